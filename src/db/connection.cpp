@@ -1,0 +1,424 @@
+#include "db/connection.h"
+
+#include "db/db_error.h"
+#include "db/sqlite_extensions.h"
+#include "db/transaction_state.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <atomic>
+
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace tmr::db {
+
+namespace {
+
+const QString sqliteDriver = u"QSQLITE"_s;
+const QString postgresDriver = u"QPSQL"_s;
+constexpr int sqliteBusyTimeoutMs = 10000;
+constexpr int postgresConnectTimeoutS = 10;
+
+// Settings of every logical connection, shared by all threads.
+struct Registry
+{
+    QMutex mutex;
+    QHash<QString, ConnectionSettings> settings;
+};
+
+Registry &registry()
+{
+    static Registry instance;
+    return instance;
+}
+
+// Qt connection names opened by the calling thread.
+QStringList &threadConnections()
+{
+    thread_local QStringList names;
+    return names;
+}
+
+QString threadTag()
+{
+    static std::atomic<quint64> lastSerial{0};
+    thread_local const quint64 serial = ++lastSerial;
+    return QString::number(serial);
+}
+
+QString uniqueProbeName()
+{
+    static std::atomic<quint64> lastSerial{0};
+    return u"tmr_probe_"_s + QString::number(++lastSerial);
+}
+
+void removeQtConnection(const QString &qtName)
+{
+    if (!QSqlDatabase::contains(qtName))
+        return;
+    detail::forgetConnection(qtName);
+    {
+        QSqlDatabase db = QSqlDatabase::database(qtName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(qtName);
+    threadConnections().removeAll(qtName);
+}
+
+// A database name of the embedded engine becomes a file name: no folders,
+// no hidden files, no control characters.
+bool isPlainFileName(const QString &name)
+{
+    return !name.trimmed().isEmpty() && !name.contains(u'/') && !name.contains(u'\\')
+        && !name.startsWith(u'.')
+        && std::none_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x20; });
+}
+
+QString operatingSystemUser()
+{
+    if (const passwd *entry = getpwuid(geteuid()); entry && entry->pw_name)
+        return QString::fromLocal8Bit(entry->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+// A value in a libpq connection string: quoted, with quote and backslash escaped.
+// Qt turns ';' into a separator, so it cannot be part of a value.
+QString conninfoValue(QString value)
+{
+    value.remove(u';');
+    value.replace(u"\\"_s, u"\\\\"_s);
+    value.replace(u"'"_s, u"\\'"_s);
+    return u'\'' + value + u'\'';
+}
+
+QString quotedName(const QString &name)
+{
+    return u'"' + QString(name).replace(u"\""_s, u"\"\""_s) + u'"';
+}
+
+void execOrThrow(QSqlDatabase &db, const QString &sql, const QString &operation)
+{
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+        throw DbError(operation, query.lastError(), sql);
+}
+
+void configurePostgres(QSqlDatabase &db, const ConnectionSettings &settings, const QString &database)
+{
+    db.setHostName(settings.host());
+    if (settings.port() > 0)
+        db.setPort(settings.port());
+    db.setDatabaseName(database);
+    if (settings.osAuthentication) {
+        db.setUserName(operatingSystemUser());
+    } else {
+        db.setUserName(settings.user);
+        db.setPassword(settings.password);
+    }
+    QString options = u"connect_timeout="_s + QString::number(postgresConnectTimeoutS);
+    if (!settings.applicationName.isEmpty())
+        options += u";application_name="_s + conninfoValue(settings.applicationName);
+    db.setConnectOptions(options);
+}
+
+void openSqlite(QSqlDatabase &db, const ConnectionSettings &settings)
+{
+    const QString file = databaseFile(settings);
+    if (!QFileInfo::exists(file))
+        throw DbError(u"otwarcie bazy danych"_s,
+                      u"Baza danych \""_s + settings.database + u"\" nie istnieje ("_s + file + u")."_s);
+    db.setDatabaseName(file);
+    db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT="_s + QString::number(sqliteBusyTimeoutMs));
+    if (!db.open())
+        throw DbError(u"otwarcie bazy danych"_s, db.lastError());
+
+    const QVariant handle = db.driver()->handle();
+    sqlite3 *raw = nullptr;
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        raw = *static_cast<sqlite3 *const *>(handle.constData());
+    QString reason;
+    if (!registerSqliteExtensions(raw, &reason))
+        throw DbError(u"otwarcie bazy danych"_s, reason);
+
+    execOrThrow(db, u"PRAGMA foreign_keys = ON"_s, u"otwarcie bazy danych"_s);
+    execOrThrow(db, u"PRAGMA journal_mode = WAL"_s, u"otwarcie bazy danych"_s);
+}
+
+void openPostgres(QSqlDatabase &db, const ConnectionSettings &settings)
+{
+    configurePostgres(db, settings, settings.database);
+    if (!db.open())
+        throw DbError(u"połączenie z serwerem "_s + settings.server, db.lastError());
+    // NUMERIC (money) comes back as exact text, not as a rounded double.
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    // The server's notices ("... does not exist, skipping") are not for the user.
+    execOrThrow(db, u"SET client_min_messages TO warning"_s, u"połączenie z serwerem"_s);
+    if (!settings.schema.isEmpty())
+        execOrThrow(db, u"SET search_path TO "_s + quotedName(settings.schema),
+                    u"wybór schematu"_s);
+}
+
+QSqlDatabase openForThisThread(const QString &name, const ConnectionSettings &settings)
+{
+    const QString qtName = threadConnectionName(name);
+    removeQtConnection(qtName);
+    const bool sqlite = settings.engine() == Engine::Sqlite;
+    QSqlDatabase db = QSqlDatabase::addDatabase(sqlite ? sqliteDriver : postgresDriver, qtName);
+    threadConnections().append(qtName);
+    try {
+        if (sqlite)
+            openSqlite(db, settings);
+        else
+            openPostgres(db, settings);
+        return db;
+    } catch (...) {
+        db = QSqlDatabase(); // the last handle goes before the connection is removed
+        removeQtConnection(qtName);
+        throw;
+    }
+}
+
+// Runs `work` on a short-lived connection to the PostgreSQL server's
+// maintenance database ("postgres", else "template1").
+template<typename Work>
+auto withMaintenanceConnection(const ConnectionSettings &settings, Work work)
+{
+    const QString probe = uniqueProbeName();
+    struct Cleanup {
+        QString name;
+        ~Cleanup() { QSqlDatabase::removeDatabase(name); }
+    } cleanup{probe};
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(postgresDriver, probe);
+    configurePostgres(db, settings, u"postgres"_s);
+    if (!db.open()) {
+        const QSqlError first = db.lastError();
+        configurePostgres(db, settings, u"template1"_s);
+        if (!db.open())
+            throw DbError(u"połączenie z serwerem "_s + settings.server, first);
+    }
+    auto result = work(db);
+    db.close();
+    db = QSqlDatabase();
+    return result;
+}
+
+} // namespace
+
+Engine ConnectionSettings::engine() const
+{
+    const QString trimmed = server.trimmed();
+    if (trimmed.isEmpty() || trimmed.startsWith(u"(local)"_s, Qt::CaseInsensitive))
+        return Engine::Sqlite;
+    return Engine::Postgres;
+}
+
+QString ConnectionSettings::host() const
+{
+    const QString s = server.trimmed();
+    if (s.startsWith(u'[')) { // [IPv6]:port
+        const qsizetype end = s.indexOf(u']');
+        return end > 0 ? s.mid(1, end - 1) : s;
+    }
+    if (s.count(u':') == 1)
+        return s.section(u':', 0, 0);
+    return s;
+}
+
+int ConnectionSettings::port() const
+{
+    const QString s = server.trimmed();
+    QString portText;
+    if (s.startsWith(u'[')) {
+        const qsizetype end = s.indexOf(u"]:"_s);
+        if (end > 0)
+            portText = s.mid(end + 2);
+    } else if (s.count(u':') == 1) {
+        portText = s.section(u':', 1, 1);
+    }
+    bool ok = false;
+    const int value = portText.toInt(&ok);
+    return ok && value > 0 && value < 65536 ? value : 0;
+}
+
+QString dataFolder(const ConnectionSettings &settings)
+{
+    QString folder = settings.dataFolder;
+    if (folder.isEmpty())
+        folder = qEnvironmentVariable("TMR_DATA_DIR");
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString databaseFile(const ConnectionSettings &settings)
+{
+    const QString &name = settings.database;
+    if (!isPlainFileName(name))
+        throw DbError(u"otwarcie bazy danych"_s,
+                      u"Niepoprawna nazwa bazy danych: \""_s + name + u"\"."_s);
+    return QDir(dataFolder(settings)).filePath(name + u".db"_s);
+}
+
+QString threadConnectionName(const QString &name)
+{
+    return name + u"@thread"_s + threadTag();
+}
+
+QSqlDatabase openConnection(const QString &name, const ConnectionSettings &settings)
+{
+    QSqlDatabase db = openForThisThread(name, settings);
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    r.settings.insert(name, settings);
+    return db;
+}
+
+QSqlDatabase connection(const QString &name)
+{
+    const QString qtName = threadConnectionName(name);
+    if (QSqlDatabase::contains(qtName)) {
+        QSqlDatabase db = QSqlDatabase::database(qtName, false);
+        if (db.isOpen())
+            return db;
+    }
+    ConnectionSettings settings;
+    {
+        Registry &r = registry();
+        QMutexLocker lock(&r.mutex);
+        const auto it = r.settings.constFind(name);
+        if (it == r.settings.cend())
+            throw DbError(u"połączenie "_s + name, u"Brak połączenia z bazą danych."_s);
+        settings = it.value();
+    }
+    return openForThisThread(name, settings);
+}
+
+bool isConfigured(const QString &name)
+{
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    return r.settings.contains(name);
+}
+
+ConnectionSettings settingsOf(const QString &name)
+{
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    return r.settings.value(name);
+}
+
+void closeConnection(const QString &name)
+{
+    removeQtConnection(threadConnectionName(name));
+}
+
+void closeThreadConnections()
+{
+    const QStringList names = threadConnections();
+    for (const QString &qtName : names)
+        removeQtConnection(qtName);
+}
+
+Engine engineOf(const QSqlDatabase &db)
+{
+    return db.driverName() == postgresDriver ? Engine::Postgres : Engine::Sqlite;
+}
+
+QStringList listDatabases(const ConnectionSettings &settings)
+{
+    if (settings.engine() == Engine::Sqlite) {
+        QDir folder(dataFolder(settings));
+        QStringList names;
+        const QFileInfoList files =
+            folder.entryInfoList({u"*.db"_s}, QDir::Files | QDir::Readable, QDir::Name);
+        for (const QFileInfo &file : files)
+            names.append(file.completeBaseName());
+        names.sort(Qt::CaseInsensitive);
+        return names;
+    }
+    return withMaintenanceConnection(settings, [](QSqlDatabase &db) {
+        const QString sql = u"SELECT datname FROM pg_database WHERE datallowconn"
+                            " AND datname NOT IN ('postgres', 'template0', 'template1')"
+                            " ORDER BY datname"_s;
+        QSqlQuery query(db);
+        if (!query.exec(sql))
+            throw DbError(u"lista baz danych"_s, query.lastError(), sql);
+        QStringList names;
+        while (query.next())
+            names.append(query.value(0).toString());
+        return names;
+    });
+}
+
+bool databaseExists(const ConnectionSettings &settings)
+{
+    if (settings.engine() == Engine::Sqlite) {
+        if (!isPlainFileName(settings.database))
+            return false;
+        return QFileInfo(databaseFile(settings)).isFile();
+    }
+    return withMaintenanceConnection(settings, [&](QSqlDatabase &db) {
+        const QString sql = u"SELECT 1 FROM pg_database WHERE datname = :NAME"_s;
+        QSqlQuery query(db);
+        query.prepare(sql);
+        query.bindValue(u":NAME"_s, settings.database);
+        if (!query.exec())
+            throw DbError(u"sprawdzenie bazy danych"_s, query.lastError(), sql);
+        return query.next();
+    });
+}
+
+void createDatabase(const ConnectionSettings &settings)
+{
+    if (settings.engine() == Engine::Sqlite) {
+        const QString file = databaseFile(settings);
+        if (QFileInfo::exists(file))
+            return;
+        const QString probe = uniqueProbeName();
+        QSqlError error;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(sqliteDriver, probe);
+            db.setDatabaseName(file);
+            if (db.open()) {
+                QSqlQuery query(db);
+                if (!query.exec(u"PRAGMA journal_mode = WAL"_s))
+                    error = query.lastError();
+            } else {
+                error = db.lastError();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(probe);
+        if (error.isValid())
+            throw DbError(u"utworzenie bazy danych"_s, error);
+        return;
+    }
+    if (settings.database.trimmed().isEmpty())
+        throw DbError(u"utworzenie bazy danych"_s, u"Brak nazwy bazy danych."_s);
+    if (databaseExists(settings))
+        return;
+    withMaintenanceConnection(settings, [&](QSqlDatabase &db) {
+        // CREATE DATABASE takes no parameters: the name is quoted as an identifier.
+        const QString sql = u"CREATE DATABASE "_s + quotedName(settings.database);
+        QSqlQuery query(db);
+        if (!query.exec(sql))
+            throw DbError(u"utworzenie bazy danych"_s, query.lastError(), sql);
+        return true;
+    });
+}
+
+} // namespace tmr::db

@@ -1,0 +1,76 @@
+#include "db/db_error.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace tmr::db {
+
+namespace {
+
+QString userMessage(const QString &operation, const QString &engineMessage)
+{
+    QString text = u"Błąd bazy danych"_s;
+    if (!operation.isEmpty())
+        text += u" ("_s + operation + u')';
+    if (!engineMessage.isEmpty())
+        text += u":\n"_s + engineMessage;
+    return text;
+}
+
+QString detailText(const QString &operation, const QString &engineMessage, const QString &sql,
+                   const QString &nativeCode)
+{
+    QString text = u"Operacja: "_s + operation + u"\nSerwer: "_s + engineMessage;
+    if (!nativeCode.isEmpty())
+        text += u"\nKod: "_s + nativeCode;
+    if (!sql.isEmpty())
+        text += u"\nSQL: "_s + sql;
+    return text;
+}
+
+} // namespace
+
+DbError::DbError(QString operation, QString engineMessage, QString sql, QString nativeCode)
+    : tmr::Error(userMessage(operation, engineMessage),
+                 detailText(operation, engineMessage, sql, nativeCode)),
+      m_operation(std::move(operation)),
+      m_engineMessage(std::move(engineMessage)),
+      m_sql(std::move(sql)),
+      m_nativeCode(std::move(nativeCode))
+{
+}
+
+DbError::DbError(QString operation, const QSqlError &error, QString sql)
+    : DbError(std::move(operation), engineMessageOf(error), std::move(sql), error.nativeErrorCode())
+{
+}
+
+QString engineMessageOf(const QSqlError &error)
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    // PostgreSQL prefixes its messages with the severity and quotes the
+    // statement around the fault ("LINE n: ..." and a caret line); Qt adds the
+    // SQLSTATE in brackets. The statement belongs to the detail only.
+    if (text.startsWith(u"ERROR:"_s))
+        text = text.mid(6).trimmed();
+    static const QRegularExpression sqlState(u"^\\([0-9A-Z]{5}\\)$"_s);
+    QStringList kept;
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).startsWith(u"LINE "_s)) {
+            ++i; // the caret line under it
+            continue;
+        }
+        if (sqlState.match(lines.at(i).trimmed()).hasMatch())
+            continue;
+        kept.append(lines.at(i));
+    }
+    return kept.join(u'\n').trimmed();
+}
+
+} // namespace tmr::db

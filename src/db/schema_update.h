@@ -1,0 +1,33 @@
+#pragma once
+
+#include "db/connection.h"
+#include "db/schema_catalogue.h"
+
+#include <QSqlDatabase>
+#include <QStringList>
+
+namespace tmr::db {
+
+// The table that records which catalogue the database was last brought up to.
+inline constexpr char16_t schemaTableName[] = u"tmr_schema";
+
+// Brings the database up to the catalogue: creates missing tables, adds
+// missing columns to existing tables and creates missing indexes, all in one
+// transaction, and keeps the schema-version row. Nothing is dropped or
+// narrowed. When the database was last brought up to this very catalogue, it
+// only reads the version row. Returns true when it changed the database.
+// Throws DbError on failure (the database is then left as it was).
+bool ensureSchema(const QSqlDatabase &db);
+
+// The version kept in the schema-version row (0 before the first ensureSchema):
+// it grows by one with every ensureSchema that changed the database.
+int schemaVersion(const QSqlDatabase &db);
+
+// The DDL that creates the whole catalogue on an engine (tables, then indexes).
+QStringList createStatements(Engine engine);
+// The DDL of one table and its indexes.
+QStringList createTableStatements(const TableDef &table, Engine engine);
+// A fingerprint of the catalogue's DDL on an engine: equal fingerprints, equal schemas.
+QString catalogueFingerprint(Engine engine);
+
+} // namespace tmr::db

@@ -1,0 +1,202 @@
+#include "db/sql_dialect.h"
+
+#include "db/sqlite_extensions.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tmr::db {
+
+namespace {
+
+QString doubleQuoted(const QString &name)
+{
+    return u'"' + QString(name).replace(u"\""_s, u"\"\""_s) + u'"';
+}
+
+QString escapeLike(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            escaped += u'\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+// SQLite: texts compare in the POLISH collation registered on every connection.
+class SqliteDialect final : public SqlDialect
+{
+public:
+    Engine engine() const override { return Engine::Sqlite; }
+    QString currentTimestamp() const override { return u"datetime('now', 'localtime')"_s; }
+    QString currentDate() const override { return u"date('now', 'localtime')"_s; }
+    QString yearOf(const QString &e) const override
+    {
+        return u"CAST(strftime('%Y', "_s + e + u") AS INTEGER)"_s;
+    }
+    QString monthOf(const QString &e) const override
+    {
+        return u"CAST(strftime('%m', "_s + e + u") AS INTEGER)"_s;
+    }
+    QString dayOf(const QString &e) const override
+    {
+        return u"CAST(strftime('%d', "_s + e + u") AS INTEGER)"_s;
+    }
+    QString quoteIdentifier(const QString &name) const override { return doubleQuoted(name); }
+    // upper() and lower() are replaced by Unicode-aware ones on every connection.
+    QString upper(const QString &e) const override { return u"UPPER("_s + e + u')'; }
+    QString lower(const QString &e) const override { return u"LOWER("_s + e + u')'; }
+    QString polishCollation() const override
+    {
+        return u"COLLATE "_s + QString::fromUtf16(polishCollationName);
+    }
+};
+
+// PostgreSQL: unquoted names fold to lower case, so quoted names are written
+// in lower case too. The Polish ICU collation is named explicitly, so Polish
+// letters work whatever the cluster's own locale is.
+class PostgresDialect final : public SqlDialect
+{
+public:
+    Engine engine() const override { return Engine::Postgres; }
+    QString currentTimestamp() const override { return u"LOCALTIMESTAMP(0)"_s; }
+    QString currentDate() const override { return u"CURRENT_DATE"_s; }
+    QString yearOf(const QString &e) const override
+    {
+        return u"CAST(EXTRACT(YEAR FROM "_s + e + u") AS INTEGER)"_s;
+    }
+    QString monthOf(const QString &e) const override
+    {
+        return u"CAST(EXTRACT(MONTH FROM "_s + e + u") AS INTEGER)"_s;
+    }
+    QString dayOf(const QString &e) const override
+    {
+        return u"CAST(EXTRACT(DAY FROM "_s + e + u") AS INTEGER)"_s;
+    }
+    QString quoteIdentifier(const QString &name) const override { return doubleQuoted(name.toLower()); }
+    // A parameter or literal carries the database's default collation, which
+    // maps only ASCII letters in a "C" cluster: the collation is named here.
+    QString upper(const QString &e) const override
+    {
+        return u"UPPER(("_s + e + u") "_s + polishCollation() + u')';
+    }
+    QString lower(const QString &e) const override
+    {
+        return u"LOWER(("_s + e + u") "_s + polishCollation() + u')';
+    }
+    QString polishCollation() const override { return u"COLLATE \"pl-x-icu\""_s; }
+};
+
+} // namespace
+
+DateRange monthRange(int year, int month)
+{
+    const QDate first(year, month, 1);
+    return {first, first.addMonths(1)};
+}
+
+DateRange yearRange(int year)
+{
+    return {QDate(year, 1, 1), QDate(year + 1, 1, 1)};
+}
+
+QString SqlDialect::limitClause(int rows) const
+{
+    return u" LIMIT "_s + QString::number(qMax(rows, 0));
+}
+
+QString SqlDialect::coalesce(const QString &expression, const QString &fallback) const
+{
+    return u"COALESCE("_s + expression + u", "_s + fallback + u')';
+}
+
+QString SqlDialect::concat(const QStringList &parts) const
+{
+    return u'(' + parts.join(u" || "_s) + u')';
+}
+
+QString SqlDialect::inRange(const QString &column, const QString &fromParameter,
+                            const QString &toParameter) const
+{
+    return u'(' + column + u" >= "_s + fromParameter + u" AND "_s + column + u" < "_s + toParameter
+        + u')';
+}
+
+QString SqlDialect::returning(const QString &identityColumn) const
+{
+    return u" RETURNING "_s + quoteIdentifier(identityColumn);
+}
+
+QString SqlDialect::translateBrackets(const QString &sql) const
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    QChar quote; // the quote character of the literal or quoted name we are in
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            out += c;
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"') {
+            quote = c;
+            out += c;
+            continue;
+        }
+        if (c == u'[') {
+            const qsizetype end = sql.indexOf(u']', i + 1);
+            if (end > i) {
+                out += quoteIdentifier(sql.mid(i + 1, end - i - 1));
+                i = end;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+QString SqlDialect::equalsIgnoreCase(const QString &expression, const QString &parameter) const
+{
+    return upper(expression) + u" = "_s + upper(parameter);
+}
+
+QString SqlDialect::likeIgnoreCase(const QString &expression, const QString &parameter) const
+{
+    return upper(expression) + u" LIKE "_s + upper(parameter) + u" ESCAPE '\\'"_s;
+}
+
+QString SqlDialect::collatePolish(const QString &expression) const
+{
+    return expression + u' ' + polishCollation();
+}
+
+QString SqlDialect::likeContains(const QString &text)
+{
+    return u'%' + escapeLike(text) + u'%';
+}
+
+QString SqlDialect::likeStartsWith(const QString &text)
+{
+    return escapeLike(text) + u'%';
+}
+
+const SqlDialect &dialect(Engine engine)
+{
+    static const SqliteDialect sqlite;
+    static const PostgresDialect postgres;
+    if (engine == Engine::Postgres)
+        return postgres;
+    return sqlite;
+}
+
+const SqlDialect &dialectOf(const QSqlDatabase &db)
+{
+    return dialect(engineOf(db));
+}
+
+} // namespace tmr::db

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "db/connection.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace tmr::db {
+
+// A half-open range of dates [from, to): a year or a month as a filter that
+// uses the index of a date column and works on both engines.
+struct DateRange
+{
+    QDate from;
+    QDate to;
+};
+
+// The days of one month, [1st of the month, 1st of the next month).
+DateRange monthRange(int year, int month);
+// The days of one year, [1 January, 1 January of the next year).
+DateRange yearRange(int year);
+
+// The SQL that differs between the engines. Everything else is written as
+// portable SQL; statements reach a dialect through dialectOf(db).
+class SqlDialect
+{
+public:
+    virtual ~SqlDialect() = default;
+
+    virtual Engine engine() const = 0;
+
+    // The clause that limits a SELECT to `rows` rows; it goes at the end of the statement.
+    QString limitClause(int rows) const;
+
+    // The engine's local date and time, to the second, and its local date.
+    virtual QString currentTimestamp() const = 0;
+    virtual QString currentDate() const = 0;
+
+    // The first of the expressions that is not NULL (the engine's ISNULL).
+    QString coalesce(const QString &expression, const QString &fallback) const;
+    // Text expressions joined into one text (NULL when any part is NULL).
+    QString concat(const QStringList &parts) const;
+
+    // The year, month or day of a date expression, as an integer.
+    virtual QString yearOf(const QString &dateExpression) const = 0;
+    virtual QString monthOf(const QString &dateExpression) const = 0;
+    virtual QString dayOf(const QString &dateExpression) const = 0;
+    // "(column >= :from AND column < :to)": bind a DateRange's ends to the two parameters.
+    QString inRange(const QString &column, const QString &fromParameter,
+                    const QString &toParameter) const;
+
+    // The clause that makes an INSERT hand back the new identity as its one row.
+    QString returning(const QString &identityColumn) const;
+
+    // A table or column name quoted so the engine takes it as our schema names it.
+    virtual QString quoteIdentifier(const QString &name) const = 0;
+    // The statement with every [NAME] outside string literals quoted the engine's way.
+    QString translateBrackets(const QString &sql) const;
+
+    // UPPER / LOWER of an expression, Polish letters included.
+    virtual QString upper(const QString &expression) const = 0;
+    virtual QString lower(const QString &expression) const = 0;
+    // Case-insensitive comparisons used for nicks, codes and searches.
+    QString equalsIgnoreCase(const QString &expression, const QString &parameter) const;
+    // LIKE without regard to letter case; the parameter holds a pattern made by
+    // likeContains / likeStartsWith, whose wildcard characters are escaped.
+    QString likeIgnoreCase(const QString &expression, const QString &parameter) const;
+
+    // The collation clause that sorts an expression in Polish order.
+    virtual QString polishCollation() const = 0;
+    QString collatePolish(const QString &expression) const;
+
+    // Patterns for likeIgnoreCase: the text anywhere, or at the start.
+    static QString likeContains(const QString &text);
+    static QString likeStartsWith(const QString &text);
+};
+
+// The dialect of an engine or of an open connection.
+const SqlDialect &dialect(Engine engine);
+const SqlDialect &dialectOf(const QSqlDatabase &db);
+
+} // namespace tmr::db

@@ -1,0 +1,206 @@
+#include "db/transaction.h"
+
+#include "db/connection.h"
+#include "db/db_error.h"
+#include "db/transaction_state.h"
+
+#include <QCryptographicHash>
+#include <QHash>
+#include <QList>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtEndian>
+
+using namespace Qt::StringLiterals;
+
+namespace tmr::db {
+
+namespace {
+
+// The depth is kept on the driver object: one per connection.
+constexpr char depthProperty[] = "tmr_transaction_depth";
+
+void setDepth(const QSqlDatabase &db, int depth)
+{
+    if (QSqlDriver *driver = db.driver())
+        driver->setProperty(depthProperty, depth);
+}
+
+QString savepointName(int level)
+{
+    return u"tmr_sp"_s + QString::number(level);
+}
+
+void run(const QSqlDatabase &db, const QString &sql, const QString &operation)
+{
+    QSqlQuery query(db);
+    if (!query.exec(sql)) {
+        detail::noteFailure(db);
+        throw DbError(operation, query.lastError(), sql);
+    }
+}
+
+bool runQuietly(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery query(db);
+    return query.exec(sql);
+}
+
+} // namespace
+
+namespace detail {
+
+namespace {
+
+constexpr char failedProperty[] = "tmr_transaction_failed";
+
+// Statements kept per connection of this thread (connections are per thread).
+QHash<QString, QList<QSqlQuery>> &keptStatements()
+{
+    thread_local QHash<QString, QList<QSqlQuery>> kept;
+    return kept;
+}
+
+} // namespace
+
+void noteFailure(const QSqlDatabase &db)
+{
+    if (transactionDepth(db) > 0)
+        db.driver()->setProperty(failedProperty, true);
+}
+
+bool hasFailed(const QSqlDatabase &db)
+{
+    const QSqlDriver *driver = db.driver();
+    return driver && driver->property(failedProperty).toBool();
+}
+
+void keepUntilRollback(const QSqlDatabase &db, const QSqlQuery &query)
+{
+    if (engineOf(db) == Engine::Postgres)
+        keptStatements()[db.connectionName()].append(query);
+}
+
+void clearFailure(const QSqlDatabase &db)
+{
+    if (QSqlDriver *driver = db.driver())
+        driver->setProperty(failedProperty, false);
+    keptStatements().remove(db.connectionName());
+}
+
+void forgetConnection(const QString &connectionName)
+{
+    keptStatements().remove(connectionName);
+}
+
+} // namespace detail
+
+int transactionDepth(const QSqlDatabase &db)
+{
+    const QSqlDriver *driver = db.driver();
+    return driver ? driver->property(depthProperty).toInt() : 0;
+}
+
+Transaction::Transaction(const QSqlDatabase &db)
+    : m_db(db)
+{
+    if (!m_db.isOpen())
+        throw DbError(u"rozpoczęcie transakcji"_s, u"Brak połączenia z bazą danych."_s);
+    const int depth = transactionDepth(m_db);
+    m_level = depth + 1;
+    if (depth == 0) {
+        run(m_db, engineOf(m_db) == Engine::Sqlite ? u"BEGIN IMMEDIATE"_s : u"BEGIN"_s,
+            u"rozpoczęcie transakcji"_s);
+    } else {
+        run(m_db, u"SAVEPOINT "_s + savepointName(m_level), u"rozpoczęcie transakcji"_s);
+    }
+    setDepth(m_db, m_level);
+    m_active = true;
+}
+
+Transaction::~Transaction()
+{
+    if (m_active)
+        rollback();
+}
+
+void Transaction::commit()
+{
+    if (!m_active)
+        throw DbError(u"zatwierdzenie transakcji"_s, u"Transakcja nie jest otwarta."_s);
+    if (transactionDepth(m_db) != m_level)
+        throw DbError(u"zatwierdzenie transakcji"_s, u"Wewnętrzna transakcja jest nadal otwarta."_s);
+    if (detail::hasFailed(m_db)) {
+        rollback();
+        throw DbError(u"zatwierdzenie transakcji"_s,
+                      u"Transakcja została przerwana przez wcześniejszy błąd i nic nie zapisano."_s);
+    }
+    if (m_level == 1)
+        run(m_db, u"COMMIT"_s, u"zatwierdzenie transakcji"_s);
+    else
+        run(m_db, u"RELEASE SAVEPOINT "_s + savepointName(m_level), u"zatwierdzenie transakcji"_s);
+    m_active = false;
+    setDepth(m_db, m_level - 1);
+}
+
+void Transaction::rollback()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    setDepth(m_db, qMin(transactionDepth(m_db), m_level - 1));
+    if (!m_db.isOpen())
+        return;
+    // Errors are ignored here: a failed COMMIT on PostgreSQL has already ended
+    // the transaction, and a rollback runs from destructors.
+    if (m_level == 1) {
+        runQuietly(m_db, u"ROLLBACK"_s);
+        detail::clearFailure(m_db);
+    } else {
+        const QString name = savepointName(m_level);
+        if (runQuietly(m_db, u"ROLLBACK TO SAVEPOINT "_s + name))
+            detail::clearFailure(m_db);
+        runQuietly(m_db, u"RELEASE SAVEPOINT "_s + name);
+    }
+}
+
+void Transaction::lock(const QString &key)
+{
+    if (!m_active)
+        throw DbError(u"blokada"_s, u"Transakcja nie jest otwarta."_s);
+    if (engineOf(m_db) == Engine::Sqlite)
+        return;
+    // A stable 64-bit number for the key (qHash is seeded per process).
+    const QByteArray digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1);
+    const qint64 number = qFromBigEndian<qint64>(digest.constData());
+    Query(m_db, u"SELECT pg_advisory_xact_lock(:KEY)"_s).bind(u":KEY"_s, number).exec();
+}
+
+bool execIgnoringError(const QSqlDatabase &db, const QString &sql, const Bindings &values,
+                       QString *error)
+{
+    try {
+        // Without values the statement runs unprepared, so DDL works too.
+        const auto run = [&] {
+            if (values.isEmpty())
+                executeDirect(db, sql);
+            else
+                execute(db, sql, values);
+        };
+        if (transactionDepth(db) == 0) {
+            run();
+            return true;
+        }
+        Transaction guard(db);
+        run();
+        guard.commit();
+        return true;
+    } catch (const DbError &e) {
+        if (error)
+            *error = e.engineMessage();
+        return false;
+    }
+}
+
+} // namespace tmr::db

@@ -1,0 +1,85 @@
+#pragma once
+
+// The program's number, currency, date and time formats. Qt has no
+// process-wide format settings, so the table lives here, set by
+// SetPolishFormats, and every window formats and reads values through the
+// functions below. Month and day names are the program's own (nominative, as
+// in "5 marzec 2024"), not QLocale's.
+
+#include "platform/money.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <QTime>
+#include <array>
+#include <optional>
+
+namespace tmr {
+
+// The process-wide format table.
+struct PolishFormats
+{
+    QString currencySymbol;
+    int currencyDecimals = 2;
+    QChar thousandsSeparator;
+    QChar decimalSeparator;
+    QChar dateSeparator;
+    QChar timeSeparator;
+    QChar listSeparator;
+    QString shortDateFormat;
+    QString longDateFormat;
+    QString amMarker;
+    QString pmMarker;
+    QString shortTimeFormat;
+    QString longTimeFormat;
+    std::array<QString, 12> shortMonthNames;
+    std::array<QString, 12> longMonthNames;
+    std::array<QString, 7> shortDayNames;   // Sunday first
+    std::array<QString, 7> longDayNames;    // Sunday first
+    // Two-digit years do not convert: typed dates always carry four digits.
+    int twoDigitYearCenturyWindow = 0;
+};
+
+// Sets the table to the program's Polish formats (and makes Polish the
+// default QLocale, so spin boxes and the like read "," as the decimal sign).
+void SetPolishFormats();
+
+// The table in force. It holds the Polish formats from the start.
+const PolishFormats &CurrentFormats();
+
+// Format patterns: d dd ddd dddd, M MM MMM MMMM, yy yyyy, h hh H HH, m mm,
+// s ss, z zzz; text in single quotes is copied; any other character stands
+// for itself. Names come from the table.
+QString formatDateTime(const QString &pattern, const QDate &date, const QTime &time = {});
+
+QString formatShortDate(const QDate &date);     // "2024-03-05"
+QString formatLongDate(const QDate &date);      // "5 marzec 2024"
+QString formatShortTime(const QTime &time);     // "08:05"
+QString formatLongTime(const QTime &time);      // "08:05:09"
+
+// "1 234,50" with the given number of decimals (0 to 15), blank thousands,
+// "-" for a negative value. The double's exact value is rounded, an exact
+// half away from zero. NaN and infinity give an empty text.
+QString formatNumber(double value, int decimals);
+// "1 234,50 zł", "-1 234,50 zł": two decimals, halves away from zero.
+QString formatCurrency(Money value);
+
+// A typed date in the short format: four-digit year, "-", month and day of
+// one or two digits ("2024-03-05", "2024-3-5"). Two-digit years ("24-03-05"),
+// other separators and dates that do not exist are refused.
+std::optional<QDate> parseDate(QStringView text);
+
+// A typed number: optional sign, digits with optional blank thousands
+// separators in groups of three ("1 234"), and a decimal part after "," or
+// ".". The point is accepted as well as the comma because the numeric
+// keypad types it; since the thousands separator is a blank, "1.234" can
+// only mean one and a fraction. No exponent, no second separator.
+std::optional<double> parseNumber(QStringView text);
+// The same grammar read exactly into Money (more than four decimals are
+// rounded, ties to even).
+std::optional<Money> parseMoney(QStringView text);
+
+} // namespace tmr

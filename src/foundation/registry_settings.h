@@ -1,0 +1,38 @@
+#pragma once
+
+// The eight settings the original kept in the Windows user's registry under
+// SOFTWARE\KO\ORB, now in the program's settings file (platform/settings.h).
+
+#include "platform/settings.h"
+
+#include <QString>
+#include <optional>
+
+namespace tmr {
+
+// Numbers of the registry settings.
+enum RegistrySettingNumber : int {
+    RegScreenDirectory = 1,       // "Katalog_ekran"
+    RegMessenger = 2,             // "Komunikator"
+    RegServer = 3,                // "Serwer"
+    RegImportServer = 4,          // "Serwer do importu"
+    RegDecimalSeparator = 5,      // "Sposób oddzielenia miejsc dziesiętnych"
+    RegLanguageFile = 6,          // "Plik języka"
+    RegEnvelopePrinter = 7,       // "Drukarka do wydruku kopert"
+    RegStartupCheck = 8,          // "Kontrola przy uruchomieniu programu"
+};
+
+inline constexpr int RegistrySettingCount = 8;
+
+// The definition (key, value name, default) of setting 1 to 8; nullptr for
+// another number. The screen directory defaults to the folder KO in the
+// user's home folder (the original's "C:\KO").
+const SettingDefinition *registrySettingDefinition(int number);
+
+// Reads registry setting `number`, first writing its default when the value
+// does not exist; with a new value, writes it (one blank " " stores an empty
+// text). Returns the value read back: empty for a number outside 1..8 or
+// when the settings file cannot be read or written.
+QString RegistrySetting(int number, const std::optional<QString> &newValue = std::nullopt);
+
+} // namespace tmr

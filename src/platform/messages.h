@@ -1,0 +1,60 @@
+#pragma once
+
+// The one way the program talks to the user in message boxes. Rules code calls
+// the free functions below; the program's main installs the widget service,
+// tests install a scripted fake. Without an installed service messages go to
+// stderr and every question is answered No, so a rules-only tool never blocks.
+
+#include <QString>
+
+namespace tmr {
+
+enum class MessageKind { Info, Warning, Error, Question };
+
+enum class MessageIcon { None, Information, Warning, Error, Question };
+
+// One message box: what it says and how it looks.
+struct Message
+{
+    MessageKind kind = MessageKind::Info;
+    QString text;
+    QString caption;                       // empty: the application's title
+    MessageIcon icon = MessageIcon::Information;
+    bool taskModal = false;                // blocks every window of the program, not only the active one
+};
+
+// Shows message boxes; one instance is installed for the whole process.
+class MessageService
+{
+public:
+    virtual ~MessageService();
+    // Shows the message; for a question returns true when the answer is Yes.
+    // For the other kinds the result has no meaning.
+    virtual bool show(const Message &message) = 0;
+};
+
+// Installs the service every message goes through and returns the one it
+// replaces. nullptr restores the stderr fallback. The caller keeps ownership.
+MessageService *setMessageService(MessageService *service);
+MessageService *messageService();
+
+void info(const QString &text, const QString &caption = {});
+void warning(const QString &text, const QString &caption = {});
+void error(const QString &text, const QString &caption = {});
+// Yes/No question; true when the answer is Yes.
+bool ask(const QString &text, const QString &caption = {}, MessageIcon icon = MessageIcon::Warning);
+// The full form (task-modal boxes, a chosen icon); true for Yes to a question.
+bool showMessage(const Message &message);
+
+// The icon a kind of message shows unless told otherwise.
+MessageIcon defaultIcon(MessageKind kind);
+
+// Shows the exception being handled through the message service: a tmr::Error
+// by its Polish message, any other std::exception by its text. Call it only
+// inside a catch block; it never throws.
+void reportCurrentException() noexcept;
+
+// Text shown for an exception that carries no message of its own.
+QString unknownErrorText();
+
+} // namespace tmr

@@ -1,0 +1,74 @@
+#include "platform/ui/message_box_service.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <cstdio>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace tmr {
+
+namespace {
+
+QMessageBox::Icon boxIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::None: return QMessageBox::NoIcon;
+    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::Warning: return QMessageBox::Warning;
+    case MessageIcon::Error: return QMessageBox::Critical;
+    case MessageIcon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+QMessageBox *MessageBoxService::createBox(const Message &message, QWidget *parent)
+{
+    auto *box = new QMessageBox(parent);
+    box->setIcon(boxIcon(message.icon));
+    box->setWindowTitle(message.caption.isEmpty() ? QGuiApplication::applicationDisplayName()
+                                                  : message.caption);
+    box->setText(message.text);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::ApplicationModal);
+    if (message.kind == MessageKind::Question) {
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->button(QMessageBox::Yes)->setText(u"Tak"_s);
+        box->button(QMessageBox::No)->setText(u"Nie"_s);
+        box->setDefaultButton(QMessageBox::Yes);
+        box->setEscapeButton(QMessageBox::No);
+    } else {
+        box->setStandardButtons(QMessageBox::Ok);
+        box->button(QMessageBox::Ok)->setText(u"OK"_s);
+        box->setDefaultButton(QMessageBox::Ok);
+        box->setEscapeButton(QMessageBox::Ok);
+    }
+    if (message.taskModal)
+        box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    return box;
+}
+
+bool MessageBoxService::show(const Message &message)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(message.text));
+        return false;
+    }
+    // A task-modal box belongs to no window; the others sit over the active one.
+    QWidget *parent = nullptr;
+    if (!message.taskModal) {
+        parent = QApplication::activeModalWidget();
+        if (!parent)
+            parent = QApplication::activeWindow();
+    }
+    const std::unique_ptr<QMessageBox> box(createBox(message, parent));
+    return box->exec() == QMessageBox::Yes;
+}
+
+} // namespace tmr

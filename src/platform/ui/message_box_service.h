@@ -1,0 +1,23 @@
+#pragma once
+
+// The message service of the running program: QMessageBox with Polish buttons.
+
+#include "platform/messages.h"
+
+class QMessageBox;
+class QWidget;
+
+namespace tmr {
+
+// Shows each message as a modal QMessageBox ("OK", or "Tak"/"Nie").
+class MessageBoxService : public MessageService
+{
+public:
+    bool show(const Message &message) override;
+
+    // The box for a message, not yet shown; the caller owns it. A question
+    // has "Tak" (default) and "Nie" (also Escape), anything else "OK".
+    static QMessageBox *createBox(const Message &message, QWidget *parent = nullptr);
+};
+
+} // namespace tmr

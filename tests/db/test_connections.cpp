@@ -1,0 +1,146 @@
+#include "test_main.h"
+#include "test_database.h"
+
+#include "db/connection.h"
+#include "db/db_error.h"
+#include "db/query.h"
+#include "db/server_time.h"
+
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+using namespace tmr::db;
+
+// Choosing the engine, one connection per thread, the list of databases and
+// the server's time.
+class ConnectionsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void serverNameChoosesTheEngine_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<bool>("embedded");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+
+        QTest::newRow("empty") << QString() << true << QString() << 0;
+        QTest::newRow("(local)") << u"(local)"_s << true << u"(local)"_s << 0;
+        QTest::newRow("(LOCAL) instance") << u"(LOCAL)\\KO"_s << true << u"(LOCAL)\\KO"_s << 0;
+        QTest::newRow("host") << u"db.firma.pl"_s << false << u"db.firma.pl"_s << 0;
+        QTest::newRow("host and port") << u"10.0.0.5:5433"_s << false << u"10.0.0.5"_s << 5433;
+        QTest::newRow("localhost") << u"localhost"_s << false << u"localhost"_s << 0;
+        QTest::newRow("ipv6 and port") << u"[::1]:5433"_s << false << u"::1"_s << 5433;
+        QTest::newRow("bad port") << u"srv:abc"_s << false << u"srv"_s << 0;
+    }
+
+    void serverNameChoosesTheEngine()
+    {
+        QFETCH(QString, server);
+        QFETCH(bool, embedded);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        ConnectionSettings settings;
+        settings.server = server;
+        QCOMPARE(settings.engine() == Engine::Sqlite, embedded);
+        if (!embedded) {
+            QCOMPARE(settings.host(), host);
+            QCOMPARE(settings.port(), port);
+        }
+    }
+
+    void eachThreadGetsItsOwnConnection()
+    {
+        tmr::test::TestDatabase database(u"shared"_s);
+        const QSqlDatabase mine = database.db();
+        executeDirect(mine, u"CREATE TABLE t_thread (A INTEGER)"_s);
+        execute(mine, u"INSERT INTO t_thread (A) VALUES (42)"_s);
+        QCOMPARE(connection(u"shared"_s).connectionName(), mine.connectionName());
+
+        QString otherName;
+        int seen = 0;
+        bool closed = false;
+        QThread *worker = QThread::create([&] {
+            try {
+                const QString qtName = threadConnectionName(u"shared"_s);
+                {
+                    QSqlDatabase own = connection(u"shared"_s);
+                    otherName = own.connectionName();
+                    seen = selectValue(own, u"SELECT A FROM t_thread"_s).toInt();
+                    execute(own, u"INSERT INTO t_thread (A) VALUES (43)"_s);
+                }
+                closeThreadConnections();
+                closed = !QSqlDatabase::contains(qtName);
+            } catch (const std::exception &e) {
+                qWarning("%s", e.what());
+            }
+        });
+        worker->start();
+        QVERIFY(worker->wait(20000));
+        delete worker;
+
+        QVERIFY(!otherName.isEmpty());
+        QVERIFY(otherName != mine.connectionName());
+        QCOMPARE(seen, 42);
+        QVERIFY(closed);
+        QCOMPARE(selectValue(mine, u"SELECT COUNT(*) FROM t_thread"_s).toInt(), 2);
+        QVERIFY(mine.isOpen());
+    }
+
+    void unknownConnectionIsAnError()
+    {
+        QVERIFY(!isConfigured(u"never connected"_s));
+        QVERIFY_THROWS_EXCEPTION(DbError, connection(u"never connected"_s));
+    }
+
+    void listsAndFindsDatabases()
+    {
+        tmr::test::TestDatabase database;
+        ConnectionSettings settings = database.settings();
+        const QStringList names = listDatabases(settings);
+        QVERIFY2(names.contains(settings.database), qPrintable(names.join(u", "_s)));
+        QVERIFY(!names.contains(u"postgres"_s));
+        QVERIFY(!names.contains(u"template1"_s));
+        QVERIFY(databaseExists(settings));
+
+        settings.database = u"tmr_no_such_base"_s;
+        QVERIFY(!databaseExists(settings));
+        QVERIFY_THROWS_EXCEPTION(DbError, openConnection(u"missing"_s, settings));
+        QVERIFY(!isConfigured(u"missing"_s));
+        QVERIFY(!databaseExists(settings)); // a failed connect creates nothing
+    }
+
+    void embeddedDatabasesAreFilesOfTheDataFolder()
+    {
+        if (tmr::test::testingOnPostgres())
+            QSKIP("files of the embedded engine");
+        tmr::test::TestDatabase database;
+        ConnectionSettings settings;
+        settings.server = u"(local)"_s; // the data folder comes from TMR_DATA_DIR
+        settings.database = u"Druga"_s;
+        createDatabase(settings);
+        QCOMPARE(listDatabases(settings), (QStringList{u"Druga"_s, u"tmr_test"_s}));
+        QVERIFY(openConnection(u"second"_s, settings).isOpen());
+        closeConnection(u"second"_s);
+
+        for (const QString &bad : {u"../x"_s, u"a/b"_s, u".hidden"_s, u""_s, u"a\\b"_s}) {
+            settings.database = bad;
+            QVERIFY_THROWS_EXCEPTION(DbError, createDatabase(settings));
+            QVERIFY(!databaseExists(settings));
+        }
+    }
+
+    void serverTimeIsTheEnginesLocalTime()
+    {
+        tmr::test::TestDatabase database;
+        const QDateTime now = serverNow(database.db());
+        QVERIFY(now.isValid());
+        QCOMPARE(now.timeSpec(), Qt::LocalTime);
+        // The scratch server runs on this machine.
+        QVERIFY2(qAbs(now.secsTo(QDateTime::currentDateTime())) < 120, qPrintable(now.toString(Qt::ISODate)));
+    }
+};
+
+TMR_TEST_MAIN(ConnectionsTest)
+#include "test_connections.moc"

@@ -1,0 +1,185 @@
+#include "test_main.h"
+#include "test_database.h"
+
+#include "db/db_error.h"
+#include "db/query.h"
+#include "db/schema_catalogue.h"
+#include "db/server_time.h"
+#include "db/sql_dialect.h"
+
+#include <ctime>
+
+using namespace Qt::StringLiterals;
+using namespace tmr::db;
+
+// The query helper and the dialect: errors, values of every kind in and out,
+// and the SQL that differs between the engines.
+class QueriesTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<tmr::test::TestDatabase> m_database;
+
+    QSqlDatabase db() const { return m_database->db(); }
+
+private slots:
+    void initTestCase()
+    {
+        // A workstation east of the server's zone: no value may shift by the difference.
+        qputenv("TZ", "Europe/Warsaw");
+        tzset();
+        catalogue().declare(TableDef(u"t_docs"_s)
+                                .identity(u"TD_ID"_s)
+                                .varchar(u"TD_NAME"_s, 20)
+                                .date(u"TD_DAY"_s)
+                                .dateTime(u"TD_STAMP"_s)
+                                .money(u"TD_AMOUNT"_s)
+                                .doublePrecision(u"TD_HOURS"_s)
+                                .flag(u"TD_FLAG"_s)
+                                .blob(u"TD_FILE"_s)
+                                .uniqueIndex({u"TD_NAME"_s}));
+    }
+
+    void init() { m_database = std::make_unique<tmr::test::TestDatabase>(); }
+    void cleanup() { m_database.reset(); }
+
+    void errorsCarryOperationEngineMessageAndSql()
+    {
+        const QString bad = u"SELECT TD_NONE FROM t_docs"_s;
+        try {
+            Query query(db(), bad);
+            query.exec();
+            QFAIL("a wrong column was accepted");
+        } catch (const DbError &e) {
+            QVERIFY(e.engineMessage().contains(u"td_none"_s, Qt::CaseInsensitive));
+            QCOMPARE(e.sql(), bad);
+            QVERIFY(!e.operation().isEmpty());
+            QVERIFY(e.message().startsWith(u"Błąd bazy danych"_s));
+            QVERIFY(!e.message().contains(bad)); // the SQL stays in the detail
+            QVERIFY(e.detail().contains(bad));
+        }
+
+        const QString insert = u"INSERT INTO t_docs (TD_NAME) VALUES (:N)"_s;
+        execute(db(), insert, {{u":N"_s, u"A"_s}});
+        try {
+            execute(db(), insert, {{u":N"_s, u"A"_s}});
+            QFAIL("a duplicate was accepted");
+        } catch (const DbError &e) {
+            QCOMPARE(e.sql(), insert);
+            QVERIFY(!e.nativeCode().isEmpty());
+        }
+    }
+
+    void valuesRoundTrip()
+    {
+        const QDate day(2024, 2, 29);
+        const QDateTime stamp(QDate(2024, 3, 31), QTime(23, 59, 58, 250));
+        const QByteArray file("\x00\x01\xff PDF", 8);
+        const QVariant id = selectValue(db(),
+            u"INSERT INTO t_docs (TD_NAME, TD_DAY, TD_STAMP, TD_AMOUNT, TD_HOURS, TD_FLAG, TD_FILE)"
+            " VALUES (:N, :D, :S, :A, :H, :F, :B)"_s + dialectOf(db()).returning(u"TD_ID"_s),
+            {{u":N"_s, u"Zażółć' -- ;"_s}, {u":D"_s, day}, {u":S"_s, stamp},
+             {u":A"_s, u"12345.6789"_s}, {u":H"_s, 7.5}, {u":F"_s, 1}, {u":B"_s, file}});
+        QCOMPARE(id.toInt(), 1);
+
+        Query query(db(), u"SELECT * FROM t_docs WHERE TD_ID = :ID"_s);
+        query.bind(u"ID"_s, id).exec();
+        QVERIFY(query.next());
+        QCOMPARE(query.value(u"TD_NAME"_s).toString(), u"Zażółć' -- ;"_s);
+        QCOMPARE(query.dateValue(u"TD_DAY"_s), day);
+        QCOMPARE(query.dateTimeValue(u"TD_STAMP"_s), stamp);
+        QCOMPARE(toDate(query.value(u"td_day"_s)), day); // names in any letter case
+        QCOMPARE(decimalText(query.value(u"TD_AMOUNT"_s)), u"12345.6789"_s);
+        QCOMPARE(query.value(u"TD_HOURS"_s).toDouble(), 7.5);
+        QCOMPARE(query.value(u"TD_FLAG"_s).toInt(), 1);
+        QCOMPARE(query.value(u"TD_FILE"_s).toByteArray(), file);
+        QVERIFY(!query.next());
+
+        // Empty values stay NULL.
+        execute(db(), u"INSERT INTO t_docs (TD_NAME, TD_DAY, TD_STAMP) VALUES ('n', :D, :S)"_s,
+                {{u":D"_s, QVariant(QMetaType::fromType<QDate>())},
+                 {u":S"_s, QVariant(QMetaType::fromType<QDateTime>())}});
+        QCOMPARE(selectValue(db(), u"SELECT COUNT(*) FROM t_docs WHERE TD_DAY IS NULL AND TD_STAMP IS NULL"_s)
+                     .toInt(), 1);
+    }
+
+    void moneySumsExactly()
+    {
+        for (const QString &amount : {u"0.1"_s, u"0.2"_s, u"12"_s})
+            execute(db(), u"INSERT INTO t_docs (TD_NAME, TD_AMOUNT) VALUES (:N, :A)"_s,
+                    {{u":N"_s, amount}, {u":A"_s, amount}});
+        QCOMPARE(decimalText(selectValue(db(), u"SELECT SUM(TD_AMOUNT) FROM t_docs"_s)), u"12.3000"_s);
+        QCOMPARE(decimalText(selectValue(db(), u"SELECT TD_AMOUNT FROM t_docs WHERE TD_NAME = '12'"_s)),
+                 u"12.0000"_s);
+        QCOMPARE(decimalText(QVariant(u"-3.5"_s), 2), u"-3.50"_s);
+    }
+
+    void monthRangeIsHalfOpen()
+    {
+        const QList<QDateTime> stamps = {
+            QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)), QDateTime(QDate(2024, 3, 1), QTime(0, 0)),
+            QDateTime(QDate(2024, 3, 31), QTime(23, 59, 59, 500)), QDateTime(QDate(2024, 4, 1), QTime(0, 0))};
+        int n = 0;
+        for (const QDateTime &stamp : stamps)
+            execute(db(), u"INSERT INTO t_docs (TD_NAME, TD_DAY, TD_STAMP) VALUES (:N, :D, :S)"_s,
+                    {{u":N"_s, QString::number(++n)}, {u":D"_s, stamp.date()}, {u":S"_s, stamp}});
+
+        const SqlDialect &d = dialectOf(db());
+        const DateRange march = monthRange(2024, 3);
+        QCOMPARE(march.from, QDate(2024, 3, 1));
+        QCOMPARE(march.to, QDate(2024, 4, 1));
+        const Bindings range = {{u":FROM"_s, march.from}, {u":TO"_s, march.to}};
+        QCOMPARE(selectValue(db(), u"SELECT COUNT(*) FROM t_docs WHERE "_s
+                                       + d.inRange(u"TD_STAMP"_s, u":FROM"_s, u":TO"_s), range).toInt(), 2);
+        QCOMPARE(selectValue(db(), u"SELECT COUNT(*) FROM t_docs WHERE "_s
+                                       + d.inRange(u"TD_DAY"_s, u":FROM"_s, u":TO"_s), range).toInt(), 2);
+        const DateRange year = yearRange(2024);
+        QCOMPARE(selectValue(db(), u"SELECT COUNT(*) FROM t_docs WHERE "_s
+                                       + d.inRange(u"TD_DAY"_s, u":FROM"_s, u":TO"_s),
+                             {{u":FROM"_s, year.from}, {u":TO"_s, year.to}}).toInt(), 4);
+
+        Query parts(db(), u"SELECT "_s + d.yearOf(u"TD_STAMP"_s) + u", "_s + d.monthOf(u"TD_STAMP"_s)
+                              + u", "_s + d.dayOf(u"TD_DAY"_s) + u" FROM t_docs WHERE TD_NAME = '3'"_s);
+        parts.exec();
+        QVERIFY(parts.next());
+        QCOMPARE(parts.value(0).toInt(), 2024);
+        QCOMPARE(parts.value(1).toInt(), 3);
+        QCOMPARE(parts.value(2).toInt(), 31);
+    }
+
+    void portableExpressions()
+    {
+        const SqlDialect &d = dialectOf(db());
+        for (const QString &name : {u"b"_s, u"a"_s, u"c"_s})
+            execute(db(), u"INSERT INTO t_docs (TD_NAME) VALUES (:N)"_s, {{u":N"_s, name}});
+
+        // [X] quoting as the program's ORDER BY lists write it, and the row limit.
+        QCOMPARE(selectValue(db(), d.translateBrackets(u"SELECT [TD_NAME] FROM [t_docs] ORDER BY [TD_NAME] DESC,[TD_ID]"_s)
+                                       + d.limitClause(1)).toString(),
+                 u"c"_s);
+        QCOMPARE(d.translateBrackets(u"SELECT '[x]' FROM t"_s), u"SELECT '[x]' FROM t"_s);
+
+        QCOMPARE(selectValue(db(), u"SELECT "_s + d.concat({u"TD_NAME"_s, u"'-'"_s, u"TD_NAME"_s})
+                                       + u" FROM t_docs WHERE TD_NAME = 'a'"_s).toString(),
+                 u"a-a"_s);
+        QCOMPARE(selectValue(db(), u"SELECT "_s + d.coalesce(u"TD_HOURS"_s, u"0"_s)
+                                       + u" FROM t_docs WHERE TD_NAME = 'a'"_s).toInt(), 0);
+        // One parameter used twice.
+        QCOMPARE(selectValue(db(), u"SELECT COUNT(*) FROM t_docs WHERE TD_NAME = :N OR TD_NAME > :N"_s,
+                             {{u":N"_s, u"b"_s}}).toInt(), 2);
+        // No row: an invalid value.
+        QVERIFY(!selectValue(db(), u"SELECT TD_ID FROM t_docs WHERE TD_NAME = 'z'"_s).isValid());
+
+        const QDate today = selectValue(db(), u"SELECT "_s + d.currentDate()).toDate();
+        QVERIFY(qAbs(today.daysTo(QDate::currentDate())) <= 1);
+
+        // A bound date-time and the engine's own timestamp compare in one form.
+        const QDateTime minuteAgo = serverNow(db()).addSecs(-60);
+        execute(db(), u"UPDATE t_docs SET TD_STAMP = :S"_s, {{u":S"_s, minuteAgo}});
+        QCOMPARE(selectValue(db(), u"SELECT COUNT(*) FROM t_docs WHERE TD_STAMP < "_s + d.currentTimestamp())
+                     .toInt(), 3);
+    }
+};
+
+TMR_TEST_MAIN(QueriesTest)
+#include "test_queries.moc"

@@ -1,0 +1,144 @@
+// Run by platform.messages and platform.application as a child process.
+//
+//   platform_probe <function>   runs one function of ProbeTests under the
+//                               project's test main: all but scriptFollowed
+//                               are meant to FAIL through the message fake.
+//   platform_probe --boundary   runs tmr::Application with slots that throw
+//                               and prints every message the boundary showed.
+
+#include "test_main.h"
+#include "scripted_messages.h"
+#include "platform/error.h"
+#include "platform/messages.h"
+#include "platform/ui/application.h"
+
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+using tmr::test::ScriptedMessages;
+
+class ProbeTests : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void unexpectedWithoutScript()
+    {
+        tmr::warning(u"Nikt się tego nie spodziewał"_s);
+    }
+
+    void unexpectedExtraMessage()
+    {
+        ScriptedMessages msgs;
+        msgs.expectInfo(u"Pierwszy"_s);
+        tmr::info(u"Pierwszy"_s);
+        tmr::info(u"Drugi"_s);
+    }
+
+    void differentText()
+    {
+        ScriptedMessages msgs;
+        msgs.expectWarning(u"Oczekiwany tekst"_s);
+        tmr::warning(u"Inny tekst"_s);
+    }
+
+    void differentKind()
+    {
+        ScriptedMessages msgs;
+        msgs.expectInfo(u"Ten sam tekst"_s);
+        tmr::error(u"Ten sam tekst"_s);
+    }
+
+    void differentCaption()
+    {
+        ScriptedMessages msgs;
+        msgs.expectWarning(u"Tekst"_s, u"Podpis"_s);
+        tmr::warning(u"Tekst"_s, u"Inny podpis"_s);
+    }
+
+    void unusedExpectation()
+    {
+        ScriptedMessages msgs;
+        msgs.expectAsk(u"Czy zapisać zmiany ?"_s, true);
+    }
+
+    void scriptFollowed()
+    {
+        ScriptedMessages msgs;
+        msgs.expectAsk(u"Czy zapisać zmiany ?"_s, true).expectInfo(u"Zapisano"_s);
+        QVERIFY(tmr::ask(u"Czy zapisać zmiany ?"_s));
+        tmr::info(u"Zapisano"_s);
+    }
+};
+
+namespace {
+
+// Prints every message the boundary shows, one line each.
+class PrintingMessages : public tmr::MessageService
+{
+public:
+    bool show(const tmr::Message &message) override
+    {
+        std::printf("shown: %s\n", qUtf8Printable(message.text));
+        std::fflush(stdout);
+        return false;
+    }
+};
+
+// Throws from slots reached through the event loop and through a widget's
+// mouse handling, then checks that the program still runs its events.
+int runBoundary(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    tmr::Application app(argc, argv);
+    PrintingMessages printing;
+    tmr::setMessageService(&printing);
+
+    QPushButton button(u"Zapisz"_s);
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, &button, [&clicks] {
+        ++clicks;
+        throw tmr::Error(u"Błąd przy zapisie nr "_s + QString::number(clicks), u"detail"_s);
+    });
+    button.show();
+
+    QTimer::singleShot(0, &app, [] { throw tmr::Error(u"Błąd w zdarzeniu"_s, u"detail"_s); });
+    QTimer::singleShot(0, &app, [] { throw std::runtime_error("runtime failure"); });
+    QTimer::singleShot(0, &app, [] { throw 42; });
+    // Two clicks by mouse events, delivered through the application's notify.
+    QTimer::singleShot(10, &app, [&button] {
+        const QPointF at(button.width() / 2.0, button.height() / 2.0);
+        for (int i = 0; i < 2; ++i) {
+            QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonPress, at,
+                button.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonRelease, at,
+                button.mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        }
+    });
+    bool reachedEnd = false;
+    QTimer::singleShot(100, &app, [&] {
+        reachedEnd = true;
+        app.quit();
+    });
+    const int rc = app.exec();
+    tmr::setMessageService(nullptr);
+    std::printf("clicks: %d\nend: %s\n", clicks, reachedEnd ? "reached" : "missed");
+    return rc;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--boundary") == 0)
+        return runBoundary(argc, argv);
+    ProbeTests tests;
+    return tmr::test::runTestObject(&tests, argc, argv);
+}
+
+#include "platform_probe.moc"

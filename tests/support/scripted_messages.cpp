@@ -1,0 +1,125 @@
+#include "scripted_messages.h"
+
+#include <QtTest>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace tmr::test {
+
+namespace {
+
+QString kindName(tmr::MessageKind kind)
+{
+    switch (kind) {
+    case tmr::MessageKind::Info: return u"info"_s;
+    case tmr::MessageKind::Warning: return u"warning"_s;
+    case tmr::MessageKind::Error: return u"error"_s;
+    case tmr::MessageKind::Question: return u"question"_s;
+    }
+    return u"message"_s;
+}
+
+// Fails the running test function; outside of one, says so on stderr (the
+// test binary still ends with the failure of the function that follows).
+void failTest(const QString &reason)
+{
+    const QByteArray text = reason.toUtf8();
+    if (QTest::runningTest())
+        QTest::qFail(text.constData(), __FILE__, __LINE__);
+    else
+        std::fprintf(stderr, "FAIL (outside a test function): %s\n", text.constData());
+}
+
+// Active while no scripted object is installed: every message is a failure.
+class StrictMessages : public tmr::MessageService
+{
+public:
+    bool show(const tmr::Message &message) override
+    {
+        failTest(u"Unexpected message (no ScriptedMessages active): "_s + describeMessage(message));
+        return false;
+    }
+};
+
+StrictMessages strictMessages;
+
+} // namespace
+
+QString describeMessage(const tmr::Message &message)
+{
+    QString result = kindName(message.kind);
+    if (!message.caption.isEmpty())
+        result += u" ["_s + message.caption + u']';
+    return result + u" \""_s + message.text + u'"';
+}
+
+ScriptedMessages::ScriptedMessages()
+    : m_previous(tmr::setMessageService(this))
+{
+}
+
+ScriptedMessages::~ScriptedMessages()
+{
+    tmr::setMessageService(m_previous);
+    // A test that already failed may have stopped before its messages came.
+    if (m_expected.isEmpty() || (QTest::runningTest() && QTest::currentTestFailed()))
+        return;
+    QString reason = u"Expected message(s) never shown:"_s;
+    for (const Expectation &e : std::as_const(m_expected))
+        reason += u"\n  "_s + describeMessage(tmr::Message{e.kind, e.text, e.caption, {}, false});
+    failTest(reason);
+}
+
+ScriptedMessages &ScriptedMessages::expect(tmr::MessageKind kind, const QString &text,
+                                           const QString &caption, bool answerYes)
+{
+    m_expected.append(Expectation{kind, text, caption, answerYes});
+    return *this;
+}
+
+ScriptedMessages &ScriptedMessages::expectInfo(const QString &text, const QString &caption)
+{
+    return expect(tmr::MessageKind::Info, text, caption, false);
+}
+
+ScriptedMessages &ScriptedMessages::expectWarning(const QString &text, const QString &caption)
+{
+    return expect(tmr::MessageKind::Warning, text, caption, false);
+}
+
+ScriptedMessages &ScriptedMessages::expectError(const QString &text, const QString &caption)
+{
+    return expect(tmr::MessageKind::Error, text, caption, false);
+}
+
+ScriptedMessages &ScriptedMessages::expectAsk(const QString &text, bool answerYes, const QString &caption)
+{
+    return expect(tmr::MessageKind::Question, text, caption, answerYes);
+}
+
+bool ScriptedMessages::show(const tmr::Message &message)
+{
+    m_shown.append(message);
+    if (m_expected.isEmpty()) {
+        failTest(u"Unexpected message: "_s + describeMessage(message));
+        return false;
+    }
+    const Expectation next = m_expected.takeFirst();
+    const bool matches = next.kind == message.kind && next.text == message.text
+        && (next.caption.isEmpty() || next.caption == message.caption);
+    if (!matches) {
+        failTest(u"Message differs from the script.\n  expected: "_s
+                 + describeMessage(tmr::Message{next.kind, next.text, next.caption, {}, false})
+                 + u"\n  shown:    "_s + describeMessage(message));
+        return false;
+    }
+    return next.answerYes;
+}
+
+void ScriptedMessages::installStrictDefault()
+{
+    tmr::setMessageService(&strictMessages);
+}
+
+} // namespace tmr::test

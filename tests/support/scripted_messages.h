@@ -1,0 +1,58 @@
+#pragma once
+
+// Scripted message service for tests: every message box a test expects is
+// listed beforehand with its exact text (and the answer to a question).
+// A message that was not expected, or differs from the next expectation, fails
+// the running test; so does an expectation left unused when the object goes.
+
+#include "platform/messages.h"
+
+#include <QList>
+#include <QString>
+
+namespace tmr::test {
+
+// Installs itself as the message service for its lifetime.
+class ScriptedMessages : public tmr::MessageService
+{
+public:
+    ScriptedMessages();
+    ~ScriptedMessages() override;
+    ScriptedMessages(const ScriptedMessages &) = delete;
+    ScriptedMessages &operator=(const ScriptedMessages &) = delete;
+
+    // Expectations, met in the order given. A non-empty caption must match too.
+    ScriptedMessages &expectInfo(const QString &text, const QString &caption = {});
+    ScriptedMessages &expectWarning(const QString &text, const QString &caption = {});
+    ScriptedMessages &expectError(const QString &text, const QString &caption = {});
+    ScriptedMessages &expectAsk(const QString &text, bool answerYes, const QString &caption = {});
+
+    // Expectations not met yet, and every message shown so far.
+    qsizetype pending() const { return m_expected.size(); }
+    const QList<tmr::Message> &shown() const { return m_shown; }
+
+    bool show(const tmr::Message &message) override;
+
+    // Installs the service used while no ScriptedMessages object lives: it
+    // fails the running test on any message (and answers No).
+    static void installStrictDefault();
+
+private:
+    struct Expectation
+    {
+        tmr::MessageKind kind;
+        QString text;
+        QString caption;
+        bool answerYes;
+    };
+    ScriptedMessages &expect(tmr::MessageKind kind, const QString &text, const QString &caption, bool answerYes);
+
+    QList<Expectation> m_expected;
+    QList<tmr::Message> m_shown;
+    tmr::MessageService *m_previous = nullptr;
+};
+
+// Text of a message for failure reports: kind, caption and text.
+QString describeMessage(const tmr::Message &message);
+
+} // namespace tmr::test

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "db/connection.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace tmr::test {
+
+// A fresh database for one test, holding every table of the schema catalogue
+// as registered when it is created (register extra test tables first).
+// SQLite: a copy of an empty-schema file built once per test binary and
+// catalogue, in a temporary folder that TMR_DATA_DIR points to while the
+// fixture lives. PostgreSQL (TMR_TEST_ENGINE=pg): a new schema with a unique
+// name on the server of TMR_TEST_PG ("host:port"; user TMR_TEST_PG_USER,
+// default "postgres"; database TMR_TEST_PG_DB, default "tmr_test"), set as
+// search_path and dropped at the end.
+class TestDatabase
+{
+public:
+    // Opens the logical connection `connectionName` (db::openConnection) on the calling thread.
+    explicit TestDatabase(const QString &connectionName = QStringLiteral("test"));
+    ~TestDatabase();
+
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
+
+    // The calling thread's connection to the database (opened on first use on another thread).
+    QSqlDatabase db() const;
+    // The settings of the database, for code that opens its own connections.
+    const db::ConnectionSettings &settings() const { return m_settings; }
+    const QString &connectionName() const { return m_connectionName; }
+    db::Engine engine() const { return m_settings.engine(); }
+
+private:
+    void createSqlite();
+    void createPostgres();
+
+    QString m_connectionName;
+    db::ConnectionSettings m_settings;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QByteArray m_previousDataDir;
+    bool m_hadDataDir = false;
+};
+
+} // namespace tmr::test

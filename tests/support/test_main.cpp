@@ -1,0 +1,35 @@
+#include "test_main.h"
+#include "scripted_messages.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+
+namespace tmr::test {
+
+bool testingOnPostgres()
+{
+    return qgetenv("TMR_TEST_ENGINE") == "pg";
+}
+
+int runTestObject(QObject *testObject, int argc, char **argv)
+{
+    if (testingOnPostgres() && qEnvironmentVariableIsEmpty("TMR_TEST_PG")) {
+        std::puts("SKIP: TMR_TEST_PG names no PostgreSQL server");
+        return 77;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    // Settings (the registry) of a test never touch the user's own file.
+    QTemporaryDir configDir;
+    qputenv("TMR_CONFIG_DIR", configDir.path().toUtf8());
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tmr-tests"));
+    ScriptedMessages::installStrictDefault();
+    return QTest::qExec(testObject, argc, argv);
+}
+
+} // namespace tmr::test
