@@ -24,7 +24,7 @@ struct RegistryTable
         u"Kontrola przy uruchomieniu programu"_s,
     };
     std::array<QString, RegistrySettingCount> defaults = {
-        QDir::homePath() + u"/KO"_s,
+        defaultScreenDirectory(),
         u"0"_s,
         QString(),
         QString(),
@@ -49,6 +49,20 @@ const RegistryTable &registryTable()
 }
 
 } // namespace
+
+QString defaultScreenDirectory()
+{
+    return QDir::homePath() + u"/KO"_s;
+}
+
+QString pathInFolder(const QString &folder, const QString &fileName)
+{
+    if (folder.isEmpty())
+        return fileName;
+    if (folder.endsWith(u'/'))
+        return folder + fileName;
+    return folder + u'/' + fileName;
+}
 
 const SettingDefinition *registrySettingDefinition(int number)
 {

@@ -25,9 +25,18 @@ enum RegistrySettingNumber : int {
 inline constexpr int RegistrySettingCount = 8;
 
 // The definition (key, value name, default) of setting 1 to 8; nullptr for
-// another number. The screen directory defaults to the folder KO in the
-// user's home folder (the original's "C:\KO").
+// another number. The screen directory defaults to defaultScreenDirectory().
 const SettingDefinition *registrySettingDefinition(int number);
+
+// The default screen folder (registry setting 1, also the default of program
+// parameter 222): the folder KO in the user's home folder, where the
+// original had "C:\KO".
+QString defaultScreenDirectory();
+
+// Paths the original built with "\" are built with "/": the folder, a "/"
+// when the folder does not end with one, and the file name. An empty folder
+// gives the file name alone.
+QString pathInFolder(const QString &folder, const QString &fileName);
 
 // Reads registry setting `number`, first writing its default when the value
 // does not exist; with a new value, writes it (one blank " " stores an empty

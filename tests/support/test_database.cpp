@@ -5,6 +5,7 @@
 #include "db/db_error.h"
 #include "db/query.h"
 #include "db/schema_update.h"
+#include "foundation/schema.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -67,6 +68,8 @@ QString envOr(const char *name, const QString &fallback)
 TestDatabase::TestDatabase(const QString &connectionName)
     : m_connectionName(connectionName)
 {
+    // The program's own tables are always there, as after a login.
+    foundation::registerSchema();
     if (testingOnPostgres())
         createPostgres();
     else

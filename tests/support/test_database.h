@@ -11,7 +11,8 @@
 namespace tmr::test {
 
 // A fresh database for one test, holding every table of the schema catalogue
-// as registered when it is created (register extra test tables first).
+// as registered when it is created (the foundation's tables are registered
+// by the fixture itself; register other areas' and extra test tables first).
 // SQLite: a copy of an empty-schema file built once per test binary and
 // catalogue, in a temporary folder that TMR_DATA_DIR points to while the
 // fixture lives. PostgreSQL (TMR_TEST_ENGINE=pg): a new schema with a unique

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace tmr::foundation {
+
+// Declares the tables of the foundation in the schema catalogue: the users
+// (snick), the dictionary rows (slownik, also the store of per-user
+// settings and window placement), the program parameters (sparametry) and
+// the grid layouts (sgrid). Calling it again changes nothing.
+void registerSchema();
+
+} // namespace tmr::foundation
