@@ -10,7 +10,8 @@ namespace tmr {
 
 QVariant nullFieldDefault(const db::Column &column)
 {
-    if (!column.name.contains(u'_'))
+    // The parent-document link of a document header keeps NULL for "no parent".
+    if (!column.name.contains(u'_') || column.name == u"GLO_NAD_ID"_s)
         return {};
     switch (column.type) {
     case db::ColumnType::Integer:

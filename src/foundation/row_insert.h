@@ -12,7 +12,8 @@ namespace tmr {
 // The value a column left empty gets before a row is posted, as the
 // program's null-field defaulting does it: numbers and flags 0, texts other
 // than memos an empty text; identities, dates, date-times, memos and blobs
-// stay NULL. Only columns whose name holds "_" are defaulted.
+// stay NULL, and so does GLO_NAD_ID. Only columns whose name holds "_" are
+// defaulted.
 QVariant nullFieldDefault(const db::Column &column);
 
 // Inserts one row into a catalogued table: the given values (keyed by

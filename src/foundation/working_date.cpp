@@ -1,4 +1,5 @@
 #include "foundation/working_date.h"
+#include "foundation/server_now.h"
 #include "foundation/records.h"
 #include "platform/clock.h"
 
@@ -47,6 +48,11 @@ QDate WorkingDate(const ServerClock &serverNow)
             return date;
     }
     return serverToday(serverNow);
+}
+
+QDate WorkingDate()
+{
+    return WorkingDate(ServerNow);
 }
 
 } // namespace tmr

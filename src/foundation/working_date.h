@@ -19,5 +19,7 @@ using ServerClock = std::function<QDateTime()>;
 // time cannot be read, the workstation's date (platform/clock.h) stands in
 // for it.
 QDate WorkingDate(const ServerClock &serverNow);
+// The working date with the server's time from ServerNow.
+QDate WorkingDate();
 
 } // namespace tmr

@@ -5,7 +5,7 @@
 #include "db/db_error.h"
 #include "db/query.h"
 #include "db/schema_update.h"
-#include "foundation/schema.h"
+#include "schemas/all_schemas.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,7 +69,7 @@ TestDatabase::TestDatabase(const QString &connectionName)
     : m_connectionName(connectionName)
 {
     // The program's own tables are always there, as after a login.
-    foundation::registerSchema();
+    registerAllSchemas();
     if (testingOnPostgres())
         createPostgres();
     else

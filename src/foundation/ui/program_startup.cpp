@@ -1,11 +1,22 @@
 #include "foundation/ui/program_startup.h"
 
+#include "foundation/access_gate.h"
+#include "foundation/data_module.h"
 #include "foundation/polish_formats.h"
 #include "foundation/records.h"
 #include "foundation/single_instance.h"
+#include "foundation/ui/attach_database_window.h"
+#include "foundation/ui/connection_error_dialog.h"
+#include "foundation/ui/login_window.h"
+#include "foundation/ui/line_print_window.h"
+#include "foundation/ui/number_dialog.h"
 #include "platform/messages.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box_service.h"
+#include "schemas/all_schemas.h"
+
+#include <QPlainTextEdit>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +31,39 @@ void writeModuleIdentity()
     wSYSTEM.set(20, u"3"_s);
     wSYSTEM.set(23, u"ORB OBLIVA TMR 2020.11.1"_s);
     wSYSTEM.set(26, u"Przygotowanie harmonogramów i rozliczenie Czasu Pracy."_s);
+}
+
+// TMR_NONINTERACTIVE set: a run without a person (scripts, tests of the
+// program). Messages go to stderr and every question is answered No (no
+// message service is installed); a window that would wait for a person is
+// written to stderr and given up, as if closed.
+bool nonInteractive()
+{
+    return !qEnvironmentVariableIsEmpty("TMR_NONINTERACTIVE");
+}
+
+void printWindow(const QString &name, const QString &text = {})
+{
+    std::fprintf(stderr, "window %s given up (no one to answer)\n", qPrintable(name));
+    if (!text.isEmpty())
+        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    std::fflush(stderr);
+}
+
+void installNonInteractiveHooks()
+{
+    TSYSF1::setExecHook([](TSYSF1 &w) {
+        printWindow(w.objectName());
+        return int(QDialog::Rejected);
+    });
+    TSYSF16::setExecHook([](TSYSF16 &w) {
+        printWindow(w.objectName());
+        return int(QDialog::Rejected);
+    });
+    TSYSF28::setExecHook([](TSYSF28 &w) {
+        printWindow(w.objectName(), w.Memo1->toPlainText());
+        return int(QDialog::Rejected);
+    });
 }
 
 } // namespace
@@ -37,14 +81,37 @@ int RunProgram(int argc, char **argv)
     Application::setApplicationDisplayName(wSYSTEM[23]);
 
     MessageBoxService boxes;
-    setMessageService(&boxes);
+    const bool interactive = !nonInteractive();
+    if (interactive)
+        setMessageService(&boxes);
+    else
+        installNonInteractiveHooks();
 
-    if (!SingleInstanceCheck())
+    if (!SingleInstanceCheck()) {
+        setMessageService(nullptr);
         return 0;
+    }
 
-    // The data module, the login gateway, the access gate and the main window
-    // join the sequence here as they are built; without a connection the
-    // program ends without showing a window.
+    // Every table is in the catalogue before the first database is opened;
+    // the services the windows use are installed once.
+    registerAllSchemas();
+    installNumberDialog();
+    installLinePrintServices();
+
+    {
+        TDANE dane;
+        TDANE::setConnectionErrorOpener([](const QString &text) { TSYSF28::Open(text); });
+
+        const bool connected = RunLoginGateway(Application::arguments().mid(1));
+        if (connected && loginWindow().Bramka()) {
+            // The main window joins the sequence here; until it does, a
+            // successful login ends like a closed main window.
+        }
+
+        TDANE::setConnectionErrorOpener({});
+        ReleaseLoginWindows();
+    }
+
     setMessageService(nullptr);
     return 0;
 }

@@ -1,0 +1,60 @@
+#pragma once
+
+// Backup files of a database and the restore of a new database from one.
+//
+// A backup of the embedded engine is a SQLite database file (written with
+// SQLite's backup API, rollback journal); a backup of a PostgreSQL database
+// is a pg_dump file of the custom format. Each restores onto a server of its
+// own engine by the engine's means (the backup API; pg_restore). A SQLite
+// backup restores onto PostgreSQL too: its tables are copied row by row into
+// the new database through the schema catalogue, in one transaction.
+
+#include "db/connection.h"
+#include "platform/error.h"
+
+#include <QString>
+
+namespace tmr {
+
+// A failed restore or backup: what went wrong, and the statement or command
+// that failed (empty when none ran).
+class RestoreError : public Error
+{
+public:
+    explicit RestoreError(QString message, QString statement = {})
+        : Error(message, statement), m_statement(std::move(statement)) {}
+
+    const QString &statement() const noexcept { return m_statement; }
+
+private:
+    QString m_statement;
+};
+
+enum class BackupFormat { SqliteDatabase, PostgresDump };
+
+// What a backup file holds.
+struct BackupContents
+{
+    BackupFormat format = BackupFormat::SqliteDatabase;
+    // It holds the program's tables (the users and the schema-version table).
+    bool complete = false;
+};
+
+// Reads the contents list of a backup file for a restore onto a server of
+// the engine `target`. Throws RestoreError when the file cannot be read, is
+// no backup, or is a PostgreSQL dump and the target is the embedded engine.
+BackupContents ReadBackupContents(const QString &file, db::Engine target);
+
+// Creates the database of the settings (server and database) from the backup
+// file. A database of that name must not exist yet. Nothing is left behind
+// when the restore fails: the new database is removed again. Throws
+// RestoreError.
+void RestoreDatabase(const db::ConnectionSettings &settings, const QString &file);
+
+// Writes a backup of an embedded database file: a consistent copy made
+// with SQLite's backup API, in rollback-journal mode so it can be read from
+// a folder the reader cannot write to. An existing backup file is replaced
+// only once the new one is complete. Throws RestoreError.
+void WriteSqliteBackup(const QString &databaseFile, const QString &backupFile);
+
+} // namespace tmr

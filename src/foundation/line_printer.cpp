@@ -1,0 +1,554 @@
+#include "foundation/line_printer.h"
+
+#include "foundation/polish_formats.h"
+#include "foundation/polish_letters.h"
+#include "foundation/records.h"
+#include "foundation/text_helpers.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
+
+#include <algorithm>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace tmr {
+
+namespace {
+
+// Signature of the closing line of every report.
+const QString kSignature = u"ORB TMR"_s;
+
+// Printer control codes of the port output.
+const QByteArray kCondensed("\x0F");
+const QByteArray kNormal("\x14\x12");
+const QByteArray kExpanded("\x12\x0E");
+const QByteArray kLineStart("\x14\x12");
+const QByteArray kFormFeedLine("\x0C\r\n");
+const QByteArray kLineEnd("\r\n");
+
+// 1/300 inch to millimetres.
+double dotsToMm(int dots)
+{
+    return dots * 25.4 / 300.0;
+}
+
+enum class Density { Condensed, Normal, Expanded };
+
+// Reads the density prefixes of a printer or port line: "&G", "&N" and "&R"
+// tested one after the other, each removed. A fixed Rodzaj overrides them.
+std::optional<Density> takeDensity(QString &text, TRODZAJ rodzaj)
+{
+    std::optional<Density> density;
+    if (text.startsWith(u"&G"_s)) {
+        density = Density::Condensed;
+        text.remove(0, 2);
+    }
+    if (text.startsWith(u"&N"_s)) {
+        density = Density::Normal;
+        text.remove(0, 2);
+    }
+    if (text.startsWith(u"&R"_s)) {
+        density = Density::Expanded;
+        text.remove(0, 2);
+    }
+    switch (rodzaj) {
+    case drGESTY:
+        return Density::Condensed;
+    case drNORMALNY:
+        return Density::Normal;
+    case drROZSZCZELONY:
+        return Density::Expanded;
+    case drAUTO:
+        break;
+    }
+    return density;
+}
+
+// Removes the first prefix of an export or raw line; tells whether it was "&W".
+bool removeOnePrefix(QString &text)
+{
+    for (const QString &prefix : {u"&G"_s, u"&N"_s, u"&R"_s, u"&W"_s}) {
+        if (text.startsWith(prefix)) {
+            text.remove(0, 2);
+            return prefix == u"&W"_s;
+        }
+    }
+    return false;
+}
+
+// A guard that marks the writing of a page header, during which no line
+// starts a page.
+class HeaderScope
+{
+public:
+    explicit HeaderScope(bool &flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~HeaderScope() { m_flag = m_old; }
+
+private:
+    bool &m_flag;
+    bool m_old;
+};
+
+} // namespace
+
+// --- services -------------------------------------------------------------
+
+QStringList previewTextLines(const QString &text)
+{
+    QString normalized = text;
+    normalized.replace(u"\r\n"_s, u"\n"_s);
+    normalized.replace(u'\r', u'\n');
+    normalized.replace(QChar(QChar::ParagraphSeparator), u'\n');
+    normalized.replace(QChar(QChar::LineSeparator), u'\n');
+    if (normalized.isEmpty())
+        return {};
+    QStringList lines = normalized.split(u'\n');
+    if (normalized.endsWith(u'\n'))
+        lines.removeLast();
+    return lines;
+}
+
+QString noPrinterWarningText()
+{
+    return u"Uwaga nie posiadasz zainstalowanej drukarki !!"_s;
+}
+
+LinePrintServices::~LinePrintServices() = default;
+
+bool LinePrintServices::printerInstalled() const
+{
+    return false;
+}
+
+PrinterPage LinePrintServices::printerPage(const QString &) const
+{
+    return {};
+}
+
+bool LinePrintServices::printDocument(const ReportDocument &, const QString &)
+{
+    return false;
+}
+
+QString LinePrintServices::portDevice(TPort port) const
+{
+    return u"/dev/lp"_s + QString::number(int(port));
+}
+
+std::optional<QString> LinePrintServices::askExportFileName(const QString &)
+{
+    return std::nullopt;
+}
+
+QString LinePrintServices::askTitle(const QString &title)
+{
+    return title;
+}
+
+void LinePrintServices::showPrintWindow(TDRUK &) {}
+void LinePrintServices::progressStart(const QString &, int) {}
+void LinePrintServices::progressStep() {}
+void LinePrintServices::progressStop() {}
+
+namespace {
+
+LinePrintServices *g_services = nullptr;
+
+} // namespace
+
+LinePrintServices *setLinePrintServices(LinePrintServices *services)
+{
+    LinePrintServices *previous = g_services;
+    g_services = services;
+    return previous;
+}
+
+LinePrintServices &linePrintServices()
+{
+    static LinePrintServices defaults;
+    return g_services ? *g_services : defaults;
+}
+
+// --- TDRUK ------------------------------------------------------------------
+
+TDRUK::TDRUK(LinePrintServices *services) : m_services(services), m_portControl(kCondensed)
+{
+    // The stored settings are loaded whether or not a printer is installed,
+    // so that saving them never replaces them with empty values.
+    applySettings(loadLinePrintSettings());
+}
+
+TDRUK::~TDRUK() = default;
+
+TDRUK &TDRUK::instance()
+{
+    static std::unique_ptr<TDRUK> printer(new TDRUK);
+    return *printer;
+}
+
+LinePrintServices &TDRUK::services() const
+{
+    return m_services ? *m_services : linePrintServices();
+}
+
+LinePrintSettings TDRUK::settings() const
+{
+    LinePrintSettings s;
+    s.TypWydruku = TypWydruku;
+    s.Port = Port;
+    s.Rodzaj = Rodzaj;
+    s.Pl = Pl;
+    s.Podzial = Podzial;
+    s.Bufor = Bufor;
+    s.MarL = MarL;
+    s.MarG = MarG;
+    s.MaxLiniaDOS = MaxLiniaDOS;
+    return s;
+}
+
+void TDRUK::applySettings(const LinePrintSettings &s)
+{
+    TypWydruku = s.TypWydruku;
+    Port = s.Port;
+    Eksport = drTXT;
+    Rodzaj = s.Rodzaj;
+    Pl = s.Pl;
+    Podzial = s.Podzial;
+    Bufor = s.Bufor;
+    MarL = s.MarL;
+    MarG = s.MarG;
+    MaxLiniaDOS = s.MaxLiniaDOS;
+}
+
+bool TDRUK::saveSettings() const
+{
+    return saveLinePrintSettings(settings());
+}
+
+QString TDRUK::systemHeaderLine() const
+{
+    QString line = u"&G"_s + PadRight(wSYSTEM.get(5), 30) + u" Program : "_s + PadRight(wSYSTEM.get(23), 20)
+        + u" Data : "_s + formatShortDate(workstationToday()) + u" Strona : "_s + QString::number(Strona);
+    const QString user = wSYSTEM.get(6);
+    if (!user.isEmpty())
+        line += u" Operator : "_s + user;
+    return line;
+}
+
+QString TDRUK::closingLine() const
+{
+    return u"&G"_s + kSignature + u" - Koniec wydruku: "_s + Tytul;
+}
+
+void TDRUK::START(const QString &TYT, bool ZlTyt, int MaxLicz, int LinNag, bool ZlNaGSyS)
+{
+    m_preview.clear();
+    Tytul = TYT;
+    if (ZlTyt)
+        Tytul = services().askTitle(Tytul);
+    IlLinNag = std::clamp(LinNag, 0, MaxHeaderLines);
+    NagSys = ZlNaGSyS;
+    Strona = 0;
+    Linia = 0;
+    m_portControl = kCondensed;
+    m_fontSize = 8;
+    if (Bufor)
+        StartWydruku();
+    if (NagSys) {
+        Naglowek();
+        Podzial = true;
+    }
+    services().progressStart(Tytul, MaxLicz);
+}
+
+void TDRUK::PISZ(const QString &x)
+{
+    if (Bufor)
+        writeLine(x);
+    else
+        m_preview.append(x);
+}
+
+void TDRUK::Postep()
+{
+    services().progressStep();
+}
+
+void TDRUK::STOP(bool ZlStopka)
+{
+    services().progressStop();
+    if (ZlStopka)
+        PISZ(closingLine());
+    if (Bufor)
+        KoniecWydruku();
+    else
+        services().showPrintWindow(*this);
+}
+
+void TDRUK::Naglowek()
+{
+    // The system header never starts a page of its own, however long the
+    // top margin: a header taller than the page would otherwise start pages
+    // without end.
+    HeaderScope scope(m_inPageHeader);
+    ++Strona;
+    for (int i = 0; i < MarG; ++i)
+        PISZ(u"&G"_s);
+    PISZ(systemHeaderLine());
+    PISZ(u"&GWydruk : "_s + Tytul);
+    Linia = MarG + 2;
+}
+
+bool TDRUK::openTextFile(const QString &path)
+{
+    if (m_file.isOpen())
+        m_file.close();
+    m_file.setFileName(path);
+    return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+bool TDRUK::StartWydruku()
+{
+    if (m_output != Output::None)
+        KoniecWydruku();
+    m_output = Output::None;
+
+    switch (TypWydruku) {
+    case drWINDOWS: {
+        if (!services().printerInstalled()) {
+            warning(noPrinterWarningText());
+            return false;
+        }
+        m_printerPage = services().printerPage(Drukarka);
+        m_printerDocument = ReportDocument();
+        m_printerDocument.title = Tytul;
+        if (m_printerPage.paper.width() > m_printerPage.paper.height())
+            m_printerDocument.orientation = PageOrientation::Landscape;
+        m_printerDocument.addPage();
+        m_pageHeight = int(m_printerPage.printable.height() / 25.4 * 300.0);
+        m_verticalPosition = 0;
+        m_output = Output::Printer;
+        return true;
+    }
+    case drDOS: {
+        const QString device = services().portDevice(Port);
+        if (!openTextFile(device)) {
+            error(u"Błąd otwarcia portu : "_s + device);
+            return false;
+        }
+        break;
+    }
+    case drEKSPORT:
+    case drBW: {
+        const std::optional<QString> name = services().askExportFileName(u"eksport.txt"_s);
+        if (!name || name->isEmpty())
+            return false;
+        if (!openTextFile(*name)) {
+            error(u"Błąd otwarcia pliku : "_s + *name);
+            return false;
+        }
+        break;
+    }
+    }
+
+    switch (Pl) {
+    case drBRAK:
+        m_recoding = Windows1250Coding * 10 + PlainLetters;
+        break;
+    case drMAZOWIA:
+        m_recoding = Windows1250Coding * 10 + MazoviaCoding;
+        break;
+    case drLATIN:
+        m_recoding = Windows1250Coding * 10 + Cp852Coding;
+        break;
+    case drLATIN852:
+        m_recoding = -1;
+        break;
+    }
+    m_output = TypWydruku == drDOS ? Output::Port : Output::File;
+    return true;
+}
+
+void TDRUK::KoniecWydruku()
+{
+    switch (m_output) {
+    case Output::None:
+        return;
+    case Output::Printer:
+        m_output = Output::None;
+        services().printDocument(m_printerDocument, Drukarka);
+        return;
+    case Output::Port:
+        if (Podzial)
+            writeBytes(kFormFeedLine);
+        break;
+    case Output::File:
+        break;
+    }
+    m_file.close();
+    m_output = Output::None;
+}
+
+void TDRUK::DrukujPodglad(const QStringList &lines)
+{
+    services().progressStart(Tytul, int(lines.size()));
+    Strona = 1;
+    Linia = 0;
+    m_verticalPosition = 0;
+    if (StartWydruku()) {
+        for (const QString &line : lines) {
+            writeLine(line);
+            services().progressStep();
+        }
+        KoniecWydruku();
+    }
+    services().progressStop();
+}
+
+QByteArray TDRUK::encoded(const QString &text) const
+{
+    const QByteArray bytes = toWindows1250(text);
+    return m_recoding < 0 ? bytes : RecodePolishLetters(bytes, m_recoding);
+}
+
+void TDRUK::writeBytes(const QByteArray &bytes)
+{
+    if (m_file.isOpen())
+        m_file.write(bytes);
+}
+
+void TDRUK::writeLine(const QString &line)
+{
+    switch (m_output) {
+    case Output::None:
+        return;   // the output could not be opened: the report writes nothing
+    case Output::Printer:
+        writePrinterLine(line);
+        return;
+    case Output::Port:
+        writePortLine(line);
+        return;
+    case Output::File:
+        if (TypWydruku == drBW)
+            writeRawLine(line);
+        else
+            writeExportLine(line);
+        return;
+    }
+}
+
+void TDRUK::writePageHeader()
+{
+    HeaderScope scope(m_inPageHeader);
+    ++Strona;
+    Linia = 0;
+    if (NagSys) {
+        for (int i = 0; i < MarG; ++i)
+            writeLine(u"&G"_s);
+        writeLine(systemHeaderLine());
+        writeLine(u"&GWydruk : "_s + Tytul);
+    }
+    for (int i = 1; i <= std::min(IlLinNag, MaxHeaderLines); ++i)
+        writeLine(TextNag[size_t(i)]);
+}
+
+void TDRUK::newPortPage()
+{
+    writeBytes(kFormFeedLine);
+    writePageHeader();
+}
+
+void TDRUK::newPrinterPage()
+{
+    m_printerDocument.addPage();
+    m_verticalPosition = 0;
+    writePageHeader();
+}
+
+void TDRUK::writePortLine(const QString &line)
+{
+    if (line.startsWith(u"&W"_s)) {
+        writeBytes(kFormFeedLine);
+        ++Strona;
+        Linia = 0;
+        return;
+    }
+    if (Podzial && !m_inPageHeader && Linia > MaxLiniaDOS)
+        newPortPage();
+
+    QString text = line;
+    if (const std::optional<Density> density = takeDensity(text, Rodzaj)) {
+        switch (*density) {
+        case Density::Condensed:
+            m_portControl = kCondensed;
+            break;
+        case Density::Normal:
+            m_portControl = kNormal;
+            break;
+        case Density::Expanded:
+            m_portControl = kExpanded;
+            break;
+        }
+    }
+    ++Linia;
+    writeBytes(kLineStart + QByteArray(std::max(0, MarL), ' ') + m_portControl + encoded(text) + kLineEnd);
+}
+
+void TDRUK::writePrinterLine(const QString &line)
+{
+    if (line.startsWith(u"&W"_s)) {
+        m_printerDocument.addPage();
+        ++Strona;
+        m_verticalPosition = 0;
+        return;
+    }
+    if (!m_inPageHeader && m_verticalPosition + 50 > m_pageHeight) {
+        if (Podzial) {
+            newPrinterPage();
+        } else {
+            m_printerDocument.addPage();
+            ++Strona;
+            m_verticalPosition = 0;
+        }
+    }
+
+    QString text = line;
+    if (const std::optional<Density> density = takeDensity(text, Rodzaj))
+        m_fontSize = *density == Density::Condensed ? 8 : *density == Density::Normal ? 12 : 16;
+
+    ReportFont font;
+    font.family = u"Lucida console"_s;
+    font.pointSize = m_fontSize;
+    font.fixedPitch = true;
+    const int advance = m_fontSize == 8 ? 40 : m_fontSize == 12 ? 50 : 65;
+    const QRectF &area = m_printerPage.printable;
+    const double x = area.left() + dotsToMm(std::max(0, MarL) * 20);
+    const double y = area.top() + dotsToMm(m_verticalPosition);
+    ReportItem item = ReportItem::makeText(QRectF(x, y, std::max(1.0, area.right() - x), dotsToMm(advance)),
+                                           text, font);
+    m_printerDocument.pages.last().items.append(item);
+    m_verticalPosition += advance;
+}
+
+void TDRUK::writeExportLine(const QString &line)
+{
+    QString text = line;
+    if (NagSys && Linia < 2)
+        text.clear();
+    removeOnePrefix(text);
+    const QByteArray bytes = encoded(text);
+    if (bytes.size() >= 2 && bytes.at(1) != '-' && bytes.at(1) != '=' && !bytes.startsWith(">KO<"))
+        writeBytes(bytes + kLineEnd);
+    ++Linia;
+}
+
+void TDRUK::writeRawLine(const QString &line)
+{
+    QString text = line;
+    if (removeOnePrefix(text))
+        text.prepend(QChar(0x0C));
+    writeBytes(encoded(text) + kLineEnd);
+}
+
+} // namespace tmr

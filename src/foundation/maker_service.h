@@ -1,0 +1,41 @@
+#pragma once
+
+// The maker's hosted database service and support contact. They are
+// configuration of a build for one maker and empty by default: while a
+// value is empty, the lines and branches of the login path that name it are
+// left out.
+
+#include <QString>
+#include <QStringList>
+
+namespace tmr {
+
+// The maker's hosted database service and support contact.
+struct MakerService
+{
+    // The host names of the hosted service (compared in capitals).
+    QStringList hostNames;
+    // The service's domain: a server name holding it (in capitals) is on the service.
+    QString domain;
+    // The main host name, written to the settings for any of the host names
+    // and named in the connection-error dialog.
+    QString mainHostName;
+    // Web address, e-mail address and telephone number of the support.
+    QString supportContact;
+};
+
+// The configuration in force (empty by default).
+const MakerService &makerService();
+// Replaces the configuration (a maker's build, tests).
+void setMakerService(const MakerService &service);
+
+// The server is one of the hosted service's host names (any letter case).
+bool IsHostedServiceHost(const QString &server);
+// The server name, in capitals, holds the hosted service's domain.
+bool IsOnHostedServiceDomain(const QString &server);
+
+// The lines of the connection-error dialog TSYSF28 for a server, followed
+// (for an ordinary server) by the caller's text when it is not empty.
+QStringList ConnectionErrorLines(const QString &server, const QString &text);
+
+} // namespace tmr

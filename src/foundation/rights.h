@@ -1,0 +1,67 @@
+#pragma once
+
+// What the logged-in user may do: the access level and restriction bits of
+// the system record, the register rights of hrejestry and the form-object
+// rights of dictionary kind 10000.
+//
+// A rights list is a text of user nicks, each followed by ";" ("ANNA;EWA!;",
+// the user picker also writes one in front); a nick followed by "!" grants
+// the right for the user's own entries only. Lists are matched by whole
+// items, so "AN" never matches "JAN".
+
+#include <QString>
+
+namespace tmr {
+
+// The user is an administrator: system-record slot 1 compared as text is
+// greater than "0" (an empty slot is not).
+bool IsAdministrator();
+
+// The restriction bits: system-record slot 25 as an integer; 0 when the
+// slot is empty or not a number.
+int PermissionBits();
+// True when every bit of the mask is set in the restriction bits; false
+// when slot 25 is empty or not a number.
+bool HasPermissionBits(int mask);
+
+// Whether the operation (1 view, 2 edit, 3 approve, 4 delete) is allowed at
+// the level (-10: the access level of slot 0; negative: own entries only).
+// Administrators and levels of magnitude 100 or more may do everything,
+// level 6 every operation; otherwise view needs 1 to 4, edit 2 to 4, approve
+// 3 or 4, delete 4. An own-entries level with an owner nick given also needs
+// the owner to be the user (letter case ignored). Refused with showMessage
+// set: the warning "Brak uprawnień.". Throws tmr::Error when level is -10
+// and slot 0 is not a number.
+bool CheckRights(int operation, int level = -10, bool showMessage = false,
+                 const QString &ownerNick = {});
+
+// The user's entry in a rights list: 1 named, -1 named with "!", 0 not
+// named. Blanks in the list and letter case do not count. An empty nick is
+// in no list.
+int NickRightInList(const QString &list);
+
+// Whether the user's nick is a whole item of the list, letter case exact;
+// items with "!" do not count. Blanks in the list do not count.
+bool UserInSymbolList(const QString &list);
+
+// The user's level for one register of hrejestry, by its id (above 0) or
+// else by its kind code (the register of that kind with the lowest id).
+// Administrators: 4 (1 for the extra right). No id and a blank code: 0.
+// With extraRight: NickRightInList of REJ_UPR9 (0 without a row). Otherwise
+// the access level of slot 0 narrowed by the non-blank lists REJ_UPR1 to
+// REJ_UPR4 in order: list i makes it i when the user is named, -i when named
+// with "!", and at most i - 1 when not named; the walk stops as soon as the
+// magnitude reaches levelNeeded. Runs on the data module's connection;
+// throws DbError when the register cannot be read, and tmr::Error when slot
+// 0 is not a number.
+int RegisterRights(const QString &kindCode, int registerId, bool extraRight, int levelNeeded);
+
+// The user's level for an object of a form from slownik kind 10000:
+// administrators 4, an empty form key 0, otherwise the access level of slot
+// 0, and for each non-blank list SLO_PAR1 to SLO_PAR4 in order at most
+// i - 1, or i when UserInSymbolList. Form key and object name are matched
+// without regard to letter case. Runs on the data module's connection;
+// throws DbError when the rights cannot be read.
+int FormObjectRights(const QString &formKey, const QString &objectName);
+
+} // namespace tmr

@@ -1,0 +1,22 @@
+#pragma once
+
+// The sample database "demo.bak" beside the program: every catalogued table
+// and a small sample (the own company with its units, the user "DEMO"),
+// written at build time by the tool make_demo and restored by the login's
+// database attach into an empty local server.
+
+#include <QString>
+
+namespace tmr {
+
+// The sample backup: "demo.bak" in the folder of the program's executable.
+QString SampleBackupPath();
+// Puts the sample elsewhere (tests); an empty path restores the default.
+void SetSampleBackupPath(const QString &path);
+
+// Writes the sample as an embedded-engine backup file (a SQLite database
+// in rollback-journal mode), holding every table of the schema catalogue
+// as declared when it is called. Throws tmr::Error.
+void WriteSampleDatabase(const QString &backupFile);
+
+} // namespace tmr

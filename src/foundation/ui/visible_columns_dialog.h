@@ -1,0 +1,52 @@
+#pragma once
+
+// "Widoczne kolumny": the order and visibility of a grid's columns.
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class QListWidget;
+class QPushButton;
+
+namespace tmr {
+
+// One column as the dialog lists it.
+struct VisibleColumnEntry
+{
+    QString field;
+    QString caption;
+    bool visible = true;
+
+    bool operator==(const VisibleColumnEntry &) const = default;
+};
+
+// The visible-columns dialog of a grid: every column in display order with
+// a check box for its visibility, and buttons moving the chosen column up
+// and down.
+class VisibleColumnsDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit VisibleColumnsDialog(QWidget *parent = nullptr);
+
+    void setEntries(const QList<VisibleColumnEntry> &entries);
+    // The columns in the order and with the visibility the user set.
+    QList<VisibleColumnEntry> entries() const;
+
+    QListWidget *list() const { return m_list; }
+
+public slots:
+    void moveUp();
+    void moveDown();
+
+private:
+    void moveCurrent(int step);
+
+    QListWidget *m_list;
+    QPushButton *m_up;
+    QPushButton *m_down;
+};
+
+} // namespace tmr

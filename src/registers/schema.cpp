@@ -1,0 +1,228 @@
+#include "registers/schema.h"
+
+#include "db/schema_catalogue.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tmr::registers {
+
+namespace {
+
+using db::Nullability;
+using db::TableDef;
+
+constexpr int nickWidth = 50;
+constexpr int rightsListWidth = 500;
+
+QString numbered(const QString &stem, int i)
+{
+    return stem + QString::number(i);
+}
+
+// Registers: one numbered series of one document kind of one own company,
+// with its numbering, printing and posting options and its rights lists.
+TableDef registersTable()
+{
+    TableDef t(u"hrejestry"_s);
+    t.identity(u"REJ_REJESTR"_s)
+        .fixedChar(u"REJ_OZN"_s, 3)
+        .varchar(u"REJ_NAZWA"_s, 25)
+        .integer(u"REJ_FIR_ID"_s)
+        .integer(u"REJ_NUMERATOR"_s)
+        .varchar(u"REJ_WZOR"_s, 30)
+        .varchar(u"REJ_KONTO"_s, 7)
+        .flag(u"REJ_MAG"_s)
+        .varchar(u"REJ_MAGD"_s, 30)
+        .varchar(u"REJ_WALUTA"_s, 3);
+    for (int i = 1; i <= 5; ++i)
+        t.integer(numbered(u"REJ_PAR"_s, i));
+    // "KSI" keeps four accounts in 15-character slots here.
+    t.varchar(u"REJ_PAR6"_s, 100)
+        .integer(u"REJ_DEC1"_s)
+        .flag(u"REJ_DEC2"_s)
+        .flag(u"REJ_DEC3"_s)
+        .integer(u"REJ_DEC4"_s)
+        .integer(u"REJ_DEC5"_s)
+        .integer(u"REJ_DEC6"_s)
+        .integer(u"REJ_DEC7"_s)
+        .flag(u"REJ_DEC8"_s)
+        .integer(u"REJ_DEC10"_s)
+        .varchar(u"REJ_NAZ1"_s, 100)
+        .varchar(u"REJ_NAZ2"_s, 100)
+        .memo(u"REJ_TEKST"_s);
+    for (int i = 1; i <= 4; ++i)
+        t.varchar(numbered(u"REJ_UPR"_s, i), rightsListWidth);
+    t.varchar(u"REJ_UPR9"_s, rightsListWidth);
+    t.index({u"REJ_OZN"_s});
+    t.index({u"REJ_FIR_ID"_s});
+    return t;
+}
+
+// Document headers of every register of the suite.
+TableDef headersTable()
+{
+    TableDef t(u"hglowka"_s);
+    t.identity(u"GLO_ID"_s)
+        .fixedChar(u"GLO_OZN"_s, 3)
+        .integer(u"GLO_REJESTR"_s)
+        .integer(u"GLO_FIR_ID"_s)
+        .integer(u"GLO_ODB_ID"_s)
+        .integer(u"GLO_NAD_ID"_s)
+        // Numbering and period: GLO_ROK "2024", GLO_MC "03".
+        .integer(u"GLO_NUMER"_s)
+        .varchar(u"GLO_SYMBOL"_s, 50)
+        .varchar(u"GLO_ROK"_s, 4)
+        .varchar(u"GLO_MC"_s, 2)
+        .dateTime(u"GLO_DATA_WYS"_s)
+        .dateTime(u"GLO_DATA_DOK"_s)
+        .dateTime(u"GLO_DATA_ZAK"_s)
+        .dateTime(u"GLO_DATA_TER"_s)
+        .dateTime(u"GLO_WYSYLKA_DATA"_s)
+        .integer(u"GLO_WYSYLKA_LP"_s)
+        // Audit stamps.
+        .varchar(u"GLO_NICK_WYS"_s, nickWidth)
+        .dateTime(u"GLO_DATA_ZMI"_s)
+        .varchar(u"GLO_NICK_ZMI"_s, nickWidth)
+        .dateTime(u"GLO_DATA_ZATW"_s)
+        .varchar(u"GLO_NICK_ZATW"_s, nickWidth)
+        .varchar(u"GLO_NICK_PRZEL"_s, nickWidth)
+        .dateTime(u"GLO_DATA_PRZEL"_s)
+        // Recipient (journal: sender) block, copied from hkontrah.
+        .varchar(u"GLO_ODB_SKROT"_s, 30)
+        .varchar(u"GLO_ODB_AKRONIM"_s, 30)
+        .varchar(u"GLO_ODB_NIP"_s, 20)
+        .varchar(u"GLO_ODB_NAZWA1"_s, 100)
+        .varchar(u"GLO_ODB_NAZWA2"_s, 100)
+        .varchar(u"GLO_ODB_ULICA"_s, 100)
+        .varchar(u"GLO_ODB_MIEJSC"_s, 50)
+        .varchar(u"GLO_ODB_KOD"_s, 10)
+        .varchar(u"GLO_ODB_POCZTA"_s, 50)
+        .varchar(u"GLO_ODB_KRAJ"_s, 2)
+        .varchar(u"GLO_ODB_RACHUNEK"_s, 50)
+        .varchar(u"GLO_ODB_BANK"_s, 100)
+        .varchar(u"GLO_ODB_BANKN"_s, 100)
+        // Issuer block, copied from the own company's hkontrah row.
+        .varchar(u"GLO_FIR_NIP"_s, 20)
+        .varchar(u"GLO_FIR_NAZWA1"_s, 100)
+        .varchar(u"GLO_FIR_NAZWA2"_s, 100)
+        .varchar(u"GLO_FIR_ULICA"_s, 100)
+        .varchar(u"GLO_FIR_KOD"_s, 10)
+        .varchar(u"GLO_FIR_POCZTA"_s, 50)
+        .varchar(u"GLO_FIR_KRAJ"_s, 2)
+        .varchar(u"GLO_FIR_RACHUNEK"_s, 50)
+        .varchar(u"GLO_FIR_BANK"_s, 100)
+        .varchar(u"GLO_FIR_BANKN"_s, 100)
+        // Contact and trade terms.
+        .varchar(u"GLO_OSOBA"_s, 100)
+        .varchar(u"GLO_KONTAKT"_s, 100)
+        .integer(u"GLO_KONTAKT_TYP"_s)
+        .varchar(u"GLO_EMAIL"_s, 100)
+        .integer(u"GLO_CENA"_s)
+        .money(u"GLO_UPUST"_s)
+        .varchar(u"GLO_WALUTA"_s, 3)
+        .varchar(u"GLO_PLATNOSC"_s, 100)
+        .varchar(u"GLO_DOSTAWA"_s, 100)
+        // Content.
+        .varchar(u"GLO_TYT1"_s, 200)
+        .varchar(u"GLO_TYT2"_s, 200)
+        .memo(u"GLO_UWAGI"_s)
+        .varchar(u"GLO_TECZKA"_s, 100)
+        .varchar(u"GLO_STATUS"_s, 20)
+        .varchar(u"GLO_CRM1"_s, 100)
+        .varchar(u"GLO_CRM2"_s, 100);
+    for (int i = 1; i <= 10; ++i)
+        t.varchar(numbered(u"GLO_NAZ"_s, i), 100);
+    for (int i = 1; i <= 8; ++i)
+        t.money(numbered(u"GLO_DEC"_s, i));
+    // Amounts written by the suite's other programs.
+    t.money(u"GLO_PLN_WARTOSC"_s)
+        .money(u"GLO_ZAPLATA"_s)
+        .money(u"GLO_NETTO"_s)
+        .money(u"GLO_BRUTTO"_s)
+        .money(u"GLO_WAL_WARTOSC"_s)
+        .money(u"GLO_WAL_ZAPLATA"_s)
+        .money(u"GLO_ZL_WARTOSC"_s)
+        .money(u"GLO_ZL_ZAPLATA"_s);
+    t.index({u"GLO_REJESTR"_s});
+    t.index({u"GLO_OZN"_s, u"GLO_NUMER"_s});
+    t.index({u"GLO_ODB_ID"_s});
+    t.index({u"GLO_NAD_ID"_s});
+    return t;
+}
+
+// Document lines, in the column order the program's inserts name them.
+TableDef positionsTable()
+{
+    TableDef t(u"hpozycje"_s);
+    t.identity(u"POZ_ID"_s)
+        .integer(u"POZ_GLO_ID"_s)
+        .integer(u"POZ_POZ"_s)
+        .varchar(u"POZ_STER"_s, 1)
+        .varchar(u"POZ_MAG"_s, 30)
+        .integer(u"POZ_MAG_ID"_s)
+        .integer(u"POZ_DOKAD"_s)
+        .varchar(u"POZ_TYP"_s, 10)
+        .integer(u"POZ_TOW_ID"_s)
+        .varchar(u"POZ_OZN"_s, 10)
+        .varchar(u"POZ_INDEKS"_s, 50)
+        .varchar(u"POZ_NAZWA"_s, 200)
+        .memo(u"POZ_NAZWA_OPIS"_s)
+        .varchar(u"POZ_PKWIU"_s, 20)
+        .varchar(u"POZ_JM"_s, 10)
+        .money(u"POZ_ILOSC"_s)
+        .money(u"POZ_CENA"_s)
+        .money(u"POZ_UPUST"_s)
+        .money(u"POZ_UPUST_CENA"_s)
+        .varchar(u"POZ_SVAT"_s, 5)
+        .money(u"POZ_NETTO"_s)
+        .money(u"POZ_VAT"_s)
+        .money(u"POZ_BRUTTO"_s)
+        .money(u"POZ_WARTOSC"_s)
+        .dateTime(u"POZ_DATA_TERMIN"_s)
+        .dateTime(u"POZ_DATA_ZATW"_s)
+        .varchar(u"POZ_NICK_ZATW"_s, nickWidth)
+        .varchar(u"POZ_KONTO"_s, 20)
+        .varchar(u"POZ_VAT_KOD"_s, 10)
+        .dateTime(u"POZ_ROZ_DATADOK"_s)
+        .varchar(u"POZ_ROZ_KOD"_s, 20)
+        .integer(u"POZ_ROZ_IDP"_s)
+        .integer(u"POZ_ROZ_IDR"_s)
+        .money(u"POZ_ROZ_KWT"_s)
+        .money(u"POZ_ROZ_ILT"_s)
+        .money(u"POZ_ROZ_KWR"_s)
+        .money(u"POZ_ROZ_ILR"_s)
+        .dateTime(u"POZ_ROZ_DATA"_s)
+        .varchar(u"POZ_ROZ_NICK"_s, nickWidth);
+    for (int i = 1; i <= 10; ++i)
+        t.varchar(numbered(u"POZ_NAZ"_s, i), 100);
+    for (int i = 1; i <= 10; ++i)
+        t.money(numbered(u"POZ_DEC"_s, i));
+    t.money(u"POZ_KZ"_s)
+        .money(u"POZ_KM"_s)
+        .money(u"POZ_KR"_s)
+        .money(u"POZ_KW"_s)
+        .money(u"POZ_G"_s)
+        .money(u"POZ_RK"_s)
+        .money(u"POZ_UE"_s)
+        .money(u"POZ_WAL_PRZEL"_s)
+        .dateTime(u"POZ_WAL_DATA"_s)
+        .varchar(u"POZ_WAL_TABELA"_s, 50)
+        .integer(u"POZ_ZLEC_ID"_s)
+        .integer(u"POZ_NORMA_ID"_s)
+        .money(u"POZ_ILWYK"_s)
+        .integer(u"POZ_POZ_ID"_s);
+    t.index({u"POZ_GLO_ID"_s});
+    return t;
+}
+
+} // namespace
+
+void registerSchema()
+{
+    db::SchemaCatalogue &c = db::catalogue();
+    c.declare(registersTable());
+    c.declare(headersTable());
+    c.declare(positionsTable());
+}
+
+} // namespace tmr::registers

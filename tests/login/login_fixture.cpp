@@ -1,0 +1,136 @@
+#include "login_fixture.h"
+
+#include "test_main.h"
+
+#include "db/db_error.h"
+#include "db/query.h"
+#include "db/schema_update.h"
+#include "foundation/party_schema.h"
+#include "foundation/password.h"
+#include "foundation/row_insert.h"
+#include "foundation/sample_database.h"
+#include "foundation/schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+
+namespace tmr::test {
+
+LoginFixture::LoginFixture()
+    : m_folder(std::make_unique<QTemporaryDir>())
+{
+    foundation::registerSchema();
+    foundation::registerPartyTableIfMissing();
+    m_hadDataDir = qEnvironmentVariableIsSet("TMR_DATA_DIR");
+    m_previousDataDir = qgetenv("TMR_DATA_DIR");
+    qputenv("TMR_DATA_DIR", m_folder->path().toUtf8());
+    if (testingOnPostgres()) {
+        m_server.server = qEnvironmentVariable("TMR_TEST_PG");
+        m_server.user = qEnvironmentVariable("TMR_TEST_PG_USER");
+        if (m_server.user.isEmpty())
+            m_server.user = u"postgres"_s;
+    } else {
+        m_server.server = u"(local)\\KO"_s;
+    }
+}
+
+LoginFixture::~LoginFixture()
+{
+    closeSetup();
+    if (postgres()) {
+        const QString name = u"login-fixture-drop"_s;
+        db::ConnectionSettings maintenance = m_server;
+        maintenance.database = u"postgres"_s;
+        try {
+            const QSqlDatabase db = db::openConnection(name, maintenance);
+            for (const QString &database : m_databases)
+                db::executeDirect(db, u"DROP DATABASE IF EXISTS \""_s + QString(database).replace(u"\""_s, u"\"\""_s)
+                                         + u"\" WITH (FORCE)"_s);
+        } catch (const db::DbError &e) {
+            qWarning("Test databases not dropped: %s", e.what());
+        }
+        db::closeConnection(name);
+    }
+    if (m_hadDataDir)
+        qputenv("TMR_DATA_DIR", m_previousDataDir);
+    else
+        qunsetenv("TMR_DATA_DIR");
+}
+
+QString LoginFixture::database(const QString &name)
+{
+    if (!postgres())
+        return name;
+    static std::atomic<int> counter{0};
+    const QString unique = name.toLower() + u'_' + QString::number(QCoreApplication::applicationPid())
+        + u'_' + QString::number(++counter);
+    m_databases.append(unique);
+    return unique;
+}
+
+db::ConnectionSettings LoginFixture::settings(const QString &database) const
+{
+    db::ConnectionSettings s = m_server;
+    s.database = database;
+    return s;
+}
+
+QSqlDatabase LoginFixture::create(const QString &database)
+{
+    const db::ConnectionSettings s = settings(database);
+    db::createDatabase(s);
+    const QString name = u"login-setup-"_s + database;
+    QSqlDatabase db = db::openConnection(name, s);
+    db::ensureSchema(db);
+    if (!m_setupConnections.contains(name))
+        m_setupConnections.append(name);
+    return db;
+}
+
+void LoginFixture::closeSetup()
+{
+    for (const QString &name : std::as_const(m_setupConnections))
+        db::closeConnection(name);
+    m_setupConnections.clear();
+}
+
+QSqlDatabase LoginFixture::connection(const QString &database) const
+{
+    return db::connection(u"login-setup-"_s + database);
+}
+
+void LoginFixture::addUser(const QString &database, const QString &nick, const QString &password,
+                           QVariantMap columns)
+{
+    columns.insert(u"UZY_NICK"_s, nick);
+    columns.insert(u"UZY_HASLO"_s, StoredFormOfPassword(password));
+    if (!columns.contains(u"UZY_NAZWISKO"_s))
+        columns.insert(u"UZY_NAZWISKO"_s, QString(u"Pan "_s + nick));
+    insertRow(connection(database), u"snick"_s, columns);
+}
+
+LoginFields LoginFixture::fields(const QString &nick, const QString &password, const QString &database) const
+{
+    LoginFields f;
+    f.user = nick;
+    f.password = password;
+    f.server = m_server.server;
+    f.database = database;
+    f.sqlLogin = m_server.user;
+    return f;
+}
+
+QString sampleBackupFile()
+{
+    static QTemporaryDir folder;
+    const QString file = QDir(folder.path()).filePath(u"demo.bak"_s);
+    if (!QFileInfo::exists(file))
+        WriteSampleDatabase(file);
+    return file;
+}
+
+} // namespace tmr::test

@@ -1,0 +1,154 @@
+#include "test_main.h"
+
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/schema_update.h"
+#include "foundation/party_schema.h"
+#include "foundation/row_insert.h"
+#include "foundation/schema.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using namespace tmr;
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString errors;
+};
+
+// Starts the built program TMR without a person to answer: a message goes
+// to its error output and a window that would wait is given up.
+Run runProgram(const QStringList &arguments, const QString &dataFolder, const QString &configFolder)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"TMR_DATA_DIR"_s, dataFolder);
+    environment.insert(u"TMR_CONFIG_DIR"_s, configFolder);
+    environment.insert(u"TMR_NONINTERACTIVE"_s, u"1"_s);
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    process.setProcessEnvironment(environment);
+    process.start(qEnvironmentVariable("TMR_TEST_BIN") + u"/TMR"_s, arguments);
+    Run run;
+    if (!process.waitForFinished(90000)) {
+        process.kill();
+        process.waitForFinished();
+        run.errors = u"TMR did not end in time"_s;
+        return run;
+    }
+    run.errors = QString::fromUtf8(process.readAllStandardError());
+    if (process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    return run;
+}
+
+QString scratchScript()
+{
+    return QStringLiteral(TMR_SOURCE_DIR "/scripts/pg-scratch");
+}
+
+} // namespace
+
+// The program started with a login on its command line: a fresh
+// installation restores the sample database and logs in without a window.
+class ProgramStartTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_data;
+    QTemporaryDir m_config;
+
+private slots:
+    void embeddedServerGetsTheSample()
+    {
+        const Run run = runProgram({u"uz=DEMO"_s, u"pa="_s, u"se=(local)\\KO"_s, u"ba=PROBE"_s},
+                                   m_data.path(), m_config.path());
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+        QVERIFY2(run.errors.contains(u"Bazę odtworzono poprawnie."_s), qPrintable(run.errors));
+        QVERIFY2(!run.errors.contains(u"window"_s), qPrintable(run.errors));
+
+        foundation::registerSchema();
+        foundation::registerPartyTableIfMissing();
+        db::ConnectionSettings settings{u"(local)"_s, u"PROBE"_s, false, {}, {}, {}, {}, m_data.path()};
+        QVERIFY(db::databaseExists(settings));
+        {
+            const QSqlDatabase db = db::openConnection(u"probe"_s, settings);
+            QCOMPARE(db::selectValue(db, u"SELECT UZY_NAZWISKO FROM snick WHERE UZY_NICK = 'DEMO'"_s).toString(),
+                     u"Użytkownik demonstracyjny"_s);
+        }
+        db::closeConnection(u"probe"_s);
+
+        // The login set-up ran: the login is remembered.
+        QSettings ini(m_config.filePath(u"ORB.ini"_s), QSettings::IniFormat);
+        QCOMPARE(ini.value(u"SOFTWARE/KO/ORB/BAZA/BAZAO"_s).toString(), u"(local)\\KO;PROBE"_s);
+    }
+
+    void deniedUserEndsWithoutWindow()
+    {
+        QTemporaryDir data;
+        foundation::registerSchema();
+        foundation::registerPartyTableIfMissing();
+        db::ConnectionSettings settings{u"(local)"_s, u"FIRMA"_s, false, {}, {}, {}, {}, data.path()};
+        db::createDatabase(settings);
+        {
+            const QSqlDatabase db = db::openConnection(u"setup"_s, settings);
+            db::ensureSchema(db);
+            insertRow(db, u"snick"_s, {{u"UZY_NICK"_s, u"EWA"_s}, {u"UZY_NAZWISKO"_s, u"Ewa Nowak"_s},
+                                       {u"UZY_U3"_s, 0}, {u"UZY_U1"_s, 4}});
+        }
+        db::closeConnection(u"setup"_s);
+
+        const Run run = runProgram({u"uz=EWA"_s, u"se=(local)\\KO"_s, u"ba=FIRMA"_s}, data.path(), m_config.path());
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+        QVERIFY2(run.errors.contains(u"Brak dostępu do modułu dla użytkownika : Ewa Nowak"_s), qPrintable(run.errors));
+    }
+
+    void postgresServerGetsTheSample()
+    {
+        if (qEnvironmentVariableIsEmpty("TMR_TEST_PG"))
+            QSKIP("TMR_TEST_PG names no PostgreSQL server");
+        // A server of its own, without databases, as on a fresh installation.
+        QTemporaryDir state;
+        const QString stateFile = state.filePath(u"pg"_s);
+        QProcess start;
+        start.start(u"bash"_s, {scratchScript(), u"start"_s, stateFile});
+        QVERIFY(start.waitForFinished(120000));
+        QVERIFY2(start.exitCode() == 0, start.readAllStandardError().constData());
+        const QString server = QString::fromUtf8(start.readAllStandardOutput()).trimmed();
+        struct Stop
+        {
+            QString script, state;
+            ~Stop() { QProcess::execute(u"bash"_s, {script, u"stop"_s, state}); }
+        } stop{scratchScript(), stateFile};
+
+        db::ConnectionSettings maintenance;
+        maintenance.server = server;
+        maintenance.user = u"postgres"_s;
+        maintenance.database = u"postgres"_s;
+        {
+            const QSqlDatabase db = db::openConnection(u"maintenance"_s, maintenance);
+            db::executeDirect(db, u"DROP DATABASE IF EXISTS tmr_test"_s);
+        }
+        db::closeConnection(u"maintenance"_s);
+
+        const Run run = runProgram({u"uz=DEMO"_s, u"pa="_s, u"se="_s + server, u"ba=PROBE"_s, u"su=postgres"_s},
+                                   m_data.path(), m_config.path());
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+        QVERIFY2(run.errors.contains(u"Bazę odtworzono poprawnie."_s), qPrintable(run.errors));
+
+        db::ConnectionSettings probe = maintenance;
+        probe.database = u"PROBE"_s;
+        {
+            const QSqlDatabase db = db::openConnection(u"probe"_s, probe);
+            QCOMPARE(db::selectValue(db, u"SELECT COUNT(*) FROM snick WHERE UZY_NICK = 'DEMO'"_s).toInt(), 1);
+        }
+        db::closeConnection(u"probe"_s);
+    }
+};
+
+TMR_TEST_MAIN(ProgramStartTest)
+#include "test_program_start.moc"

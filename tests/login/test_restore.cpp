@@ -1,0 +1,206 @@
+#include "test_main.h"
+#include "login_fixture.h"
+
+#include "db/query.h"
+#include "foundation/database_restore.h"
+#include "foundation/row_insert.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+using namespace tmr;
+
+// Backup files: the sample written by the generator, what a backup holds,
+// and a new database restored from it on either engine.
+class RestoreTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::LoginFixture> m_fixture;
+    QTemporaryDir m_files;
+
+    QString writeFile(const QString &name, const QByteArray &content)
+    {
+        const QString path = m_files.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(path));
+        file.write(content);
+        return path;
+    }
+
+    // A SQLite file made by plain SQL statements.
+    QString sqliteFile(const QString &name, const QStringList &statements)
+    {
+        const QString path = m_files.filePath(name);
+        sqlite3 *db = nullptr;
+        sqlite3_open(QFile::encodeName(path).constData(), &db);
+        for (const QString &sql : statements)
+            sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return path;
+    }
+
+    void expectRestoreError(const db::ConnectionSettings &settings, const QString &file, const QString &message)
+    {
+        try {
+            RestoreDatabase(settings, file);
+            QFAIL("the restore succeeded");
+        } catch (const RestoreError &e) {
+            QCOMPARE(e.message(), message);
+        }
+    }
+
+private slots:
+    void init() { m_fixture = std::make_unique<test::LoginFixture>(); }
+    void cleanup() { m_fixture.reset(); }
+
+    void sampleHoldsTheProgramTables()
+    {
+        const BackupContents contents = ReadBackupContents(test::sampleBackupFile(), db::Engine::Sqlite);
+        QCOMPARE(contents.format, BackupFormat::SqliteDatabase);
+        QVERIFY(contents.complete);
+    }
+
+    void restoreSample()
+    {
+        const QString name = m_fixture->database(u"PROBE"_s);
+        const db::ConnectionSettings settings = m_fixture->settings(name);
+        RestoreDatabase(settings, test::sampleBackupFile());
+        QVERIFY(db::databaseExists(settings));
+
+        {
+            const QSqlDatabase db = db::openConnection(u"restored"_s, settings);
+            QCOMPARE(db::selectValue(db, u"SELECT UZY_U0 FROM snick WHERE UZY_NICK = 'DEMO'"_s).toInt(), 1);
+            QCOMPARE(db::selectValue(db, u"SELECT KON_SKROT FROM hkontrah WHERE KON_TYP = 'F'"_s).toString(),
+                     u"Firma Demonstracyjna"_s);
+            QCOMPARE(db::selectValue(db, u"SELECT COUNT(*) FROM hkontrah WHERE KON_TYP = 'J'"_s).toInt(), 3);
+            QCOMPARE(db::toDateTime(db::selectValue(db, u"SELECT KON_DATA_ZMI FROM hkontrah WHERE KON_ID = 1"_s)),
+                     QDateTime(QDate(2020, 11, 2), QTime(8, 0)));
+            // New rows continue after the restored ones.
+            const int maxId = db::selectValue(db, u"SELECT MAX(KON_ID) FROM hkontrah"_s).toInt();
+            QVERIFY(insertRow(db, u"hkontrah"_s, {{u"KON_TYP"_s, u"J"_s}}).toInt() > maxId);
+        }
+        db::closeConnection(u"restored"_s);
+
+        // A database of that name is never overwritten.
+        expectRestoreError(settings, test::sampleBackupFile(),
+                           u"Baza danych \""_s + name + u"\" już istnieje."_s);
+    }
+
+    void notABackup()
+    {
+        const QString text = writeFile(u"notatka.bak"_s, "To nie jest archiwum.\n");
+        const QString empty = writeFile(u"pusty.bak"_s, QByteArray());
+        for (const QString &file : {text, empty}) {
+            try {
+                ReadBackupContents(file, m_fixture->settings(u"X"_s).engine());
+                QFAIL("read as a backup");
+            } catch (const RestoreError &e) {
+                QCOMPARE(e.message(), u"Plik nie jest archiwum bazy danych."_s);
+            }
+        }
+    }
+
+    void backupOfAnotherProgram()
+    {
+        const QString file = sqliteFile(u"obca.bak"_s, {u"CREATE TABLE towary (ID INTEGER)"_s});
+        const BackupContents contents = ReadBackupContents(file, db::Engine::Sqlite);
+        QVERIFY(!contents.complete);
+        const QString name = m_fixture->database(u"OBCA"_s);
+        expectRestoreError(m_fixture->settings(name), file, u"Błędny plik archiwum"_s);
+        QVERIFY(!db::databaseExists(m_fixture->settings(name)));
+    }
+
+    void postgresDumpNeedsPostgres()
+    {
+        const QString file = writeFile(u"dump.bak"_s, "PGDMP\x01\x0e\x00\x04\x08\x01\x01\x01");
+        try {
+            ReadBackupContents(file, db::Engine::Sqlite);
+            QFAIL("a dump read for the embedded engine");
+        } catch (const RestoreError &e) {
+            QCOMPARE(e.message(), u"Archiwum serwera PostgreSQL można odtworzyć tylko na serwerze PostgreSQL."_s);
+        }
+    }
+
+    void postgresDumpRoundTrip()
+    {
+        if (!m_fixture->postgres())
+            QSKIP("PostgreSQL only");
+        const QString first = m_fixture->database(u"zrodlo"_s);
+        RestoreDatabase(m_fixture->settings(first), test::sampleBackupFile());
+
+        const db::ConnectionSettings s = m_fixture->settings(first);
+        const QString dump = m_files.filePath(u"zrodlo.bak"_s);
+        QProcess pgDump;
+        QStringList arguments{u"-Fc"_s, u"-h"_s, s.host(), u"-U"_s, s.user, u"-f"_s, dump, first};
+        if (s.port() > 0)
+            arguments << u"-p"_s << QString::number(s.port());
+        pgDump.start(u"pg_dump"_s, arguments);
+        QVERIFY(pgDump.waitForFinished(60000));
+        QCOMPARE(pgDump.exitCode(), 0);
+
+        const BackupContents contents = ReadBackupContents(dump, db::Engine::Postgres);
+        QCOMPARE(contents.format, BackupFormat::PostgresDump);
+        QVERIFY(contents.complete);
+
+        const QString second = m_fixture->database(u"Kopia \"B\""_s);
+        RestoreDatabase(m_fixture->settings(second), dump);
+        {
+            const QSqlDatabase db = db::openConnection(u"restored"_s, m_fixture->settings(second));
+            QCOMPARE(db::selectValue(db, u"SELECT COUNT(*) FROM hkontrah"_s).toInt(), 4);
+        }
+        db::closeConnection(u"restored"_s);
+
+        // A cut dump cannot be listed.
+        QFile whole(dump);
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        const QString cut = writeFile(u"cut.bak"_s, whole.read(40));
+        QVERIFY_THROWS_EXCEPTION(RestoreError, ReadBackupContents(cut, db::Engine::Postgres));
+    }
+
+    void failedCopyLeavesNoDatabase()
+    {
+        if (!m_fixture->postgres())
+            QSKIP("PostgreSQL only: the embedded engine copies the file whole");
+        // Two users of one nick break the users' key on the way.
+        const QString file = sqliteFile(u"zepsuta.bak"_s,
+                                        {u"CREATE TABLE tmr_schema (VERSION INTEGER)"_s,
+                                         u"CREATE TABLE snick (UZY_NICK TEXT, UZY_U3 INTEGER)"_s,
+                                         u"INSERT INTO snick VALUES ('ANNA', 1), ('ANNA', 2)"_s});
+        const QString name = m_fixture->database(u"zepsuta"_s);
+        try {
+            RestoreDatabase(m_fixture->settings(name), file);
+            QFAIL("the restore succeeded");
+        } catch (const RestoreError &e) {
+            QVERIFY2(e.statement().startsWith(u"INSERT INTO \"snick\""_s), qPrintable(e.statement()));
+        }
+        QVERIFY(!db::databaseExists(m_fixture->settings(name)));
+    }
+
+    void backupOfALiveDatabase()
+    {
+        if (m_fixture->postgres())
+            QSKIP("embedded engine only");
+        // A database in WAL mode with rows not yet checkpointed is copied whole.
+        const QString name = m_fixture->database(u"ZRODLO"_s);
+        const QSqlDatabase db = m_fixture->create(name);
+        m_fixture->addUser(name, u"ANNA"_s, u"x"_s);
+        const QString backup = m_files.filePath(u"zrodlo.bak"_s);
+        WriteSqliteBackup(db::databaseFile(m_fixture->settings(name)), backup);
+        QVERIFY(ReadBackupContents(backup, db::Engine::Sqlite).complete);
+
+        RestoreDatabase(m_fixture->settings(u"KOPIA"_s), backup);
+        {
+            const QSqlDatabase copy = db::openConnection(u"restored"_s, m_fixture->settings(u"KOPIA"_s));
+            QCOMPARE(db::selectValue(copy, u"SELECT COUNT(*) FROM snick WHERE UZY_NICK = 'ANNA'"_s).toInt(), 1);
+        }
+        db::closeConnection(u"restored"_s);
+    }
+};
+
+TMR_TEST_MAIN(RestoreTest)
+#include "test_restore.moc"

@@ -1,0 +1,136 @@
+#pragma once
+
+// Fakes of the report tests: line-printing services that write ports and
+// files where the test says and record what reached the desktop, and
+// scripted file dialogs.
+
+#include "foundation/line_printer.h"
+#include "foundation/records.h"
+#include "foundation/ui/file_dialogs.h"
+#include "platform/clock.h"
+
+#include <QFile>
+#include <QList>
+#include <QTest>
+
+#include <optional>
+
+namespace tmr::test {
+
+// Line-printing services of a test: no desktop, everything recorded.
+class FakeLinePrintServices : public tmr::LinePrintServices
+{
+public:
+    bool printer = false;
+    tmr::PrinterPage page;
+    QString portPath;                       // every port writes here
+    std::optional<QString> exportFileName;  // the save dialog's answer (nullopt: cancel)
+    QString titleAnswer;                    // the title dialog's answer
+
+    QList<tmr::ReportDocument> printed;
+    QStringList proposedNames;
+    QStringList askedTitles;
+    int windowsShown = 0;
+    int progressSteps = 0;
+    QList<int> progressMaxima;
+    int progressStops = 0;
+
+    bool printerInstalled() const override { return printer; }
+    tmr::PrinterPage printerPage(const QString &) const override { return page; }
+    bool printDocument(const tmr::ReportDocument &document, const QString &) override
+    {
+        printed << document;
+        return true;
+    }
+    QString portDevice(tmr::TPort) const override { return portPath; }
+    std::optional<QString> askExportFileName(const QString &proposed) override
+    {
+        proposedNames << proposed;
+        return exportFileName;
+    }
+    QString askTitle(const QString &title) override
+    {
+        askedTitles << title;
+        return titleAnswer;
+    }
+    void showPrintWindow(tmr::TDRUK &) override { ++windowsShown; }
+    void progressStart(const QString &, int maximum) override { progressMaxima << maximum; }
+    void progressStep() override { ++progressSteps; }
+    void progressStop() override { ++progressStops; }
+};
+
+// The shared records and the clock a line report's system header reads:
+// company "FIRMA", program "TMR", user "Jan Kowalski", 5 March 2024.
+class LineReportContext
+{
+public:
+    LineReportContext() : m_clock(QDateTime(QDate(2024, 3, 5), QTime(10, 0)))
+    {
+        tmr::wSYSTEM.set(5, QStringLiteral("FIRMA"));
+        tmr::wSYSTEM.set(23, QStringLiteral("TMR"));
+        tmr::wSYSTEM.set(6, QStringLiteral("Jan Kowalski"));
+    }
+    ~LineReportContext()
+    {
+        tmr::wSYSTEM.set(5, {});
+        tmr::wSYSTEM.set(23, {});
+        tmr::wSYSTEM.set(6, {});
+    }
+
+private:
+    tmr::FixedClock m_clock;
+};
+
+// Scripted file dialogs: each request takes the next answer (nullopt =
+// cancel); a request without an answer fails the test. Installed while the
+// object lives.
+class ScriptedFileDialogs : public tmr::FileDialogs
+{
+public:
+    ScriptedFileDialogs() { m_previous = tmr::setFileDialogs(this); }
+    ~ScriptedFileDialogs() override
+    {
+        tmr::setFileDialogs(m_previous);
+        if (!m_answers.isEmpty())
+            QTest::qFail("a scripted file dialog answer was not used", __FILE__, __LINE__);
+    }
+
+    ScriptedFileDialogs &answer(std::optional<QString> fileName)
+    {
+        m_answers << fileName;
+        return *this;
+    }
+
+    QList<tmr::FileDialogRequest> requests;
+
+    std::optional<QString> saveFileName(QWidget *, const tmr::FileDialogRequest &request) override
+    {
+        return next(request);
+    }
+    std::optional<QString> openFileName(QWidget *, const tmr::FileDialogRequest &request) override
+    {
+        return next(request);
+    }
+
+private:
+    std::optional<QString> next(const tmr::FileDialogRequest &request)
+    {
+        requests << request;
+        if (m_answers.isEmpty()) {
+            QTest::qFail("unexpected file dialog", __FILE__, __LINE__);
+            return std::nullopt;
+        }
+        return m_answers.takeFirst();
+    }
+
+    QList<std::optional<QString>> m_answers;
+    tmr::FileDialogs *m_previous = nullptr;
+};
+
+inline QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace tmr::test

@@ -1,0 +1,29 @@
+// make_demo FILE: writes the sample database (every catalogued table and the
+// sample rows) as an embedded-engine backup file, the "demo.bak" that the
+// program restores into an empty local server.
+
+#include "foundation/sample_database.h"
+#include "platform/error.h"
+#include "schemas/all_schemas.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 2) {
+        std::fprintf(stderr, "usage: make_demo FILE\n");
+        return 2;
+    }
+    tmr::registerAllSchemas();
+    try {
+        tmr::WriteSampleDatabase(arguments.at(1));
+    } catch (const tmr::Error &e) {
+        std::fprintf(stderr, "make_demo: %s %s\n", e.message().toUtf8().constData(),
+                     e.detail().toUtf8().constData());
+        return 1;
+    }
+    return 0;
+}
