@@ -39,10 +39,9 @@ class SystemParametersTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::TestDatabase> m_database;
-    std::unique_ptr<TDANE> m_dane;
+    std::unique_ptr<test::ConnectedDatabase> m_fixture;
 
-    QSqlDatabase db() const { return m_database->db(); }
+    QSqlDatabase db() const { return m_fixture->db(); }
 
     int rowCount() { return db::selectValue(db(), u"SELECT COUNT(*) FROM sparametry"_s).toInt(); }
     QVariant stored(int id, const QString &column = u"PAR_WARTOSC"_s)
@@ -62,15 +61,12 @@ private slots:
     {
         wSYSTEM.clear();
         ResetSystemParameterCache();
-        m_database = std::make_unique<test::TestDatabase>();
-        m_dane = std::make_unique<TDANE>();
-        QVERIFY(m_dane->connectWith(m_database->settings()));
+        m_fixture = std::make_unique<test::ConnectedDatabase>();
     }
 
     void cleanup()
     {
-        m_dane.reset();
-        m_database.reset();
+        m_fixture.reset();
         ResetSystemParameterCache();
     }
 
@@ -198,7 +194,7 @@ private slots:
 
     void failedLoadIsRetried()
     {
-        m_dane->Close();
+        m_fixture->dane().Close();
         QCOMPARE(SystemParameter(48), u"21"_s);
         {
             // A write while the parameters cannot be read is lost: the user is told.
@@ -209,7 +205,7 @@ private slots:
             QVERIFY(messages.shown[0].text.startsWith(u"Nie zapisano parametru programu nr 48"_s));
         }
         QCOMPARE(SystemParameter(0), QString());
-        QVERIFY(m_dane->connectWith(m_database->settings()));
+        QVERIFY(m_fixture->dane().connectWith(m_fixture->settings()));
         putRow(48, u"23"_s);
         QCOMPARE(SystemParameter(48), u"23"_s);
     }

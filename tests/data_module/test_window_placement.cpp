@@ -22,25 +22,21 @@ class WindowPlacementTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::TestDatabase> m_database;
-    std::unique_ptr<TDANE> m_dane;
+    std::unique_ptr<test::ConnectedDatabase> m_fixture;
 
-    QSqlDatabase db() const { return m_database->db(); }
+    QSqlDatabase db() const { return m_fixture->db(); }
 
 private slots:
     void init()
     {
         wSYSTEM.clear();
         wSYSTEM.set(2, u"ANNA"_s);
-        m_database = std::make_unique<test::TestDatabase>();
-        m_dane = std::make_unique<TDANE>();
-        QVERIFY(m_dane->connectWith(m_database->settings()));
+        m_fixture = std::make_unique<test::ConnectedDatabase>();
     }
 
     void cleanup()
     {
-        m_dane.reset();
-        m_database.reset();
+        m_fixture.reset();
     }
 
     void baseFormName_data()

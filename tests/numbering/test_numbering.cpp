@@ -84,10 +84,9 @@ class NumberingTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::TestDatabase> m_database;
-    std::unique_ptr<TDANE> m_dane;
+    std::unique_ptr<test::ConnectedDatabase> m_fixture;
 
-    QSqlDatabase db() const { return m_database->db(); }
+    QSqlDatabase db() const { return m_fixture->db(); }
 
     int addRegister(const QString &kind, int numerator, const QString &mask)
     {
@@ -126,15 +125,12 @@ private slots:
     void init()
     {
         wSYSTEM.clear();
-        m_database = std::make_unique<test::TestDatabase>();
-        m_dane = std::make_unique<TDANE>();
-        QVERIFY(m_dane->connectWith(m_database->settings()));
+        m_fixture = std::make_unique<test::ConnectedDatabase>();
     }
 
     void cleanup()
     {
-        m_dane.reset();
-        m_database.reset();
+        m_fixture.reset();
         wSYSTEM.clear();
     }
 
@@ -504,7 +500,7 @@ private slots:
         constexpr int perWorker = 200;
         QMutex mutex;
         QStringList errors;
-        const QString connectionName = m_database->connectionName();
+        const QString connectionName = m_fixture->database().connectionName();
         const auto worker = [&] {
             try {
                 // Each thread opens its own connection to the database.

@@ -58,10 +58,9 @@ class RightsTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::TestDatabase> m_database;
-    std::unique_ptr<TDANE> m_dane;
+    std::unique_ptr<test::ConnectedDatabase> m_fixture;
 
-    QSqlDatabase db() const { return m_database->db(); }
+    QSqlDatabase db() const { return m_fixture->db(); }
 
     int addRegister(const QString &kind, const QStringList &lists, const QString &extra = {})
     {
@@ -82,15 +81,12 @@ private slots:
     void init()
     {
         wSYSTEM.clear();
-        m_database = std::make_unique<test::TestDatabase>();
-        m_dane = std::make_unique<TDANE>();
-        QVERIFY(m_dane->connectWith(m_database->settings()));
+        m_fixture = std::make_unique<test::ConnectedDatabase>();
     }
 
     void cleanup()
     {
-        m_dane.reset();
-        m_database.reset();
+        m_fixture.reset();
         wSYSTEM.clear();
     }
 
@@ -361,7 +357,7 @@ private slots:
         const QDateTime before = QDateTime::currentDateTime().addSecs(-5);
         QDateTime now = ServerNow();
         QVERIFY(now.isValid());
-        if (m_database->engine() == db::Engine::Sqlite)
+        if (m_fixture->engine() == db::Engine::Sqlite)
             QVERIFY(now >= before && now <= QDateTime::currentDateTime().addSecs(5));
 
         const QDateTime fixed(QDate(2024, 3, 15), QTime(10, 30));
@@ -370,9 +366,9 @@ private slots:
         setServerNowSource(previous);
 
         // Without a database: no time, and no error escapes.
-        m_dane->Close();
+        m_fixture->dane().Close();
         QVERIFY(!ServerNow().isValid());
-        m_dane.reset();
+        m_fixture.reset();
         QVERIFY(!ServerNow().isValid());
     }
 
@@ -380,7 +376,7 @@ private slots:
 
     void reportQueryError()
     {
-        QSqlQuery &q = m_dane->Q();
+        QSqlQuery &q = m_fixture->dane().Q();
         q.finish();
         logIn(u"KO"_s, u"4"_s);
         QVERIFY(!ReportQueryError(u"Odczyt"_s));

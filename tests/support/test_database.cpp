@@ -138,4 +138,18 @@ void TestDatabase::createPostgres()
     db::ensureSchema(db);
 }
 
+ConnectedDatabase::ConnectedDatabase()
+    : m_database(std::make_unique<TestDatabase>())
+    , m_dane(std::make_unique<TDANE>())
+{
+    if (!m_dane->connectWith(m_database->settings()))
+        throw Error(QStringLiteral("Data module could not connect to the test database."));
+}
+
+ConnectedDatabase::~ConnectedDatabase()
+{
+    m_dane.reset();
+    m_database.reset();
+}
+
 } // namespace tmr::test

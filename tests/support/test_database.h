@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/connection.h"
+#include "foundation/data_module.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -45,6 +46,25 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     QByteArray m_previousDataDir;
     bool m_hadDataDir = false;
+};
+
+// A fresh database with the program's data module connected to it, as after
+// a login: what most tests of rules that read the database need.
+class ConnectedDatabase
+{
+public:
+    ConnectedDatabase();
+    ~ConnectedDatabase();
+
+    TestDatabase &database() { return *m_database; }
+    TDANE &dane() { return *m_dane; }
+    QSqlDatabase db() const { return m_database->db(); }
+    db::Engine engine() const { return m_database->engine(); }
+    const db::ConnectionSettings &settings() const { return m_database->settings(); }
+
+private:
+    std::unique_ptr<TestDatabase> m_database;
+    std::unique_ptr<TDANE> m_dane;
 };
 
 } // namespace tmr::test
