@@ -175,7 +175,7 @@ void GridQueryModel::setColumnSpecs(const QList<GridColumnSpec> &specs)
 {
     m_specs = specs;
     const Structure structure = structureOf(m_fields, m_kinds);
-    m_columnSpec = structure.columnSpec;
+    rebuildColumnSpecs(structure.columnSpec);
     m_totalFields = structure.totalFields;
     if (!m_open)
         return;
@@ -192,16 +192,26 @@ void GridQueryModel::setColumnSpecs(const QList<GridColumnSpec> &specs)
     emit totalsChanged();
 }
 
-GridColumnSpec GridQueryModel::columnSpec(int column) const
+const GridColumnSpec &GridQueryModel::columnSpec(int column) const
 {
-    if (column >= 0 && column < m_columnSpec.size() && m_columnSpec.at(column) >= 0)
-        return m_specs.at(m_columnSpec.at(column));
-    GridColumnSpec spec;
-    if (column >= 0 && column < m_fields.size()) {
-        spec.field = m_fields.at(column);
+    static const GridColumnSpec none;
+    return column >= 0 && column < m_columnSpecs.size() ? m_columnSpecs.at(column) : none;
+}
+
+void GridQueryModel::rebuildColumnSpecs(const QList<int> &columnSpec)
+{
+    m_columnSpecs.clear();
+    for (int c = 0; c < m_fields.size(); ++c) {
+        const int s = c < columnSpec.size() ? columnSpec.at(c) : -1;
+        if (s >= 0) {
+            m_columnSpecs.append(m_specs.at(s));
+            continue;
+        }
+        GridColumnSpec spec;
+        spec.field = m_fields.at(c);
         spec.caption = spec.field;
+        m_columnSpecs.append(spec);
     }
-    return spec;
 }
 
 void GridQueryModel::setCellWriter(CellWriter writer)
@@ -325,7 +335,7 @@ void GridQueryModel::applyStructure(const Structure &structure)
 {
     m_fields = structure.fields;
     m_kinds = structure.kinds;
-    m_columnSpec = structure.columnSpec;
+    rebuildColumnSpecs(structure.columnSpec);
     m_totalFields = structure.totalFields;
     m_keyColumn = structure.keyColumn;
 }
@@ -984,7 +994,7 @@ QVariant GridQueryModel::data(const QModelIndex &index, int role) const
             return {};
         if (isRowNumberColumn(c))
             return row + 1;
-        const GridColumnSpec spec = columnSpec(c);
+        const GridColumnSpec &spec = columnSpec(c);
         if (spec.checkBox)
             return {};
         return FormatGridValue(value(row, c), m_kinds.at(c), spec);
@@ -995,7 +1005,7 @@ QVariant GridQueryModel::data(const QModelIndex &index, int role) const
     case Qt::CheckStateRole: {
         if (markColumn)
             return isMarked(row) ? Qt::Checked : Qt::Unchecked;
-        const GridColumnSpec spec = columnSpec(c);
+        const GridColumnSpec &spec = columnSpec(c);
         if (!spec.checkBox)
             return {};
         return spec.checkBoxValues.isChecked(value(row, c)) ? Qt::Checked : Qt::Unchecked;
@@ -1003,7 +1013,7 @@ QVariant GridQueryModel::data(const QModelIndex &index, int role) const
     case MarkedRole:
         return isMarked(row);
     case Qt::TextAlignmentRole: {
-        const GridColumnSpec spec = columnSpec(c);
+        const GridColumnSpec &spec = columnSpec(c);
         if (markColumn || isRowNumberColumn(c) || spec.checkBox)
             return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
         if (isNumericKind(m_kinds.at(c)) || spec.total != TotalKind::None)
@@ -1028,7 +1038,7 @@ bool GridQueryModel::setData(const QModelIndex &index, const QVariant &value, in
     }
     if (!(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
         return false;
-    const GridColumnSpec spec = columnSpec(c);
+    const GridColumnSpec &spec = columnSpec(c);
     if (role == Qt::CheckStateRole && spec.checkBox) {
         const QString stored = value.toInt() == Qt::Checked ? spec.checkBoxValues.checked : spec.checkBoxValues.unchecked;
         return writeCell(index.row(), c, stored);
@@ -1081,7 +1091,7 @@ QVariant GridQueryModel::headerData(int section, Qt::Orientation orientation, in
             return QString::fromUtf16(MarkCaption);
         if (field == QString::fromUtf16(RowNumberField))
             return QString::fromUtf16(RowNumberCaption);
-        const GridColumnSpec spec = columnSpec(section);
+        const GridColumnSpec &spec = columnSpec(section);
         return spec.caption.isEmpty() ? field : spec.caption;
     }
     case FieldNameRole:
@@ -1111,7 +1121,7 @@ Qt::ItemFlags GridQueryModel::flags(const QModelIndex &index) const
         return flags | Qt::ItemIsUserCheckable;
     if (isRowNumberColumn(c) || !m_writer || m_keyColumn < 0)
         return flags;
-    const GridColumnSpec spec = columnSpec(c);
+    const GridColumnSpec &spec = columnSpec(c);
     if (spec.readOnly || c == m_keyColumn)
         return flags;
     return flags | (spec.checkBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);

@@ -79,7 +79,7 @@ public:
     const QList<GridColumnSpec> &columnSpecs() const { return m_specs; }
     // The description of a column (a default one, captioned by the field,
     // for a column without description).
-    GridColumnSpec columnSpec(int column) const;
+    const GridColumnSpec &columnSpec(int column) const;
 
     // How edited cells are written; without a writer no cell is editable.
     void setCellWriter(CellWriter writer);
@@ -189,6 +189,7 @@ private:
     Structure readStructure() const;
     Structure structureOf(const QStringList &fields, const QList<GridFieldKind> &kinds) const;
     void applyStructure(const Structure &structure);
+    void rebuildColumnSpecs(const QList<int> &columnSpec);
     void readTotals(const QStringList &totalFields, int *total, Totals *totals) const;
     void readTotals();
     Totals totalsOfKeys(const QVariantList &keys) const;
@@ -217,7 +218,7 @@ private:
     bool m_open = false;
     QStringList m_fields;
     QList<GridFieldKind> m_kinds;
-    QList<int> m_columnSpec;          // column -> index into m_specs, or -1
+    QList<GridColumnSpec> m_columnSpecs; // per column: its description or a default one
     int m_keyColumn = -1;
     QList<OrderItem> m_order;
     int m_total = 0;

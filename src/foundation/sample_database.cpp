@@ -5,7 +5,6 @@
 #include "db/schema_update.h"
 #include "db/transaction.h"
 #include "foundation/database_restore.h"
-#include "foundation/party_schema.h"
 #include "foundation/row_insert.h"
 #include "foundation/schema.h"
 
@@ -83,10 +82,9 @@ void SetSampleBackupPath(const QString &path)
     sampleBackupOverride() = path;
 }
 
-void WriteSampleDatabase(const QString &backupFile)
+void WriteSampleDatabase(const QString &backupFile, const SampleRowsWriter &moreRows)
 {
     foundation::registerSchema();
-    foundation::registerPartyTableIfMissing();
 
     QTemporaryDir folder;
     if (!folder.isValid())
@@ -105,6 +103,8 @@ void WriteSampleDatabase(const QString &backupFile)
             db::Transaction transaction(db);
             insertUsers(db);
             insertCompany(db);
+            if (moreRows)
+                moreRows(db);
             transaction.commit();
         }
         db::closeConnection(name);

@@ -5,7 +5,10 @@
 // written at build time by the tool make_demo and restored by the login's
 // database attach into an empty local server.
 
+#include <QSqlDatabase>
 #include <QString>
+
+#include <functional>
 
 namespace tmr {
 
@@ -14,9 +17,16 @@ QString SampleBackupPath();
 // Puts the sample elsewhere (tests); an empty path restores the default.
 void SetSampleBackupPath(const QString &path);
 
+// Writes further sample rows (of later areas) on the sample's connection,
+// inside the transaction that writes the foundation's rows.
+using SampleRowsWriter = std::function<void(const QSqlDatabase &db)>;
+
 // Writes the sample as an embedded-engine backup file (a SQLite database
 // in rollback-journal mode), holding every table of the schema catalogue
-// as declared when it is called. Throws tmr::Error.
-void WriteSampleDatabase(const QString &backupFile);
+// as declared when it is called: the caller declares every area's tables
+// first (registerAllSchemas), the party table hkontrah among them. The
+// foundation's rows are followed by those of `moreRows`, when given.
+// Throws tmr::Error.
+void WriteSampleDatabase(const QString &backupFile, const SampleRowsWriter &moreRows = {});
 
 } // namespace tmr

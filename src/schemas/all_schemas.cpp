@@ -1,6 +1,6 @@
 #include "schemas/all_schemas.h"
 
-#include "foundation/party_schema.h"
+#include "employees/schema.h"
 #include "foundation/schema.h"
 #include "registers/schema.h"
 
@@ -10,7 +10,7 @@ void registerAllSchemas()
 {
     foundation::registerSchema();
     registers::registerSchema();
-    foundation::registerPartyTableIfMissing();
+    employees::registerSchema();
 }
 
 } // namespace tmr

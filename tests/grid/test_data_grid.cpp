@@ -3,7 +3,6 @@
 #include "scripted_messages.h"
 #include "grid_fixture.h"
 
-#include "foundation/data_module.h"
 #include "foundation/polish_formats.h"
 #include "foundation/polish_letters.h"
 #include "foundation/records.h"
@@ -86,12 +85,11 @@ class DataGridTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::TestDatabase> m_database;
-    std::unique_ptr<TDANE> m_dane;
+    std::unique_ptr<test::ConnectedDatabase> m_fixture;
     QList<test::GridRow> m_rows;
     std::list<QAbstractItemModelTester> m_testers;
 
-    QSqlDatabase db() const { return m_database->db(); }
+    QSqlDatabase db() const { return m_fixture->db(); }
     const test::GridRow &row(int id) const { return m_rows.at(id - 1); }
 
     std::unique_ptr<DataGrid> makeGrid(const QString &select = test::gridSelect(),
@@ -139,17 +137,14 @@ private slots:
     {
         wSYSTEM.clear();
         wSYSTEM.set(2, u"ANNA"_s);
-        m_database = std::make_unique<test::TestDatabase>();
-        m_dane = std::make_unique<TDANE>();
-        QVERIFY(m_dane->connectWith(m_database->settings()));
+        m_fixture = std::make_unique<test::ConnectedDatabase>();
         m_rows = test::fillGridTable(db());
     }
 
     void cleanup()
     {
         m_testers.clear();
-        m_dane.reset();
-        m_database.reset();
+        m_fixture.reset();
     }
 
     void frozenColumnsScrollInStep()
@@ -169,6 +164,9 @@ private slots:
             QCOMPARE(frozen->isColumnHidden(column), !shown);
         }
         QCOMPARE(frozen->width(), 40 + 30 + 150);
+        // Both views' rows stand at the same height, under equally high titles.
+        QCOMPARE(frozen->horizontalHeader()->height(), view->horizontalHeader()->height());
+        QCOMPARE(frozen->viewport()->mapTo(grid.get(), QPoint()).y(), view->viewport()->mapTo(grid.get(), QPoint()).y());
 
         view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
         QVERIFY(view->verticalScrollBar()->value() > 0);
@@ -518,6 +516,45 @@ private slots:
         delegate->setModelData(combo, grid->model(), index);
         const QString column = field;
         QCOMPARE(db::selectValue(db(), u"SELECT "_s + column + u" FROM tgrid WHERE TGR_ID = 2"_s).toString(), stored);
+    }
+
+    void filtersEmptyAreaAndPrintTable()
+    {
+        auto grid = makeGrid(test::gridSelect(), listSpecs(), u"[ID]"_s);
+        const int name = grid->columnOf(u"TGR_NAZWA"_s);
+        grid->setColumnFilter(u"tgr_nazwa"_s, u"Kow"_s);
+        QCOMPARE(grid->columnFilter(u"TGR_NAZWA"_s), u"Kow"_s);
+        QCOMPARE(grid->header()->titleFilterOf(name), u"Kow"_s);
+        QVERIFY(!grid->grab().isNull());
+        grid->setColumnFilter(u"TGR_NAZWA"_s, QString());
+        QVERIFY(grid->columnFilters().isEmpty());
+
+        // A click right of the last title is the layout menu's place.
+        grid->resize(1600, 300);
+        QCoreApplication::processEvents();
+        QSignalSpy empty(grid.get(), &DataGrid::emptyAreaClicked);
+        QHeaderView *header = grid->view()->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->length() + 20, 5));
+        QCOMPARE(empty.count(), 1);
+        QCOMPARE(grid->orderFields(), QString());
+
+        // The printout takes the marked rows in marking order, numbered.
+        grid->model()->setKeyMarked(7, true);
+        grid->model()->setKeyMarked(3, true);
+        const PrintTable table = grid->printTable();
+        QCOMPARE(table.rowCount(), 2);
+        QCOMPARE(table.columns.first().field, u"ID"_s);
+        QCOMPARE(table.columnOf(u"DS_OZN"_s), -1);
+        const int amount = table.columnOf(u"TGR_KWOTA"_s);
+        QCOMPARE(table.columns.at(amount).group, u"Rozliczenie"_s);
+        QCOMPARE(table.columns.at(amount).align, CellAlign::Right);
+        QCOMPARE(table.text(0, 0), u"7"_s);
+        QCOMPARE(table.text(1, table.columnOf(u"DS_LP"_s)), u"2"_s);
+        QCOMPARE(table.text(0, amount), u"87,75"_s);
+        QCOMPARE(table.text(1, table.columnOf(u"TGR_STATUS"_s)), u"Aktywny"_s);
+        QCOMPARE(table.value(0, amount).toDouble(), 87.75);
+        grid->clearMarks();
+        QCOMPARE(grid->printTable().rowCount(), 57);
     }
 
     void copyGuardAndExport()

@@ -5,11 +5,10 @@
 #include "db/db_error.h"
 #include "db/query.h"
 #include "db/schema_update.h"
-#include "foundation/party_schema.h"
 #include "foundation/password.h"
 #include "foundation/row_insert.h"
 #include "foundation/sample_database.h"
-#include "foundation/schema.h"
+#include "schemas/all_schemas.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,8 +22,7 @@ namespace tmr::test {
 LoginFixture::LoginFixture()
     : m_folder(std::make_unique<QTemporaryDir>())
 {
-    foundation::registerSchema();
-    foundation::registerPartyTableIfMissing();
+    registerAllSchemas();
     m_hadDataDir = qEnvironmentVariableIsSet("TMR_DATA_DIR");
     m_previousDataDir = qgetenv("TMR_DATA_DIR");
     qputenv("TMR_DATA_DIR", m_folder->path().toUtf8());

@@ -3,9 +3,8 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/schema_update.h"
-#include "foundation/party_schema.h"
 #include "foundation/row_insert.h"
-#include "foundation/schema.h"
+#include "schemas/all_schemas.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -71,8 +70,7 @@ private slots:
         QVERIFY2(run.errors.contains(u"Bazę odtworzono poprawnie."_s), qPrintable(run.errors));
         QVERIFY2(!run.errors.contains(u"window"_s), qPrintable(run.errors));
 
-        foundation::registerSchema();
-        foundation::registerPartyTableIfMissing();
+        registerAllSchemas();
         db::ConnectionSettings settings{u"(local)"_s, u"PROBE"_s, false, {}, {}, {}, {}, m_data.path()};
         QVERIFY(db::databaseExists(settings));
         {
@@ -90,8 +88,7 @@ private slots:
     void deniedUserEndsWithoutWindow()
     {
         QTemporaryDir data;
-        foundation::registerSchema();
-        foundation::registerPartyTableIfMissing();
+        registerAllSchemas();
         db::ConnectionSettings settings{u"(local)"_s, u"FIRMA"_s, false, {}, {}, {}, {}, data.path()};
         db::createDatabase(settings);
         {

@@ -1,7 +1,9 @@
 // make_demo FILE: writes the sample database (every catalogued table and the
-// sample rows) as an embedded-engine backup file, the "demo.bak" that the
-// program restores into an empty local server.
+// sample rows of the foundation and the employee side) as an embedded-engine
+// backup file, the "demo.bak" that the program restores into an empty local
+// server.
 
+#include "employees/sample_employees.h"
 #include "foundation/sample_database.h"
 #include "platform/error.h"
 #include "schemas/all_schemas.h"
@@ -19,7 +21,7 @@ int main(int argc, char **argv)
     }
     tmr::registerAllSchemas();
     try {
-        tmr::WriteSampleDatabase(arguments.at(1));
+        tmr::WriteSampleDatabase(arguments.at(1), &tmr::employees::WriteSampleEmployees);
     } catch (const tmr::Error &e) {
         std::fprintf(stderr, "make_demo: %s %s\n", e.message().toUtf8().constData(),
                      e.detail().toUtf8().constData());

@@ -105,7 +105,7 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
     {
         // Ctrl+End goes to the last row of the whole result.
-        if (action == MoveEnd || (action == MoveDown && (modifiers & Qt::ControlModifier))) {
+        if (action == MoveEnd && (modifiers & Qt::ControlModifier)) {
             auto *model = m_grid->model();
             model->exposeRow(model->totalRowCount() - 1);
         }
@@ -142,6 +142,7 @@ DataGrid::DataGrid(QWidget *parent)
     m_frozen->setObjectName(u"frozenView"_s);
     m_frozenHeader = new GridHeaderView(m_frozen);
     m_frozenHeader->setSectionsMovable(false);
+    m_frozenHeader->setLeader(m_header);
     m_frozen->setHorizontalHeader(m_frozenHeader);
     m_frozen->setModel(m_model);
     m_frozen->setSelectionModel(m_view->selectionModel());
@@ -199,6 +200,8 @@ DataGrid::DataGrid(QWidget *parent)
             toggleColumnGroup(group);
             emit groupClicked(group);
         });
+        connect(header, &GridHeaderView::emptyAreaClicked, this, &DataGrid::emptyAreaClicked);
+        header->setTitleFilter([this](int column) { return columnFilter(m_model->fieldName(column)); });
     }
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(), &QScrollBar::setValue);
@@ -366,6 +369,23 @@ void DataGrid::toggleColumnGroup(const QString &group)
         m_header->setSectionHidden(columns.at(i), visible == 1 ? false : i > 0);
     updateFrozen();
     updateTotals();
+}
+
+void DataGrid::setColumnFilter(const QString &field, const QString &value)
+{
+    if (value.isEmpty())
+        m_filters.remove(field.toUpper());
+    else
+        m_filters.insert(field.toUpper(), value);
+    m_header->viewport()->update();
+    m_frozenHeader->viewport()->update();
+}
+
+void DataGrid::clearColumnFilters()
+{
+    m_filters.clear();
+    m_header->viewport()->update();
+    m_frozenHeader->viewport()->update();
 }
 
 QString DataGrid::orderFields() const
@@ -748,6 +768,52 @@ GridExportData DataGrid::exportData() const
     return data;
 }
 
+PrintTable DataGrid::printTable() const
+{
+    PrintTable table;
+    QList<int> columns;
+    for (const QString &field : fieldsInDisplayOrder(true)) {
+        if (field == markField)
+            continue;
+        const int column = columnOf(field);
+        PrintTableColumn printed;
+        printed.field = field;
+        printed.caption = captionOf(column);
+        printed.group = m_header->groupOf(column);
+        printed.pixelWidth = m_header->sectionSize(column);
+        const Qt::Alignment alignment = m_model->index(0, column).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
+        printed.align = alignment & Qt::AlignRight ? CellAlign::Right
+                      : alignment & Qt::AlignHCenter ? CellAlign::Center
+                                                     : CellAlign::Left;
+        table.columns.append(printed);
+        columns.append(column);
+    }
+    const auto addRow = [&](const QVariantList &values) {
+        QStringList texts;
+        QVariantList cells;
+        for (int column : std::as_const(columns)) {
+            if (m_model->isRowNumberColumn(column)) {
+                texts.append(QString::number(table.rows.size() + 1));
+                cells.append(table.rows.size() + 1);
+                continue;
+            }
+            const GridColumnSpec spec = m_model->columnSpec(column);
+            const QVariant value = values.value(column);
+            texts.append(spec.checkBox ? (spec.checkBoxValues.isChecked(value) ? u"X"_s : QString())
+                                       : FormatGridValue(value, m_model->fieldKind(column), spec));
+            cells.append(value);
+        }
+        table.rows.append(texts);
+        table.values.append(cells);
+        return true;
+    };
+    if (!m_model->marks().isEmpty())
+        m_model->forEachMarkedRow(addRow);
+    else
+        m_model->forEachRow(addRow);
+    return table;
+}
+
 bool DataGrid::handleKey(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::SelectAll)) {
@@ -771,10 +837,12 @@ bool DataGrid::handleKey(QKeyEvent *event)
 
 bool DataGrid::handleMousePress(QMouseEvent *event, QTableView *view)
 {
-    if (event->button() != Qt::LeftButton || !(event->modifiers() & Qt::ControlModifier) || !m_multiSelect)
-        return false;
     const QModelIndex index = view->indexAt(event->position().toPoint());
-    if (!index.isValid())
+    if (!index.isValid()) {
+        emit emptyAreaClicked(event->globalPosition().toPoint());
+        return false;
+    }
+    if (event->button() != Qt::LeftButton || !(event->modifiers() & Qt::ControlModifier) || !m_multiSelect)
         return false;
     toggleMark(index.row());
     return true;
@@ -876,6 +944,8 @@ void DataGrid::updateTotals()
     const GridBandText band = [this](int column) { return headerTotalText(column); };
     m_header->setTotalsBand(shown, band);
     m_frozenHeader->setTotalsBand(shown, band);
+    m_header->refreshBands();
+    m_frozenHeader->refreshBands();
     m_footer->setVisible(shown);
     m_footer->update();
     if (m_frozen->isVisible())

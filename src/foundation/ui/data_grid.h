@@ -15,6 +15,7 @@
 #include "foundation/grid_layout.h"
 #include "foundation/grid_query_model.h"
 #include "foundation/order_by.h"
+#include "foundation/print_table.h"
 #include "foundation/ui/grid_export_view.h"
 
 #include <QFont>
@@ -84,6 +85,14 @@ public:
     // visible, every column of the group is shown; otherwise only the
     // group's first column stays visible.
     void toggleColumnGroup(const QString &group);
+
+    // Column filters: the value a column's field must begin with; the list's
+    // query reads them. A filtered title is drawn aqua with the value as its tip.
+    void setColumnFilter(const QString &field, const QString &value);
+    QString columnFilter(const QString &field) const { return m_filters.value(field.toUpper()); }
+    // Field to filter value, for every filtered column.
+    const QHash<QString, QString> &columnFilters() const { return m_filters; }
+    void clearColumnFilters();
 
     // --- Sorting and locating ----------------------------------------------
     // The grid's order fields as text: "KON_NAZWA1,KON_ID DESC".
@@ -172,6 +181,12 @@ public:
     // The export's columns (visible, with a field, in display order) and
     // rows (the marked ones in marking order, else all). Throws DbError.
     GridExportData exportData() const;
+    // The grid for the report layer's printouts: the visible columns in
+    // display order ("Lp." numbered, "Ozn." left out) with their group
+    // headers, widths and alignment, and the marked rows in marking order
+    // (all rows when none is marked) as display texts and values.
+    // Throws DbError.
+    PrintTable printTable() const;
 
 signals:
     void currentRowChanged(int row);
@@ -180,6 +195,8 @@ signals:
     void orderFieldsChanged(const QString &orderFields);
     void sortCaptionChanged(const QString &caption);
     void groupClicked(const QString &group);
+    // A click outside the cells: right of the last title or below the rows.
+    void emptyAreaClicked(const QPoint &globalPos);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -234,6 +251,7 @@ private:
     GridAppearance m_appearance;
     CellColor m_cellColor;
     CopyGuard m_copyGuard;
+    QHash<QString, QString> m_filters;   // field -> filter value
     QHash<QString, int> m_widths;        // last width of each field (also while hidden)
     QList<ColumnState> m_savedColumns;   // the columns across a model reset
     QStringList m_seenFields;            // fields that have been shown

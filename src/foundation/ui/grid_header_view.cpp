@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QTableView>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +48,19 @@ void GridHeaderView::setTotalsBand(bool on, GridBandText text)
     viewport()->update();
 }
 
+void GridHeaderView::setTitleFilter(GridBandText filter)
+{
+    m_filter = std::move(filter);
+    viewport()->update();
+}
+
+void GridHeaderView::refreshBands()
+{
+    updateGeometry();
+    emit geometriesChanged();
+    viewport()->update();
+}
+
 int GridHeaderView::lineHeight() const
 {
     return fontMetrics().height() + 2 * textMargin;
@@ -61,6 +75,8 @@ QString GridHeaderView::groupOf(int logical) const
 
 bool GridHeaderView::hasGroups() const
 {
+    if (m_leader)
+        return m_leader->hasGroups();
     for (int logical = 0; logical < count(); ++logical) {
         if (!isSectionHidden(logical) && !groupOf(logical).isEmpty())
             return true;
@@ -88,6 +104,13 @@ void GridHeaderView::drawBox(QPainter *painter, const QRect &rect, const QString
     option.state |= QStyle::State_Enabled;
     option.position = QStyleOptionHeader::Middle;
     option.sortIndicator = QStyleOptionHeader::None;
+    if (sortable && logical >= 0 && !titleFilterOf(logical).isEmpty()) {
+        // A filtered column's title is aqua.
+        const QColor aqua(0, 255, 255);
+        option.palette.setColor(QPalette::Button, aqua);
+        option.palette.setColor(QPalette::Window, aqua);
+        painter->fillRect(rect, aqua);
+    }
     if (sortable) {
         const auto it = m_markers.constFind(logical);
         if (it != m_markers.cend())
@@ -179,6 +202,11 @@ void GridHeaderView::mousePressEvent(QMouseEvent *event)
     const QPoint pos = event->position().toPoint();
     const int logical = logicalIndexAt(pos);
     const int line = lineHeight();
+    if (logical < 0) {
+        emit emptyAreaClicked(event->globalPosition().toPoint());
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton && logical >= 0 && !nearSectionEdge(pos.x())) {
         // The group band: the group's own command, no sort.
         if (hasGroups() && pos.y() < line && !groupOf(logical).isEmpty()) {
@@ -214,6 +242,20 @@ void GridHeaderView::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     QHeaderView::mouseDoubleClickEvent(event);
+}
+
+bool GridHeaderView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int logical = logicalIndexAt(help->pos());
+        const QString filter = logical >= 0 ? titleFilterOf(logical) : QString();
+        if (!filter.isEmpty()) {
+            QToolTip::showText(help->globalPos(), filter, this);
+            return true;
+        }
+    }
+    return QHeaderView::viewportEvent(event);
 }
 
 GridFooterBar::GridFooterBar(QTableView *view, QWidget *parent)

@@ -37,14 +37,25 @@ public:
     // The height of one band (the group band, a caption line, the totals band).
     int lineHeight() const;
     bool hasGroups() const;
+    // A header laid over the first columns of another (frozen columns) has
+    // the other's bands, so both are equally high.
+    void setLeader(const GridHeaderView *leader) { m_leader = leader; }
+    // Takes the height its bands need now (groups or captions changed).
+    void refreshBands();
     // The group header of a column.
     QString groupOf(int logical) const;
+    // The filter value of a column (empty: none): a filtered title is drawn
+    // aqua and shows the value as its tip.
+    void setTitleFilter(GridBandText filter);
+    QString titleFilterOf(int logical) const { return m_filter ? m_filter(logical) : QString(); }
 
     QSize sizeHint() const override;
 
 signals:
     // A click on a column's group header (not on a caption).
     void groupClicked(const QString &group, int logical);
+    // A click right of the last column.
+    void emptyAreaClicked(const QPoint &globalPos);
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logical) const override;
@@ -52,6 +63,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     bool nearSectionEdge(int x) const;
@@ -61,6 +73,8 @@ private:
     QHash<int, Qt::SortOrder> m_markers;
     bool m_band = false;
     GridBandText m_bandText;
+    GridBandText m_filter;
+    const GridHeaderView *m_leader = nullptr;
     bool m_swallowRelease = false;
 };
 

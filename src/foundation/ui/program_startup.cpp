@@ -9,6 +9,7 @@
 #include "foundation/ui/connection_error_dialog.h"
 #include "foundation/ui/login_window.h"
 #include "foundation/ui/line_print_window.h"
+#include "foundation/ui/main_window.h"
 #include "foundation/ui/number_dialog.h"
 #include "platform/messages.h"
 #include "platform/ui/application.h"
@@ -66,6 +67,31 @@ void installNonInteractiveHooks()
     });
 }
 
+// Step 10: the main window and the two start-up forms, and the message
+// loop until the main window closes. Without a person the window is shown
+// and closed at once.
+void runMainWindow(Application &app, bool interactive)
+{
+    TOKNOF window;
+    wSYSTEM.set(50, QString::number(quintptr(window.winId())));
+    try {
+        runOpener(FollowUpRegistersFormHook);
+        runOpener(EmergencyShiftFormHook);
+    } catch (...) {
+        reportCurrentException();
+    }
+    QObject::connect(&window, &TOKNOF::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    window.show();
+    if (interactive) {
+        Application::exec();
+        return;
+    }
+    QCoreApplication::processEvents();
+    if (!window.close())
+        printWindow(window.objectName());
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 int RunProgram(int argc, char **argv)
@@ -103,10 +129,8 @@ int RunProgram(int argc, char **argv)
         TDANE::setConnectionErrorOpener([](const QString &text) { TSYSF28::Open(text); });
 
         const bool connected = RunLoginGateway(Application::arguments().mid(1));
-        if (connected && loginWindow().Bramka()) {
-            // The main window joins the sequence here; until it does, a
-            // successful login ends like a closed main window.
-        }
+        if (connected && loginWindow().Bramka())
+            runMainWindow(app, interactive);
 
         TDANE::setConnectionErrorOpener({});
         ReleaseLoginWindows();

@@ -1,0 +1,68 @@
+#include "employees/absence_rules.h"
+
+#include "db/transaction.h"
+#include "employees/contract_validity.h"
+#include "platform/messages.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tmr::employees {
+
+bool AbsenceInOneMonth(const QDate &from, const QDate &to)
+{
+    if (!from.isValid() || !to.isValid())
+        return true;
+    return from.year() == to.year() && from.month() == to.month();
+}
+
+QDateTime CheckAbsenceEnd(const QDateTime &from, const QDateTime &to)
+{
+    if (AbsenceInOneMonth(from.date(), to.date()))
+        return to;
+    warning(QString::fromUtf16(AbsenceMonthMismatchText));
+    return from;
+}
+
+bool RelinkAbsencesToContracts(const QSqlDatabase &db, int employeeId, int year)
+{
+    ContractOperands operands;
+    operands.employee = u"UPR_KON_ID"_s;
+    operands.from = u"UPR_OD"_s;
+    const QString sql = u"UPDATE zprze SET UPR_UMO_ID = COALESCE("_s
+        + ContractIdSubquery(db, ContractForm::LatestStartedBefore, operands)
+        + u", 0) WHERE (UPR_KON_ID = :KON_ID) AND (UPR_OD >= :OD) AND (UPR_OD < :DO)"_s;
+    return db::execIgnoringError(db, sql,
+                                 {{u":KON_ID"_s, employeeId},
+                                  {u":OD"_s, QDateTime(QDate(year, 1, 1), QTime(0, 0))},
+                                  {u":DO"_s, QDateTime(QDate(year + 1, 1, 1), QTime(0, 0))}});
+}
+
+int EmployerPaidSicknessLimit(const QDate &birthDate, int year)
+{
+    return birthDate.isValid() && year - birthDate.year() > 50 ? 14 : 33;
+}
+
+int ContinuedSicknessLimit(const QString &code, bool pregnancy)
+{
+    const QString c = code.trimmed();
+    if (c == u"319"_s || c == u"320"_s || c == u"329"_s)
+        return 364;
+    static const QStringList maternity{u"311"_s, u"315"_s, u"325"_s, u"326"_s, u"327"_s, u"328"_s};
+    if (maternity.contains(c))
+        return 140;
+    return pregnancy ? 270 : 182;
+}
+
+bool VacationDaysFromSchedule(const QString &code)
+{
+    const QString c = code.trimmed();
+    return c.isEmpty() || c == u"151"_s;
+}
+
+bool HandledApartInSicknessBase(const QString &code)
+{
+    const QString c = code.trimmed();
+    return c == u"121"_s || c == u"122"_s;
+}
+
+} // namespace tmr::employees

@@ -1,0 +1,30 @@
+#include "employees/card_number.h"
+
+#include "db/query.h"
+#include "db/sql_dialect.h"
+#include "platform/messages.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tmr::employees {
+
+int CardNumberHolder(const QSqlDatabase &db, const QString &cardNumber, int employeeId)
+{
+    const QString sql = u"SELECT KON_ID FROM hkontrah WHERE (KON_TYP = :TYP) AND (KON_EAN = :EAN) "
+                        u"AND (KON_ID <> :ID) ORDER BY KON_ID"_s
+        + db::dialectOf(db).limitClause(1);
+    return db::selectValue(db, sql, {{u":TYP"_s, u"P"_s}, {u":EAN"_s, cardNumber}, {u":ID"_s, employeeId}})
+        .toInt();
+}
+
+bool MayRegisterCardNumber(const QSqlDatabase &db, int employeeId, const QString &cardNumber)
+{
+    if (cardNumber.isEmpty())
+        return true;
+    if (CardNumberHolder(db, cardNumber, employeeId) == 0)
+        return true;
+    warning(QString::fromUtf16(CardNumberTakenText));
+    return false;
+}
+
+} // namespace tmr::employees

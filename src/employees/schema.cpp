@@ -1,0 +1,283 @@
+#include "employees/schema.h"
+
+#include "db/schema_catalogue.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tmr::employees {
+
+namespace {
+
+using db::TableDef;
+
+constexpr int nickWidth = 50;
+
+QString numbered(const QString &stem, int i)
+{
+    return stem + QString::number(i);
+}
+
+// The suite's party table: employees, organisational units, own companies
+// and their footer rows, tax offices and the contractors of other modules.
+// Flags are 0/1 numbers except KON_CRM5 and KON_CRM6, which the suite keeps
+// as '1'/'0' texts. The extra dates 11 to 20 are always there, so the
+// employee card's probe for them never fails on our databases.
+TableDef partyTable()
+{
+    TableDef t(u"hkontrah"_s);
+    t.identity(u"KON_ID"_s)
+        .fixedChar(u"KON_TYP"_s, 1)
+        // Employee number; the key of the FTP exchange of HR data.
+        .varchar(u"KON_KONTO"_s, 30)
+        .varchar(u"KON_NAZWA1"_s, 200)
+        .varchar(u"KON_NAZWA2"_s, 200)
+        .varchar(u"KON_IMIE2"_s, 50)
+        .varchar(u"KON_SKROT"_s, 100)
+        // The unit's KON_SKROT, kept as text.
+        .varchar(u"KON_STAN"_s, 100)
+        .integer(u"KON_FIRMA"_s)
+        .varchar(u"KON_SD"_s, 200)
+        .varchar(u"KON_PROG"_s, 50)
+        .varchar(u"KON_DEALER"_s, 50)
+        .flag(u"KON_WIDOK"_s)
+        .varchar(u"KON_TEL"_s, 50)
+        .varchar(u"KON_FAX"_s, 50)
+        .varchar(u"KON_WWW"_s, 100)
+        .varchar(u"KON_EMAIL"_s, 100)
+        .varchar(u"KON_ULICA"_s, 100)
+        .varchar(u"KON_NRDOM"_s, 20)
+        .varchar(u"KON_NRLOKAL"_s, 20)
+        .varchar(u"KON_KOD"_s, 20)
+        .varchar(u"KON_POCZTA"_s, 100)
+        .varchar(u"KON_MIEJSC"_s, 100)
+        .varchar(u"KON_GMINA"_s, 100)
+        .varchar(u"KON_POWIAT"_s, 100)
+        .varchar(u"KON_WOJ"_s, 100)
+        .varchar(u"KON_KRAJ"_s, 10)
+        .varchar(u"KON_OBYW"_s, 100)
+        .varchar(u"KON_PLEC"_s, 1)
+        .varchar(u"KON_PESEL"_s, 20)
+        .date(u"KON_DATAUR"_s)
+        .varchar(u"KON_NIP"_s, 30)
+        .varchar(u"KON_DOK"_s, 30)
+        .varchar(u"KON_REGON"_s, 30)
+        .varchar(u"KON_KRS"_s, 30)
+        .varchar(u"KON_SPS"_s, 100)
+        .varchar(u"KON_NUMER"_s, 50)
+        .varchar(u"KON_BANK"_s, 100)
+        .varchar(u"KON_BANK_ADRES"_s, 200)
+        // Tax office: KON_ID of a 'U' row, 0 = none.
+        .integer(u"KON_IDN"_s)
+        .varchar(u"KON_SPZ"_s, 100)
+        // Reader card number of an employee (registration number of a company).
+        .varchar(u"KON_EAN"_s, 50)
+        .varchar(u"KON_HASLO"_s, 50)
+        .varchar(u"KON_CRM5"_s, 1)
+        .money(u"KON_LIMIT"_s)
+        .money(u"KON_UPUST"_s)
+        .varchar(u"KON_CRM6"_s, 1)
+        // Default vehicle: TOW_ID of a goods row, 0 = none.
+        .money(u"KON_DEC1"_s);
+    // Extra fields 1 to 6 of employees; 7 to 9 the correspondence address of a company.
+    for (int i = 1; i <= 9; ++i)
+        t.varchar(numbered(u"KON_NAZ"_s, i), 200);
+    for (int i = 1; i <= 20; ++i)
+        t.date(numbered(u"KON_DATA"_s, i));
+    // Time-settlement type: 'K', 'H', 'R', 'N'; NULL until chosen ("A" on companies).
+    t.varchar(u"KON_CENA"_s, 1)
+        // Employees: daily norm in hours and the own night window (hour from, hour to).
+        .doublePrecision(u"KON_CRM1"_s)
+        .doublePrecision(u"KON_CRM2"_s)
+        .doublePrecision(u"KON_CRM3"_s)
+        .doublePrecision(u"KON_CRM4"_s)
+        .memo(u"KON_UWAGI"_s)
+        .blob(u"KON_ZDJECIE"_s)
+        .varchar(u"KON_WALUTA"_s, 10)
+        .varchar(u"KON_OSOBA"_s, 100)
+        .varchar(u"KON_POLOZENIE"_s, 50)
+        .flag(u"KON_RP"_s)
+        .flag(u"KON_ZGODA"_s)
+        .flag(u"KON_ZLY"_s)
+        .dateTime(u"KON_DATA_ZMI"_s)
+        .varchar(u"KON_NICK_ZMI"_s, nickWidth)
+        .index({u"KON_TYP"_s, u"KON_SKROT"_s})
+        .index({u"KON_TYP"_s, u"KON_KONTO"_s})
+        .index({u"KON_EAN"_s})
+        .index({u"KON_FIRMA"_s});
+    return t;
+}
+
+// Contracts of employees: 'P' employment, 'Z' and 'D' civil-law, 'I' other.
+// An open-ended contract has no UMO_DATA_DO.
+TableDef contractsTable()
+{
+    TableDef t(u"zumowy"_s);
+    t.identity(u"UMO_ID"_s)
+        .integer(u"UMO_KON_ID"_s)
+        .fixedChar(u"UMO_TYP"_s, 1)
+        .varchar(u"UMO_SYMBOL"_s, 50)
+        .date(u"UMO_DATA"_s)
+        .date(u"UMO_DATA_OD"_s)
+        .date(u"UMO_DATA_DO"_s)
+        .date(u"UMO_DATA_RP"_s)
+        .varchar(u"UMO_STAN"_s, 100)
+        .varchar(u"UMO_NAZ6"_s, 200)
+        .varchar(u"UMO_NAZ7"_s, 100)
+        .varchar(u"UMO_NAZ8"_s, 100)
+        // Working-time fraction, numerator and denominator.
+        .integer(u"UMO_WYML"_s)
+        .integer(u"UMO_WYMM"_s)
+        .doublePrecision(u"UMO_KP"_s)
+        .integer(u"UMO_LP"_s)
+        .integer(u"UMO_KR"_s)
+        .money(u"UMO_KOSZTY"_s)
+        .money(u"UMO_PODATEK"_s)
+        .varchar(u"UMO_ZUS"_s, 10);
+    // Insurance flags: pension and disability (employee, employer), sickness,
+    // accident, health, labour fund, guaranteed benefits fund.
+    for (const char16_t *flag : {u"UMO_WEP", u"UMO_WEZ", u"UMO_WRP", u"UMO_WRZ", u"UMO_CH", u"UMO_WY",
+                                 u"UMO_WZ", u"UMO_FP", u"UMO_FG"})
+        t.flag(QString::fromUtf16(flag));
+    t.integer(u"UMO_PIT"_s)
+        .integer(u"UMO_RK"_s)
+        .integer(u"UMO_RU"_s)
+        .integer(u"UMO_WP"_s)
+        .money(u"UMO_KWOTA"_s);
+    for (int i = 1; i <= 5; ++i)
+        t.money(numbered(u"UMO_KWOTA"_s, i));
+    t.money(u"UMO_LR"_s)
+        .integer(u"UMO_KK"_s)
+        .dateTime(u"UMO_DATA_ZMI"_s)
+        .varchar(u"UMO_NICK_ZMI"_s, nickWidth)
+        .index({u"UMO_KON_ID"_s, u"UMO_DATA_OD"_s});
+    return t;
+}
+
+// Absences (0 vacation-type, 1 sickness-type) and task entries (2, 3) of
+// employees. The first and last day are date-times: task entries keep the
+// time of day. UPR_UMO_ID and UPR_KON_ID hold 0 for "none"; no foreign key
+// ties them, as the payroll program shares the table. UPR_DNI is a
+// fixed-point number of days, so the conversion of older integer columns
+// has nothing to do here.
+TableDef absencesTable()
+{
+    TableDef t(u"zprze"_s);
+    t.identity(u"UPR_ID"_s)
+        .integer(u"UPR_KON_ID"_s)
+        .integer(u"UPR_UMO_ID"_s)
+        .integer(u"UPR_TYP"_s)
+        .dateTime(u"UPR_OD"_s)
+        .dateTime(u"UPR_DO"_s)
+        .money(u"UPR_DNI"_s)
+        .doublePrecision(u"UPR_GODZ"_s)
+        .integer(u"UPR_KOD_D"_s)
+        .integer(u"UPR_KOD_W"_s)
+        .varchar(u"UPR_ZUS"_s, 3)
+        .doublePrecision(u"UPR_PROC"_s)
+        .money(u"UPR_PODST"_s)
+        .date(u"UPR_PODST_DATA"_s)
+        .integer(u"UPR_UPO_ID"_s)
+        .money(u"UPR_KWOTA"_s)
+        .flag(u"UPR_CIAG"_s)
+        .flag(u"UPR_CIAZA"_s)
+        .varchar(u"UPR_CHOR"_s, 20)
+        .varchar(u"UPR_DOK"_s, 50)
+        .memo(u"UPR_UWAGI"_s)
+        .integer(u"UPR_ULI_ID"_s)
+        .date(u"UPR_DATA"_s)
+        .dateTime(u"UPR_DATA_ZATW"_s)
+        .varchar(u"UPR_NICK_ZATW"_s, nickWidth)
+        .dateTime(u"UPR_DATA_ZMI"_s)
+        .varchar(u"UPR_NICK_ZMI"_s, nickWidth)
+        .varchar(u"UPR_NAZ9"_s, 200)
+        .varchar(u"UPR_NAZ10"_s, 100)
+        .index({u"UPR_KON_ID"_s, u"UPR_OD"_s})
+        .index({u"UPR_UMO_ID"_s});
+    return t;
+}
+
+// Payroll components, the absence kinds ('D') among them; a component is
+// identified by its kind letter and number, which the database keeps unique.
+TableDef componentsTable()
+{
+    TableDef t(u"zsklad"_s);
+    t.identity(u"ULW_ID"_s)
+        .fixedChar(u"ULW_OZN"_s, 1)
+        .integer(u"ULW_KOD"_s)
+        .varchar(u"ULW_NAZWA"_s, 100)
+        .varchar(u"ULW_FUNKCJA"_s, 250)
+        .varchar(u"ULW_TYP"_s, 1)
+        .varchar(u"ULW_CZAS"_s, 1);
+    for (const char16_t *flag : {u"ULW_ELP", u"ULW_WLP", u"ULW_PRZY", u"ULW_ER", u"ULW_CW", u"ULW_ZD",
+                                 u"ULW_SU", u"ULW_SC", u"ULW_S1", u"ULW_S2"})
+        t.flag(QString::fromUtf16(flag));
+    t.varchar(u"ULW_RODZAJ"_s, 1)
+        .varchar(u"ULW_URLOP"_s, 1)
+        .varchar(u"ULW_KONTOWN"_s, 30)
+        .varchar(u"ULW_KONTOMA"_s, 30)
+        .flag(u"ULW_KONTOA"_s)
+        .dateTime(u"ULW_DATA_ZMI"_s)
+        .varchar(u"ULW_NICK_ZMI"_s, nickWidth)
+        .uniqueIndex({u"ULW_OZN"_s, u"ULW_KOD"_s});
+    return t;
+}
+
+// Payroll lines, one per contract and payroll list (written by the payroll program).
+TableDef payrollLinesTable()
+{
+    TableDef t(u"zlista"_s);
+    t.identity(u"ULI_ID"_s)
+        .integer(u"ULI_ULG_ID"_s)
+        .integer(u"ULI_UMO_ID"_s)
+        .integer(u"ULI_KON_ID"_s)
+        // The month the line settles (a date within it) and the payment date.
+        .date(u"ULI_OKRES"_s)
+        .date(u"ULI_DATA"_s)
+        // The line's amount in the sickness-benefit base.
+        .money(u"ULI_SC"_s)
+        .index({u"ULI_UMO_ID"_s})
+        .index({u"ULI_KON_ID"_s})
+        .index({u"ULI_ULG_ID"_s});
+    return t;
+}
+
+// Payroll lists (written by the payroll program).
+TableDef payrollListsTable()
+{
+    TableDef t(u"zlistag"_s);
+    t.identity(u"ULG_ID"_s)
+        .varchar(u"ULG_SYMBOL"_s, 50)
+        .date(u"ULG_DATAW"_s)
+        .integer(u"ULG_REJESTR"_s)
+        .varchar(u"ULG_NICK_ZATW"_s, nickWidth);
+    return t;
+}
+
+// Amounts of the components on a payroll line (written by the payroll program).
+TableDef payrollAmountsTable()
+{
+    TableDef t(u"zlistas"_s);
+    t.identity(u"ULS_ID"_s)
+        .integer(u"ULS_ULI_ID"_s)
+        .fixedChar(u"ULS_ULW_OZN"_s, 1)
+        .integer(u"ULS_ULW_KOD"_s)
+        .money(u"ULS_KWOTA"_s)
+        .index({u"ULS_ULI_ID"_s});
+    return t;
+}
+
+} // namespace
+
+void registerSchema()
+{
+    db::SchemaCatalogue &c = db::catalogue();
+    c.declare(partyTable());
+    c.declare(contractsTable());
+    c.declare(absencesTable());
+    c.declare(componentsTable());
+    c.declare(payrollLinesTable());
+    c.declare(payrollListsTable());
+    c.declare(payrollAmountsTable());
+}
+
+} // namespace tmr::employees

@@ -1,0 +1,140 @@
+#pragma once
+
+// The rules of the main window TOKNOF that need no widgets: the status-bar
+// texts, the visibility rules of the suite's actions, the launcher's sibling
+// programs, the list of plug-in libraries of wSYSTEM slot 43, the company
+// switch and the service user. The window (foundation/ui/main_window.h)
+// applies them.
+
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+#include <span>
+
+namespace tmr {
+
+// The suite's module libraries the main window probes and calls, by role,
+// as the loader names them (file libORB_<NAME>.so beside the program).
+namespace SuiteLibrary {
+inline constexpr char16_t Sales[] = u"SPRZEDAZ";
+inline constexpr char16_t Purchases[] = u"ZAKUPY";
+inline constexpr char16_t Warehouse[] = u"MAGAZYN";
+inline constexpr char16_t Cash[] = u"KASA";
+inline constexpr char16_t Settlements[] = u"ROZRACH";
+inline constexpr char16_t SettlementsVariant[] = u"ROZRACH2";
+inline constexpr char16_t Activities[] = u"DZIALANIA";
+inline constexpr char16_t Contractors[] = u"KONTRAH";
+inline constexpr char16_t Goods[] = u"TOWARY";
+inline constexpr char16_t Employees[] = u"PRACOW";
+inline constexpr char16_t Units[] = u"JEDNOSTKI";
+inline constexpr char16_t Vehicles[] = u"SAMOCHODY";
+inline constexpr char16_t Sms[] = u"SMS";
+inline constexpr char16_t TaxAuditFile[] = u"JPK";
+} // namespace SuiteLibrary
+
+// The start export of the tax-audit-file library (the hidden action JPK).
+inline constexpr char16_t TaxAuditFileExport[] = u"JPK";
+
+// The six panels of the status bar, left to right.
+enum StatusPanel : int {
+    PanelHelp = 0,
+    PanelServerDatabase = 1,
+    PanelUser = 2,
+    PanelCompany = 3,
+    PanelDate = 4,
+    PanelRights = 5,
+};
+inline constexpr int StatusPanelCount = 6;
+
+// A panel as the window is created: its text and width in pixels.
+struct StatusPanelDefinition
+{
+    QStringView text;
+    int width;
+};
+std::span<const StatusPanelDefinition> statusPanelDefinitions();
+
+// The word for the first character of an access level: "0" "brak", "1"
+// "odczyt", "2" "zapis", "3" "zatwierdzenie", "4" "kasowanie", else "błąd".
+QString AccessLevelWord(const QString &level);
+// The word for the first character of the administrator flag: "0" "brak",
+// "1" "administrator", else "błąd".
+QString AdministratorWord(const QString &flag);
+
+// The text of panels 1 to 5 from the system record: "server / database",
+// "nick - full name", the company's short name, the working date, and
+// "level / flag - level word/administrator word". Empty for panel 0 and any
+// other number.
+QString StatusPanelText(int panel);
+
+// The caption of the main window: the application title and " [database]",
+// with the service prefix of the component name in service mode.
+QString MainWindowCaption(const QString &componentName);
+
+// What the visibility rules of the main window's actions look at.
+struct MainWindowContext
+{
+    int restrictionBits = 0;   // wSYSTEM slot 25 (0 when it is not a number)
+    bool serviceMode = false;  // slot 16 is "1"
+    bool administrator = false;
+    QString server;            // slot 3
+    QString helperAddress;     // slot 28, the document of "Pomocnik"
+    QString calendarFlag;      // slot 42
+    // Whether a module library of the suite can be called (by its name of
+    // SuiteLibrary); asked only for actions the rules still show.
+    std::function<bool(const QString &library)> libraryPresent;
+
+    // The context of the login in wSYSTEM; libraries are probed with
+    // CallModule without an export (always present in service mode).
+    static MainWindowContext fromSystemRecord();
+};
+
+// Whether the visibility rules let the action of that name be shown. The
+// rules only narrow: an action without a rule is allowed. The restriction
+// bits count with their lowest eight bits.
+bool SuiteActionAllowed(QStringView actionName, const MainWindowContext &context);
+
+// One sibling program of the launcher: the caption of its action and the
+// Windows file name of its executable (the action's hint).
+struct LauncherProgram
+{
+    QStringView caption;
+    QStringView fileName;
+};
+inline constexpr int LauncherProgramCount = 20;
+// Prog1 to Prog20; entries without a file name stand for unused actions.
+std::span<const LauncherProgram> launcherPrograms();
+
+// Whether the executable a launcher file name stands for exists in the
+// folder (an empty file name never exists).
+bool LauncherProgramExists(const QString &fileName, const QString &folder);
+
+// Whether the main window offers export plug-ins: not when the restriction
+// bits hold 256 or 2048, nor when they hold all of 4, 8, 16, 32, 64, 512 and
+// 4096.
+bool PluginsAllowed(int restrictionBits);
+
+// The plug-in libraries in a folder, as the loader names them, each followed
+// by ";": first "EXPORT_x.dll" for every libORB_EXPORT_x.so, then
+// "EXPORT_x.dll" for every libEXPORT_x.so, each sorted by name; a name met
+// twice is listed once.
+QString PluginLibraryList(const QString &folder);
+
+// Rebuilds wSYSTEM slot 43 from the folder when PluginsAllowed; otherwise
+// leaves it as it is.
+void RebuildPluginList(int restrictionBits, const QString &folder);
+
+// The company switch: makes the own company `id` the company of the login.
+// Reads its short name and currency; then wSYSTEM slot 9 := id, the setting
+// FIRMA of SOFTWARE\KO\ORB\BAZA := id (the login window pre-selects it next
+// time), slot 5 := KON_SKROT and slot 30 := KON_WALUTA ("PLN" when blank).
+// Rights and closed-period dates of the login stay. Runs on the data
+// module's connection; throws DbError before changing anything when the
+// company cannot be read.
+void SwitchOwnCompany(int id);
+
+// The logged-in user is the maker's service user (nick "KO" in any case).
+bool IsServiceUser();
+
+} // namespace tmr

@@ -1,0 +1,44 @@
+#pragma once
+
+// Opening a file or a web address with the desktop's default program and
+// starting another program, behind one seam. The running program installs
+// the Qt implementation (platform/ui/qt_desktop_services.h); tests install a
+// scripted fake. Without an installed service, programs are found on PATH
+// and started detached, and files and addresses are opened with xdg-open.
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+namespace tmr {
+
+// The desktop's services for opening and starting things.
+class DesktopServices
+{
+public:
+    virtual ~DesktopServices();
+    // Opens a file (file: URL) or web address with its default program;
+    // false when nothing could be started for it.
+    virtual bool openUrl(const QUrl &url) = 0;
+    // Starts a program detached, the arguments handed over one by one (never
+    // through a shell); false when it could not be started.
+    virtual bool startDetached(const QString &program, const QStringList &arguments,
+                               const QString &workingDirectory) = 0;
+    // Full path of an executable found on PATH; empty when there is none.
+    virtual QString findExecutable(const QString &name) = 0;
+};
+
+// Installs the service every request goes through and returns the one it
+// replaces; nullptr restores the fallback. The caller keeps ownership.
+DesktopServices *setDesktopServices(DesktopServices *services);
+// The installed service, nullptr while none is installed.
+DesktopServices *installedDesktopServices();
+
+bool openUrl(const QUrl &url);
+// Opens a local file with its default program.
+bool openFile(const QString &path);
+bool startDetached(const QString &program, const QStringList &arguments,
+                   const QString &workingDirectory = {});
+QString findExecutable(const QString &name);
+
+} // namespace tmr

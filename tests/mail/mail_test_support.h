@@ -1,0 +1,129 @@
+#pragma once
+
+// What the mail tests share: a loopback SMTP server (tests/mail/smtp_server.py
+// on Debian's python3-aiosmtpd) and the messages it received, a self-signed
+// certificate for its TLS, and scripted desktop services.
+
+#include "platform/desktop_services.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace tmr::test {
+
+// One message as the server received and parsed it.
+struct ReceivedMail
+{
+    QString mailFrom;
+    QStringList recipients;      // RCPT TO, in order
+    bool tls = false;            // the session was encrypted
+    bool starttls = false;       // by STARTTLS
+    QString login;               // the user that authenticated, empty without
+    QByteArray raw;              // the message as received
+    QJsonObject message;         // Python's reading: subject, from, to, headers, parts
+
+    // The decoded bytes of part `index` (0 = the text part).
+    QByteArray partData(int index) const;
+    QJsonObject part(int index) const;
+    int partCount() const;
+};
+
+// A self-signed certificate for 127.0.0.1, made with openssl in a temporary folder.
+class TestCertificate
+{
+public:
+    TestCertificate();
+    bool ok() const { return m_ok; }
+    QString certFile() const;
+    QString keyFile() const;
+    QString error;
+
+private:
+    QTemporaryDir m_dir;
+    bool m_ok = false;
+};
+
+// The loopback SMTP server for one test, stopped when the object goes.
+class SmtpTestServer
+{
+public:
+    struct Options
+    {
+        QString tls = QStringLiteral("none");   // "none", "starttls", "implicit"
+        QString certFile;
+        QString keyFile;
+        QString user;                           // accepts AUTH with user and password
+        QString password;
+        bool authWithoutTls = false;
+        QStringList rejectRecipients;           // answered 550
+        int lifetimeSeconds = 60;
+    };
+
+    explicit SmtpTestServer(const Options &options);
+    SmtpTestServer() : SmtpTestServer(Options()) {}
+    ~SmtpTestServer();
+    SmtpTestServer(const SmtpTestServer &) = delete;
+    SmtpTestServer &operator=(const SmtpTestServer &) = delete;
+
+    // False (with the reason in error) when the server did not start.
+    bool ok() const { return m_port > 0; }
+    int port() const { return m_port; }
+    QString error;
+
+    // Every message received so far, in order.
+    QList<ReceivedMail> received() const;
+
+    // The interpreter that has aiosmtpd: Debian's /usr/bin/python3 first.
+    static QString python();
+
+private:
+    QTemporaryDir m_out;
+    std::unique_ptr<QProcess> m_process;
+    int m_port = 0;
+};
+
+// A port on 127.0.0.1 that nothing listens on (just freed).
+int unusedPort();
+
+// Desktop services of a test: executables are found only where the test
+// says, every start and open is recorded, and each answers as scripted.
+class ScriptedDesktop : public tmr::DesktopServices
+{
+public:
+    ScriptedDesktop();
+    ~ScriptedDesktop() override;
+    ScriptedDesktop(const ScriptedDesktop &) = delete;
+    ScriptedDesktop &operator=(const ScriptedDesktop &) = delete;
+
+    struct Start
+    {
+        QString program;
+        QStringList arguments;
+        QString workingDirectory;
+    };
+
+    QMap<QString, QString> executables;   // name -> full path
+    bool startsSucceed = true;
+    bool opensSucceed = true;
+
+    QList<Start> started;
+    QList<QUrl> opened;
+
+    bool openUrl(const QUrl &url) override;
+    bool startDetached(const QString &program, const QStringList &arguments,
+                       const QString &workingDirectory) override;
+    QString findExecutable(const QString &name) override;
+
+private:
+    tmr::DesktopServices *m_previous = nullptr;
+};
+
+} // namespace tmr::test
