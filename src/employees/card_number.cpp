@@ -10,9 +10,11 @@ namespace tmr::employees {
 
 int CardNumberHolder(const QSqlDatabase &db, const QString &cardNumber, int employeeId)
 {
-    const QString sql = u"SELECT KON_ID FROM hkontrah WHERE (KON_TYP = :TYP) AND (KON_EAN = :EAN) "
-                        u"AND (KON_ID <> :ID) ORDER BY KON_ID"_s
-        + db::dialectOf(db).limitClause(1);
+    // Compared without regard to letter case, as the suite's server compares them.
+    const db::SqlDialect &d = db::dialectOf(db);
+    const QString sql = u"SELECT KON_ID FROM hkontrah WHERE (KON_TYP = :TYP) AND ("_s
+        + d.equalsIgnoreCase(u"KON_EAN"_s, u":EAN"_s) + u") AND (KON_ID <> :ID) ORDER BY KON_ID"_s
+        + d.limitClause(1);
     return db::selectValue(db, sql, {{u":TYP"_s, u"P"_s}, {u":EAN"_s, cardNumber}, {u":ID"_s, employeeId}})
         .toInt();
 }

@@ -14,7 +14,8 @@ inline constexpr char16_t CardNumberTakenText[] =
     u"W systemie istnieje zarejestrowana karta. Brak możliwości rejestracji.";
 
 // The KON_ID of an employee ('P' row) other than employeeId that holds the
-// card number; 0 when none does. Rows of other kinds do not count. Throws DbError.
+// card number (letter case aside); 0 when none does. Rows of other kinds do
+// not count. Throws DbError.
 int CardNumberHolder(const QSqlDatabase &db, const QString &cardNumber, int employeeId);
 
 // The registration check of a card number for the employee (0: an employee

@@ -97,7 +97,7 @@ private slots:
         messages.expectWarning(QString::fromUtf16(CardNumberTakenText))
             .expectWarning(QString::fromUtf16(CardNumberTakenText));
         QVERIFY(!MayRegisterCardNumber(db(), other, u"K-100"_s));
-        QVERIFY(!MayRegisterCardNumber(db(), 0, u"K-100"_s)); // a new employee
+        QVERIFY(!MayRegisterCardNumber(db(), 0, u"k-100"_s)); // a new employee; letter case aside
         QCOMPARE(messages.pending(), 0);
     }
 
