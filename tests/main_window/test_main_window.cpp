@@ -262,11 +262,6 @@ private slots:
         wSYSTEM.set(24, u"2024-04-01"_s);
         window.FormActivate();
         QCOMPARE(window.StatusBar1->panelText(PanelDate), u"2024-04-01"_s);
-
-        wSYSTEM.set(16, u"1"_s);
-        TOKNOF service;
-        service.show();
-        QCOMPARE(service.windowTitle(), u"[TMR] ORB OBLIVA TMR 2020.11.1 [FIRMA]"_s);
     }
 
     // Nothing registered: the suite's actions do nothing yet and are hidden;
@@ -294,8 +289,9 @@ private slots:
 
     // An administrator without restriction bits, outside service mode and
     // without any suite library: the library actions are hidden.
-    // (Runs before the service-mode test: the loader remembers a library it
-    // found missing outside service mode for the rest of the process.)
+    // (Runs before any test that probes in service mode: the loader
+    // remembers for the rest of the process whether it looked for a
+    // library's file, and in service mode it does not.)
     void visibilityWithoutLibraries()
     {
         TOKNOF window;
@@ -332,6 +328,7 @@ private slots:
         TOKNOF window;
         AllOpeners openers(window);
         window.show();
+        QCOMPARE(window.windowTitle(), u"[TMR] ORB OBLIVA TMR 2020.11.1 [FIRMA]"_s);
         QVERIFY(!visible(window, u"ASprzedaz"_s));
         QVERIFY(!visible(window, u"AKasa"_s));
         for (const QString &name : {u"AZakupy"_s, u"AMagazyn"_s, u"ARozrachunki"_s, u"ADzialania"_s,
