@@ -153,7 +153,7 @@ private slots:
         QTest::newRow("sales in service mode") << u"ASprzedaz"_s << 0 << true << false << none << true;
         QTest::newRow("sales bit 4 in service mode") << u"ASprzedaz"_s << 4 << true << false << none << false;
         QTest::newRow("sales bit 4 with library") << u"ASprzedaz"_s << 4 << false << true << QStringList{u"SPRZEDAZ"_s} << false;
-        QTest::newRow("only the low eight bits count") << u"ASprzedaz"_s << 256 << true << false << none << true;
+        QTest::newRow("bit 256 hides no module") << u"ASprzedaz"_s << 256 << true << false << none << true;
         QTest::newRow("bit 260 holds 4") << u"ASprzedaz"_s << 260 << true << false << none << false;
         QTest::newRow("purchases bit 8") << u"AZakupy"_s << 8 << true << false << none << false;
         QTest::newRow("warehouse bit 16") << u"AMagazyn"_s << 16 << true << false << none << false;

@@ -11,9 +11,12 @@
 #include "foundation/ui/line_print_window.h"
 #include "foundation/ui/main_window.h"
 #include "foundation/ui/number_dialog.h"
+#include "foundation/ui/progress_window.h"
+#include "foundation/ui/report_mailer.h"
 #include "platform/messages.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box_service.h"
+#include "platform/ui/qt_desktop_services.h"
 #include "schemas/all_schemas.h"
 
 #include <QPlainTextEdit>
@@ -121,8 +124,11 @@ int RunProgram(int argc, char **argv)
     // Every table is in the catalogue before the first database is opened;
     // the services the windows use are installed once.
     registerAllSchemas();
+    installQtDesktopServices();
     installNumberDialog();
-    installLinePrintServices();
+    installProgressWindow();
+    installProgressForLinePrinting(installLinePrintServices());
+    installReportMailer();
 
     {
         TDANE dane;

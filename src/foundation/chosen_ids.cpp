@@ -1,0 +1,11 @@
+#include "foundation/chosen_ids.h"
+
+namespace tmr {
+
+TypID &ChosenIdList()
+{
+    static TypID list;
+    return list;
+}
+
+} // namespace tmr

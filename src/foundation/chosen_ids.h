@@ -1,0 +1,17 @@
+#pragma once
+
+// ChosenIdList: the ids of the rows a picker handed back. One list for the
+// whole program (the module library holds its own copy): a caller empties it
+// before showing a picker and reads it after the picker closes.
+
+#include <QList>
+
+namespace tmr {
+
+// A list of integer ids, in the order they were chosen.
+using TypID = QList<int>;
+
+// The program-wide list of chosen ids.
+TypID &ChosenIdList();
+
+} // namespace tmr
