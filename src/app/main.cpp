@@ -1,7 +1,12 @@
+#include "admin/ui/admin_windows.h"
+#include "dictionaries/ui/install_windows.h"
 #include "foundation/ui/program_startup.h"
 
-// The program TMR.
+// The program TMR: each area registers the openers of its windows, then the
+// start-up sequence runs.
 int main(int argc, char **argv)
 {
+    tmr::dictionaries::installWindows();
+    tmr::admin::installWindows();
     return tmr::RunProgram(argc, argv);
 }

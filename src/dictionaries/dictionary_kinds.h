@@ -80,8 +80,6 @@ struct ColumnSetting
     std::optional<QString> mask;  // edit mask (Delphi notation); an empty text clears it
     CheckBoxSetting checkBox = CheckBoxSetting::Keep;
     QString hint;                 // editor hint
-    int position = -1;            // absolute position in the grid; -1: keep
-    bool add = false;             // added to the grid when missing
     PickList pickList;            // fixed pick list
     PickSource source = PickSource::None;
 
@@ -96,15 +94,12 @@ struct ColumnSetting
     ColumnSetting check() const { auto s = *this; s.checkBox = CheckBoxSetting::On; return s; }
     ColumnSetting noCheck() const { auto s = *this; s.checkBox = CheckBoxSetting::Off; return s; }
     ColumnSetting hinted(const QString &h) const { auto s = *this; s.hint = h; return s; }
-    ColumnSetting at(int p) const { auto s = *this; s.position = p; return s; }
-    ColumnSetting added() const { auto s = *this; s.add = true; return s; }
     ColumnSetting pick(const QStringList &values, const QStringList &texts = {}) const
     {
         auto s = *this;
         s.pickList = PickList{values, texts};
         return s;
     }
-    ColumnSetting pickTexts(const QStringList &texts) const { auto s = *this; s.pickList = PickList{{}, texts}; return s; }
     ColumnSetting from(PickSource p) const { auto s = *this; s.source = p; return s; }
 };
 
@@ -166,8 +161,7 @@ struct DictionaryColumn
     QString mask;        // edit mask in Delphi notation ("99;1;_"); empty: none
     bool checkBox = false;
     QString hint;        // editor hint
-    int position = -1;
-    bool added = false;  // not one of the grid's own columns
+    bool added = false;  // not one of the grid's own columns (the index columns)
     PickList pickList;
     PickSource source = PickSource::None;
 };

@@ -90,6 +90,19 @@ TableDef gridLayoutTable()
     return t;
 }
 
+// Saved filters of the list windows: named texts per form and grid.
+TableDef gridFilterTable()
+{
+    TableDef t(u"sgridfiltr"_s);
+    t.identity(u"DBF_ID"_s)
+        .varchar(u"DBF_FORM"_s, 100)
+        .varchar(u"DBF_NAME"_s, 100)
+        .varchar(u"DBF_NAZWA"_s, 100)
+        .memo(u"DBF_FILTR"_s)
+        .index({u"DBF_FORM"_s, u"DBF_NAME"_s});
+    return t;
+}
+
 } // namespace
 
 void registerSchema()
@@ -99,6 +112,7 @@ void registerSchema()
     c.declare(dictionaryTable());
     c.declare(parametersTable());
     c.declare(gridLayoutTable());
+    c.declare(gridFilterTable());
 }
 
 } // namespace tmr::foundation

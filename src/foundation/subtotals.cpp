@@ -3,6 +3,7 @@
 #include "foundation/text_helpers.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -13,55 +14,52 @@ namespace {
 
 constexpr int maxAliasLength = 50;
 
-// Positions of a keyword (" FROM ", " ORDER BY ") in a line outside
-// parentheses and quotes; -1 when it is not there.
-qsizetype topLevelKeyword(const QString &line, const QString &keyword)
+// The lines of the query, with a FROM or ORDER BY that shares a line with
+// what comes before it, outside parentheses and quotes, moved to a line of
+// its own.
+QStringList queryLines(const QString &sql)
 {
+    static const QString keywords[] = {u" FROM "_s, u" ORDER BY "_s};
+    QString text;
+    text.reserve(sql.size() + 8);
     int depth = 0;
     QChar quote;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line.at(i);
+    bool lineHasText = false;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
         if (!quote.isNull()) {
             if (c == quote)
                 quote = QChar();
+            text += c;
             continue;
         }
-        if (c == u'\'' || c == u'"' || c == u'[') {
+        if (c == u'\n' || c == u'\r') {
+            lineHasText = false;
+            text += c;
+            continue;
+        }
+        if (depth == 0 && lineHasText && c == u' ') {
+            const bool keyword = std::any_of(std::begin(keywords), std::end(keywords), [&](const QString &k) {
+                return sql.mid(i, k.size()).compare(k, Qt::CaseInsensitive) == 0;
+            });
+            if (keyword) {
+                text += u'\n';
+                lineHasText = false;
+                continue;
+            }
+        }
+        if (c == u'\'' || c == u'"' || c == u'[')
             quote = c == u'[' ? QChar(u']') : c;
-            continue;
-        }
-        if (c == u'(')
+        else if (c == u'(')
             ++depth;
         else if (c == u')')
             --depth;
-        else if (depth == 0 && line.mid(i, keyword.size()).compare(keyword, Qt::CaseInsensitive) == 0)
-            return i;
+        if (!c.isSpace())
+            lineHasText = true;
+        text += c;
     }
-    return -1;
-}
-
-// The lines of the query, with a FROM or ORDER BY that shares a line with
-// what comes before it moved to a line of its own.
-QStringList queryLines(const QString &sql)
-{
     static const QRegularExpression breaks(u"\r\n|\r|\n"_s);
-    QStringList lines;
-    for (QString line : sql.split(breaks)) {
-        for (;;) {
-            qsizetype at = -1;
-            for (const QString &keyword : {u" FROM "_s, u" ORDER BY "_s}) {
-                const qsizetype found = topLevelKeyword(line, keyword);
-                if (found > 0 && !line.left(found).trimmed().isEmpty() && (at < 0 || found < at))
-                    at = found;
-            }
-            if (at < 0)
-                break;
-            lines.append(line.left(at));
-            line = line.mid(at + 1);
-        }
-        lines.append(line);
-    }
-    return lines;
+    return text.split(breaks);
 }
 
 // Whether parentheses and quotes of an expression close.

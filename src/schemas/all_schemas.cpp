@@ -3,6 +3,7 @@
 #include "employees/schema.h"
 #include "foundation/schema.h"
 #include "registers/schema.h"
+#include "timerecords/schema.h"
 
 namespace tmr {
 
@@ -11,6 +12,7 @@ void registerAllSchemas()
     foundation::registerSchema();
     registers::registerSchema();
     employees::registerSchema();
+    timerecords::registerSchema();
 }
 
 } // namespace tmr

@@ -1,8 +1,9 @@
 // make_demo FILE: writes the sample database (every catalogued table and the
-// sample rows of the foundation and the employee side) as an embedded-engine
-// backup file, the "demo.bak" that the program restores into an empty local
-// server.
+// sample rows of the foundation, the dictionaries and the employee side) as
+// an embedded-engine backup file, the "demo.bak" that the program restores
+// into an empty local server.
 
+#include "dictionaries/sample_dictionaries.h"
 #include "employees/sample_employees.h"
 #include "foundation/sample_database.h"
 #include "platform/error.h"
@@ -21,7 +22,10 @@ int main(int argc, char **argv)
     }
     tmr::registerAllSchemas();
     try {
-        tmr::WriteSampleDatabase(arguments.at(1), &tmr::employees::WriteSampleEmployees);
+        tmr::WriteSampleDatabase(arguments.at(1), [](const QSqlDatabase &db) {
+            tmr::dictionaries::WriteSampleDictionaries(db);
+            tmr::employees::WriteSampleEmployees(db);
+        });
     } catch (const tmr::Error &e) {
         std::fprintf(stderr, "make_demo: %s %s\n", e.message().toUtf8().constData(),
                      e.detail().toUtf8().constData());

@@ -53,6 +53,41 @@ std::optional<qint64> colorSetting(int number)
 
 } // namespace
 
+namespace {
+
+// Lets a view scroll one row past its last one, so a list with totals ends
+// in an empty row; nothing changes while the rows and that row fit.
+void extendForEmptyRow(QTableView *view, bool on)
+{
+    if (!on || !view->model() || view->model()->rowCount() == 0)
+        return;
+    const int row = view->verticalHeader()->defaultSectionSize();
+    if (view->verticalHeader()->length() + row <= view->viewport()->height())
+        return;
+    QScrollBar *bar = view->verticalScrollBar();
+    bar->setMaximum(bar->maximum() + (view->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? 1 : row));
+}
+
+} // namespace
+
+// The view of a DataGrid's frozen columns: it scrolls as far as the main view.
+class FrozenTableView final : public QTableView
+{
+public:
+    FrozenTableView(DataGrid *grid, QWidget *parent) : QTableView(parent), m_grid(grid) {}
+    void refreshGeometries() { updateGeometries(); }
+
+protected:
+    void updateGeometries() override
+    {
+        QTableView::updateGeometries();
+        extendForEmptyRow(this, m_grid->emptyRowAfterData());
+    }
+
+private:
+    DataGrid *m_grid;
+};
+
 // The main view of a DataGrid: its keys and clicks go to the grid first,
 // and a column that scrolls into view is kept clear of the frozen columns.
 class GridTableView final : public QTableView
@@ -62,6 +97,8 @@ public:
         : QTableView(grid), m_grid(grid)
     {
     }
+
+    void refreshGeometries() { updateGeometries(); }
 
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override
     {
@@ -112,6 +149,12 @@ protected:
         return QTableView::moveCursor(action, modifiers);
     }
 
+    void updateGeometries() override
+    {
+        QTableView::updateGeometries();
+        extendForEmptyRow(this, m_grid->emptyRowAfterData());
+    }
+
 private:
     DataGrid *m_grid;
 };
@@ -138,7 +181,7 @@ DataGrid::DataGrid(QWidget *parent)
                             | QAbstractItemView::SelectedClicked);
     m_view->setWordWrap(false);
 
-    m_frozen = new QTableView(m_view);
+    m_frozen = new FrozenTableView(this, m_view);
     m_frozen->setObjectName(u"frozenView"_s);
     m_frozenHeader = new GridHeaderView(m_frozen);
     m_frozenHeader->setSectionsMovable(false);
@@ -542,6 +585,15 @@ QString DataGrid::footerTotalText(int column) const
     if (column == m_countValueColumn)
         return QString::number(m_model->totalRowCount());
     return {};
+}
+
+void DataGrid::setEmptyRowAfterData(bool on)
+{
+    if (m_emptyRow == on)
+        return;
+    m_emptyRow = on;
+    static_cast<GridTableView *>(m_view)->refreshGeometries();
+    static_cast<FrozenTableView *>(m_frozen)->refreshGeometries();
 }
 
 void DataGrid::setRowLines(int lines)

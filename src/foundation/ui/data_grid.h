@@ -143,6 +143,11 @@ public:
     QString headerTotalText(int column) const;
     QString footerTotalText(int column) const;
 
+    // A list with totals ends in an empty row after its data: the view
+    // scrolls one row past the last.
+    void setEmptyRowAfterData(bool on);
+    bool emptyRowAfterData() const { return m_emptyRow; }
+
     // --- Appearance ----------------------------------------------------------
     // Row height in text lines (IloscLini); more than one wraps words.
     void setRowLines(int lines);
@@ -258,6 +263,7 @@ private:
     int m_countCaptionColumn = -1;       // "rekordów" / "oznaczonych"
     int m_countValueColumn = -1;         // the numbers of rows and marked rows
     bool m_failureShown = false;         // a read error of this open was shown
+    bool m_emptyRow = false;             // an empty row after the data
 };
 
 // SortQueryByGrid: sorts the grid's open list by BuildOrderBy of its order

@@ -1,0 +1,29 @@
+#include "admin/ui/admin_windows.h"
+
+#include "admin/ui/password_window.h"
+#include "admin/ui/users_window.h"
+#include "foundation/login_gateway.h"
+#include "foundation/ui/main_window.h"
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace tmr::admin {
+
+void installWindows()
+{
+    setOpener<MainWindowActionOpener>(u"Action10"_s, [](TOKNOF &owner) { usersWindow(&owner).ShowModal(); });
+    setPasswordChangeOpener([] { passwordWindow().ShowModal(); });
+    // A run without a person (TMR_NONINTERACTIVE) gives up the password
+    // change a login may ask for, as it gives up the login window.
+    if (!qEnvironmentVariableIsEmpty("TMR_NONINTERACTIVE")) {
+        TSYSF8::setExecHook([](TSYSF8 &w) {
+            std::fprintf(stderr, "window %s given up (no one to answer)\n", qPrintable(w.objectName()));
+            std::fflush(stderr);
+            return int(QDialog::Rejected);
+        });
+    }
+}
+
+} // namespace tmr::admin

@@ -1,0 +1,355 @@
+#include "admin/ui/users_window.h"
+
+#include "admin/ui/password_window.h"
+#include "admin/ui/user_card_window.h"
+#include "admin/users.h"
+#include "foundation/default_null_fields.h"
+#include "foundation/record_buffer.h"
+#include "foundation/records.h"
+#include "foundation/text_helpers.h"
+#include "foundation/ui/card_window.h"
+#include "foundation/ui/data_grid.h"
+#include "foundation/ui/field_binders.h"
+#include "platform/messages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tmr {
+
+namespace {
+
+TSYSF7::ExecHook &execHook()
+{
+    static TSYSF7::ExecHook hook;
+    return hook;
+}
+
+const QString nickField = u"UZY_NICK"_s;
+const QString adminField = u"UZY_U0"_s;
+
+// The grid's columns: nick, name, the administrator flag and the module
+// levels UZY_U1 to UZY_U8 with their pick texts.
+QList<GridColumnSpec> gridColumns()
+{
+    QList<GridColumnSpec> specs;
+    GridColumnSpec nick;
+    nick.field = nickField;
+    nick.caption = u"Użytkownik"_s;
+    nick.width = 100;
+    specs.append(nick);
+    GridColumnSpec name;
+    name.field = u"UZY_NAZWISKO"_s;
+    name.caption = u"Nazwisko i Imię"_s;
+    name.width = 200;
+    specs.append(name);
+    GridColumnSpec administrator;
+    administrator.field = adminField;
+    administrator.caption = u"Administrator"_s;
+    administrator.width = 90;
+    administrator.pickList = PickList{{u"0"_s, u"1"_s}, admin::AdministratorPickTexts()};
+    specs.append(administrator);
+    const QStringList levels = admin::AccessLevelNames();
+    QStringList values;
+    for (int i = 0; i < levels.size(); ++i)
+        values.append(QString::number(i));
+    for (const admin::ModuleColumn &module : admin::ModuleColumns()) {
+        if (module.number > 8)
+            continue;
+        GridColumnSpec level;
+        level.field = module.field;
+        level.caption = module.name;
+        level.width = 90;
+        level.pickList = PickList{values, levels};
+        specs.append(level);
+    }
+    return specs;
+}
+
+QString gridSql(const QList<GridColumnSpec> &specs)
+{
+    QStringList fields;
+    for (const GridColumnSpec &spec : specs)
+        fields.append(spec.field);
+    return u"SELECT "_s + fields.join(u", "_s) + u" FROM snick WHERE NOT (SUBSTR(UZY_NICK, 1, 1) = '$')"_s;
+}
+
+bool administratorOn()
+{
+    return wSYSTEM[1] != u"0"_s;
+}
+
+} // namespace
+
+TSYSF7::TSYSF7(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(u"SYSF7"_s);
+    setWindowTitle(u"Użytkownicy"_s);
+
+    QS = new RecordBuffer(u"snick"_s, this);
+    QS->setObjectName(u"QS"_s);
+    QS->setSql(admin::UsersListSql() + u" ORDER BY UZY_NICK"_s);
+    QS->onBeforePost([this] {
+        DefaultNullFields(*QS);
+        return true;
+    }, this);
+
+    DS = new DataGrid(this);
+    DS->setObjectName(u"DS"_s);
+    const QList<GridColumnSpec> specs = gridColumns();
+    DS->setColumnSpecs(specs);
+    DS->model()->setKeyField(nickField);
+    DS->setOrderFields(nickField);
+    connect(DS, &DataGrid::currentRowChanged, this, [this] { followGrid(); });
+
+    EDZIAL = new QLineEdit(this);
+    EDZIAL->setObjectName(u"EDZIAL"_s);
+    EDZIAL->setReadOnly(true);
+    bindField(*QS, u"UZY_DZIAL"_s, EDZIAL, TextKind::Text);
+    ETELEFON = new QLineEdit(this);
+    ETELEFON->setObjectName(u"ETELEFON"_s);
+    ETELEFON->setReadOnly(true);
+    bindField(*QS, u"UZY_TELEFON"_s, ETELEFON, TextKind::Text);
+
+    auto action = [this](const QString &name, const QString &caption, void (TSYSF7::*slot)()) {
+        auto *a = new QAction(caption, this);
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, slot);
+        addAction(a);
+        return a;
+    };
+    Action1 = action(u"Action1"_s, u"Nowy użytkownik"_s, &TSYSF7::Action1Execute);
+    Action5 = action(u"Action5"_s, u"Edytuj użytkownika"_s, &TSYSF7::Action5Execute);
+    Action2 = action(u"Action2"_s, u"Kasuj użytkownika"_s, &TSYSF7::Action2Execute);
+    Action3 = action(u"Action3"_s, u"Zmiania hasła"_s, &TSYSF7::Action3Execute);
+    Action6 = action(u"Action6"_s, u"Rejestry i Katalogi"_s, &TSYSF7::Action6Execute);
+    Action7 = action(u"Action7"_s, u"Formularze"_s, &TSYSF7::Action7Execute);
+
+    auto *side = new QVBoxLayout;
+    auto *fields = new QFormLayout;
+    fields->addRow(u"Dział :"_s, EDZIAL);
+    fields->addRow(u"Telefon :"_s, ETELEFON);
+    side->addLayout(fields);
+    for (QAction *a : {Action1, Action5, Action2, Action3, Action6}) {
+        QPushButton *button = CardWindow::actionButton(a, this);
+        button->setObjectName(u"B"_s + a->objectName());
+        button->setAutoDefault(false);
+        side->addWidget(button);
+    }
+    // The forms editor has a button that is never shown.
+    m_action7Button = CardWindow::actionButton(Action7, this);
+    m_action7Button->setObjectName(u"BAction7"_s);
+    m_action7Button->hide();
+    side->addStretch();
+
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(DS, 1);
+    layout->addLayout(side);
+    resize(900, 500);
+}
+
+TSYSF7::~TSYSF7() = default;
+
+void TSYSF7::setExecHook(ExecHook hook)
+{
+    execHook() = std::move(hook);
+}
+
+TSYSF12 &TSYSF7::card()
+{
+    return windowOnce(m_card, this, *QS);
+}
+
+int TSYSF7::ShowModal()
+{
+    FormShow();
+    int result = 0;
+    if (execHook()) {
+        setResult(0);
+        show();
+        result = execHook()(*this);
+        hide();
+    } else {
+        result = exec();
+    }
+    FormHide();
+    return result;
+}
+
+void TSYSF7::FormShow()
+{
+    setWindowTitle(ServiceCaption(u"Użytkownicy"_s, u"TSYSF7"_s));
+    const bool on = administratorOn();
+    for (QAction *a : {Action1, Action5, Action2, Action3})
+        a->setEnabled(on);
+    Action6->setVisible(hasOpener(RegisterRightsEditorOpener));
+    Action7->setVisible(hasOpener(FormRightsEditorOpener));
+    m_action7Button->hide();
+    try {
+        QS->open();
+        DS->setQuery(QS->database(), gridSql(gridColumns()));
+        DS->open(nickField);
+        followGrid();
+    } catch (...) {
+        reportCurrentException();
+    }
+}
+
+void TSYSF7::FormHide()
+{
+    QS->close();
+    DS->model()->close();
+}
+
+QString TSYSF7::currentNick() const
+{
+    const QVariant key = DS->currentKey();
+    return key.isValid() ? key.toString() : QString();
+}
+
+void TSYSF7::followGrid()
+{
+    if (!QS->isOpen() || QS->isEditing())
+        return;
+    const QVariant key = DS->currentKey();
+    if (key.isValid())
+        QS->locate(nickField, key);
+}
+
+void TSYSF7::refresh(const QString &nick)
+{
+    try {
+        QS->reopen();
+        DS->open(nickField);
+        if (const std::optional<int> row = DS->model()->rowOfKey(nick))
+            DS->setCurrentRow(*row);
+        followGrid();
+    } catch (...) {
+        reportCurrentException();
+    }
+}
+
+bool TSYSF7::listHasAdministrator() const
+{
+    bool found = false;
+    const int column = DS->model()->fieldIndex(adminField);
+    DS->model()->forEachRow([&found, column](const QVariantList &values) {
+        found = values.value(column).toInt() != 0;
+        return !found;
+    });
+    return found;
+}
+
+void TSYSF7::openCard(int mode)
+{
+    if (!QS->isOpen())
+        return;
+    if (mode == 1) {
+        if (DS->model()->totalRowCount() == 0)
+            return;
+        followGrid();
+    }
+    TSYSF12 &window = card();
+    window.TRYB = mode;
+    if (window.ShowModal() == QDialog::Accepted)
+        refresh(QS->text(nickField));
+    else
+        followGrid();
+}
+
+void TSYSF7::Action1Execute()
+{
+    openCard(2);
+}
+
+void TSYSF7::Action5Execute()
+{
+    openCard(1);
+}
+
+void TSYSF7::Action2Execute()
+{
+    if (!QS->isOpen() || DS->model()->totalRowCount() == 0)
+        return;
+    followGrid();
+    const QString nick = QS->text(nickField);
+    try {
+        if (!admin::MayDeleteUser(QS->database(), nick, QS->integer(adminField))) {
+            warning(QString::fromUtf16(admin::OnlyAdministratorDeleteMessage));
+            return;
+        }
+        if (!ask(QString::fromUtf16(admin::DeleteUserQuestion)))
+            return;
+        QS->remove();
+    } catch (...) {
+        reportCurrentException();
+    }
+    const int row = DS->currentRow();
+    refresh(QString());
+    if (row > 0 && DS->model()->totalRowCount() > 0)
+        DS->setCurrentRow(qMin(row, DS->model()->totalRowCount() - 1));
+}
+
+void TSYSF7::Action3Execute()
+{
+    if (!QS->isOpen() || DS->model()->totalRowCount() == 0)
+        return;
+    followGrid();
+    const QString nick = QS->text(nickField);
+    const QString previous = wSYSTEM[2];
+    TSYSF8 &window = passwordWindow();
+    // The logged-in user's own password stays in slot 7 unless it is his row.
+    window.ownPassword = nick == previous;
+    wSYSTEM.set(2, nick);
+    window.ShowModal();
+    wSYSTEM.set(2, previous);
+    window.ownPassword = true;
+}
+
+void TSYSF7::Action6Execute()
+{
+    runOpener(RegisterRightsEditorOpener, static_cast<QWidget *>(this));
+}
+
+void TSYSF7::Action7Execute()
+{
+    runOpener(FormRightsEditorOpener, static_cast<QWidget *>(this));
+}
+
+void TSYSF7::done(int result)
+{
+    if (DS->model()->isOpen()) {
+        bool administrator = true;
+        try {
+            administrator = listHasAdministrator();
+        } catch (...) {
+            reportCurrentException();
+        }
+        if (!administrator) {
+            error(QString::fromUtf16(admin::NoAdministratorMessage));
+            return;
+        }
+    }
+    QDialog::done(result);
+}
+
+TSYSF7 &usersWindow(QWidget *owner)
+{
+    static QPointer<TSYSF7> form;
+    if (!form) {
+        form = new TSYSF7(owner);
+        if (!owner)
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
+    }
+    return *form;
+}
+
+} // namespace tmr

@@ -1,0 +1,707 @@
+#include "dictionaries/ui/dictionary_window.h"
+
+#include "dictionaries/dictionary_rules.h"
+#include "foundation/default_null_fields.h"
+#include "foundation/grid_print.h"
+#include "foundation/maker_service.h"
+#include "foundation/record_buffer.h"
+#include "foundation/records.h"
+#include "foundation/text_helpers.h"
+#include "foundation/ui/column_description_window.h"
+#include "foundation/ui/extra_description_window.h"
+#include "foundation/ui/grid_item_delegate.h"
+#include "foundation/ui/qt_colors.h"
+#include "foundation/ui/report_preview.h"
+#include "foundation/ui/report_renderer.h"
+#include "foundation/ui/window_placement_widget.h"
+#include "platform/messages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QColorDialog>
+#include <QCursor>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tmr::dictionaries {
+
+namespace {
+
+const QString markField = QString::fromUtf16(MarkField);
+const QString codeField = u"SLO_KOD"_s;
+const QString nameField = u"SLO_NAZWA"_s;
+const QString colourField = u"SLO_KOLOR"_s;
+const QString gridName = u"DS"_s;
+
+// The frozen-column option, remembered across showings and kinds.
+QString &rememberedFixedField()
+{
+    static QString field;
+    return field;
+}
+
+TSLOWNIKF::ColorChooser &colorChooser()
+{
+    static TSLOWNIKF::ColorChooser chooser;
+    return chooser;
+}
+
+TSLOWNIKF::MemoEditor &memoEditor()
+{
+    static TSLOWNIKF::MemoEditor editor;
+    return editor;
+}
+
+QString fieldOf(const QModelIndex &index)
+{
+    return index.model() ? index.model()->headerData(index.column(), Qt::Horizontal, GridQueryModel::FieldNameRole)
+                               .toString()
+                         : QString();
+}
+
+// The cells of the dictionary grid: the colour column painted in the row's
+// colour (its number does not show), and editors bounded by the kind's
+// field lengths and edit masks, with the kind's editor hints.
+class DictionaryDelegate : public GridItemDelegate
+{
+public:
+    DictionaryDelegate(DataGrid *grid, TSLOWNIKF *window)
+        : GridItemDelegate(grid), m_window(window)
+    {
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QVariant colour = index.data(Qt::EditRole);
+        if (fieldOf(index) == colourField && !colour.isNull()) {
+            painter->fillRect(option.rect, toQColor(WindowsColor(colour.toLongLong()), option.palette));
+            return;
+        }
+        GridItemDelegate::paint(painter, option, index);
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        QWidget *editor = GridItemDelegate::createEditor(parent, option, index);
+        auto *edit = qobject_cast<QLineEdit *>(editor);
+        const DictionaryColumn *column = m_window->layout().column(fieldOf(index));
+        if (!edit || !column)
+            return editor;
+        if (!column->mask.isEmpty())
+            edit->setInputMask(InputMaskOf(column->mask));
+        else if (column->length > 0)
+            edit->setMaxLength(column->length);
+        if (m_window->layout().editorHints && !column->hint.isEmpty())
+            edit->setToolTip(column->hint);
+        return editor;
+    }
+
+private:
+    TSLOWNIKF *m_window;
+};
+
+QToolButton *navigatorButton(QWidget *parent, const QString &name, QStyle::StandardPixmap icon, const QString &hint)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setIcon(parent->style()->standardIcon(icon));
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    return button;
+}
+
+// The fixed first line of the printout: the suite and the maker's contact.
+QString suiteLine()
+{
+    const QString contact = makerService().supportContact;
+    return contact.isEmpty() ? u"System ORB"_s : u"System ORB - "_s + contact;
+}
+
+} // namespace
+
+void TSLOWNIKF::setColorChooser(ColorChooser chooser)
+{
+    colorChooser() = std::move(chooser);
+}
+
+void TSLOWNIKF::setMemoEditor(MemoEditor editor)
+{
+    memoEditor() = std::move(editor);
+}
+
+TSLOWNIKF::TSLOWNIKF(QWidget *parent)
+    : QDialog(parent),
+      ID(m_call.ID),
+      SLOWNIK(m_call.SLOWNIK),
+      TRYB(m_call.TRYB),
+      NAZWA(m_call.NAZWA),
+      OZNACZONE_KOD(m_call.OZNACZONE_KOD),
+      KOD(m_call.KOD)
+{
+    setObjectName(u"SLOWNIKF"_s);
+    m_caption = dictionaryWindowCaption();
+    setWindowTitle(m_caption);
+
+    DBNavigator1 = new QWidget(this);
+    DBNavigator1->setObjectName(u"DBNavigator1"_s);
+    NavFirst = navigatorButton(DBNavigator1, u"NavFirst"_s, QStyle::SP_MediaSkipBackward, u"Pierwszy"_s);
+    NavLast = navigatorButton(DBNavigator1, u"NavLast"_s, QStyle::SP_MediaSkipForward, u"Ostatni"_s);
+    NavInsert = navigatorButton(DBNavigator1, u"NavInsert"_s, QStyle::SP_FileDialogNewFolder, u"Wstaw"_s);
+    NavDelete = navigatorButton(DBNavigator1, u"NavDelete"_s, QStyle::SP_TrashIcon, u"Skasuj"_s);
+    NavRefresh = navigatorButton(DBNavigator1, u"NavRefresh"_s, QStyle::SP_BrowserReload, u"Kopiuj wiersz"_s);
+    auto *navigator = new QHBoxLayout(DBNavigator1);
+    navigator->setContentsMargins(0, 0, 0, 0);
+    navigator->setSpacing(0);
+    for (QToolButton *button : {NavFirst, NavLast, NavInsert, NavDelete, NavRefresh})
+        navigator->addWidget(button);
+
+    BPrzenies = new QPushButton(u"Przenieś dane"_s, this);
+    BPrzenies->setObjectName(u"BPrzenies"_s);
+    BDrukuj = new QPushButton(u"Drukuj"_s, this);
+    BDrukuj->setObjectName(u"BDrukuj"_s);
+    BExcel = new QPushButton(u"Excel"_s, this);
+    BExcel->setObjectName(u"BExcel"_s);
+    BExcel->setToolTip(u"Eksport do Excel"_s);
+    BImport = new QPushButton(u"Excel"_s, this);
+    BImport->setObjectName(u"BImport"_s);
+    BImport->setToolTip(u"Import z Excel"_s);
+    BImport->hide();
+    BOpis = new QPushButton(u"Opis kolumny"_s, this);
+    BOpis->setObjectName(u"BOpis"_s);
+    BOpis->hide();
+    for (QPushButton *button : {BPrzenies, BDrukuj, BExcel, BImport, BOpis})
+        button->setAutoDefault(false);
+
+    GSzukaj = new QGroupBox(u" Szukaj :"_s, this);
+    GSzukaj->setObjectName(u"GSzukaj"_s);
+    EFraza = new QLineEdit(GSzukaj);
+    EFraza->setObjectName(u"EFraza"_s);
+    LKolumna = new QLabel(u"Kolumna : Kod"_s, GSzukaj);
+    LKolumna->setObjectName(u"LKolumna"_s);
+    auto *search = new QHBoxLayout(GSzukaj);
+    search->addWidget(new QLabel(u"Fraza :"_s, GSzukaj));
+    search->addWidget(EFraza, 1);
+    search->addWidget(LKolumna);
+
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(DBNavigator1);
+    for (QPushButton *button : {BPrzenies, BDrukuj, BExcel, BImport, BOpis})
+        bar->addWidget(button);
+    bar->addStretch();
+
+    DS = new DataGrid(this);
+    DS->setObjectName(gridName);
+    auto *delegate = new DictionaryDelegate(DS, this);
+    DS->view()->setItemDelegate(delegate);
+    DS->frozenView()->setItemDelegate(delegate);
+
+    auto *layout = new QVBoxLayout(this);
+    // Each kind gives the window its width, narrower than the bar if need be.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    layout->addLayout(bar);
+    layout->addWidget(GSzukaj);
+    layout->addWidget(DS, 1);
+
+    PopupZalacznik = new QMenu(this);
+    PopupZalacznik->setObjectName(u"PopupZalacznik"_s);
+    PopupGrid = new QMenu(this);
+    PopupGrid->setObjectName(u"PopupGrid"_s);
+    AEkran = PopupGrid->addAction(u"Ekran"_s);
+    AEkran->setObjectName(u"AEkran"_s);
+    AZablokowane = PopupGrid->addAction(u"Zablokowane kolumny"_s);
+    AZablokowane->setObjectName(u"AZablokowane"_s);
+    AZablokowane->setCheckable(true);
+    APrzywroc = PopupGrid->addAction(u"Przywróć domyślny układ ekranu"_s);
+    APrzywroc->setObjectName(u"APrzywroc"_s);
+
+    connect(NavFirst, &QToolButton::clicked, this, &TSLOWNIKF::Pierwszy);
+    connect(NavLast, &QToolButton::clicked, this, &TSLOWNIKF::Ostatni);
+    connect(NavInsert, &QToolButton::clicked, this, &TSLOWNIKF::Wstaw);
+    connect(NavDelete, &QToolButton::clicked, this, &TSLOWNIKF::Skasuj);
+    connect(NavRefresh, &QToolButton::clicked, this, &TSLOWNIKF::KopiujWiersz);
+    connect(BPrzenies, &QPushButton::clicked, this, &TSLOWNIKF::PrzeniesDane);
+    connect(BDrukuj, &QPushButton::clicked, this, &TSLOWNIKF::Drukuj);
+    connect(BExcel, &QPushButton::clicked, this, [this] { EksportExcel(); });
+    connect(BOpis, &QPushButton::clicked, this, &TSLOWNIKF::OpisKolumny);
+    connect(EFraza, &QLineEdit::textChanged, this, &TSLOWNIKF::Szukaj);
+    connect(DS, &DataGrid::sortCaptionChanged, LKolumna, &QLabel::setText);
+    connect(DS, &DataGrid::emptyAreaClicked, this, [this](const QPoint &pos) { PopupGrid->popup(pos); });
+    for (QTableView *view : {DS->view(), DS->frozenView()}) {
+        connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+            if (index.isValid())
+                DSDblClick(index.row(), index.column());
+        });
+    }
+    connect(AEkran, &QAction::triggered, this, [this] { Ekran(); });
+    connect(AZablokowane, &QAction::toggled, this, &TSLOWNIKF::ZablokowaneKolumny);
+    connect(APrzywroc, &QAction::triggered, this, &TSLOWNIKF::PrzywrocUklad);
+
+    resize(350, 450);
+}
+
+TSLOWNIKF::~TSLOWNIKF() = default;
+
+QString TSLOWNIKF::kindKey() const
+{
+    return QString::number(SLOWNIK);
+}
+
+int TSLOWNIKF::currentId() const
+{
+    if (!DS->model()->isOpen())
+        return 0;
+    return DS->currentKey().toInt();
+}
+
+// ---------------------------------------------------------------- showing
+
+void TSLOWNIKF::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        FormShow();
+    QDialog::showEvent(event);
+}
+
+void TSLOWNIKF::FormShow()
+{
+    m_memo = false;
+    m_newRows.clear();
+    m_currentDropped = false;
+    DS->model()->close();
+    Showing showing;
+    try {
+        showing = m_call.prepareShowing(m_caption);
+    } catch (...) {
+        reportCurrentException();
+        return;
+    }
+    const DictionaryLayout &kind = m_call.layout();
+    m_memo = kind.memo;
+    m_caption = kind.caption;
+    resize(kind.width, height());
+
+    QList<GridColumnSpec> specs;
+    GridColumnSpec mark;
+    mark.field = markField;
+    mark.caption = QString::fromUtf16(MarkCaption);
+    mark.width = 25;
+    mark.visible = showing.selectionShown;
+    mark.readOnly = false;
+    mark.sortable = false;
+    specs.append(mark);
+    for (const DictionaryColumn &column : kind.columns) {
+        GridColumnSpec spec;
+        spec.field = column.field;
+        spec.caption = column.title;
+        spec.group = column.header;
+        spec.width = column.width;
+        spec.visible = column.visible;
+        spec.readOnly = column.field == u"SLO_ID"_s;
+        spec.checkBox = column.checkBox;
+        spec.checkBoxValues = CheckBoxValues::parse(u"1;0"_s);
+        spec.pickList = column.source == PickSource::None ? column.pickList : m_call.readPickList(column);
+        specs.append(spec);
+    }
+    DS->setColumnSpecs(specs);
+    DS->setOrderFields(u"SLO_KOD,SLO_NAZWA"_s);
+    DS->setQuery(m_call.database(), m_call.listSql(), m_call.listBindings());
+    DS->model()->setKeyField(u"SLO_ID"_s);
+    DS->model()->setCellWriter([this](const QVariant &key, const QString &field, const QVariant &value) {
+        writeCell(key, field, value);
+    });
+    try {
+        DS->open(DictionaryCall::defaultOrder());
+    } catch (...) {
+        reportCurrentException();
+        return;
+    }
+    DS->applyColumnSpecs();
+    for (const int id : std::as_const(showing.preselected))
+        DS->model()->setKeyMarked(id, true);
+    positionOn(showing.positionId);
+
+    setWindowTitle(ServiceCaption(m_caption, objectName()));
+    DS->loadSaveLayout(objectName(), gridName, GridLoad, kindKey());
+    // The caller decides the selection column, whatever the stored layout says.
+    DS->setColumnVisible(markField, showing.selectionShown);
+    SyncGridMarkOption(*DS);
+    for (const DictionaryColumn &column : kind.columns)
+        setColumnHint(*DS, column.field, column.field);
+    TSYSF38::LadujUstawienia(this, DS, kindKey());
+    DS->setFixedField(AZablokowane->isChecked() ? rememberedFixedField() : QString());
+
+    BOpis->setVisible(wSYSTEM.get(17) == QString::fromUtf16(SiteBredmor));
+    LKolumna->setText(u"Kolumna : Kod"_s);
+    const QSignalBlocker blocker(EFraza);
+    EFraza->clear();
+
+    QString state;
+    try {
+        LoadSaveWindowPlacement(this, true, state, kindKey());
+    } catch (...) {
+        reportCurrentException();
+    }
+}
+
+void TSLOWNIKF::positionOn(int id)
+{
+    if (DS->model()->totalRowCount() == 0)
+        return;
+    const std::optional<int> row = id > 0 ? DS->model()->rowOfKey(id) : std::nullopt;
+    DS->setCurrentRow(row.value_or(0));
+}
+
+void TSLOWNIKF::reload(int keepId)
+{
+    const QVariantList marks = DS->model()->markedKeys();
+    DS->open(DictionaryCall::defaultOrder());
+    for (const QVariant &key : marks)
+        DS->model()->setKeyMarked(key, true);
+    positionOn(keepId);
+}
+
+void TSLOWNIKF::scheduleReload()
+{
+    if (m_reloadPending)
+        return;
+    m_reloadPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_reloadPending = false;
+        if (DS->model()->isOpen())
+            reload(currentId());
+    });
+}
+
+// ---------------------------------------------------------------- editing
+
+void TSLOWNIKF::writeCell(const QVariant &key, const QString &field, const QVariant &value)
+{
+    const int id = key.toInt();
+    const std::optional<QVariant> accepted = m_call.acceptedValue(id, field, value);
+    if (!accepted) {
+        // Refused without a word: the grid shows the stored row again.
+        scheduleReload();
+        return;
+    }
+    m_call.writeField(id, field, *accepted);
+    if (*accepted != value)
+        scheduleReload();
+}
+
+bool TSLOWNIKF::standsOnBlankNewRow() const
+{
+    const int id = currentId();
+    return id > 0 && m_newRows.contains(id) && m_call.isBlank(id);
+}
+
+void TSLOWNIKF::Pierwszy()
+{
+    if (!standsOnBlankNewRow() && DS->model()->totalRowCount() > 0)
+        DS->setCurrentRow(0);
+}
+
+void TSLOWNIKF::Ostatni()
+{
+    if (!standsOnBlankNewRow() && DS->model()->totalRowCount() > 0)
+        DS->setCurrentRow(DS->model()->totalRowCount() - 1);
+}
+
+void TSLOWNIKF::Wstaw()
+{
+    if (!DS->model()->isOpen() || standsOnBlankNewRow())
+        return;
+    const int id = m_call.insertRow();
+    m_newRows.insert(id);
+    reload(id);
+    // The cursor to the first column the user types into.
+    for (const QString &field : DS->fieldsInDisplayOrder(true)) {
+        if (field != markField && field != u"SLO_ID"_s) {
+            const std::optional<int> row = DS->model()->rowOfKey(id);
+            if (row)
+                DS->view()->setCurrentIndex(DS->model()->index(*row, DS->columnOf(field)));
+            break;
+        }
+    }
+}
+
+void TSLOWNIKF::Skasuj()
+{
+    const int id = currentId();
+    if (id <= 0 || !ask(u"Delete record?"_s, {}, MessageIcon::Question))
+        return;
+    const int row = DS->currentRow();
+    m_call.removeRow(id);
+    m_newRows.remove(id);
+    reload(0);
+    const int rows = DS->model()->totalRowCount();
+    if (rows > 0)
+        DS->setCurrentRow(std::min(row, rows - 1));
+}
+
+void TSLOWNIKF::KopiujWiersz()
+{
+    const int source = currentId();
+    if (source <= 0 || standsOnBlankNewRow())
+        return;
+    const int id = m_call.copyRow(source);
+    if (id <= 0)
+        return;
+    m_newRows.insert(id);
+    reload(id);
+}
+
+void TSLOWNIKF::DSDblClick(int row, int column)
+{
+    const QString field = DS->model()->fieldName(column);
+    if (field == markField || DS->model()->columnSpec(column).checkBox)
+        return;
+    if (DS->captionOf(column) == u"Kolor"_s) {
+        chooseColour(row);
+        return;
+    }
+    if (m_memo) {
+        editMemo();
+        return;
+    }
+    if (DS->captionOf(column) == u"Załącznik"_s) {
+        if (!PopupZalacznik->actions().isEmpty())
+            PopupZalacznik->popup(QCursor::pos());
+        return;
+    }
+    PrzeniesDane();
+}
+
+void TSLOWNIKF::chooseColour(int row)
+{
+    const int column = DS->columnOf(colourField);
+    if (column < 0)
+        return;
+    const WindowsColor current = WindowsColor(DS->model()->value(row, column).toLongLong());
+    std::optional<WindowsColor> chosen;
+    if (colorChooser()) {
+        chosen = colorChooser()(current, this);
+    } else {
+        const QColor colour = QColorDialog::getColor(toQColor(current), this);
+        if (colour.isValid())
+            chosen = fromQColor(colour);
+    }
+    if (chosen)
+        DS->model()->setData(DS->model()->index(row, column), int(*chosen), Qt::EditRole);
+}
+
+void TSLOWNIKF::editMemo()
+{
+    const int id = currentId();
+    if (id <= 0)
+        return;
+    RecordBuffer row(u"slownik"_s);
+    row.setDatabase(m_call.database());
+    row.openKey(id);
+    TSYSF34 &editor = SYSF34();
+    editor.ZRODLO = &row;
+    editor.POLE = u"SLO_TEXT"_s;
+    editor.TRYB = 2;
+    editor.OPIS = u"Tekst"_s;
+    if (memoEditor())
+        memoEditor()(editor);
+    else
+        editor.exec();
+    editor.ZRODLO = nullptr;
+    if (row.isEditing()) {
+        DefaultNullFields(row);
+        row.post();
+    }
+}
+
+// ---------------------------------------------------------------- choosing and closing
+
+void TSLOWNIKF::PrzeniesDane()
+{
+    QList<int> selected;
+    if (DS->model()->isOpen()) {
+        for (const QVariant &key : DS->model()->markedKeys())
+            selected.append(key.toInt());
+    }
+    ChoiceColumns columns;
+    columns.selection = DS->isColumnVisible(markField);
+    columns.code = DS->isColumnVisible(codeField);
+    columns.name = DS->isColumnVisible(nameField);
+    m_call.choose(selected, currentId(), columns);
+    done(Chosen);
+}
+
+void TSLOWNIKF::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+    FormHide();
+}
+
+void TSLOWNIKF::FormClose()
+{
+    try {
+        // What the window inserted and the user left without code and name is not kept.
+        // It stood on such a row: nothing is chosen.
+        const int current = currentId();
+        m_currentDropped = false;
+        for (const int id : std::as_const(m_newRows)) {
+            if (m_call.removeIfBlank(id))
+                m_currentDropped = m_currentDropped || id == current;
+        }
+        m_newRows.clear();
+        if (m_currentDropped)
+            reload(0);
+        QString state;
+        LoadSaveWindowPlacement(this, false, state, kindKey());
+    } catch (...) {
+        reportCurrentException();
+    }
+}
+
+void TSLOWNIKF::FormHide()
+{
+    try {
+        const QString order = DS->model()->isOpen() ? DS->orderBy(DictionaryCall::defaultOrder()) : QString();
+        m_call.hide(m_currentDropped ? 0 : currentId(), order);
+        if (DS->model()->isOpen())
+            DS->loadSaveLayout(objectName(), gridName, GridStore, kindKey());
+    } catch (...) {
+        reportCurrentException();
+    }
+    if (!m_call.layout().keepOpen)
+        DS->model()->close();
+}
+
+// ---------------------------------------------------------------- published operations
+
+void TSLOWNIKF::SprawdzOznaczone()
+{
+    if (!DS->model()->isOpen())
+        return;
+    const QList<int> ids = m_call.SprawdzOznaczone();
+    DS->model()->clearMarks();
+    for (const int id : ids)
+        DS->model()->setKeyMarked(id, true);
+    positionOn(0);
+}
+
+void TSLOWNIKF::SprawdzDomyslny()
+{
+    if (!DS->model()->isOpen())
+        return;
+    if (m_call.SprawdzDomyslny(DS->orderBy(DictionaryCall::defaultOrder())) > 0)
+        reload(0);
+    positionOn(0);
+}
+
+bool TSLOWNIKF::Domyslny(int n)
+{
+    return m_call.Domyslny(n);
+}
+
+// ---------------------------------------------------------------- search, menu, print, export
+
+void TSLOWNIKF::Szukaj(const QString &text)
+{
+    LocateInSortColumn(*DS, text);
+}
+
+void TSLOWNIKF::Ekran(const DataGrid::DialogRunner &run)
+{
+    DS->setFixedField({});
+    DS->showVisibleColumnsDialog(run);
+    if (AZablokowane->isChecked())
+        DS->setFixedField(rememberedFixedField());
+    SyncGridMarkOption(*DS);
+}
+
+void TSLOWNIKF::ZablokowaneKolumny(bool on)
+{
+    if (on) {
+        const QModelIndex current = DS->view()->currentIndex();
+        rememberedFixedField() = current.isValid() ? DS->model()->fieldName(current.column()) : QString();
+    } else {
+        rememberedFixedField().clear();
+    }
+    DS->setFixedField(rememberedFixedField());
+}
+
+void TSLOWNIKF::PrzywrocUklad()
+{
+    DS->loadSaveLayout(objectName(), gridName, GridResetToForm, kindKey());
+    FormShow();
+}
+
+void TSLOWNIKF::OpisKolumny()
+{
+    TSYSF38 &form = SYSF38();
+    form.EKRAN = this;
+    form.DS = DS;
+    form.WERSJA = kindKey();
+    form.exec();
+}
+
+ReportDocument TSLOWNIKF::buildPrint() const
+{
+    GridQueryModel *model = DS->model();
+    const QVariantList marks = model->markedKeys();
+    PrintTable table;
+    if (marks.size() == 1) {
+        // One selected row prints the whole list.
+        model->clearMarks();
+        table = DS->printTable();
+        model->setKeyMarked(marks.first(), true);
+    } else {
+        table = DS->printTable();
+    }
+    GridPrintOptions options;
+    options.title = u"ORB - "_s + windowTitle();
+    options.signature = suiteLine();
+    return buildGridPrint(table, options, QtTextMeasure());
+}
+
+void TSLOWNIKF::Drukuj()
+{
+    previewReport(buildPrint(), this);
+}
+
+bool TSLOWNIKF::EksportExcel(const ExportFileNameSource &askFileName)
+{
+    return ExportGridToExcel(*DS, false, askFileName);
+}
+
+// ---------------------------------------------------------------- the window of the program
+
+TSLOWNIKF &SLOWNIKF()
+{
+    static QPointer<TSLOWNIKF> form;
+    if (!form) {
+        form = new TSLOWNIKF;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
+    }
+    return *form;
+}
+
+void OpenDictionary(int kind)
+{
+    TSLOWNIKF &form = SLOWNIKF();
+    form.SLOWNIK = kind;
+    form.exec();
+}
+
+} // namespace tmr::dictionaries

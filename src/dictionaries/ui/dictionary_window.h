@@ -1,0 +1,180 @@
+#pragma once
+
+// The dictionary window TSLOWNIKF ("Słowniki"): browses and edits the rows
+// of one dictionary kind at a time and doubles as the modal picker other
+// windows open from their "..." buttons. Created once (SLOWNIKF()) and
+// reused for every kind; each showing lays the window out for the kind in
+// SLOWNIK.
+//
+// Calling protocol: set SLOWNIK and, where the kind needs them, NAZWA,
+// ID, KOD, TRYB and OZNACZONE_KOD; exec(). Result 6 means a row was
+// chosen: ID is its SLO_ID, NAZWA the kind's result text and, for a
+// multiple choice, OZNACZONE_KOD the choice. Any other result: nothing
+// chosen.
+//
+// The grid writes every change at once (a new or copied row is stored when
+// it is made, with its proposed code); a row the window inserted that still
+// holds neither code nor name when the window closes is removed again.
+
+#include "dictionaries/dictionary_call.h"
+#include "foundation/colors.h"
+#include "foundation/report_document.h"
+#include "foundation/ui/data_grid.h"
+
+#include <QDialog>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolButton;
+
+namespace tmr {
+class TSYSF34;
+}
+
+namespace tmr::dictionaries {
+
+// The dictionary window.
+class TSLOWNIKF : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The modal result of a choice.
+    static constexpr int Chosen = 6;
+
+    explicit TSLOWNIKF(QWidget *parent = nullptr);
+    ~TSLOWNIKF() override;
+
+    // The rules behind the window (the list's query QS and the protocol).
+    DictionaryCall &call() { return m_call; }
+
+    // The calling protocol (see DictionaryCall).
+    int &ID;
+    int &SLOWNIK;
+    int &TRYB;
+    QString &NAZWA;
+    QString &OZNACZONE_KOD;
+    QString &KOD;
+
+    // The layout of the current showing.
+    const DictionaryLayout &layout() const { return m_call.layout(); }
+    // Whether a double click edits SLO_TEXT (set by the memo kinds' layout).
+    bool memoKind() const { return m_memo; }
+    // The row the grid stands on (0 without one).
+    int currentId() const;
+
+    // Chooses a colour for the "Kolor" column: the chosen colour, nothing
+    // when cancelled. Tests replace it; an empty function restores the
+    // colour dialog.
+    using ColorChooser = std::function<std::optional<WindowsColor>(WindowsColor current, QWidget *parent)>;
+    static void setColorChooser(ColorChooser chooser);
+    // Shows the memo editor TSYSF34 for a memo kind's text; tests replace
+    // it (an empty function restores exec()).
+    using MemoEditor = std::function<int(TSYSF34 &editor)>;
+    static void setMemoEditor(MemoEditor editor);
+
+    // The grid printout: title "ORB - " + caption, the suite's line first,
+    // the selected rows when at least two are selected, otherwise all.
+    ReportDocument buildPrint() const;
+
+    // Components, named as the window names them.
+    DataGrid *DS = nullptr;
+    QWidget *DBNavigator1 = nullptr;
+    QToolButton *NavFirst = nullptr;
+    QToolButton *NavLast = nullptr;
+    QToolButton *NavInsert = nullptr;
+    QToolButton *NavDelete = nullptr;
+    QToolButton *NavRefresh = nullptr;   // "Kopiuj wiersz"
+    QPushButton *BPrzenies = nullptr;     // "Przenieś dane"
+    QPushButton *BDrukuj = nullptr;
+    QPushButton *BExcel = nullptr;        // "Eksport do Excel"
+    QPushButton *BImport = nullptr;       // "Import z Excel" (shown by the import)
+    QPushButton *BOpis = nullptr;         // "Opis kolumny" (BREDMOR only)
+    QGroupBox *GSzukaj = nullptr;         // " Szukaj :"
+    QLineEdit *EFraza = nullptr;          // "Fraza :"
+    QLabel *LKolumna = nullptr;           // "Kolumna : Kod"
+    QMenu *PopupZalacznik = nullptr;      // the attachment menu of kind 137
+    QMenu *PopupGrid = nullptr;           // the grid menu
+    QAction *AEkran = nullptr;            // "Ekran"
+    QAction *AZablokowane = nullptr;      // "Zablokowane kolumny"
+    QAction *APrzywroc = nullptr;         // "Przywróć domyślny układ ekranu"
+
+public slots:
+    // FormShow: lays the window out for SLOWNIK and opens the kind's rows
+    // (showEvent runs it).
+    void FormShow();
+    // "Przenieś dane": the choice, then the window closes with result 6.
+    void PrzeniesDane();
+    // The navigator.
+    void Pierwszy();
+    void Ostatni();
+    void Wstaw();
+    // Deletes the current row after "Delete record?".
+    void Skasuj();
+    // "Kopiuj wiersz": a new row with every value of the current one.
+    void KopiujWiersz();
+    // A double click on a cell of the column (by its title): "Kolor" the
+    // colour, a memo kind the text editor, "Załącznik" the attachment
+    // menu, anything else the choice.
+    void DSDblClick(int row, int column);
+    // "Fraza :": locates the text in the sort column.
+    void Szukaj(const QString &text);
+    // The grid menu.
+    void Ekran(const DataGrid::DialogRunner &run = {});
+    void ZablokowaneKolumny(bool on);
+    void PrzywrocUklad();
+    // "Opis kolumny".
+    void OpisKolumny();
+    // The print button: the printout in preview.
+    void Drukuj();
+    // "Excel": the grid's export.
+    bool EksportExcel(const ExportFileNameSource &askFileName = {});
+
+    // SprawdzOznaczone: selects the rows whose codes OZNACZONE_KOD names.
+    void SprawdzOznaczone();
+    // SprawdzDomyslny: the single-default rule on the list.
+    void SprawdzDomyslny();
+    // Domyslny(n): the kind's default row as the result, without showing.
+    bool Domyslny(int n);
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormClose();
+    void FormHide();
+    void reload(int keepId);
+    void scheduleReload();
+    void positionOn(int id);
+    bool standsOnBlankNewRow() const;
+    void writeCell(const QVariant &key, const QString &field, const QVariant &value);
+    QString kindKey() const;
+    void chooseColour(int row);
+    void editMemo();
+
+    DictionaryCall m_call;
+    bool m_memo = false;
+    bool m_reloadPending = false;
+    bool m_currentDropped = false; // the closing removed the row the grid stood on
+    QString m_caption;          // the caption without the service prefix
+    QSet<int> m_newRows;        // rows this showing inserted
+};
+
+// The dictionary window of the program, created on first use.
+TSLOWNIKF &SLOWNIKF();
+
+// Opens a kind for editing (the main window's dictionary actions).
+void OpenDictionary(int kind);
+
+} // namespace tmr::dictionaries

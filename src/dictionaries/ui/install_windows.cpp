@@ -1,0 +1,44 @@
+#include "dictionaries/ui/install_windows.h"
+
+#include "dictionaries/ui/dictionary_window.h"
+#include "foundation/ui/extra_description_window.h"
+#include "foundation/ui/main_window.h"
+#include "foundation/ui/openers.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tmr::dictionaries {
+
+namespace {
+
+// The main window's actions that open a dictionary kind for editing.
+struct DictionaryAction
+{
+    const char16_t *action;
+    int kind;
+};
+
+constexpr DictionaryAction dictionaryActions[] = {
+    {u"ActPar1", ExtraFieldKind}, {u"ActSlo15", 128}, {u"Action5", 50}, {u"Action9", CountryKind}, {u"Action18", 41},
+};
+
+} // namespace
+
+void installWindows()
+{
+    setDictionaryTextPicker([](int kind, const QString &caption) -> std::optional<QString> {
+        TSLOWNIKF &form = SLOWNIKF();
+        form.SLOWNIK = kind;
+        form.NAZWA = caption;
+        if (form.exec() != TSLOWNIKF::Chosen)
+            return std::nullopt;
+        return form.NAZWA;
+    });
+    for (const DictionaryAction &a : dictionaryActions) {
+        const int kind = a.kind;
+        const std::function<MainWindowActionOpener> open = [kind](TOKNOF &) { OpenDictionary(kind); };
+        setOpener<MainWindowActionOpener>(QString::fromUtf16(a.action), open);
+    }
+}
+
+} // namespace tmr::dictionaries

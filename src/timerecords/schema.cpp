@@ -1,0 +1,165 @@
+#include "timerecords/schema.h"
+
+#include "db/schema_catalogue.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tmr::timerecords {
+
+namespace {
+
+using db::Nullability;
+using db::TableDef;
+
+constexpr const char16_t *daySuffixes[DayFieldCount] = {u"HG", u"H",  u"CG", u"C1", u"C2", u"C3",
+                                                       u"C4", u"C5", u"C6", u"U",  u"Z",  u"TYP"};
+
+// Working-time rows: employee months (TMR_MC 1 to 12), employee yearly rows
+// (TMR_MC 0) and company calendar rows (owner = the company), one row per
+// owner, year and month, which the unique index guarantees.
+TableDef timeRowsTable()
+{
+    TableDef t(u"ztmr"_s);
+    t.identity(u"TMR_ID"_s)
+        .integer(u"TMR_IDN"_s, Nullability::NotNull)
+        .integer(u"TMR_ROK"_s, Nullability::NotNull)
+        .integer(u"TMR_MC"_s, Nullability::NotNull)
+        // Month totals (RecalcMonthTotals) and the month's absence and work-card figures.
+        .doublePrecision(u"TMR_HG"_s)
+        .doublePrecision(u"TMR_H"_s)
+        .doublePrecision(u"TMR_WG"_s)
+        .doublePrecision(u"TMR_WD"_s)
+        .integer(u"TMR_C"_s);
+    for (int i = 1; i <= 6; ++i)
+        t.doublePrecision(u"TMR_C"_s + QString::number(i));
+    t.doublePrecision(u"TMR_UD"_s)
+        .doublePrecision(u"TMR_UG"_s)
+        .money(u"TMR_UW"_s)
+        .doublePrecision(u"TMR_ZD"_s)
+        .doublePrecision(u"TMR_ZG"_s)
+        .money(u"TMR_ZW"_s)
+        .flag(u"TMR_UZ"_s)
+        .doublePrecision(u"TMR_AG"_s)
+        .money(u"TMR_AW"_s)
+        .doublePrecision(u"TMR_DG"_s)
+        .money(u"TMR_DW"_s)
+        .flag(u"TMR_AD"_s)
+        .varchar(u"TMR_ZMIANA"_s, SchemeCodeWidth)
+        // Kind of the last schedule file received; in a yearly row the month
+        // of the provisional schedule it holds.
+        .doublePrecision(u"TMR_DEC1"_s)
+        .doublePrecision(u"TMR_DEC2"_s)
+        .dateTime(u"TMR_DATA_ZMI"_s)
+        .varchar(u"TMR_NICK_ZMI"_s, NickWidth)
+        .dateTime(u"TMR_DATA_ZATW"_s)
+        .varchar(u"TMR_NICK_ZATW"_s, NickWidth);
+    // The 31 day groups, whatever the length of the month.
+    for (int day = 1; day <= DaysPerRow; ++day) {
+        for (int f = 0; f < DayFieldCount; ++f) {
+            const auto field = DayField(f);
+            const QString name = DayColumn(day, field);
+            switch (field) {
+            case DayField::HG:
+            case DayField::CG:
+                t.varchar(name, TimeTextWidth);
+                break;
+            case DayField::TYP:
+                t.fixedChar(name, 2);
+                break;
+            default:
+                t.doublePrecision(name);
+                break;
+            }
+        }
+    }
+    t.uniqueIndex({u"TMR_IDN"_s, u"TMR_ROK"_s, u"TMR_MC"_s});
+    // The month's rows of every employee (verification, group schedules).
+    t.index({u"TMR_ROK"_s, u"TMR_MC"_s});
+    return t;
+}
+
+// Time-clock reader events: presence (1), breaks (2) and other child
+// events (3) of a presence; open while ZCZ_CZASDO is NULL.
+TableDef readerEventsTable()
+{
+    TableDef t(u"zczytnik"_s);
+    t.identity(u"ZCZ_ID"_s)
+        .integer(u"ZCZ_KON_ID"_s)
+        .integer(u"ZCZ_IDN"_s)
+        .integer(u"ZCZ_TYP"_s)
+        .dateTime(u"ZCZ_CZASOD"_s)
+        .dateTime(u"ZCZ_CZASDO"_s)
+        .integer(u"ZCZ_BLAD"_s)
+        .integer(u"ZCZ_ZMIANA"_s)
+        .varchar(u"ZCZ_NAZ1"_s, 30)
+        .varchar(u"ZCZ_NAZ2"_s, 200)
+        .varchar(u"ZCZ_NAZ3"_s, 100)
+        .varchar(u"ZCZ_NAZ4"_s, 100)
+        .varchar(u"ZCZ_NAZ10"_s, 100)
+        // An employee's events by start; the import's date range; an
+        // employee's open events; the children of a presence event.
+        .index({u"ZCZ_KON_ID"_s, u"ZCZ_CZASOD"_s})
+        .index({u"ZCZ_CZASOD"_s})
+        .index({u"ZCZ_KON_ID"_s, u"ZCZ_CZASDO"_s})
+        .index({u"ZCZ_IDN"_s});
+    return t;
+}
+
+// The suite's work documents; this module reads and writes its work cards
+// (DOK_OZN "O"): one piece of work of an employee on a day.
+TableDef workDocumentsTable()
+{
+    TableDef t(u"pdok"_s);
+    t.identity(u"DOK_ID"_s)
+        .fixedChar(u"DOK_OZN"_s, 3)
+        .varchar(u"DOK_SYMBOL"_s, 50)
+        .integer(u"DOK_POZ_POZ"_s)
+        // The employee's number (KON_KONTO) and short name.
+        .varchar(u"DOK_INDEKS"_s, 30)
+        .varchar(u"DOK_NAZWA"_s, 100)
+        .date(u"DOK_DATA_SKAD"_s);
+    for (int i = 1; i <= 6; ++i)
+        t.varchar(u"DOK_NAZ"_s + QString::number(i), 100);
+    t.varchar(u"DOK_OPER"_s, 50)
+        // "A" piecework, "D" day wage.
+        .varchar(u"DOK_STAN"_s, 10)
+        .doublePrecision(u"DOK_ILWYK"_s)
+        .money(u"DOK_ILOSCR"_s)
+        .doublePrecision(u"DOK_ILOSC"_s);
+    for (int i = 1; i <= 5; ++i)
+        t.doublePrecision(u"DOK_DEC"_s + QString::number(i));
+    t.money(u"DOK_WARTOSC"_s)
+        .varchar(u"DOK_NICK_SKAD"_s, NickWidth)
+        .varchar(u"DOK_NICK_WYS"_s, NickWidth)
+        .dateTime(u"DOK_DATA_WYS"_s)
+        .varchar(u"DOK_NICK_ZMI"_s, NickWidth)
+        .dateTime(u"DOK_DATA_ZMI"_s)
+        .varchar(u"DOK_NICK_ZATW"_s, NickWidth)
+        .dateTime(u"DOK_DATA_ZATW"_s)
+        .varchar(u"DOK_NICK_DOKAD"_s, NickWidth)
+        .dateTime(u"DOK_DATA_DOKAD"_s)
+        .index({u"DOK_OZN"_s, u"DOK_INDEKS"_s, u"DOK_DATA_SKAD"_s});
+    return t;
+}
+
+} // namespace
+
+QString DaySuffix(DayField field)
+{
+    return QString::fromUtf16(daySuffixes[int(field)]);
+}
+
+QString DayColumn(int day, DayField field)
+{
+    return u"TMR_"_s + QString::number(day) + DaySuffix(field);
+}
+
+void registerSchema()
+{
+    db::SchemaCatalogue &c = db::catalogue();
+    c.declare(timeRowsTable());
+    c.declare(readerEventsTable());
+    c.declare(workDocumentsTable());
+}
+
+} // namespace tmr::timerecords

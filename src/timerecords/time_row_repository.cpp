@@ -1,0 +1,191 @@
+#include "timerecords/time_row_repository.h"
+
+#include "db/db_error.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "timerecords/time_row_columns.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tmr::timerecords {
+
+namespace {
+
+using detail::ColumnBinding;
+using detail::columnBindings;
+
+// The key columns come first in the binding table: TMR_ID, TMR_IDN, TMR_ROK, TMR_MC.
+constexpr int firstValueColumn = 4;
+
+const QString &selectColumns()
+{
+    static const QString sql = u"SELECT "_s + TimeRow::columnNames().join(u", "_s) + u" FROM ztmr"_s;
+    return sql;
+}
+
+const QString &selectByKey()
+{
+    static const QString sql =
+        selectColumns() + u" WHERE (TMR_IDN = :ID) AND (TMR_ROK = :ROK) AND (TMR_MC = :MC)"_s;
+    return sql;
+}
+
+// A row with every field empty, made only when the key has no row yet.
+const QString &insertEmptyRow()
+{
+    static const QString sql = []() -> QString {
+        QStringList names{u"TMR_IDN"_s, u"TMR_ROK"_s, u"TMR_MC"_s};
+        QStringList values{u":ID"_s, u":ROK"_s, u":MC"_s};
+        const detail::ColumnBindings &bindings = columnBindings();
+        for (std::size_t i = firstValueColumn; i < bindings.size(); ++i) {
+            const QString literal = bindings[i].defaultLiteral();
+            if (literal.isEmpty())
+                continue;
+            names.append(bindings[i].name);
+            values.append(literal);
+        }
+        return u"INSERT INTO ztmr ("_s + names.join(u", "_s) + u") VALUES ("_s + values.join(u", "_s)
+            + u") ON CONFLICT (TMR_IDN, TMR_ROK, TMR_MC) DO NOTHING"_s;
+    }();
+    return sql;
+}
+
+QList<int> allValueColumns()
+{
+    QList<int> columns;
+    for (int i = firstValueColumn; i < TimeRowColumnCount; ++i)
+        columns.append(i);
+    return columns;
+}
+
+} // namespace
+
+TimeRowRepository::TimeRowRepository(const QSqlDatabase &db)
+    : m_db(db)
+{
+}
+
+TimeRowRepository::~TimeRowRepository() = default;
+
+db::Query &TimeRowRepository::statement(const QString &sql)
+{
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end())
+        it = m_statements.insert(sql, std::make_shared<db::Query>(m_db, sql));
+    return **it;
+}
+
+QList<TimeRow> TimeRowRepository::readRows(db::Query &query)
+{
+    const detail::ColumnBindings &bindings = columnBindings();
+    QList<TimeRow> rows;
+    while (query.next()) {
+        TimeRow row;
+        for (int i = 0; i < TimeRowColumnCount; ++i) {
+            const QVariant value = query.value(i);
+            bindings[std::size_t(i)].set(row, value);
+            if (value.isNull())
+                row.m_storedNull.set(std::size_t(i));
+        }
+        row.m_stored = row;
+        rows.append(std::move(row));
+    }
+    // Ends the statement, so no read lock stays behind it.
+    query.raw().finish();
+    return rows;
+}
+
+std::optional<TimeRow> TimeRowRepository::find(int owner, int year, int month)
+{
+    db::Query &query = statement(selectByKey());
+    query.bind(u":ID"_s, owner).bind(u":ROK"_s, year).bind(u":MC"_s, month).exec();
+    QList<TimeRow> rows = readRows(query);
+    if (rows.isEmpty())
+        return std::nullopt;
+    return std::move(rows.first());
+}
+
+int TimeRowRepository::ensureRow(int owner, int year, int month)
+{
+    statement(insertEmptyRow()).bind(u":ID"_s, owner).bind(u":ROK"_s, year).bind(u":MC"_s, month).exec();
+    db::Query &query =
+        statement(u"SELECT TMR_ID FROM ztmr WHERE (TMR_IDN = :ID) AND (TMR_ROK = :ROK) AND (TMR_MC = :MC)"_s);
+    const QVariant id = query.bind(u":ID"_s, owner).bind(u":ROK"_s, year).bind(u":MC"_s, month).scalar();
+    query.raw().finish();
+    if (!id.isValid() || id.toInt() == 0)
+        throw db::DbError(u"dopisanie wiersza czasu pracy"_s, u"Nie znaleziono dopisanego wiersza."_s,
+                          insertEmptyRow());
+    return id.toInt();
+}
+
+TimeRow TimeRowRepository::findOrCreate(int owner, int year, int month)
+{
+    if (std::optional<TimeRow> row = find(owner, year, month))
+        return std::move(*row);
+    ensureRow(owner, year, month);
+    if (std::optional<TimeRow> row = find(owner, year, month))
+        return std::move(*row);
+    throw db::DbError(u"dopisanie wiersza czasu pracy"_s, u"Nie znaleziono dopisanego wiersza."_s,
+                      selectByKey());
+}
+
+QList<TimeRow> TimeRowRepository::findYear(int owner, int year)
+{
+    db::Query &query =
+        statement(selectColumns() + u" WHERE (TMR_IDN = :IDN) AND (TMR_ROK = :ROK) ORDER BY TMR_MC"_s);
+    query.bind(u":IDN"_s, owner).bind(u":ROK"_s, year).exec();
+    return readRows(query);
+}
+
+bool TimeRowRepository::writeColumns(const TimeRow &row, const QList<int> &columns)
+{
+    const detail::ColumnBindings &bindings = columnBindings();
+    QString sql = u"UPDATE ztmr SET "_s;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (i > 0)
+            sql += u", "_s;
+        sql += bindings[std::size_t(columns[i])].name + u" = :P"_s + QString::number(i);
+    }
+    sql += u" WHERE TMR_ID = :ID"_s;
+    db::Query &query = statement(sql);
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        query.bind(u":P"_s + QString::number(i), bindings[std::size_t(columns[i])].bindValue(row));
+    query.bind(u":ID"_s, row.TMR_ID).exec();
+    return query.numRowsAffected() > 0;
+}
+
+void TimeRowRepository::createAndWrite(TimeRow &row)
+{
+    db::Transaction transaction(m_db);
+    row.TMR_ID = ensureRow(row.TMR_IDN, row.TMR_ROK, row.TMR_MC);
+    writeColumns(row, allValueColumns());
+    transaction.commit();
+}
+
+void TimeRowRepository::save(TimeRow &row)
+{
+    const detail::ColumnBindings &bindings = columnBindings();
+    TimeRow written = row;
+    for (const ColumnBinding &b : bindings)
+        b.normalise(written);
+
+    if (!written.isStored()) {
+        createAndWrite(written);
+    } else {
+        QList<int> columns;
+        for (int i = 1; i < TimeRowColumnCount; ++i) {
+            const ColumnBinding &b = bindings[std::size_t(i)];
+            if ((row.m_storedNull.test(std::size_t(i)) && b.defaultsWhenEmpty()) || !b.equal(written, row.m_stored))
+                columns.append(i);
+        }
+        // One statement; when it finds no row (deleted by another
+        // workstation meanwhile) the row is made again.
+        if (!columns.isEmpty() && !writeColumns(written, columns))
+            createAndWrite(written);
+    }
+    written.m_stored = written;
+    written.m_storedNull.reset();
+    row = std::move(written);
+}
+
+} // namespace tmr::timerecords

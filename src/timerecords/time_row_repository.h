@@ -1,0 +1,70 @@
+#pragma once
+
+#include "timerecords/time_row.h"
+
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace tmr::db {
+class Query;
+}
+
+namespace tmr::timerecords {
+
+// Finds, creates and writes the rows of ztmr on one connection. It keeps
+// its prepared statements for as long as it lives, so a batch that makes one
+// repository and works through many rows prepares each statement once.
+//
+// There is one row per owner, year and month: the unique index on
+// (TMR_IDN, TMR_ROK, TMR_MC) and an INSERT that gives way to an existing
+// row (ON CONFLICT DO NOTHING) mean that two workstations creating the
+// same row at once end with one row, which both then read and write.
+class TimeRowRepository
+{
+public:
+    explicit TimeRowRepository(const QSqlDatabase &db);
+    ~TimeRowRepository();
+    TimeRowRepository(const TimeRowRepository &) = delete;
+    TimeRowRepository &operator=(const TimeRowRepository &) = delete;
+
+    const QSqlDatabase &database() const { return m_db; }
+
+    // The row of an owner, year and month (month 0: the yearly row);
+    // nothing when there is none. Throws DbError.
+    std::optional<TimeRow> find(int owner, int year, int month);
+    // The row, created when there is none (its key set, every other field
+    // empty: numbers 0, texts empty, date-times NULL). Throws DbError.
+    TimeRow findOrCreate(int owner, int year, int month);
+    // The rows of an owner and year in month order (a company's calendar year).
+    QList<TimeRow> findYear(int owner, int year);
+
+    // Writes the row. A stored row gets the columns that changed since it
+    // was read or last written, and those that were NULL (an empty field is
+    // written as its default, as before every post). A new row is created
+    // first (or, when another workstation created it meanwhile, that row is
+    // taken) and then gets every column; so does a stored row that someone
+    // deleted meanwhile. Texts are cut to their column's width. Afterwards
+    // the row counts as stored. Runs in the caller's transaction when there
+    // is one. Throws DbError (the row is then unchanged).
+    void save(TimeRow &row);
+
+private:
+    db::Query &statement(const QString &sql);
+    // The TMR_ID of the key's row, created with every field empty when missing.
+    int ensureRow(int owner, int year, int month);
+    QList<TimeRow> readRows(db::Query &query);
+    // UPDATE of the columns by TMR_ID; false when no row has that id.
+    bool writeColumns(const TimeRow &row, const QList<int> &columns);
+    // Creates the row's key (or takes the existing row) and writes every column.
+    void createAndWrite(TimeRow &row);
+
+    QSqlDatabase m_db;
+    QHash<QString, std::shared_ptr<db::Query>> m_statements;
+};
+
+} // namespace tmr::timerecords

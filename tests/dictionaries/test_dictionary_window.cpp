@@ -1,0 +1,323 @@
+#include "test_main.h"
+#include "test_database.h"
+#include "scripted_messages.h"
+
+#include "db/query.h"
+#include "dictionaries/ui/dictionary_window.h"
+#include "dictionaries/ui/install_windows.h"
+#include "foundation/records.h"
+#include "foundation/row_insert.h"
+#include "foundation/ui/extra_description_window.h"
+#include "foundation/ui/main_window.h"
+#include "schemas/all_schemas.h"
+
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+using namespace tmr;
+using namespace tmr::dictionaries;
+
+// The dictionary window offscreen: as editor (insert with the proposed
+// code, delete, copy, memo and colour cells), as picker (result 6 with ID
+// and NAZWA, multiple choice), and its layout and placement per kind.
+class DictionaryWindowTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::ConnectedDatabase> m_database;
+
+    QSqlDatabase db() const { return m_database->db(); }
+
+    int entry(int kind, const QString &code, const QString &name = {}, const QVariantMap &more = {})
+    {
+        QVariantMap values = more;
+        values.insert(u"SLO_SLOWNIK"_s, kind);
+        values.insert(u"SLO_KOD"_s, code);
+        values.insert(u"SLO_NAZWA"_s, name);
+        return insertRow(db(), u"slownik"_s, values).toInt();
+    }
+
+    QVariant stored(int id, const QString &field)
+    {
+        return db::selectValue(db(), u"SELECT "_s + field + u" FROM slownik WHERE SLO_ID = :ID"_s, {{u":ID"_s, id}});
+    }
+
+    int count(int kind)
+    {
+        return db::selectValue(db(), u"SELECT COUNT(*) FROM slownik WHERE SLO_SLOWNIK = :K"_s, {{u":K"_s, kind}})
+            .toInt();
+    }
+
+    static QString cell(TSLOWNIKF &w, const QString &field)
+    {
+        return w.DS->model()->value(w.DS->currentRow(), field).toString();
+    }
+
+    static void standOn(TSLOWNIKF &w, int id)
+    {
+        const std::optional<int> row = w.DS->model()->rowOfKey(id);
+        QVERIFY(row);
+        w.DS->setCurrentRow(*row);
+    }
+
+private slots:
+    void initTestCase() { registerAllSchemas(); }
+
+    void init()
+    {
+        wSYSTEM.clear();
+        wSYSTEM.set(2, u"JAN"_s);
+        m_database = std::make_unique<test::ConnectedDatabase>();
+    }
+
+    void cleanup()
+    {
+        TSLOWNIKF::setColorChooser({});
+        TSLOWNIKF::setMemoEditor({});
+        m_database.reset();
+    }
+
+    // "Wstaw" stores a row with the proposed code; what the user types is written.
+    void editorInsertsProposedCode()
+    {
+        entry(83, u"01"_s, u"Jeden"_s);
+        entry(83, u"02"_s, u"Dwa"_s);
+        TSLOWNIKF w;
+        w.SLOWNIK = 83;
+        w.show();
+        QCOMPARE(w.windowTitle(), u"Punkty kontrolne"_s);
+        QCOMPARE(w.DS->model()->totalRowCount(), 2);
+        w.NavInsert->click();
+        QCOMPARE(w.DS->model()->totalRowCount(), 3);
+        QCOMPARE(cell(w, u"SLO_KOD"_s), u"03"_s);
+        const int id = w.currentId();
+        QVERIFY(w.DS->model()->setData(w.DS->model()->index(w.DS->currentRow(), w.DS->columnOf(u"SLO_NAZWA"_s)),
+                                       u"Trzy"_s, Qt::EditRole));
+        w.reject();
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QCOMPARE(stored(id, u"SLO_KOD"_s).toString(), u"03"_s);
+        QCOMPARE(stored(id, u"SLO_NAZWA"_s).toString(), u"Trzy"_s);
+        // The result of a closing without choice is still the current row's.
+        QCOMPARE(w.ID, id);
+        QCOMPARE(w.NAZWA, u"Trzy"_s);
+    }
+
+    // A new row left without code and name is not kept; a second insert
+    // waits until it is filled.
+    void blankNewRowIsDropped()
+    {
+        entry(41, QString(), u"szt"_s);
+        TSLOWNIKF w;
+        w.SLOWNIK = 41;
+        w.show();
+        w.NavInsert->click();
+        w.NavInsert->click();
+        QCOMPARE(count(41), 2);
+        w.reject();
+        QCOMPARE(count(41), 1);
+        QCOMPARE(w.ID, 0);
+    }
+
+    void pickerReturnsChosenRow()
+    {
+        entry(4, u"PL"_s, u"Polska"_s);
+        const int germany = entry(4, u"DE"_s, u"Niemcy"_s);
+        TSLOWNIKF w;
+        w.SLOWNIK = 4;
+        w.show();
+        standOn(w, germany);
+        w.BPrzenies->click();
+        QCOMPARE(w.result(), TSLOWNIKF::Chosen);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.ID, germany);
+        QCOMPARE(w.NAZWA, u"DE"_s);
+
+        // A double click on a plain cell chooses as well; kind 49 hands back the name.
+        const int managers = entry(49, u"Kierownik"_s, u"Kierownictwo"_s);
+        w.SLOWNIK = 49;
+        w.show();
+        standOn(w, managers);
+        w.DSDblClick(w.DS->currentRow(), w.DS->columnOf(u"SLO_NAZWA"_s));
+        QCOMPARE(w.result(), TSLOWNIKF::Chosen);
+        QCOMPARE(w.ID, managers);
+        QCOMPARE(w.NAZWA, u"Kierownictwo"_s);
+    }
+
+    void multipleChoice()
+    {
+        entry(387, u"DE"_s, u"niemieckie"_s);
+        const int pl = entry(387, u"PL"_s, u"polskie"_s);
+        const int ua = entry(387, u"UA"_s, u"ukraińskie"_s);
+        TSLOWNIKF w;
+        w.SLOWNIK = 387;
+        w.OZNACZONE_KOD = u"PL;"_s;
+        w.show();
+        QVERIFY(w.DS->isColumnVisible(u"DS_OZN"_s));
+        QCOMPARE(w.DS->model()->markedKeys(), QVariantList{pl});
+        w.DS->model()->setKeyMarked(ua, true);
+        w.PrzeniesDane();
+        QCOMPARE(w.result(), TSLOWNIKF::Chosen);
+        QCOMPARE(w.OZNACZONE_KOD, u"polskie;ukraińskie;"_s);
+
+        w.OZNACZONE_KOD.clear();
+        w.show();
+        QVERIFY(!w.DS->isColumnVisible(u"DS_OZN"_s));
+        w.reject();
+    }
+
+    // The shift schemes with the default row of the module action.
+    void shiftSchemeDefaultRow()
+    {
+        entry(90, u"R1"_s, u"Zmiana I"_s, {{u"SLO_PAR1"_s, u"6-14"_s}, {u"SLO_PAR2"_s, u"r12345"_s}});
+        TSLOWNIKF w;
+        w.SLOWNIK = 90;
+        w.NAZWA = u"U;Umysłowi;7-15;r"_s;
+        w.show();
+        QVERIFY(w.NAZWA.isEmpty());
+        QCOMPARE(w.width(), 550);
+        QCOMPARE(w.DS->fieldsInDisplayOrder(true),
+                 (QStringList{u"SLO_KOD"_s, u"SLO_NAZWA"_s, u"SLO_PAR1"_s, u"SLO_PAR2"_s}));
+        QCOMPARE(w.DS->captionOf(w.DS->columnOf(u"SLO_PAR1"_s)), u"Godziny"_s);
+        QCOMPARE(cell(w, u"SLO_KOD"_s), u"U"_s);
+        QCOMPARE(cell(w, u"SLO_PAR1"_s), u"7-15"_s);
+        QCOMPARE(cell(w, u"SLO_PAR2"_s), u"r"_s);
+        w.reject();
+        QCOMPARE(count(90), 2);
+        QCOMPARE(w.NAZWA, u"Umysłowi"_s);
+    }
+
+    void layoutAndPlacementPerKind()
+    {
+        entry(4, u"PL"_s, u"Polska"_s);
+        entry(58, u"331"_s, u"Choroba"_s);
+        TSLOWNIKF w;
+        w.SLOWNIK = 4;
+        w.show();
+        QCOMPARE(w.width(), 600);
+        QCOMPARE(w.DS->columnWidth(u"SLO_NAZWA"_s), 200);
+        w.DS->setColumnWidth(u"SLO_NAZWA"_s, 150);
+        w.DS->setColumnVisible(u"SLO_PAR3"_s, false);
+        w.resize(640, 480);
+        w.reject();
+
+        w.SLOWNIK = 58;
+        w.show();
+        QCOMPARE(w.windowTitle(), u"Kody przerwy RSA"_s);
+        QCOMPARE(w.width(), 350);
+        QCOMPARE(w.DS->columnWidth(u"SLO_NAZWA"_s), 200);
+        QVERIFY(w.DS->isColumnVisible(u"SLO_PAR1"_s));
+        w.reject();
+
+        w.SLOWNIK = 4;
+        w.show();
+        QCOMPARE(w.DS->columnWidth(u"SLO_NAZWA"_s), 150);
+        QVERIFY(!w.DS->isColumnVisible(u"SLO_PAR3"_s));
+        QVERIFY(w.DS->isColumnVisible(u"SLO_PAR2"_s));
+        QCOMPARE(w.size(), QSize(640, 480));
+        w.reject();
+        QCOMPARE(db::selectValue(db(), u"SELECT COUNT(*) FROM slownik WHERE SLO_SLOWNIK = 40 AND SLO_KOD = 'SLOWNIKF4' "
+                                       u"AND SLO_NAZWA = 'JAN'"_s)
+                     .toInt(),
+                 1);
+
+        // "Przywróć domyślny układ ekranu": the kind's own layout again.
+        w.show();
+        w.APrzywroc->trigger();
+        QCOMPARE(w.DS->columnWidth(u"SLO_NAZWA"_s), 200);
+        QVERIFY(w.DS->isColumnVisible(u"SLO_PAR3"_s));
+        w.reject();
+    }
+
+    void deleteAndCopy()
+    {
+        entry(83, u"01"_s, u"Jeden"_s);
+        const int two = entry(83, u"02"_s, u"Dwa"_s, {{u"SLO_PAR3"_s, u"x"_s}});
+        test::ScriptedMessages messages;
+        messages.expectAsk(u"Delete record?"_s, false).expectAsk(u"Delete record?"_s, true);
+        TSLOWNIKF w;
+        w.SLOWNIK = 83;
+        w.show();
+        w.NavDelete->click();
+        QCOMPARE(count(83), 2);
+        w.NavDelete->click();
+        QCOMPARE(count(83), 1);
+        QCOMPARE(w.currentId(), two);
+        w.NavRefresh->click();
+        QCOMPARE(count(83), 2);
+        QVERIFY(w.currentId() != two);
+        QCOMPARE(cell(w, u"SLO_KOD"_s), u"02"_s);
+        QCOMPARE(stored(w.currentId(), u"SLO_PAR3"_s).toString(), u"x"_s);
+        w.reject();
+    }
+
+    // A memo kind's double click edits SLO_TEXT; the "Kolor" column's the colour.
+    void memoAndColourCells()
+    {
+        const int terms = entry(299, QString(), u"Przelew 14 dni"_s);
+        TSLOWNIKF::setMemoEditor([](TSYSF34 &editor) {
+            editor.ZRODLO->setValue(editor.POLE, u"Płatne w ciągu 14 dni"_s);
+            return int(QDialog::Accepted);
+        });
+        TSLOWNIKF w;
+        w.SLOWNIK = 299;
+        w.show();
+        QVERIFY(w.memoKind());
+        w.DSDblClick(0, w.DS->columnOf(u"SLO_NAZWA"_s));
+        QVERIFY(w.isVisible());
+        QCOMPARE(stored(terms, u"SLO_TEXT"_s).toString(), u"Płatne w ciągu 14 dni"_s);
+        w.reject();
+
+        const int status = entry(17, u"1"_s, u"Nowe"_s, {{u"SLO_KOLOR"_s, 0}});
+        TSLOWNIKF::setColorChooser([](WindowsColor current, QWidget *) -> std::optional<WindowsColor> {
+            return current == 0 ? std::optional<WindowsColor>(0x0000FF) : std::nullopt;
+        });
+        w.SLOWNIK = 17;
+        w.show();
+        QVERIFY(!w.memoKind());
+        QVERIFY(w.DS->isColumnVisible(u"SLO_KOLOR"_s));
+        w.DSDblClick(0, w.DS->columnOf(u"SLO_KOLOR"_s));
+        QVERIFY(w.isVisible());
+        QCOMPARE(stored(status, u"SLO_KOLOR"_s).toInt(), 0x0000FF);
+        w.reject();
+    }
+
+    // Two selected rows print alone; one selected row prints the whole list.
+    void print()
+    {
+        const int pl = entry(4, u"PL"_s, u"Polska"_s);
+        const int de = entry(4, u"DE"_s, u"Niemcy"_s);
+        entry(4, u"CZ"_s, u"Czechy"_s);
+        TSLOWNIKF w;
+        w.SLOWNIK = 4;
+        w.show();
+        w.DS->model()->setKeyMarked(pl, true);
+        QStringList texts = w.buildPrint().pageTexts(0);
+        QVERIFY(texts.contains(u"ORB - Kraj"_s));
+        QVERIFY(texts.contains(u"Czechy"_s));
+        w.DS->model()->setKeyMarked(de, true);
+        texts = w.buildPrint().pageTexts(0);
+        QVERIFY(texts.contains(u"Polska"_s));
+        QVERIFY(texts.contains(u"Niemcy"_s));
+        QVERIFY(!texts.contains(u"Czechy"_s));
+        QCOMPARE(w.DS->model()->markedCount(), 2);
+        w.reject();
+    }
+
+    // The memo editor's ready texts and the main window's dictionary
+    // actions come from this window.
+    void installsOpeners()
+    {
+        installWindows();
+        QVERIFY(bool(dictionaryTextPicker()));
+        for (const QString &action : {u"ActPar1"_s, u"ActSlo15"_s, u"Action5"_s, u"Action9"_s, u"Action18"_s}) {
+            QVERIFY2(hasOpener<MainWindowActionOpener>(action), qPrintable(action));
+            setOpener<MainWindowActionOpener>(action, {});
+        }
+        setDictionaryTextPicker({});
+    }
+};
+
+TMR_TEST_MAIN(DictionaryWindowTest)
+#include "test_dictionary_window.moc"

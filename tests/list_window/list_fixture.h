@@ -1,0 +1,34 @@
+#pragma once
+
+// The list of the list-window tests: ten people with Polish names and towns
+// (two towns that begin with "Łódź" in different letter case, one "łódzkie"),
+// money, hours, dates and a group code.
+
+#include "db/query.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace tmr::test {
+
+struct ListRow
+{
+    int id = 0;
+    QString name;
+    QString town;
+    double amount = 0;
+    double hours = 0;
+    QDate date;
+    QString group;
+};
+
+// Declares the table tlista in the schema catalogue (before the database is made).
+void declareListTable();
+// The rows, ids 1 to 10 in order.
+QList<ListRow> listRows();
+// Writes the rows.
+void fillListTable(const QSqlDatabase &db);
+
+} // namespace tmr::test

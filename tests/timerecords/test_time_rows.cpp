@@ -1,0 +1,206 @@
+#include "test_database.h"
+#include "test_main.h"
+#include "time_fixture.h"
+
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/schema_catalogue.h"
+#include "db/transaction.h"
+#include "platform/error.h"
+#include "timerecords/time_row_repository.h"
+
+#include <QMutex>
+
+#include <thread>
+
+using namespace Qt::StringLiterals;
+using namespace tmr;
+using namespace tmr::timerecords;
+
+// The ztmr table and its row model: column names, reading and writing each
+// kind of field, saving only what changed, and one row per key even when
+// two workstations create it at once.
+class TimeRowsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::ConnectedDatabase> m_database;
+
+    QSqlDatabase db() const { return m_database->db(); }
+
+    int rowCount(int owner, int year, int month) const
+    {
+        return db::selectValue(db(),
+                               u"SELECT COUNT(*) FROM ztmr WHERE TMR_IDN = :ID AND TMR_ROK = :ROK AND TMR_MC = :MC"_s,
+                               {{u":ID"_s, owner}, {u":ROK"_s, year}, {u":MC"_s, month}})
+            .toInt();
+    }
+
+private slots:
+    void init() { m_database = std::make_unique<test::ConnectedDatabase>(); }
+    void cleanup() { m_database.reset(); }
+
+    void columnNames()
+    {
+        const QStringList names = TimeRow::columnNames();
+        QCOMPARE(names.size(), 406);
+        QCOMPARE(names, db::catalogue().columnNames(u"ztmr"_s));
+        QCOMPARE(DayColumn(1, DayField::HG), u"TMR_1HG"_s);
+        QCOMPARE(DayColumn(17, DayField::C4), u"TMR_17C4"_s);
+        QCOMPARE(DayColumn(31, DayField::TYP), u"TMR_31TYP"_s);
+        for (const QString &name : {u"TMR_IDN"_s, u"TMR_1C6"_s, u"TMR_31Z"_s, u"TMR_NICK_ZATW"_s})
+            QVERIFY2(names.contains(name), qPrintable(name));
+        QVERIFY(!TimeRow::hasColumn(u"TMR_32HG"_s));
+        QVERIFY(TimeRow::hasColumn(u"tmr_5cg"_s));
+    }
+
+    // Every kind of field survives a write and a read on both engines.
+    void roundTrip()
+    {
+        TimeRowRepository repository(db());
+        TimeRow row = TimeRow::create(7, 2024, 3);
+        row.day(1).HG = u"6-14+15-17"_s;
+        row.day(1).H = 10;
+        row.day(5).CG = u"7:30-15:45"_s;
+        row.day(5).C1 = 8.25;
+        row.day(31).Z = 8;
+        row.day(12).TYP = u"1"_s;
+        row.TMR_UW = Money::fromText(u"1234.5678");
+        row.TMR_UZ = true;
+        row.TMR_ZMIANA = u"Ś1"_s;
+        row.TMR_DEC2 = 4;
+        row.TMR_DATA_ZMI = QDateTime(QDate(2024, 3, 4), QTime(10, 11, 12));
+        row.TMR_NICK_ZMI = u"ŁUKASZ"_s;
+        row.day(2).CG = QString(250, u'x'); // longer than the column
+        repository.save(row);
+        QVERIFY(row.isStored());
+        QVERIFY(!row.isModified());
+        QCOMPARE(row.day(2).CG.size(), TimeTextWidth);
+
+        const std::optional<TimeRow> read = repository.find(7, 2024, 3);
+        QVERIFY(read);
+        QCOMPARE(static_cast<const TimeRowValues &>(*read), static_cast<const TimeRowValues &>(row));
+        QCOMPARE(read->day(12).TYP, u"1 "_s);
+        QCOMPARE(read->day(13).TYP, u"  "_s);
+        QCOMPARE(read->TMR_UW.toText(), u"1234.5678"_s);
+        QVERIFY(!read->TMR_DATA_ZATW.isValid());
+        QVERIFY(db::selectValue(db(), u"SELECT TMR_DATA_ZATW FROM ztmr"_s).isNull());
+        QCOMPARE(db::selectValue(db(), u"SELECT TMR_2HG FROM ztmr"_s).toString(), u""_s);
+
+        // Access by column name, for grids.
+        TimeRow copy = *read;
+        QCOMPARE(copy.value(u"tmr_1hg"_s).toString(), u"6-14+15-17"_s);
+        QCOMPARE(copy.value(u"TMR_UZ"_s).toBool(), true);
+        copy.setValue(u"TMR_3C2"_s, 1.5);
+        copy.setValue(u"TMR_AD"_s, u"1"_s);
+        QCOMPARE(copy.day(3).C2, 1.5);
+        QVERIFY(copy.TMR_AD);
+        QCOMPARE(copy.changedColumns(), (QStringList{u"TMR_AD"_s, u"TMR_3C2"_s}));
+        QVERIFY_THROWS_EXCEPTION(tmr::Error, copy.setValue(u"TMR_UW"_s, u"abc"_s));
+        QVERIFY_THROWS_EXCEPTION(tmr::Error, copy.value(u"TMR_99X"_s));
+    }
+
+    // A stored row gets only its changed columns: a change made meanwhile by
+    // another workstation to another column stays.
+    void saveWritesChangedColumns()
+    {
+        TimeRowRepository repository(db());
+        TimeRow mine = repository.findOrCreate(8, 2024, 5);
+        TimeRow theirs = repository.findOrCreate(8, 2024, 5);
+        QCOMPARE(mine.TMR_ID, theirs.TMR_ID);
+        theirs.day(3).HG = u"6-14"_s;
+        theirs.day(3).H = 8;
+        repository.save(theirs);
+        mine.day(10).CG = u"KP"_s;
+        mine.TMR_C1 = 8;
+        QCOMPARE(mine.changedColumns(), (QStringList{u"TMR_C1"_s, u"TMR_10CG"_s}));
+        repository.save(mine);
+
+        const TimeRow read = *repository.find(8, 2024, 5);
+        QCOMPARE(read.day(3).HG, u"6-14"_s);
+        QCOMPARE(read.day(10).CG, u"KP"_s);
+        QCOMPARE(read.TMR_C1, 8.0);
+    }
+
+    // A row written by another program with NULL fields gets them defaulted
+    // at its first save; a stored row deleted meanwhile is made again.
+    void nullFieldsAndVanishedRows()
+    {
+        db::execute(db(), u"INSERT INTO ztmr (TMR_IDN, TMR_ROK, TMR_MC) VALUES (9, 2024, 1)"_s);
+        TimeRowRepository repository(db());
+        TimeRow row = *repository.find(9, 2024, 1);
+        QCOMPARE(row.day(4).H, 0.0);
+        QVERIFY(!row.isModified());
+        repository.save(row);
+        QCOMPARE(db::selectValue(db(), u"SELECT COUNT(*) FROM ztmr WHERE TMR_4H IS NULL OR TMR_4CG IS NULL"
+                                       " OR TMR_UW IS NULL OR TMR_UZ IS NULL"_s)
+                     .toInt(),
+                 0);
+        QVERIFY(db::selectValue(db(), u"SELECT TMR_DATA_ZMI FROM ztmr"_s).isNull());
+
+        db::execute(db(), u"DELETE FROM ztmr"_s);
+        row.day(6).C1 = 4;
+        repository.save(row);
+        QCOMPARE(rowCount(9, 2024, 1), 1);
+        QCOMPARE(repository.find(9, 2024, 1)->day(6).C1, 4.0);
+    }
+
+    // Find-or-create from two connections: the second waits for the first
+    // one's transaction and takes its row; saving a new row of an existing
+    // key writes into that row.
+    void oneRowPerKey()
+    {
+        const QSqlDatabase first = db();
+        db::Transaction transaction(first);
+        TimeRowRepository firstRepository(first);
+        const TimeRow created = firstRepository.findOrCreate(11, 2024, 2);
+
+        int secondId = 0;
+        QString failure;
+        const QString connectionName = m_database->database().connectionName();
+        std::thread second([&] {
+            try {
+                TimeRowRepository repository(db::connection(connectionName));
+                secondId = repository.findOrCreate(11, 2024, 2).TMR_ID;
+            } catch (const std::exception &e) {
+                failure = QString::fromUtf8(e.what());
+            }
+            db::closeThreadConnections();
+        });
+        QThread::msleep(300);
+        transaction.commit();
+        second.join();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(secondId, created.TMR_ID);
+        QCOMPARE(rowCount(11, 2024, 2), 1);
+
+        TimeRow unaware = TimeRow::create(11, 2024, 2);
+        unaware.day(1).HG = u"7-15"_s;
+        firstRepository.save(unaware);
+        QCOMPARE(unaware.TMR_ID, created.TMR_ID);
+        QCOMPARE(rowCount(11, 2024, 2), 1);
+        QCOMPARE(firstRepository.find(11, 2024, 2)->day(1).HG, u"7-15"_s);
+    }
+
+    void yearAndEffectiveMonth()
+    {
+        TimeRowRepository repository(db());
+        for (int month : {3, 0, 1}) {
+            TimeRow row = TimeRow::create(12, 2024, month);
+            row.TMR_DEC2 = month == 0 ? 5 : 0;
+            repository.save(row);
+        }
+        const QList<TimeRow> year = repository.findYear(12, 2024);
+        QCOMPARE(year.size(), 3);
+        QCOMPARE(year[0].TMR_MC, 0);
+        QCOMPARE(year[2].TMR_MC, 3);
+        // A yearly row holding a provisional schedule belongs to the month of TMR_DEC2.
+        QVERIFY(year[0].isYearly());
+        QCOMPARE(year[0].effectiveMonth(), 5);
+        QCOMPARE(year[1].effectiveMonth(), 1);
+        QVERIFY(!repository.find(12, 2024, 4));
+    }
+};
+
+TMR_TEST_MAIN(TimeRowsTest)
+#include "test_time_rows.moc"
