@@ -110,10 +110,11 @@ QList<Key> keys(int rows)
     return list;
 }
 
-// The new worked hours of day 1 in a round (every round changes them).
-double dayValue(int round, const Key &key)
+// The new worked hours of day 1 in a round, on each side (every run changes them).
+double dayValue(int round, const Key &key, bool ours)
 {
-    return 6 + (round % 8) * 0.25 + (key.month % 3) * 0.125;
+    const int step = 2 * round + (ours ? 1 : 0);
+    return 6 + (step % 8) * 0.25 + (key.month % 3) * 0.125;
 }
 
 // The columns a round changes: the day value and the two totals that follow it.
@@ -129,10 +130,10 @@ double runOurs(const QSqlDatabase &db, const QList<Key> &list, int round)
         std::optional<TimeRow> row = repository.find(key.employee, year, key.month);
         if (!row)
             qFatal("row %d/%d missing", key.employee, key.month);
-        row->day(1).C1 = dayValue(round, key);
+        row->day(1).C1 = dayValue(round, key, true);
         RecalcMonthTotals(db, *row);
         // Both sides write the same columns.
-        if (&key == &list.first() && row->changedColumns() != changedColumns)
+        if (round > 0 && &key == &list.first() && row->changedColumns() != changedColumns)
             qFatal("the round changes %s", qPrintable(row->changedColumns().join(u' ')));
         repository.save(*row);
         transaction.commit();
@@ -164,7 +165,7 @@ double runBaseline(const QSqlDatabase &db, const QList<Key> &list, int round)
         select.raw().finish();
         update.bind(u":WG"_s, values[present])
             .bind(u":C1"_s, values[worked])
-            .bind(u":D1"_s, dayValue(round, key))
+            .bind(u":D1"_s, dayValue(round, key, false))
             .bind(u":ID"_s, values[0])
             .exec();
         transaction.commit();
@@ -212,7 +213,8 @@ int run(int argc, char **argv)
     std::printf("bench_month_totals: %d employee months on %s, rows built in %.1f s, %d rounds\n", rows,
                 pg ? "PostgreSQL" : "SQLite", build.elapsed() / 1000.0, rounds);
 
-    // One untimed round of each warms the caches.
+    // One untimed round of each warms the caches (ours also brings the
+    // stored totals up to date).
     runBaseline(db, list, 0);
     runOurs(db, list, 0);
 
@@ -229,7 +231,7 @@ int run(int argc, char **argv)
         oursPeak = std::max(oursPeak, peakMemoryMb());
     }
     const TimeRow check = *TimeRowRepository(db).find(1, year, 1);
-    if (check.day(1).C1 != dayValue(rounds, {1, 1}) || check.TMR_C1 <= 0)
+    if (check.day(1).C1 != dayValue(rounds, {1, 1}, true) || check.TMR_C1 <= 0)
         qFatal("the months were not saved");
 
     const double base = median(baseline);

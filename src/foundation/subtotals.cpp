@@ -3,8 +3,9 @@
 #include "foundation/text_helpers.h"
 
 #include <QHash>
-#include <algorithm>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 

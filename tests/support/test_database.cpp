@@ -8,6 +8,7 @@
 #include "schemas/all_schemas.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -63,6 +64,68 @@ QString envOr(const char *name, const QString &fallback)
     return value.isEmpty() ? fallback : value;
 }
 
+QString quotedName(const QString &name)
+{
+    return u'"' + QString(name).replace(u'"', u"\"\""_s) + u'"';
+}
+
+// The maintenance connection of this thread to the tests' own database on
+// the PostgreSQL server, from which test databases are created and dropped.
+QSqlDatabase postgresAdminConnection(const db::ConnectionSettings &test)
+{
+    const QString name = u"tmr_test_admin"_s;
+    if (db::isConfigured(name))
+        return db::connection(name);
+    db::ConnectionSettings settings = test;
+    settings.database = envOr("TMR_TEST_PG_DB", u"tmr_test"_s);
+    return db::openConnection(name, settings);
+}
+
+// The template database holding the whole catalogue, one per catalogue
+// fingerprint, shared by every test binary of the run: the first binary
+// that needs it builds it under another name and renames it when complete.
+QString postgresTemplate(const QSqlDatabase &admin, const db::ConnectionSettings &test)
+{
+    static QHash<QString, QString> known;
+    const QString fingerprint = db::catalogueFingerprint(db::Engine::Postgres);
+    if (const auto it = known.constFind(fingerprint); it != known.cend())
+        return it.value();
+
+    const QString name = u"tmrt_template_"_s
+        + QString::fromLatin1(QCryptographicHash::hash(fingerprint.toUtf8(), QCryptographicHash::Sha1)
+                                  .toHex()
+                                  .left(16));
+    const qint64 lockKey = 0x746d7274; // "tmrt": serialises building the template
+    db::selectValue(admin, u"SELECT pg_advisory_lock(:KEY)"_s, {{u":KEY"_s, lockKey}});
+    try {
+        const bool exists = db::selectValue(admin, u"SELECT COUNT(*) FROM pg_database WHERE datname = :NAME"_s,
+                                            {{u":NAME"_s, name}})
+                                .toInt()
+            > 0;
+        if (!exists) {
+            const QString building = name + u"_b"_s + QString::number(QCoreApplication::applicationPid());
+            db::executeDirect(admin, u"DROP DATABASE IF EXISTS "_s + quotedName(building));
+            db::executeDirect(admin, u"CREATE DATABASE "_s + quotedName(building));
+            db::ConnectionSettings settings = test;
+            settings.database = building;
+            const QString connection = u"tmr_test_template"_s;
+            {
+                QSqlDatabase db = db::openConnection(connection, settings);
+                db::ensureSchema(db);
+            }
+            db::closeConnection(connection);
+            db::executeDirect(admin, u"ALTER DATABASE "_s + quotedName(building) + u" RENAME TO "_s
+                                         + quotedName(name));
+        }
+    } catch (...) {
+        db::selectValue(admin, u"SELECT pg_advisory_unlock(:KEY)"_s, {{u":KEY"_s, lockKey}});
+        throw;
+    }
+    db::selectValue(admin, u"SELECT pg_advisory_unlock(:KEY)"_s, {{u":KEY"_s, lockKey}});
+    known.insert(fingerprint, name);
+    return name;
+}
+
 } // namespace
 
 TestDatabase::TestDatabase(const QString &connectionName)
@@ -80,11 +143,12 @@ TestDatabase::~TestDatabase()
 {
     if (m_settings.engine() == db::Engine::Postgres) {
         try {
-            QSqlDatabase db = db::connection(m_connectionName);
-            db::executeDirect(db, u"SET lock_timeout = '10s'"_s);
-            db::executeDirect(db, u"DROP SCHEMA IF EXISTS \""_s + m_settings.schema + u"\" CASCADE"_s);
+            db::closeConnection(m_connectionName);
+            db::executeDirect(postgresAdminConnection(m_settings),
+                              u"DROP DATABASE IF EXISTS "_s + quotedName(m_settings.database)
+                                  + u" WITH (FORCE)"_s);
         } catch (const db::DbError &e) {
-            qWarning("Test schema %s not dropped: %s", qPrintable(m_settings.schema), e.what());
+            qWarning("Test database %s not dropped: %s", qPrintable(m_settings.database), e.what());
         }
     }
     db::closeConnection(m_connectionName);
@@ -125,17 +189,19 @@ void TestDatabase::createPostgres()
 {
     static std::atomic<int> counter{0};
     m_settings.server = qEnvironmentVariable("TMR_TEST_PG");
-    m_settings.database = envOr("TMR_TEST_PG_DB", u"tmr_test"_s);
     m_settings.user = envOr("TMR_TEST_PG_USER", u"postgres"_s);
     m_settings.applicationName = u"tmr-tests"_s;
-    m_settings.schema = u"tmrt_"_s + QString::number(QCoreApplication::applicationPid()) + u'_'
+    m_settings.database = u"tmrt_"_s + QString::number(QCoreApplication::applicationPid()) + u'_'
         + QString::number(++counter);
 
-    QSqlDatabase db = db::openConnection(m_connectionName, m_settings);
-    const QString schema = u'"' + m_settings.schema + u'"';
-    db::executeDirect(db, u"DROP SCHEMA IF EXISTS "_s + schema + u" CASCADE"_s);
-    db::executeDirect(db, u"CREATE SCHEMA "_s + schema);
-    db::ensureSchema(db);
+    // A copy of the template database is far cheaper than building every
+    // table of the catalogue again for each test.
+    QSqlDatabase admin = postgresAdminConnection(m_settings);
+    const QString name = quotedName(m_settings.database);
+    db::executeDirect(admin, u"DROP DATABASE IF EXISTS "_s + name);
+    db::executeDirect(admin, u"CREATE DATABASE "_s + name + u" TEMPLATE "_s
+                                 + quotedName(postgresTemplate(admin, m_settings)));
+    db::openConnection(m_connectionName, m_settings);
 }
 
 ConnectedDatabase::ConnectedDatabase()

@@ -12,14 +12,14 @@
 namespace tmr::test {
 
 // A fresh database for one test, holding every table of the schema catalogue
-// as registered when it is created (the foundation's tables are registered
-// by the fixture itself; register other areas' and extra test tables first).
+// as registered when it is created (register extra test tables first).
 // SQLite: a copy of an empty-schema file built once per test binary and
 // catalogue, in a temporary folder that TMR_DATA_DIR points to while the
-// fixture lives. PostgreSQL (TMR_TEST_ENGINE=pg): a new schema with a unique
-// name on the server of TMR_TEST_PG ("host:port"; user TMR_TEST_PG_USER,
-// default "postgres"; database TMR_TEST_PG_DB, default "tmr_test"), set as
-// search_path and dropped at the end.
+// fixture lives. PostgreSQL (TMR_TEST_ENGINE=pg): a new database with a
+// unique name on the server of TMR_TEST_PG ("host:port"; user
+// TMR_TEST_PG_USER, default "postgres"), copied from a template database that
+// the first test of the run builds, and dropped at the end; the server's
+// database TMR_TEST_PG_DB (default "tmr_test") serves to create and drop them.
 class TestDatabase
 {
 public:

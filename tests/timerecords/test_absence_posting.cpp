@@ -159,6 +159,20 @@ private slots:
         QCOMPARE(row.TMR_UG, 24.0);
     }
 
+    // An absence running into the next month fills this month's days up to
+    // its last one (the editor refuses such absences; other programs may not).
+    void absenceIntoNextMonth()
+    {
+        bookedMarch();
+        m_fixture->absence(m_employee, test::TimeFixture::Sickness, QDate(2024, 3, 28), QDate(2024, 4, 2), 6, 0);
+        const TimeRow row = post();
+        for (int d : {28, 29, 30, 31})
+            QCOMPARE(row.day(d).CG, u"L4"_s);
+        QCOMPARE(row.day(27).CG, u"7-15"_s);
+        QCOMPARE(row.TMR_ZD, 4.0);
+        QCOMPARE(row.TMR_ZG, 16.0);
+    }
+
     // A part of one day: the absence's hours, the rest of the plan stays worked.
     void partDayVacation()
     {

@@ -117,6 +117,16 @@ private slots:
         QCOMPARE(balance(), 31.0);
     }
 
+    // A failing contract relink is ignored without spoiling the rest of the
+    // update's transaction (on PostgreSQL a failed statement would abort it).
+    void relinkFailureIgnored()
+    {
+        db::executeDirect(db(), u"ALTER TABLE zumowy RENAME TO zumowy_gone"_s);
+        m_fixture->parameter(237, u"0"_s);
+        QCOMPARE(balance(), 23.0);
+        QCOMPARE(contractOf(u"may"_s), 0);
+    }
+
     // A yearly row made by the update gets every field defaulted.
     void newYearlyRow()
     {

@@ -1,13 +1,14 @@
 // make_demo FILE: writes the sample database (every catalogued table and the
-// sample rows of the foundation, the dictionaries and the employee side) as
-// an embedded-engine backup file, the "demo.bak" that the program restores
-// into an empty local server.
+// sample rows of the foundation, the dictionaries, the employee side and the
+// company calendars) as an embedded-engine backup file, the "demo.bak" that
+// the program restores into an empty local server.
 
 #include "dictionaries/sample_dictionaries.h"
 #include "employees/sample_employees.h"
 #include "foundation/sample_database.h"
 #include "platform/error.h"
 #include "schemas/all_schemas.h"
+#include "timerecords/sample_time_records.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -25,6 +26,7 @@ int main(int argc, char **argv)
         tmr::WriteSampleDatabase(arguments.at(1), [](const QSqlDatabase &db) {
             tmr::dictionaries::WriteSampleDictionaries(db);
             tmr::employees::WriteSampleEmployees(db);
+            tmr::timerecords::WriteSampleTimeRecords(db);
         });
     } catch (const tmr::Error &e) {
         std::fprintf(stderr, "make_demo: %s %s\n", e.message().toUtf8().constData(),

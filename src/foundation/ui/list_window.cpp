@@ -11,12 +11,10 @@
 #include "foundation/records.h"
 #include "foundation/subtotals.h"
 #include "foundation/text_helpers.h"
-#include "foundation/window_placement.h"
 #include "foundation/working_date.h"
 #include "foundation/ui/column_description_window.h"
 #include "foundation/ui/date_picker.h"
 #include "foundation/ui/edit_window_focus.h"
-#include "foundation/ui/grid_header_view.h"
 #include "foundation/ui/list_filter_buttons.h"
 #include "foundation/ui/print_title_dialog.h"
 #include "foundation/ui/report_preview.h"
@@ -37,7 +35,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -750,7 +747,6 @@ void TSYSF::OpenQS(const QString &select, const db::Bindings &bindings, const QS
 {
     m_select = select;
     m_bindings = bindings;
-    m_defaultOrder = defaultOrder;
     try {
         const QList<GridColumnSpec> specs = columnSpecs();
         if (specs != m_specsSet) {

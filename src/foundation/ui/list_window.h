@@ -333,11 +333,9 @@ private:
 
     QString m_select;
     db::Bindings m_bindings;
-    QString m_defaultOrder;
     int m_queryDepth = 0;
     bool m_queryAgain = false;
     bool m_panelBusy = false;
-    bool m_exportWanted = true;
     QList<GridColumnSpec> m_specsSet;
     QList<QAction *> m_subtotalItems;
     QStringList m_groupFields;
