@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace tmr::timerecords {
+
+// The refusal of a date range over two months.
+inline constexpr char16_t ImportOneMonthText[] = u"Okres do importu może być tylko w obrębie jednego miesiąca.";
+// The title of the import's progress.
+inline constexpr char16_t ImportProgressTitle[] = u"Import danych";
+
+// The range the import's date dialog proposes: yesterday to yesterday.
+inline QDate DefaultImportDate(const QDate &today) { return today.addDays(-1); }
+
+// Imports the presence events (zczytnik, kind 1) whose entry lies in the
+// days `from` to `to` into the employees' month rows of that month: each
+// day's CG is rebuilt from the day's events as time ranges (an entry or
+// exit within the zones of parameters 52 to 55 of the planned start or end
+// is moved onto it), C1 and C4 follow from the ranges and the employee's
+// night window, C2/C3 by the settlement mode (parameter 51), TYP from the
+// event's code, and the month totals are recomputed. An open event is first
+// offered to CloseStalePresenceEvent at the server time; one that stays
+// open is skipped. An event over several days is written day by day up to
+// the month's last day. Each employee's month is written in one
+// transaction. Dates in two months: ImportOneMonthText is warned and
+// nothing is read (false). Progress ImportProgressTitle, one step per
+// event. Throws DbError (the employees written before stay written).
+bool ImportReaderEvents(const QSqlDatabase &db, const QDate &from, const QDate &to);
+
+} // namespace tmr::timerecords

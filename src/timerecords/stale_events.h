@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace tmr::timerecords {
+
+// Error codes of zczytnik (ZCZ_BLAD): 11 is a code of the reader side; the
+// program adds 100 to the code of an event it closes itself.
+inline constexpr int ReaderCode11 = 11;
+inline constexpr int ClosedByProgram = 100;
+
+// One event of zczytnik as the import and the stale-event closer read it.
+struct ReaderEvent
+{
+    int ZCZ_ID = 0;
+    int ZCZ_KON_ID = 0;
+    int ZCZ_IDN = 0;
+    int ZCZ_TYP = 0;
+    QDateTime ZCZ_CZASOD;
+    QDateTime ZCZ_CZASDO; // invalid while the event is open
+    int ZCZ_BLAD = 0;
+
+    bool isOpen() const { return !ZCZ_CZASDO.isValid(); }
+};
+
+// The exit the closer gives an open event: from the planned text of the
+// entry's day (the end after the first "-", "14" without one) unless the
+// day has no schedule or the event carries code 11; otherwise by the
+// entry's hour (before 5: 06:00, before 13: 14:00, else 05:00 next day).
+QDateTime StaleEventExit(const ReaderEvent &event, const QString &plannedText);
+
+// Closes a presence event left open too long: true when it was already
+// closed or has been closed now, false when it stays open. An event open
+// for less than 15 hours stays open; so does one whose derived exit is not
+// yet half a day in the past at `now` (the server time). Closing writes the
+// exit and adds 100 to ZCZ_BLAD, then closes the event's open breaks and
+// other children (kinds 2 and 3) the same way, ignoring a failure there.
+// The planned text is read from the employee's month row of the entry.
+// Runs under a savepoint of the caller's transaction when there is one; a
+// failed write leaves the event open (false). An invalid `now` closes nothing.
+bool CloseStalePresenceEvent(const QSqlDatabase &db, ReaderEvent &event, const QDateTime &now);
+
+// Reads one event by its key; ZCZ_ID 0 when there is none. Throws DbError.
+ReaderEvent ReadReaderEvent(const QSqlDatabase &db, int eventId);
+
+} // namespace tmr::timerecords

@@ -1,0 +1,567 @@
+#include "timerecords/time_card.h"
+
+#include "db/query.h"
+#include "db/sql_dialect.h"
+#include "db/transaction.h"
+#include "foundation/records.h"
+#include "foundation/server_now.h"
+#include "foundation/text_helpers.h"
+#include "foundation/time_ranges.h"
+#include "platform/money.h"
+#include "timerecords/hours_text.h"
+#include "timerecords/month_totals.h"
+#include "timerecords/time_row_repository.h"
+#include "timerecords/year_vacation.h"
+
+#include <QHash>
+#include <QSqlRecord>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace tmr::timerecords {
+
+namespace {
+
+// The site variant whose night hours were 22:00 to 6:00 until this day.
+constexpr char16_t OldNightVariant[] = u"BREDMOR";
+const QDate oldNightUntil(2020, 11, 16);
+
+// Two decimals, halves to even.
+double roundHalfEven2(double value)
+{
+    return Fixed4::fromDouble(value).roundedTo2().toDouble();
+}
+
+// The ranges of a planned text, as the checks read them.
+struct DayRanges
+{
+    bool any = false;
+    double firstStart = 0;
+    double lastStart = 0;
+    double lastEnd = 0; // past midnight: 24 hours later
+};
+
+DayRanges rangesOf(const QString &text)
+{
+    DayRanges result;
+    const QStringList pieces = text.split(u'+');
+    for (const QString &piece : pieces) {
+        const qsizetype dash = piece.indexOf(u'-');
+        if (dash < 0)
+            continue;
+        const double start = HoursTextToDecimal(piece.left(dash).trimmed());
+        double end = HoursTextToDecimal(piece.mid(dash + 1).trimmed());
+        if (end < start)
+            end += 24;
+        if (!result.any)
+            result.firstStart = start;
+        result.any = true;
+        result.lastStart = start;
+        result.lastEnd = end;
+    }
+    return result;
+}
+
+} // namespace
+
+TimeCard::TimeCard(const QSqlDatabase &db)
+    : m_db(db), m_repository(std::make_unique<TimeRowRepository>(db))
+{
+    const QDate today = QDate::currentDate();
+    m_shownYear = today.year();
+    m_shownMonth = today.month();
+}
+
+TimeCard::~TimeCard() = default;
+
+db::Query &TimeCard::statement(const QString &sql)
+{
+    for (auto &entry : m_statements)
+        if (entry.first == sql)
+            return *entry.second;
+    m_statements.emplace_back(sql, std::make_unique<db::Query>(m_db, sql));
+    return *m_statements.back().second;
+}
+
+void TimeCard::open()
+{
+    m_settlementMode = OvertimeSettlementMode();
+    m_programNight = ProgramNightWindow(NightHoursReading::HoursTextToDecimal);
+    if (ROK != 0)
+        m_shownYear = ROK;
+    if (MC >= 1 && MC <= 12)
+        m_shownMonth = MC;
+    m_monthDirty = m_yearDirty = false;
+    readEmployee(KON_ID);
+    readMonth();
+}
+
+QString TimeCard::caption() const
+{
+    return u"TMR - "_s + m_employee.surname + u' ' + m_employee.name;
+}
+
+void TimeCard::loadEmployee(int employeeId)
+{
+    post();
+    readEmployee(employeeId);
+    KON_ID = employeeId;
+    readMonth();
+}
+
+void TimeCard::loadMonth(int year, int month)
+{
+    post();
+    m_shownYear = year;
+    m_shownMonth = month;
+    readMonth();
+}
+
+void TimeCard::stepMonth(int delta)
+{
+    const QDate first = QDate(m_shownYear, m_shownMonth, 1).addMonths(delta);
+    loadMonth(first.year(), first.month());
+}
+
+void TimeCard::readEmployee(int employeeId)
+{
+    const QDate monthEnd = QDate(m_shownYear, m_shownMonth, 1).addMonths(1).addDays(-1);
+    db::Query &person = statement(
+        u"SELECT KON_CRM1, KON_CRM3, KON_CRM4, KON_KONTO, KON_NAZWA1, KON_NAZWA2, KON_SD FROM hkontrah "
+        "WHERE (KON_ID = :KON_ID)"_s);
+    person.bind(u":KON_ID"_s, employeeId).exec();
+    TimeCardEmployee e;
+    e.id = employeeId;
+    QString department;
+    double ownStart = 0;
+    double ownEnd = 0;
+    if (person.next()) {
+        e.number = person.value(u"KON_KONTO"_s).toString();
+        e.surname = person.value(u"KON_NAZWA1"_s).toString();
+        e.name = person.value(u"KON_NAZWA2"_s).toString();
+        department = person.value(u"KON_SD"_s).toString();
+        ownStart = person.value(u"KON_CRM3"_s).toDouble();
+        ownEnd = person.value(u"KON_CRM4"_s).toDouble();
+        const double norm = person.value(u"KON_CRM1"_s).toDouble();
+        e.dailyNorm = std::trunc(norm) != 0 ? norm : 8.0;
+    }
+    person.raw().finish();
+
+    const QString limit = db::dialectOf(m_db).limitClause(1);
+    db::Query &manager = statement(u"SELECT SLO_PAR9 FROM slownik WHERE SLO_SLOWNIK = 49 AND SLO_NAZWA = :SD "
+                                   "ORDER BY SLO_ID"_s
+                                   + limit);
+    manager.bind(u":SD"_s, department).exec();
+    e.manager = manager.next() && manager.value(0).toString().trimmed() == u"1"_s;
+    manager.raw().finish();
+
+    db::Query &insurance = statement(u"SELECT UMO_ZUS FROM zumowy WHERE UMO_KON_ID = :KON_ID AND UMO_TYP = 'P' "
+                                     "AND UMO_DATA_OD < :DATA ORDER BY UMO_DATA_OD DESC"_s
+                                     + limit);
+    insurance.bind(u":KON_ID"_s, employeeId).bind(u":DATA"_s, monthEnd).exec();
+    const QString code = insurance.next() ? insurance.value(0).toString().trimmed() : QString();
+    insurance.raw().finish();
+    // A code too short to have a sixth character says nothing of disability.
+    e.disabled = code.size() >= 6 && code.at(5) != u'0';
+
+    e.night = EmployeeNightWindow(ownStart, ownEnd, m_programNight);
+    m_employee = e;
+}
+
+void TimeCard::readMonth()
+{
+    const int year = m_shownYear;
+    const int month = m_shownMonth;
+    const int company = wSYSTEM.get(9).toInt();
+
+    m_calendar = m_repository->find(company, year, month).value_or(TimeRow::create(company, year, month));
+    m_month = m_repository->find(KON_ID, year, month).value_or(TimeRow::create(KON_ID, year, month));
+    m_year = m_repository->find(KON_ID, year, 0).value_or(TimeRow::create(KON_ID, year, 0));
+    m_monthDirty = m_yearDirty = false;
+
+    // The previous month feeds the week, Sunday and start checks.
+    const QDate first(year, month, 1);
+    m_previousMonth = TimeRow();
+    if (first.dayOfWeek() != Qt::Monday) {
+        const QDate previous = first.addMonths(-1);
+        m_previousMonth = m_repository->find(KON_ID, previous.year(), previous.month())
+                              .value_or(TimeRow::create(KON_ID, previous.year(), previous.month()));
+    }
+
+    // Fraction of the contract in force for the whole month.
+    const QDate last = first.addMonths(1).addDays(-1);
+    db::Query &contract = statement(u"SELECT UMO_WYML, UMO_WYMM FROM zumowy"
+                                    " WHERE ( UMO_KON_ID = :KON_ID ) AND ( UMO_DATA_OD <= :DATAOD ) AND "
+                                    "       ( (UMO_DATA_DO >= :DATADO ) OR (UMO_DATA_DO IS NULL) ) "
+                                    "ORDER BY UMO_DATA_OD, UMO_ID"_s);
+    contract.bind(u":KON_ID"_s, KON_ID).bind(u":DATAOD"_s, first).bind(u":DATADO"_s, last).exec();
+    double numerator = 1;
+    double denominator = 1;
+    if (contract.next()) {
+        numerator = contract.value(0).toDouble();
+        denominator = contract.value(1).toDouble();
+    }
+    contract.raw().finish();
+    if (numerator == 0)
+        numerator = 1;
+    if (denominator == 0)
+        denominator = 1;
+    m_fraction = numerator / denominator;
+    m_nominalHours = roundHalfEven2(calendarWorkingDays() * m_fraction * m_employee.dailyNorm);
+    runChecks();
+}
+
+int TimeCard::daysInMonth() const
+{
+    return QDate(m_shownYear, m_shownMonth, 1).daysInMonth();
+}
+
+QString TimeCard::calendarDayType(int day) const
+{
+    return m_calendar.day(day).HG.trimmed();
+}
+
+int TimeCard::calendarWorkingDays() const
+{
+    return int(std::trunc(m_calendar.TMR_C1));
+}
+
+bool TimeCard::post()
+{
+    if (!hasPendingChanges())
+        return false;
+    db::Transaction transaction(m_db);
+    TimeRow month = m_month;
+    TimeRow year = m_year;
+    if (m_monthDirty) {
+        month.TMR_IDN = KON_ID;
+        month.TMR_ROK = m_shownYear;
+        month.TMR_MC = m_shownMonth;
+        month.TMR_DATA_ZMI = ServerNow();
+        month.TMR_NICK_ZMI = wSYSTEM.get(2);
+        m_repository->save(month);
+    }
+    if (m_yearDirty) {
+        year.TMR_IDN = KON_ID;
+        year.TMR_ROK = m_shownYear;
+        year.TMR_MC = 0;
+        m_repository->save(year);
+    }
+    transaction.commit();
+    m_month = month;
+    m_year = year;
+    m_monthDirty = m_yearDirty = false;
+    return true;
+}
+
+NightWindow TimeCard::actualNightWindow(int day) const
+{
+    if (wSYSTEM.get(17) == QStringView(OldNightVariant)) {
+        const QDate date(m_shownYear, m_shownMonth, day);
+        if (date.isValid() && date < oldNightUntil)
+            return NightWindow{22, 30};
+    }
+    return m_employee.night;
+}
+
+void TimeCard::setPlanned(int day, const QString &text)
+{
+    TimeDay &d = m_month.day(day);
+    d.HG = text;
+    if (RemoveSpaces(text).isEmpty()) {
+        d.H = 0;
+    } else {
+        const TimeRangeSum sum = SumTimeRanges(text, m_employee.night.start, m_employee.night.end);
+        if (sum.total != 0)
+            d.H = sum.total;
+    }
+    m_monthDirty = true;
+    recalc();
+}
+
+void TimeCard::setActual(int day, const QString &text)
+{
+    TimeDay &d = m_month.day(day);
+    d.CG = text;
+    m_monthDirty = true;
+    if (RemoveSpaces(text).isEmpty()) {
+        d.C1 = d.C2 = d.C3 = d.C4 = d.C5 = 0;
+        recalc();
+        return;
+    }
+    const NightWindow window = actualNightWindow(day);
+    const TimeRangeSum sum = SumTimeRanges(text, window.start, window.end);
+    if (sum.total != 0)
+        d.C1 = sum.total; // a label or a mark leaves the hours
+    d.C4 = sum.inWindow;
+    const int mode = m_settlementMode;
+    if (mode == 0 || mode == 1 || mode == 2 || mode == 4) {
+        d.C2 = 0;
+        d.C3 = 0;
+    }
+    if (mode == 0 || mode == 4) {
+        const double excess = d.C1 > d.H ? d.C1 - d.H : 0;
+        if (d.H == 0) {
+            d.C3 = excess;
+        } else {
+            d.C2 = excess;
+            const qsizetype plannedDash = d.HG.indexOf(u'-');
+            const qsizetype actualDash = text.indexOf(u'-');
+            if (sum.inWindow > 0 && plannedDash >= 0 && actualDash >= 0) {
+                // The overtime runs from the planned end to the actual end:
+                // its night part is paid at 100 %.
+                const QString overtime =
+                    d.HG.mid(plannedDash + 1, 10) + u'-' + text.mid(actualDash + 1, 10);
+                const double night = SumTimeRanges(overtime, m_employee.night.start, m_employee.night.end).inWindow;
+                if (d.C2 > night) {
+                    d.C3 = night;
+                    d.C2 -= night;
+                } else {
+                    d.C3 = d.C2;
+                    d.C2 = 0;
+                }
+            }
+        }
+    }
+    recalc();
+}
+
+void TimeCard::setDayValue(int day, DayField field, double value)
+{
+    TimeDay &d = m_month.day(day);
+    switch (field) {
+    case DayField::H: d.H = value; break;
+    case DayField::C1: d.C1 = value; break;
+    case DayField::C2: d.C2 = value; break;
+    case DayField::C3: d.C3 = value; break;
+    case DayField::C4: d.C4 = value; break;
+    case DayField::C5: d.C5 = value; break;
+    case DayField::C6: d.C6 = value; break;
+    case DayField::U: d.U = value; break;
+    case DayField::Z: d.Z = value; break;
+    default: return;
+    }
+    m_monthDirty = true;
+    // U and Z count in the totals as the hours do.
+    recalc();
+}
+
+void TimeCard::setScheme(const QString &code)
+{
+    m_month.TMR_ZMIANA = code;
+    m_monthDirty = true;
+}
+
+void TimeCard::setMonthOvertime(double at50, double at100)
+{
+    m_month.TMR_C2 = at50;
+    m_month.TMR_C3 = at100;
+    m_monthDirty = true;
+}
+
+void TimeCard::setYearVacation(DayField field, double days)
+{
+    TimeDay &d = m_year.day(1);
+    switch (field) {
+    case DayField::C1: d.C1 = days; break;
+    case DayField::C2: d.C2 = days; break;
+    case DayField::C3: d.C3 = days; break;
+    default: return;
+    }
+    recalcYearVacation();
+}
+
+void TimeCard::recalcYearVacation()
+{
+    TimeRow year = m_year;
+    year.TMR_IDN = KON_ID;
+    year.TMR_ROK = m_shownYear;
+    year.TMR_MC = 0;
+    UpdateYearVacationUsed(m_db, year);
+    m_year = year;
+    m_yearDirty = false;
+}
+
+void TimeCard::recalc()
+{
+    RecalcMonthTotals(m_db, m_month);
+    runChecks();
+}
+
+void TimeCard::runChecks()
+{
+    TimeCardChecks c;
+    c.plannedHoursHigh = m_month.TMR_HG > m_nominalHours;
+    c.plannedDaysHigh = m_month.TMR_H > calendarWorkingDays();
+
+    const QDate first(m_shownYear, m_shownMonth, 1);
+    const int days = first.daysInMonth();
+
+    double week = 0;
+    int sundays = 0;
+    std::optional<DayRanges> previousDay;
+    if (first.dayOfWeek() != Qt::Monday && m_previousMonth.TMR_ROK != 0) {
+        const QDate previous(m_previousMonth.TMR_ROK, m_previousMonth.TMR_MC, 1);
+        const int previousDays = previous.daysInMonth();
+        for (int d = 1; d <= previousDays; ++d) {
+            const int weekday = previous.addDays(d - 1).dayOfWeek();
+            const double h = m_previousMonth.day(d).H;
+            if (weekday == Qt::Monday)
+                week = 0;
+            week += h;
+            if (weekday == Qt::Sunday)
+                sundays = h > 0 ? sundays + 1 : 0;
+        }
+        const DayRanges last = rangesOf(m_previousMonth.day(previousDays).HG);
+        if (last.any) {
+            // Only the start of its first range carries over.
+            DayRanges carried = last;
+            carried.lastEnd = -1000;
+            previousDay = carried;
+        }
+    }
+
+    for (int d = 1; d <= days; ++d) {
+        const TimeDay &day = m_month.day(d);
+        const int weekday = first.addDays(d - 1).dayOfWeek();
+        const double h = day.H;
+        if (weekday == Qt::Monday)
+            week = 0;
+        week += h;
+        c.bold[d - 1] = h > 0;
+        bool orange = false;
+        if (weekday == Qt::Sunday) {
+            sundays = h > 0 ? sundays + 1 : 0;
+            if (h > 0 && sundays == 4)
+                orange = true;
+        }
+        if (m_employee.disabled && h > 8)
+            orange = true;
+        if (m_employee.disabled && h > 0 && week > 40)
+            orange = true;
+        if (h > 0 && week > 48)
+            orange = true;
+        const DayRanges ranges = rangesOf(day.HG);
+        if (ranges.any && previousDay) {
+            if (ranges.lastStart + 24 - previousDay->lastEnd < 11)
+                orange = true;
+            if (ranges.firstStart + 24 - previousDay->firstStart < 24)
+                orange = true;
+        }
+        previousDay = ranges.any ? std::optional<DayRanges>(ranges) : std::nullopt;
+        c.days[d - 1] = orange ? CheckMark::Orange : CheckMark::None;
+    }
+
+    if (m_employee.manager) {
+        bool freeWeekend = false;
+        for (int d = 1; d < days; ++d) {
+            if (first.addDays(d - 1).dayOfWeek() == Qt::Saturday && m_month.day(d).H == 0
+                && m_month.day(d + 1).H == 0) {
+                freeWeekend = true;
+                break;
+            }
+        }
+        if (!freeWeekend) {
+            const int w = first.addDays(days - 1).dayOfWeek();
+            for (int d : {days - w - 1, days - w})
+                if (d >= 1)
+                    c.days[d - 1] = CheckMark::Orange;
+        }
+    }
+
+    // One planned text far more frequent than another.
+    QHash<QString, int> counts;
+    QStringList order;
+    for (int d = 1; d <= days; ++d) {
+        const QString &text = m_month.day(d).HG;
+        if (text.trimmed().isEmpty())
+            continue;
+        if (!counts.contains(text))
+            order.append(text);
+        ++counts[text];
+    }
+    if (order.size() >= 2) {
+        QString most = order.first();
+        int least = counts.value(most);
+        for (const QString &text : std::as_const(order)) {
+            if (counts.value(text) > counts.value(most))
+                most = text;
+            least = std::min(least, counts.value(text));
+        }
+        if (counts.value(most) - least > 5) {
+            for (int d = 1; d <= days; ++d)
+                if (m_month.day(d).HG == most)
+                    c.days[d - 1] = CheckMark::Yellow;
+        }
+    }
+    m_checks = c;
+}
+
+bool TimeCard::viewOnlyUser()
+{
+    return wSYSTEM.get(0).trimmed() == u"1"_s;
+}
+
+bool TimeCard::approvalOffered()
+{
+    return wSYSTEM.get(1) == u"1"_s;
+}
+
+bool TimeCard::isEditable(CardControl control) const
+{
+    if (TRYB != 2 || viewOnlyUser())
+        return false;
+    const bool approved = isApproved();
+    switch (control) {
+    case CardControl::ActualDay:
+    case CardControl::DayActions:
+    case CardControl::YearVacation:
+        return true;
+    case CardControl::OvertimeDay:
+        return m_settlementMode == settlement::InDay || m_settlementMode == settlement::ByHand;
+    case CardControl::PlannedDay:
+    case CardControl::ScheduleActions:
+        return !approved;
+    case CardControl::MonthOvertime:
+        return m_settlementMode != settlement::InDay && !approved;
+    }
+    return false;
+}
+
+void TimeCard::edit()
+{
+    if (wSYSTEM.get(0).trimmed() == u"112"_s)
+        return;
+    TRYB = 2;
+}
+
+void TimeCard::loadStepListFromParam()
+{
+    m_stepList.clear();
+    const QString sql = wPARAM.get(9);
+    if (sql.trimmed().isEmpty())
+        return;
+    try {
+        db::Query query(m_db, sql);
+        query.exec();
+        while (query.next())
+            m_stepList.append(query.value(u"ID"_s).toInt());
+    } catch (const std::exception &) {
+        m_stepList.clear(); // a list that cannot be read steps nowhere
+    }
+}
+
+std::optional<int> TimeCard::neighbour(int step) const
+{
+    const qsizetype at = m_stepList.indexOf(KON_ID);
+    if (at < 0)
+        return std::nullopt;
+    const qsizetype to = at + (step < 0 ? -1 : 1);
+    if (to < 0 || to >= m_stepList.size())
+        return std::nullopt;
+    return m_stepList.at(to);
+}
+
+} // namespace tmr::timerecords

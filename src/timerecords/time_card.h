@@ -1,0 +1,194 @@
+#pragma once
+
+// The monthly time card of one employee without its window: the employee
+// and the month it shows, the recalculation on every edit of a day, the
+// checks of the month, the edit rules by mode, approval and access level,
+// and the save with its change stamp. The window TTMRF3 binds its controls
+// to it; batch callers and tests drive it directly.
+
+#include "timerecords/night_window.h"
+#include "timerecords/schema.h"
+#include "timerecords/time_row.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace tmr::db {
+class Query;
+}
+
+namespace tmr::timerecords {
+
+class TimeRowRepository;
+
+// The employee a time card shows, as read when the card loads him.
+struct TimeCardEmployee
+{
+    int id = 0;
+    QString number;      // KON_KONTO, the work-card booking reads it
+    QString surname;     // KON_NAZWA1
+    QString name;        // KON_NAZWA2
+    bool manager = false;  // SLO_PAR9 "1" of his department (dictionary kind 49)
+    bool disabled = false; // the sixth character of his insurance code is not "0"
+    NightWindow night;
+    double dailyNorm = 8;  // KON_CRM1 when its whole part is not 0
+};
+
+// What a control of the card is, for the edit rules.
+enum class CardControl {
+    ActualDay,       // the day edits of CG, C1, C4, C5, C6, U, Z (group 1)
+    OvertimeDay,     // the day edits of C2 and C3 (group 1, settlement modes 0 and 4 only)
+    PlannedDay,      // the day edits of HG and H and the scheme combo (group 2)
+    MonthOvertime,   // the month edits of TMR_C2 and TMR_C3 (group 2 outside mode 0)
+    YearVacation,    // the yearly vacation box
+    DayActions,      // "Przenieś harmonogram", the bookings (group 11)
+    ScheduleActions, // "Generuj harmonogram" (group 12)
+};
+
+// The colour a check gives a day's H or a month figure.
+enum class CheckMark { None, Orange, Yellow };
+
+// The findings of the month checks (WysBlad).
+struct TimeCardChecks
+{
+    bool plannedHoursHigh = false; // TMR_HG above the nominal hours
+    bool plannedDaysHigh = false;  // TMR_H above the calendar's working days
+    std::array<CheckMark, DaysPerRow> days{};
+    std::array<bool, DaysPerRow> bold{}; // H above 0
+};
+
+// The monthly time card TTMRF3's rules: KON_ID, TRYB, ROK and MC as its
+// opener sets them; the month row (QS), the company calendar row (QF) and
+// the yearly row (QC) of the shown month.
+class TimeCard
+{
+public:
+    explicit TimeCard(const QSqlDatabase &db);
+    ~TimeCard();
+    TimeCard(const TimeCard &) = delete;
+    TimeCard &operator=(const TimeCard &) = delete;
+
+    int KON_ID = 0;
+    int TRYB = 1; // 1 view, 2 edit
+    int ROK = 0;  // 0: the current year
+    int MC = 0;   // 0: the current month
+
+    // Opening: reads the settlement mode (parameter 51) and the program's
+    // night window, takes the year and month (0 keeps the current ones),
+    // loads the employee and the month. Throws DbError.
+    void open();
+    // The caption "TMR - " + surname + " " + first name.
+    QString caption() const;
+
+    // Posts what is pending, then loads another employee (stepping) and
+    // the shown month again. Throws DbError (nothing is then loaded).
+    void loadEmployee(int employeeId);
+    // Posts what is pending, then loads the month of the year. Throws DbError.
+    void loadMonth(int year, int month);
+    // S1 (-1) and S2 (+1): one month back or forward across the year.
+    void stepMonth(int delta);
+
+    // Writes the month and the yearly row when they were edited: the month
+    // row with its key, the change stamp (ServerNow, the user's nick of
+    // wSYSTEM slot 2) and the empty fields defaulted, in one transaction.
+    // Returns true when something was written. Throws DbError (the edits
+    // stay pending).
+    bool post();
+    bool hasPendingChanges() const { return m_monthDirty || m_yearDirty; }
+
+    // ---- the rows shown
+    const TimeCardEmployee &employee() const { return m_employee; }
+    const TimeRow &month() const { return m_month; }
+    const TimeRow &calendar() const { return m_calendar; }
+    const TimeRow &year() const { return m_year; }
+    int shownYear() const { return m_shownYear; }
+    int shownMonth() const { return m_shownMonth; }
+    int daysInMonth() const;
+    // The calendar's day type of day d ("1", "2", "3", "0", "100"; empty without a calendar).
+    QString calendarDayType(int day) const;
+    // The calendar's working days (QF's TMR_C1 as a whole number).
+    int calendarWorkingDays() const;
+    // Working days x contract fraction x daily norm, two decimals, halves to even.
+    double nominalHours() const { return m_nominalHours; }
+    int settlementMode() const { return m_settlementMode; }
+
+    // ---- edits of the month row (each recalculates and checks)
+    // HG: the planned hours H follow a text of ranges.
+    void setPlanned(int day, const QString &text);
+    // CG: worked, night and overtime hours follow a text of ranges.
+    void setActual(int day, const QString &text);
+    // H, C1 to C6, U, Z of a day.
+    void setDayValue(int day, DayField field, double value);
+    // The scheme code TMR_ZMIANA.
+    void setScheme(const QString &code);
+    // The month's overtime typed by hand (settlement modes 1 to 4).
+    void setMonthOvertime(double at50, double at100);
+    // TMR_1C1, TMR_1C2 or TMR_1C3 of the yearly row (field C1, C2 or C3):
+    // the vacation still to use is recomputed and the yearly row saved.
+    void setYearVacation(DayField field, double days);
+    // The vacation box's button: recomputes TMR_1C6 and saves the yearly row.
+    void recalcYearVacation();
+
+    // The findings of the month checks, as of the last recalculation.
+    const TimeCardChecks &checks() const { return m_checks; }
+    // A day value shown orange-red (above 12) or bold (above 0).
+    static bool isHighDayValue(double value) { return value > 12; }
+
+    // ---- edit rules
+    // The access level of wSYSTEM slot 0 is "1": the user may only view.
+    static bool viewOnlyUser();
+    bool isApproved() const { return m_month.isApproved(); }
+    bool isEditable(CardControl control) const;
+    // "Edytuj": mode 2, except for a user whose level is "112".
+    void edit();
+    // "Zatwierdź" is shown to administrators (wSYSTEM slot 1 "1").
+    static bool approvalOffered();
+
+    // ---- stepping through the opener's employees
+    // The ids of the list given by the opener: wPARAM slot 9 as SQL with an
+    // ID column (errors ignored: an empty list), or a list given directly.
+    void loadStepListFromParam();
+    void setStepList(const QList<int> &ids) { m_stepList = ids; }
+    const QList<int> &stepList() const { return m_stepList; }
+    // The employee before (step < 0) or after the current one in the list;
+    // nothing at either end or when he is not in it.
+    std::optional<int> neighbour(int step) const;
+
+private:
+    void readEmployee(int employeeId);
+    void readMonth();
+    void recalc();
+    void runChecks();
+    NightWindow actualNightWindow(int day) const;
+    db::Query &statement(const QString &sql);
+
+    QSqlDatabase m_db;
+    std::unique_ptr<TimeRowRepository> m_repository;
+    std::vector<std::pair<QString, std::unique_ptr<db::Query>>> m_statements;
+
+    TimeCardEmployee m_employee;
+    NightWindow m_programNight;
+    int m_settlementMode = 0;
+    int m_shownYear = 0;
+    int m_shownMonth = 0;
+    double m_nominalHours = 0;
+    double m_fraction = 1;
+    TimeRow m_month;
+    TimeRow m_calendar;
+    TimeRow m_year;
+    TimeRow m_previousMonth;
+    bool m_monthDirty = false;
+    bool m_yearDirty = false;
+    TimeCardChecks m_checks;
+    QList<int> m_stepList;
+};
+
+} // namespace tmr::timerecords

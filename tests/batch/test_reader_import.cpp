@@ -1,0 +1,231 @@
+#include "scripted_messages.h"
+#include "test_database.h"
+#include "test_main.h"
+#include "time_fixture.h"
+
+#include "db/query.h"
+#include "foundation/server_now.h"
+#include "timerecords/reader_import.h"
+#include "timerecords/stale_events.h"
+#include "timerecords/time_row_repository.h"
+
+using namespace Qt::StringLiterals;
+using namespace tmr;
+using namespace tmr::timerecords;
+
+// ImportReaderEvents: ranges built from the events, snapping to the
+// schedule, events over several days, midnight exits, the month's end,
+// flags, overtime by mode, stale events closed on the way.
+// January 2024: Monday the 1st; the server's time is fixed on 10 February.
+class ReaderImportTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::ConnectedDatabase> m_database;
+    std::unique_ptr<test::TimeFixture> m_fixture;
+    int m_employee = 0;
+    ServerClock m_previousClock;
+    QDateTime m_now{QDate(2024, 2, 10), QTime(12, 0)};
+
+    QSqlDatabase db() const { return m_database->dane().POLACZENIE(); }
+
+    static QDateTime at(int day, int hour, int minute = 0)
+    {
+        return QDateTime(QDate(2024, 1, 1).addDays(day - 1), QTime(hour, minute));
+    }
+
+    void plan(int day, const QString &planned, double hours)
+    {
+        TimeRow row = m_fixture->monthRow(m_employee, 2024, 1);
+        row.day(day).HG = planned;
+        row.day(day).H = hours;
+        m_fixture->save(row);
+    }
+
+    TimeRow stored(int employee = 0)
+    {
+        return *TimeRowRepository(db()).find(employee ? employee : m_employee, 2024, 1);
+    }
+
+    bool importJanuary(int from = 1, int to = 31)
+    {
+        return ImportReaderEvents(db(), QDate(2024, 1, from), QDate(2024, 1, to));
+    }
+
+private slots:
+    void init()
+    {
+        m_database = std::make_unique<test::ConnectedDatabase>();
+        m_fixture = std::make_unique<test::TimeFixture>(db());
+        m_fixture->company();
+        m_employee = m_fixture->employee(u"Kowalski"_s);
+        m_previousClock = setServerNowSource([this] { return m_now; });
+    }
+
+    void cleanup()
+    {
+        setServerNowSource(m_previousClock);
+        m_fixture.reset();
+        m_database.reset();
+    }
+
+    // One event against the entry day's schedule; each expected day as
+    // "day|CG|C1|C4".
+    void oneEvent_data()
+    {
+        QTest::addColumn<QString>("planned");
+        QTest::addColumn<QDateTime>("entry");
+        QTest::addColumn<QDateTime>("exit");
+        QTest::addColumn<QStringList>("days");
+
+        QTest::newRow("night shift snapped to 22-6")
+            << u"22-6"_s << at(1, 21, 50) << at(2, 6, 5) << QStringList{u"1|22-6|8|8"_s, u"2||0|0"_s};
+        QTest::newRow("05:02 snaps to 6, exit to 14")
+            << u"6-14"_s << at(3, 5, 2) << at(3, 14, 10) << QStringList{u"3|6-14|8|1"_s};
+        QTest::newRow("05:00 stays")
+            << u"6-14"_s << at(3, 5, 0) << at(3, 14, 0) << QStringList{u"3|05:00-14|9|2"_s};
+        QTest::newRow("05:30 snaps, 15:00 stays past the zone")
+            << u"6-14"_s << at(3, 5, 30) << at(3, 15, 0) << QStringList{u"3|6-15:00|9|1"_s};
+        QTest::newRow("Monday to Wednesday split by days")
+            << QString() << at(1, 22) << at(3, 6)
+            << QStringList{u"1|22:00-24|2|2"_s, u"2|0-24|24|3"_s, u"3|0-06:00|6|6"_s};
+        QTest::newRow("26 hours split by days")
+            << QString() << at(1, 8) << at(2, 10) << QStringList{u"1|08:00-24|16|3"_s, u"2|0-10:00|10|7"_s};
+        QTest::newRow("overnight under 24 hours stays on the entry day")
+            << QString() << at(1, 14) << at(2, 10) << QStringList{u"1|14:00-10:00|20|10"_s, u"2||0|0"_s};
+        QTest::newRow("exit at midnight")
+            << QString() << at(1, 16) << at(2, 0) << QStringList{u"1|16:00-24:00|8|3"_s};
+        QTest::newRow("exit snapped to a planned end of 0")
+            << u"16-0"_s << at(1, 16) << at(2, 0, 10) << QStringList{u"1|16-24:00|8|3"_s};
+        QTest::newRow("split ending at midnight")
+            << QString() << at(1, 22) << at(3, 0) << QStringList{u"1|22:00-24|2|2"_s, u"2|0-24|24|3"_s, u"3||0|0"_s};
+        QTest::newRow("exit before entry on one day gives an empty range")
+            << QString() << at(4, 14, 50) << at(4, 14, 40) << QStringList{u"4|14:50-14:50|0|0"_s};
+        QTest::newRow("across the month's end stops on day 31")
+            << QString() << at(31, 8) << at(33, 10) << QStringList{u"31|08:00-24|16|3"_s, u"1||0|0"_s, u"2||0|0"_s};
+    }
+
+    void oneEvent()
+    {
+        QFETCH(QString, planned);
+        QFETCH(QDateTime, entry);
+        QFETCH(QDateTime, exit);
+        QFETCH(QStringList, days);
+
+        if (!planned.isEmpty())
+            plan(entry.date().day(), planned, 8);
+        m_fixture->readerEvent(m_employee, entry, exit);
+        QVERIFY(importJanuary(entry.date().day(), entry.date().day()));
+
+        const TimeRow row = stored();
+        for (const QString &expected : days) {
+            const QStringList f = expected.split(u'|');
+            const TimeDay &day = row.day(f[0].toInt());
+            QCOMPARE(day.CG, f[1]);
+            QCOMPARE(day.C1, f[2].toDouble());
+            QCOMPARE(day.C4, f[3].toDouble());
+        }
+    }
+
+    // Two events of a day without a schedule: both ranges, all overtime at
+    // 100 % in mode 0; importing again rebuilds the day instead of adding.
+    void twoEventsInOneDay()
+    {
+        m_fixture->readerEvent(m_employee, at(5, 7), at(5, 11));
+        m_fixture->readerEvent(m_employee, at(5, 12), at(5, 15));
+        QVERIFY(importJanuary(5, 5));
+        QVERIFY(importJanuary(5, 5));
+        const TimeRow row = stored();
+        QCOMPARE(row.day(5).CG, u"07:00-11:00+12:00-15:00"_s);
+        QCOMPARE(row.day(5).C1, 7.0);
+        QCOMPARE(row.day(5).C2, 0.0);
+        QCOMPARE(row.day(5).C3, 7.0);
+        QCOMPARE(row.TMR_C1, 7.0);
+        QCOMPARE(row.TMR_C, 1);
+    }
+
+    // Overtime in mode 0 on a planned day goes to C2; mode 2 clears both
+    // and settles only in the quarter's last month.
+    void overtimeByMode_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<double>("c2");
+        QTest::newRow("in the day") << u"0"_s << 2.0;
+        QTest::newRow("in the quarter") << u"2"_s << 0.0;
+    }
+
+    void overtimeByMode()
+    {
+        QFETCH(QString, mode);
+        QFETCH(double, c2);
+        m_fixture->parameter(51, mode);
+        plan(8, u"7-15"_s, 8);
+        m_fixture->readerEvent(m_employee, at(8, 7), at(8, 17));
+        QVERIFY(importJanuary(8, 8));
+        const TimeRow row = stored();
+        QCOMPARE(row.day(8).CG, u"7-17:00"_s);
+        QCOMPARE(row.day(8).C1, 10.0);
+        QCOMPARE(row.day(8).C2, c2);
+        QCOMPARE(row.day(8).C3, 0.0);
+        QCOMPARE(row.TMR_C2, c2);
+    }
+
+    // An open event of the range is closed at its planned end and imported
+    // with the flag; code 11 sets the second flag; a still open one is
+    // skipped; the flags of a plain event are blank.
+    void flagsAndStaleEvents()
+    {
+        plan(9, u"7-15"_s, 8);
+        const int open = m_fixture->readerEvent(m_employee, at(9, 7));
+        m_fixture->readerEvent(m_employee, at(10, 7), at(10, 15), 11);
+        m_fixture->readerEvent(m_employee, at(11, 7), at(11, 15));
+        m_now = at(9, 20); // under 15 hours: the event of the 9th stays open
+        QVERIFY(importJanuary(9, 11));
+        TimeRow row = stored();
+        QCOMPARE(row.day(9).CG, QString());
+        QCOMPARE(row.day(10).TYP, u" 1"_s);
+        QCOMPARE(row.day(11).TYP, u"  "_s);
+
+        m_now = at(10, 3, 1);
+        QVERIFY(importJanuary(9, 11));
+        row = stored();
+        QCOMPARE(ReadReaderEvent(db(), open).ZCZ_BLAD, 100);
+        QCOMPARE(row.day(9).CG, u"7-15"_s);
+        QCOMPARE(row.day(9).C1, 8.0);
+        QCOMPARE(row.day(9).TYP, u"1 "_s);
+    }
+
+    // Every employee of the range gets a stored month row, the last one
+    // too, with its own night window; other months and kinds are not read.
+    void employeesAndRows()
+    {
+        test::TimeFixture::Employee own;
+        own.surname = u"Zielińska"_s;
+        own.nightStart = 22;
+        own.nightEnd = 6;
+        const int second = m_fixture->employee(own);
+        m_fixture->readerEvent(m_employee, at(12, 20), at(12, 23));
+        m_fixture->readerEvent(second, at(12, 20), at(12, 23));
+        m_fixture->readerEvent(second, at(12, 8), at(12, 9), 0, 2); // a break
+        m_fixture->readerEvent(second, at(13, 8), at(13, 9));       // outside the range
+        QVERIFY(importJanuary(12, 12));
+        QCOMPARE(stored().day(12).C4, 2.0);
+        const TimeRow last = stored(second);
+        QCOMPARE(last.day(12).CG, u"20:00-23:00"_s);
+        QCOMPARE(last.day(12).C4, 1.0);
+        QCOMPARE(last.day(13).CG, QString());
+        QCOMPARE(last.TMR_C1, 3.0);
+    }
+
+    void twoMonthsRefused()
+    {
+        m_fixture->readerEvent(m_employee, at(31, 7), at(31, 15));
+        test::ScriptedMessages messages;
+        messages.expectWarning(QString::fromUtf16(ImportOneMonthText));
+        QVERIFY(!ImportReaderEvents(db(), QDate(2024, 1, 31), QDate(2024, 2, 1)));
+        QVERIFY(!TimeRowRepository(db()).find(m_employee, 2024, 1));
+    }
+};
+
+TMR_TEST_MAIN(ReaderImportTest)
+#include "test_reader_import.moc"

@@ -1,0 +1,414 @@
+#include "test_database.h"
+#include "test_main.h"
+#include "time_fixture.h"
+
+#include "db/query.h"
+#include "foundation/records.h"
+#include "foundation/row_insert.h"
+#include "foundation/server_now.h"
+#include "timerecords/time_card.h"
+#include "timerecords/time_row_repository.h"
+
+using namespace Qt::StringLiterals;
+using namespace tmr;
+using namespace tmr::timerecords;
+
+// The time card's rules without its window: recalculation of a day on
+// every edit, the month checks, the edit rules and the save.
+class TimeCardTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::ConnectedDatabase> m_database;
+    std::unique_ptr<test::TimeFixture> m_fixture;
+
+    QSqlDatabase db() const { return m_database->dane().POLACZENIE(); }
+
+    // A card opened in edit mode on an employee and month.
+    std::unique_ptr<TimeCard> openCard(int employee, int year, int month, int mode = 2)
+    {
+        auto card = std::make_unique<TimeCard>(db());
+        card->KON_ID = employee;
+        card->TRYB = mode;
+        card->ROK = year;
+        card->MC = month;
+        card->open();
+        return card;
+    }
+
+private slots:
+    void init()
+    {
+        m_database = std::make_unique<test::ConnectedDatabase>();
+        m_fixture = std::make_unique<test::TimeFixture>(db());
+        m_fixture->company();
+        m_fixture->calendarYear(2024);
+        m_fixture->parameter(51, u"0"_s);
+        wSYSTEM.set(0, u"2"_s);
+        wSYSTEM.set(1, u"0"_s);
+        wSYSTEM.set(2, u"ANNA"_s);
+        wSYSTEM.set(17, QString());
+        wPARAM.set(9, QString());
+    }
+
+    void cleanup()
+    {
+        setServerNowSource({});
+        m_fixture.reset();
+        m_database.reset();
+    }
+
+    void actualTime_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<double>("nightStart"); // the employee's own window; 0: the program's 21-7
+        QTest::addColumn<double>("nightEnd");
+        QTest::addColumn<QString>("planned");
+        QTest::addColumn<QString>("actual");
+        QTest::addColumn<QList<double>>("expected"); // C1, C2, C3, C4
+        QTest::newRow("two hours over a day plan") << u"0"_s << 0.0 << 0.0 << u"6-14"_s << u"6-16"_s
+                                                  << QList<double>{10, 2, 0, 1};
+        QTest::newRow("night shift as planned") << u"0"_s << 0.0 << 0.0 << u"22-6"_s << u"22-6"_s
+                                                << QList<double>{8, 0, 0, 8};
+        QTest::newRow("night shift without plan") << u"0"_s << 0.0 << 0.0 << u""_s << u"22-6"_s
+                                                  << QList<double>{8, 0, 8, 8};
+        QTest::newRow("day without plan") << u"0"_s << 0.0 << 0.0 << u""_s << u"6-16"_s
+                                          << QList<double>{10, 0, 10, 1};
+        QTest::newRow("overtime in the night") << u"0"_s << 22.0 << 6.0 << u"14-22"_s << u"14-23"_s
+                                               << QList<double>{9, 0, 1, 1};
+        QTest::newRow("overtime partly in the night") << u"4"_s << 22.0 << 6.0 << u"14-22"_s << u"14-1"_s
+                                                      << QList<double>{11, 0, 3, 3};
+        QTest::newRow("settled in the month") << u"1"_s << 0.0 << 0.0 << u"6-14"_s << u"6-16"_s
+                                              << QList<double>{10, 0, 0, 1};
+        QTest::newRow("a label keeps the hours") << u"0"_s << 0.0 << 0.0 << u"6-14"_s << u"UW"_s
+                                                 << QList<double>{10, 2, 0, 0};
+    }
+
+    void actualTime()
+    {
+        QFETCH(QString, mode);
+        QFETCH(double, nightStart);
+        QFETCH(double, nightEnd);
+        QFETCH(QString, planned);
+        QFETCH(QString, actual);
+        QFETCH(QList<double>, expected);
+        m_fixture->parameter(51, mode);
+        test::TimeFixture::Employee e;
+        e.nightStart = nightStart;
+        e.nightEnd = nightEnd;
+        const int employee = m_fixture->employee(e);
+        auto card = openCard(employee, 2024, 4);
+        card->setPlanned(10, planned);
+        card->setActual(10, u"6-16"_s); // the hours a label keeps
+        card->setActual(10, actual);
+        const TimeDay &day = card->month().day(10);
+        QCOMPARE(day.C1, expected[0]);
+        QCOMPARE(day.C2, expected[1]);
+        QCOMPARE(day.C3, expected[2]);
+        QCOMPARE(day.C4, expected[3]);
+        QCOMPARE(card->month().TMR_C1, expected[0]);
+        QCOMPARE(card->month().TMR_C4, expected[3]);
+    }
+
+    void plannedAndClearedTime()
+    {
+        auto card = openCard(m_fixture->employee(u"Kowal"_s), 2024, 4);
+        card->setPlanned(3, u"7-15"_s);
+        QCOMPARE(card->month().day(3).H, 8.0);
+        QCOMPARE(card->month().TMR_HG, 8.0);
+        card->setPlanned(3, u"R1"_s); // a scheme code leaves the hours
+        QCOMPARE(card->month().day(3).H, 8.0);
+        card->setPlanned(3, u"  "_s);
+        QCOMPARE(card->month().day(3).H, 0.0);
+        QCOMPARE(card->month().TMR_HG, 0.0);
+
+        card->setActual(4, u"7-15"_s);
+        card->setDayValue(4, DayField::C5, 2);
+        card->setActual(4, QString());
+        const TimeDay &day = card->month().day(4);
+        QCOMPARE(day.C1 + day.C2 + day.C3 + day.C4 + day.C5, 0.0);
+    }
+
+    // Mode 3 leaves the day's overtime as it is.
+    void fourMonthSettlementKeepsDayOvertime()
+    {
+        m_fixture->parameter(51, u"3"_s);
+        auto card = openCard(m_fixture->employee(u"Kowal"_s), 2024, 4);
+        card->setDayValue(5, DayField::C2, 1.5);
+        card->setPlanned(5, u"6-14"_s);
+        card->setActual(5, u"6-16"_s);
+        QCOMPARE(card->month().day(5).C2, 1.5);
+    }
+
+    // The night window of the BREDMOR variant was 22 to 6 until 16 November 2020.
+    void siteVariantNightWindow()
+    {
+        m_fixture->calendarYear(2020);
+        wSYSTEM.set(17, u"BREDMOR"_s);
+        auto card = openCard(m_fixture->employee(u"Kowal"_s), 2020, 11);
+        card->setActual(15, u"14-23"_s);
+        card->setActual(16, u"14-23"_s);
+        QCOMPARE(card->month().day(15).C4, 1.0);
+        QCOMPARE(card->month().day(16).C4, 2.0);
+        wSYSTEM.set(17, QString());
+        card->setActual(15, u"14-23"_s);
+        QCOMPARE(card->month().day(15).C4, 2.0);
+    }
+
+    // Typed absence hours count in the totals at once.
+    void absenceHoursRecalculate()
+    {
+        auto card = openCard(m_fixture->employee(u"Kowal"_s), 2024, 4);
+        card->setActual(2, u"7-15"_s);
+        card->setDayValue(3, DayField::U, 8);
+        QCOMPARE(card->month().TMR_WG, 16.0);
+        QCOMPARE(card->month().TMR_WD, 2.0);
+        card->setDayValue(4, DayField::Z, 4);
+        QCOMPARE(card->month().TMR_WG, 20.0);
+        card->setDayValue(3, DayField::U, 0);
+        QCOMPARE(card->month().TMR_WG, 12.0);
+    }
+
+    void employeeAndNominalHours()
+    {
+        const int employee = m_fixture->employee(u"Kowal"_s);
+        db::execute(db(), u"UPDATE hkontrah SET KON_SD = 'Magazyn', KON_CRM1 = 7 WHERE KON_ID = :ID"_s,
+                    {{u":ID"_s, employee}});
+        insertRow(db(), u"slownik"_s,
+                  {{u"SLO_SLOWNIK"_s, 49}, {u"SLO_KOD"_s, u"MAG"_s}, {u"SLO_NAZWA"_s, u"Magazyn"_s},
+                   {u"SLO_PAR9"_s, u"1"_s}});
+        const int contract = m_fixture->contract(employee, QDate(2023, 1, 1), {}, u"P"_s, 1, 2);
+        db::execute(db(), u"UPDATE zumowy SET UMO_ZUS = '011021' WHERE UMO_ID = :ID"_s, {{u":ID"_s, contract}});
+
+        auto card = openCard(employee, 2024, 4);
+        QCOMPARE(card->caption(), u"TMR - Kowal Jan"_s);
+        QVERIFY(card->employee().manager);
+        QVERIFY(card->employee().disabled);
+        // April 2024: 22 working days x 1/2 x 7 hours.
+        QCOMPARE(card->calendarWorkingDays(), 22);
+        QCOMPARE(card->nominalHours(), 77.0);
+
+        db::execute(db(), u"UPDATE zumowy SET UMO_ZUS = '011020', UMO_WYMM = 0 WHERE UMO_ID = :ID"_s,
+                    {{u":ID"_s, contract}});
+        card->loadEmployee(employee);
+        QVERIFY(!card->employee().disabled);
+        QCOMPARE(card->nominalHours(), 154.0);
+    }
+
+    void plannedTotalsAboveTheNorm()
+    {
+        auto card = openCard(m_fixture->employee(u"Kowal"_s), 2024, 4);
+        for (int d = 1; d <= 22; ++d)
+            card->setDayValue(d, DayField::H, 8);
+        QVERIFY(!card->checks().plannedHoursHigh);
+        QVERIFY(!card->checks().plannedDaysHigh);
+        card->setDayValue(23, DayField::H, 1);
+        QVERIFY(card->checks().plannedHoursHigh);
+        QVERIFY(card->checks().plannedDaysHigh);
+    }
+
+    // The previous month feeds the running week and the worked Sundays.
+    void checksReadThePreviousMonth()
+    {
+        const int employee = m_fixture->employee(u"Kowal"_s);
+        auto card = openCard(employee, 2024, 3); // 1 March 2024 is a Friday
+        card->setDayValue(3, DayField::H, 8);   // Sunday
+        card->setDayValue(1, DayField::H, 8);
+        QCOMPARE(card->checks().days[2], CheckMark::None);
+        QCOMPARE(card->checks().days[0], CheckMark::None);
+
+        TimeRow february = m_fixture->monthRow(employee, 2024, 2);
+        for (int d : {11, 18, 25})
+            february.day(d).H = 8; // three worked Sundays in a row
+        for (int d : {26, 27, 28, 29})
+            february.day(d).H = 11; // 44 hours since Monday
+        m_fixture->save(february);
+        card->post();
+        card->loadMonth(2024, 3);
+        QCOMPARE(card->checks().days[2], CheckMark::Orange); // the fourth Sunday
+        QCOMPARE(card->checks().days[0], CheckMark::Orange); // 52 hours in the week
+        QVERIFY(card->checks().bold[0]);
+        QVERIFY(!card->checks().bold[1]);
+    }
+
+    void sundaysAndRest()
+    {
+        auto card = openCard(m_fixture->employee(u"Kowal"_s), 2024, 4); // 1 April 2024 is a Monday
+        // Five worked Sundays in a row: only the fourth is marked.
+        for (int d : {7, 14, 21, 28})
+            card->setDayValue(d, DayField::H, 4);
+        QCOMPARE(card->checks().days[27], CheckMark::Orange);
+        QCOMPARE(card->checks().days[20], CheckMark::None);
+        // 14-22 followed by 6-14: 8 hours of rest and an earlier start.
+        card->setPlanned(9, u"14-22"_s);
+        card->setPlanned(10, u"6-14"_s);
+        card->setPlanned(11, u"6-14"_s);
+        QCOMPARE(card->checks().days[8], CheckMark::None);
+        QCOMPARE(card->checks().days[9], CheckMark::Orange);
+        QCOMPARE(card->checks().days[10], CheckMark::None);
+        // An empty day breaks the chain.
+        card->setPlanned(16, u"14-22"_s);
+        card->setPlanned(18, u"6-14"_s);
+        QCOMPARE(card->checks().days[17], CheckMark::None);
+    }
+
+    void disabledAndManagerChecks()
+    {
+        const int employee = m_fixture->employee(u"Kowal"_s);
+        db::execute(db(), u"UPDATE hkontrah SET KON_SD = 'Biuro' WHERE KON_ID = :ID"_s, {{u":ID"_s, employee}});
+        insertRow(db(), u"slownik"_s,
+                  {{u"SLO_SLOWNIK"_s, 49}, {u"SLO_KOD"_s, u"B"_s}, {u"SLO_NAZWA"_s, u"Biuro"_s},
+                   {u"SLO_PAR9"_s, u"1"_s}});
+        const int contract = m_fixture->contract(employee, QDate(2020, 1, 1));
+        db::execute(db(), u"UPDATE zumowy SET UMO_ZUS = '011011' WHERE UMO_ID = :ID"_s, {{u":ID"_s, contract}});
+        auto card = openCard(employee, 2024, 4);
+        // A manager without a free weekend: the last full weekend (27-28 April).
+        for (int d = 1; d <= 30; ++d)
+            if (QDate(2024, 4, d).dayOfWeek() == Qt::Saturday)
+                card->setDayValue(d, DayField::H, 4);
+        QCOMPARE(card->checks().days[26], CheckMark::Orange);
+        QCOMPARE(card->checks().days[27], CheckMark::Orange);
+        card->setDayValue(20, DayField::H, 0);
+        QCOMPARE(card->checks().days[26], CheckMark::None);
+        // Disabled: more than 8 hours a day, more than 40 in a week.
+        card->setDayValue(2, DayField::H, 9);
+        QCOMPARE(card->checks().days[1], CheckMark::Orange);
+        for (int d : {8, 9, 10, 11, 12})
+            card->setDayValue(d, DayField::H, 8);
+        QCOMPARE(card->checks().days[11], CheckMark::None);
+        card->setDayValue(13, DayField::H, 1);
+        QCOMPARE(card->checks().days[12], CheckMark::Orange);
+    }
+
+    // One planned text used far more often than another marks its days yellow.
+    void frequentPlannedText()
+    {
+        auto card = openCard(m_fixture->employee(u"Kowal"_s), 2024, 4);
+        for (int d = 1; d <= 7; ++d)
+            card->setPlanned(d + 7, u"7-15"_s);
+        card->setPlanned(20, u"8-16"_s);
+        QCOMPARE(card->checks().days[19], CheckMark::None);
+        QCOMPARE(card->checks().days[8], CheckMark::Yellow);
+        card->setPlanned(21, u"8-16"_s);
+        QCOMPARE(card->checks().days[8], CheckMark::None);
+    }
+
+    void editRules_data()
+    {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("settlement");
+        QTest::addColumn<bool>("approved");
+        QTest::addColumn<QList<bool>>("editable"); // ActualDay, OvertimeDay, PlannedDay, MonthOvertime, YearVacation, DayActions, ScheduleActions
+        QTest::newRow("writer, by day") << u"2"_s << u"0"_s << false
+                                        << QList<bool>{true, true, true, false, true, true, true};
+        QTest::newRow("writer, by month") << u"2"_s << u"1"_s << false
+                                          << QList<bool>{true, false, true, true, true, true, true};
+        QTest::newRow("writer, by hand") << u"2"_s << u"4"_s << false
+                                         << QList<bool>{true, true, true, true, true, true, true};
+        QTest::newRow("approved month") << u"2"_s << u"0"_s << true
+                                        << QList<bool>{true, true, false, false, true, true, false};
+        QTest::newRow("view-only user") << u"1"_s << u"4"_s << false
+                                        << QList<bool>{false, false, false, false, false, false, false};
+    }
+
+    void editRules()
+    {
+        QFETCH(QString, level);
+        QFETCH(QString, settlement);
+        QFETCH(bool, approved);
+        QFETCH(QList<bool>, editable);
+        m_fixture->parameter(51, settlement);
+        wSYSTEM.set(0, level);
+        const int employee = m_fixture->employee(u"Kowal"_s);
+        if (approved) {
+            TimeRow row = m_fixture->monthRow(employee, 2024, 4);
+            row.TMR_NICK_ZATW = u"SZEF"_s;
+            m_fixture->save(row);
+        }
+        auto card = openCard(employee, 2024, 4, 1);
+        const QList<CardControl> controls{CardControl::ActualDay,     CardControl::OvertimeDay,
+                                          CardControl::PlannedDay,    CardControl::MonthOvertime,
+                                          CardControl::YearVacation,  CardControl::DayActions,
+                                          CardControl::ScheduleActions};
+        // View mode: nothing.
+        for (CardControl control : controls)
+            QVERIFY(!card->isEditable(control));
+        card->edit();
+        for (int i = 0; i < controls.size(); ++i)
+            QVERIFY2(card->isEditable(controls[i]) == editable[i], qPrintable(QString::number(i)));
+    }
+
+    void level112StaysInViewMode()
+    {
+        wSYSTEM.set(0, u"112"_s);
+        auto card = openCard(m_fixture->employee(u"Kowal"_s), 2024, 4, 1);
+        card->edit();
+        QCOMPARE(card->TRYB, 1);
+        QVERIFY(!card->isEditable(CardControl::ActualDay));
+    }
+
+    // The save stamps the month with the server's time and the user's nick;
+    // a change of month posts the pending edits.
+    void postOnMonthChangeWithStamp()
+    {
+        const QDateTime server(QDate(2024, 5, 2), QTime(9, 30, 15));
+        setServerNowSource([server] { return server; });
+        const int employee = m_fixture->employee(u"Kowal"_s);
+        auto card = openCard(employee, 2024, 4);
+        QVERIFY(!card->post());
+        card->setPlanned(2, u"6-14"_s);
+        card->setActual(2, u"6-16"_s);
+        card->stepMonth(1);
+        QCOMPARE(card->shownMonth(), 5);
+        QVERIFY(!card->hasPendingChanges());
+        std::optional<TimeRow> row = TimeRowRepository(db()).find(employee, 2024, 4);
+        QVERIFY(row);
+        QCOMPARE(row->day(2).CG, u"6-16"_s);
+        QCOMPARE(row->day(2).C2, 2.0);
+        QCOMPARE(row->TMR_C1, 10.0);
+        QCOMPARE(row->TMR_DATA_ZMI, server);
+        QCOMPARE(row->TMR_NICK_ZMI, u"ANNA"_s);
+        card->stepMonth(-1);
+        QCOMPARE(card->month().day(2).CG, u"6-16"_s);
+        // January back to December of the year before.
+        card->loadMonth(2024, 1);
+        card->stepMonth(-1);
+        QCOMPARE(card->shownYear(), 2023);
+        QCOMPARE(card->shownMonth(), 12);
+    }
+
+    void yearlyVacationBox()
+    {
+        const int employee = m_fixture->employee(u"Kowal"_s);
+        auto card = openCard(employee, 2024, 4);
+        card->setYearVacation(DayField::C1, 26);
+        card->setYearVacation(DayField::C2, 4);
+        QCOMPARE(card->year().vacationToUse(), 30.0);
+        std::optional<TimeRow> row = TimeRowRepository(db()).find(employee, 2024, 0);
+        QVERIFY(row);
+        QCOMPARE(row->vacationToUse(), 30.0);
+        QVERIFY(!card->hasPendingChanges());
+    }
+
+    void steppingThroughTheOpenersList()
+    {
+        const int a = m_fixture->employee(u"Adamski"_s);
+        const int b = m_fixture->employee(u"Bednarz"_s);
+        wPARAM.set(9, u"SELECT KON_ID AS ID FROM hkontrah WHERE KON_TYP = 'P' ORDER BY KON_NAZWA1"_s);
+        auto card = openCard(a, 2024, 4);
+        card->loadStepListFromParam();
+        QCOMPARE(card->stepList(), (QList<int>{a, b}));
+        QCOMPARE(card->neighbour(1), std::optional<int>(b));
+        QCOMPARE(card->neighbour(-1), std::nullopt);
+        card->setPlanned(2, u"7-15"_s);
+        card->loadEmployee(b);
+        QCOMPARE(card->caption(), u"TMR - Bednarz Jan"_s);
+        QCOMPARE(TimeRowRepository(db()).find(a, 2024, 4)->day(2).H, 8.0);
+        wPARAM.set(9, u"SELECT nonsense"_s);
+        card->loadStepListFromParam();
+        QVERIFY(card->stepList().isEmpty());
+    }
+};
+
+TMR_TEST_MAIN(TimeCardTest)
+#include "test_time_card.moc"
