@@ -1,6 +1,7 @@
 #include "admin/ui/admin_windows.h"
 #include "dictionaries/ui/install_windows.h"
 #include "foundation/ui/program_startup.h"
+#include "timerecords/ui/install_windows.h"
 
 // The program TMR: each area registers the openers of its windows, then the
 // start-up sequence runs.
@@ -8,5 +9,6 @@ int main(int argc, char **argv)
 {
     tmr::dictionaries::installWindows();
     tmr::admin::installWindows();
+    tmr::timerecords::installWindows();
     return tmr::RunProgram(argc, argv);
 }

@@ -14,7 +14,6 @@
 #include "timerecords/year_vacation.h"
 
 #include <QHash>
-#include <QSqlRecord>
 
 #include <cmath>
 

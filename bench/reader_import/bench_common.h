@@ -1,0 +1,131 @@
+#pragma once
+
+// Helpers shared by the batch benchmarks: peak memory, medians, a generated
+// company of employees with full-month contracts, bulk inserts, and the
+// snapshot of written month rows that the baselines write again.
+
+#include "db/query.h"
+#include "db/transaction.h"
+#include "foundation/records.h"
+#include "foundation/row_insert.h"
+#include "timerecords/time_row.h"
+
+#include <QDate>
+#include <QFile>
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace tmr::bench {
+
+using namespace Qt::StringLiterals;
+
+inline double peakMemoryMb()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+inline void resetPeakMemory()
+{
+    QFile refs(u"/proc/self/clear_refs"_s);
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+inline double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+// Inserts rows of values in batches of multi-row INSERTs, in one transaction.
+inline void bulkInsert(const QSqlDatabase &db, const QString &table, const QStringList &columns,
+                       const QList<QVariantList> &rows)
+{
+    constexpr int batch = 100;
+    db::Transaction transaction(db);
+    for (qsizetype start = 0; start < rows.size(); start += batch) {
+        const qsizetype n = std::min<qsizetype>(batch, rows.size() - start);
+        QStringList tuples;
+        for (qsizetype r = 0; r < n; ++r) {
+            QStringList names;
+            for (qsizetype c = 0; c < columns.size(); ++c)
+                names << u":P%1_%2"_s.arg(r).arg(c);
+            tuples << u"("_s + names.join(u", "_s) + u")"_s;
+        }
+        db::Query insert(db, u"INSERT INTO "_s + table + u" ("_s + columns.join(u", "_s) + u") VALUES "_s
+                                 + tuples.join(u", "_s));
+        for (qsizetype r = 0; r < n; ++r)
+            for (qsizetype c = 0; c < columns.size(); ++c)
+                insert.bind(u":P%1_%2"_s.arg(r).arg(c), rows[start + r][c]);
+        insert.exec();
+    }
+    transaction.commit();
+}
+
+
+// The month rows (TMR_MC = month) as written: every column but TMR_ID, by
+// employee; the baselines write exactly these again.
+struct RowSnapshot
+{
+    QStringList columns;
+    QHash<int, QVariantList> rows;
+};
+
+inline RowSnapshot snapshotMonthRows(const QSqlDatabase &db, int year, int month)
+{
+    RowSnapshot snapshot;
+    snapshot.columns = timerecords::TimeRow::columnNames().mid(1);
+    db::Query query(db, u"SELECT "_s + snapshot.columns.join(u", "_s)
+                            + u" FROM ztmr WHERE (TMR_ROK = :ROK) AND (TMR_MC = :MC)"_s);
+    query.bind(u":ROK"_s, year).bind(u":MC"_s, month).exec();
+    while (query.next()) {
+        QVariantList values;
+        values.reserve(snapshot.columns.size());
+        for (qsizetype c = 0; c < snapshot.columns.size(); ++c)
+            values << query.value(int(c));
+        snapshot.rows.insert(values[0].toInt(), values);
+    }
+    return snapshot;
+}
+
+// A company ('F', made the login's company) and `count` employees ('P',
+// unit "Produkcja", settled by the schedule) each with one open-ended
+// employment contract from 2020; returns the employees' ids.
+inline QList<int> generateCompany(const QSqlDatabase &db, int count)
+{
+    const int company =
+        insertRow(db, u"hkontrah"_s, {{u"KON_TYP"_s, u"F"_s}, {u"KON_SKROT"_s, u"Firma"_s}}).toInt();
+    wSYSTEM.set(9, QString::number(company));
+    QList<QVariantList> employees;
+    for (int i = 0; i < count; ++i)
+        employees.append({u"P"_s, u"P%1"_s.arg(i, 5, 10, QLatin1Char('0')), u"Pracownik %1"_s.arg(i), u"Jan"_s,
+                          u"Produkcja"_s, u"H"_s, company, 8.0, 0.0, 0.0});
+    bulkInsert(db, u"hkontrah"_s,
+               {u"KON_TYP"_s, u"KON_KONTO"_s, u"KON_NAZWA1"_s, u"KON_NAZWA2"_s, u"KON_STAN"_s, u"KON_CENA"_s,
+                u"KON_FIRMA"_s, u"KON_CRM1"_s, u"KON_CRM3"_s, u"KON_CRM4"_s},
+               employees);
+    QList<int> ids;
+    db::Query query(db, u"SELECT KON_ID FROM hkontrah WHERE KON_TYP = :TYP ORDER BY KON_ID"_s);
+    query.bind(u":TYP"_s, u"P"_s).exec();
+    while (query.next())
+        ids << query.value(0).toInt();
+    QList<QVariantList> contracts;
+    for (const int id : std::as_const(ids))
+        contracts.append({id, u"P"_s, QDate(2020, 1, 1), 1, 1});
+    bulkInsert(db, u"zumowy"_s, {u"UMO_KON_ID"_s, u"UMO_TYP"_s, u"UMO_DATA_OD"_s, u"UMO_WYML"_s, u"UMO_WYMM"_s},
+               contracts);
+    return ids;
+}
+
+} // namespace tmr::bench

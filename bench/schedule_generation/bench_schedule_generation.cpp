@@ -1,0 +1,252 @@
+// bench_schedule_generation: a company of 5,000 employees with full-month
+// contracts, half on a weekly rotation of three shifts continuing from the
+// previous month, half on a Monday-to-Friday scheme, has the schedules of a
+// month generated into new month rows by GenerateSchedules. The baseline
+// makes the same reads (the calendar row, the employees, their contracts,
+// the previous month's rows, the scheme dictionary, each employee's month
+// row) and writes the same new rows (every column, the values our batch
+// wrote) with one plain prepared INSERT per employee, in the same
+// per-employee transactions. Median of several rounds on one engine
+// (SQLite, or PostgreSQL with --pg and TMR_TEST_PG naming the server).
+
+#include "../reader_import/bench_common.h"
+#include "test_database.h"
+
+#include "db/sql_dialect.h"
+#include "employees/contract_validity.h"
+#include "foundation/system_parameters.h"
+#include "platform/error.h"
+#include "timerecords/calendar_year.h"
+#include "timerecords/schedule_generation.h"
+#include "timerecords/time_row_repository.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+using namespace tmr;
+using namespace tmr::timerecords;
+
+namespace {
+
+constexpr int defaultEmployees = 5'000;
+constexpr int defaultRounds = 3;
+constexpr double target = 2.0;
+constexpr int year = 2024;
+constexpr int month = 3;
+const QString unit = u"Produkcja"_s;
+
+void buildSchemesAndPreviousMonth(const QSqlDatabase &db, const QList<int> &employees)
+{
+    const QStringList slo{u"SLO_SLOWNIK"_s, u"SLO_KOD"_s, u"SLO_NAZWA"_s, u"SLO_PAR1"_s, u"SLO_PAR2"_s};
+    QList<QVariantList> schemes{{90, u"U"_s, u"U"_s, u"7-15"_s, u"r"_s},
+                                {90, u"R1"_s, u"R1"_s, u"6-14"_s, u"12345"_s},
+                                {90, u"R2"_s, u"R2"_s, u"14-22"_s, u"12345"_s},
+                                {90, u"R3"_s, u"R3"_s, u"22-6"_s, u"12345"_s},
+                                {90, u"ROT"_s, u"ROT"_s, u"R1/R2/R3"_s, QString()}};
+    // A dictionary of some size, as sites keep it.
+    for (int i = 0; i < 40; ++i)
+        schemes.append({90, u"Z%1"_s.arg(i), u"Z%1"_s.arg(i), u"%1-%2"_s.arg(6 + i % 4).arg(14 + i % 4), u"12345"_s});
+    bench::bulkInsert(db, u"slownik"_s, slo, schemes);
+
+    // February 2024 ends on Thursday the 29th; rotations end in one of
+    // three members' weeks.
+    const QStringList texts{u"6-14"_s, u"14-22"_s, u"22-6"_s};
+    QList<QVariantList> rows;
+    for (qsizetype i = 0; i < employees.size(); ++i) {
+        const bool rotation = i % 2 == 0;
+        const QString planned = rotation ? texts[(i / 2) % 3] : u"7-15"_s;
+        rows.append({employees[i], year, 2, rotation ? u"ROT"_s : u"U"_s, planned, planned, planned, planned});
+    }
+    bench::bulkInsert(db, u"ztmr"_s,
+                      {u"TMR_IDN"_s, u"TMR_ROK"_s, u"TMR_MC"_s, u"TMR_ZMIANA"_s, u"TMR_26HG"_s, u"TMR_27HG"_s,
+                       u"TMR_28HG"_s, u"TMR_29HG"_s},
+                      rows);
+}
+
+void deleteMonthRows(const QSqlDatabase &db, const QList<int> &employees)
+{
+    Q_UNUSED(employees);
+    db::execute(db, u"DELETE FROM ztmr WHERE (TMR_ROK = :ROK) AND (TMR_MC = :MC) AND (TMR_IDN <> :F)"_s,
+                {{u":ROK"_s, year}, {u":MC"_s, month}, {u":F"_s, wSYSTEM.get(9).toInt()}});
+}
+
+double runOurs(const QSqlDatabase &db)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (!GenerateSchedules(db, year, month, unit))
+        qFatal("nothing generated");
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double runBaseline(const QSqlDatabase &db, const bench::RowSnapshot &snapshot)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QStringList names = TimeRow::columnNames();
+    db::Query select(db, u"SELECT "_s + names.join(u", "_s)
+                             + u" FROM ztmr WHERE (TMR_IDN = :ID) AND (TMR_ROK = :ROK) AND (TMR_MC = :MC)"_s);
+    select.bind(u":ID"_s, wSYSTEM.get(9).toInt()).bind(u":ROK"_s, year).bind(u":MC"_s, month).exec();
+    if (!select.next())
+        qFatal("no calendar");
+    select.raw().finish();
+
+    const db::DateRange range = db::monthRange(year, month);
+    QList<int> employees;
+    {
+        db::Query query(db, u"SELECT hkontrah.KON_ID FROM zumowy INNER JOIN hkontrah ON zumowy.UMO_KON_ID = hkontrah.KON_ID"
+                            " WHERE (zumowy.UMO_TYP = :TYP) AND ((zumowy.UMO_DATA_DO IS NULL) OR (zumowy.UMO_DATA_DO >= :DOD))"
+                            " AND (zumowy.UMO_DATA_OD <= :DDO) AND (hkontrah.KON_STAN = :STAN) ORDER BY 1"_s);
+        query.bind(u":TYP"_s, u"P"_s).bind(u":DOD"_s, range.from).bind(u":DDO"_s, range.to.addDays(-1));
+        query.bind(u":STAN"_s, unit).exec();
+        while (query.next())
+            employees << query.value(0).toInt();
+    }
+    QHash<int, QList<std::pair<QDate, QDate>>> contracts;
+    {
+        const employees::ContractQuery cq = employees::BuildContractQuery(
+            db, employees::ContractForm::ValidOverPeriod, employees::ContractArgs::month(0, year, month),
+            u"UMO_KON_ID, UMO_DATA_OD, UMO_DATA_DO"_s);
+        db::Query query(db, cq.sql);
+        query.bind(cq.bindings).exec();
+        while (query.next())
+            contracts[query.value(0).toInt()].append(
+                {query.dateValue(u"UMO_DATA_OD"_s), query.dateValue(u"UMO_DATA_DO"_s)});
+    }
+    QHash<int, QStringList> previous;
+    {
+        QString columns = u"TMR_IDN, TMR_ZMIANA"_s;
+        for (int d = 1; d <= DaysPerRow; ++d)
+            columns += u", "_s + DayColumn(d, DayField::HG);
+        db::Query query(db, u"SELECT "_s + columns + u" FROM ztmr WHERE (TMR_ROK = :ROK) AND (TMR_MC = :MC)"_s);
+        query.bind(u":ROK"_s, year).bind(u":MC"_s, month - 1).exec();
+        while (query.next()) {
+            QStringList values;
+            for (int c = 1; c <= DaysPerRow + 1; ++c)
+                values << query.value(c).toString();
+            previous.insert(query.value(0).toInt(), values);
+        }
+    }
+    {
+        db::Query query(db, u"SELECT SLO_KOD, SLO_PAR1, SLO_PAR2 FROM slownik WHERE SLO_SLOWNIK = :KIND ORDER BY SLO_ID"_s);
+        query.bind(u":KIND"_s, 90).exec();
+        QStringList codes;
+        while (query.next())
+            codes << query.value(0).toString();
+    }
+
+    QStringList placeholders;
+    for (qsizetype c = 0; c < snapshot.columns.size(); ++c)
+        placeholders << u":V%1"_s.arg(c);
+    db::Query insert(db, u"INSERT INTO ztmr ("_s + snapshot.columns.join(u", "_s) + u") VALUES ("_s
+                             + placeholders.join(u", "_s) + u")"_s);
+    for (const int employee : std::as_const(employees)) {
+        db::Transaction transaction(db);
+        select.bind(u":ID"_s, employee).bind(u":ROK"_s, year).bind(u":MC"_s, month).exec();
+        if (select.next())
+            qFatal("the month row of %d exists", employee);
+        select.raw().finish();
+        const QVariantList &values = snapshot.rows[employee];
+        for (qsizetype c = 0; c < values.size(); ++c)
+            insert.bind(placeholders[c], values[c]);
+        insert.exec();
+        transaction.commit();
+    }
+    return timer.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int run(int argc, char **argv)
+{
+    bool pg = false;
+    int count = defaultEmployees;
+    int rounds = defaultRounds;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg = argv[i];
+        if (arg == "--pg")
+            pg = true;
+        else if (arg == "--employees" && i + 1 < argc)
+            count = QByteArray(argv[++i]).toInt();
+        else if (arg == "--rounds" && i + 1 < argc)
+            rounds = QByteArray(argv[++i]).toInt();
+    }
+    if (count < 1 || rounds < 1) {
+        std::fprintf(stderr, "usage: bench_schedule_generation [--pg] [--employees N>=1] [--rounds N>=1]\n");
+        return 2;
+    }
+    if (pg && qEnvironmentVariableIsEmpty("TMR_TEST_PG")) {
+        std::fprintf(stderr, "bench_schedule_generation: --pg needs TMR_TEST_PG (host:port)\n");
+        return 2;
+    }
+    qputenv("TMR_TEST_ENGINE", pg ? "pg" : "sqlite");
+    QTemporaryDir config;
+    qputenv("TMR_CONFIG_DIR", config.path().toUtf8());
+    QCoreApplication app(argc, argv);
+
+    test::ConnectedDatabase database;
+    const QSqlDatabase db = database.dane().POLACZENIE();
+    ResetSystemParameterCache();
+    SystemParameter(51, u"0"_s);
+    SystemParameter(74, u"1"_s);
+    QElapsedTimer build;
+    build.start();
+    std::printf("bench_schedule_generation: %d employees on %s, %d rounds\n", count, pg ? "PostgreSQL" : "SQLite",
+                rounds);
+    const QList<int> ids = bench::generateCompany(db, count);
+    CreateCalendarYear(db, wSYSTEM.get(9).toInt(), year, false, {QDateTime(QDate(year - 1, 12, 1), QTime(8, 0)), u"BENCH"_s});
+    buildSchemesAndPreviousMonth(db, ids);
+    db::executeDirect(db, u"ANALYZE"_s);
+    std::printf("  data built in %.1f s\n", build.elapsed() / 1000.0);
+
+    // An untimed round of ours gives the rows the baseline writes again.
+    deleteMonthRows(db, ids);
+    runOurs(db);
+    const bench::RowSnapshot snapshot = bench::snapshotMonthRows(db, year, month);
+    if (snapshot.rows.size() != ids.size() + 1) // and the calendar row
+        qFatal("the batch wrote %lld rows", static_cast<long long>(snapshot.rows.size()));
+    deleteMonthRows(db, ids);
+    runBaseline(db, snapshot);
+
+    QList<double> baseline;
+    QList<double> ours;
+    double baselinePeak = 0;
+    double oursPeak = 0;
+    for (int round = 1; round <= rounds; ++round) {
+        deleteMonthRows(db, ids);
+        bench::resetPeakMemory();
+        baseline.append(runBaseline(db, snapshot));
+        baselinePeak = std::max(baselinePeak, bench::peakMemoryMb());
+        deleteMonthRows(db, ids);
+        bench::resetPeakMemory();
+        ours.append(runOurs(db));
+        oursPeak = std::max(oursPeak, bench::peakMemoryMb());
+    }
+    const TimeRow check = *TimeRowRepository(db).find(ids.first(), year, month);
+    if (check.TMR_HG <= 0 || check.TMR_ZMIANA != u"ROT"_s)
+        qFatal("the schedules were not generated");
+
+    const double base = bench::median(baseline);
+    const double mine = bench::median(ours);
+    std::printf("baseline: same reads + prepared INSERT of the same rows  median %9.1f ms, peak memory %7.1f MB\n",
+                base, baselinePeak);
+    std::printf("ours:     GenerateSchedules                           median %9.1f ms, peak memory %7.1f MB\n",
+                mine, oursPeak);
+    const double ratio = base > 0 ? mine / base : 0;
+    std::printf("bench_schedule_generation ratio %.2f (target <= %.0f)\n", ratio, target);
+    return ratio <= target ? 0 : 1;
+}
+
+int main(int argc, char **argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const Error &e) {
+        std::fprintf(stderr, "bench_schedule_generation: %s\n%s\n", qPrintable(e.message()), qPrintable(e.detail()));
+        return 1;
+    }
+}

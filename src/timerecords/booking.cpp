@@ -1,0 +1,94 @@
+#include "timerecords/booking.h"
+
+#include "db/query.h"
+#include "db/transaction.h"
+#include "foundation/progress.h"
+#include "foundation/time_ranges.h"
+#include "platform/messages.h"
+#include "timerecords/absence_posting.h"
+#include "timerecords/batch_period.h"
+#include "timerecords/month_totals.h"
+#include "timerecords/night_window.h"
+#include "timerecords/time_row_repository.h"
+
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace tmr::timerecords {
+
+namespace {
+
+// A day an absence of the posting covers: absence hours, or the absence's
+// label (a kind without absence hours leaves only its label).
+bool CoveredByAbsence(const TimeDay &day)
+{
+    if (day.U + day.Z != 0)
+        return true;
+    return !day.CG.isEmpty() && !HoldsTimeRanges(day.CG) && day.CG != QStringView(WorkCardMark)
+        && day.CG != QStringView(WorkedMark);
+}
+
+struct BookedEmployee
+{
+    int id = 0;
+    double nightStart = 0;
+    double nightEnd = 0;
+};
+
+} // namespace
+
+bool BookScheduleAsExecuted(const QSqlDatabase &db, int year, int month, const QString &unit)
+{
+    const NightWindow programWindow = ProgramNightWindow(NightHoursReading::TimeToHours);
+    TimeRowRepository repository(db);
+    if (month < 1 || month > 12 || !repository.find(OwnCompanyId(), year, month)) {
+        warning(QString::fromUtf16(NoCalendarText));
+        return false;
+    }
+
+    const bool allUnits = unit == QStringView(AllUnits);
+    std::vector<BookedEmployee> employees;
+    {
+        QString sql = u"SELECT KON_ID, KON_CRM3, KON_CRM4 FROM hkontrah WHERE (KON_TYP = :TYP)"
+                      " AND (KON_CENA IN (:Z1, :Z2))"_s;
+        if (!allUnits)
+            sql += u" AND (KON_STAN = :STAN)"_s;
+        db::Query query(db, sql + u" ORDER BY KON_ID"_s);
+        query.bind(u":TYP"_s, u"P"_s).bind(u":Z1"_s, u""_s).bind(u":Z2"_s, u"H"_s);
+        if (!allUnits)
+            query.bind(u":STAN"_s, unit);
+        query.exec();
+        while (query.next())
+            employees.push_back({query.value(0).toInt(), query.value(1).toDouble(), query.value(2).toDouble()});
+    }
+
+    ProgressRun progress(QString::fromUtf16(BookingProgressTitle), int(employees.size()), false);
+    for (const BookedEmployee &employee : employees) {
+        progress.step();
+        const NightWindow window = EmployeeNightWindow(employee.nightStart, employee.nightEnd, programWindow);
+        HeldMessages messages;
+        {
+            db::Transaction transaction(db);
+            std::optional<TimeRow> row = repository.find(employee.id, year, month);
+            if (!row)
+                continue;
+            PostAbsencesToMonth(db, *row, messages);
+            for (int d = 1; d <= DaysPerRow; ++d) {
+                TimeDay &day = row->day(d);
+                if (CoveredByAbsence(day))
+                    continue;
+                day.CG = day.HG;
+                day.C1 = day.H;
+                day.C4 = SumTimeRanges(day.CG, window.start, window.end).inWindow;
+            }
+            RecalcMonthTotals(db, *row);
+            repository.save(*row);
+            transaction.commit();
+        }
+        messages.show();
+    }
+    return true;
+}
+
+} // namespace tmr::timerecords

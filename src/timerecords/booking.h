@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace tmr::timerecords {
+
+// The title of the booking's progress.
+inline constexpr char16_t BookingProgressTitle[] = u"Ksiegowanie wykonania";
+
+// "Przeniesienie Harmonogramu na Wykonanie" for a month and a unit
+// (AllUnits or a unit's short name): for every employee settled by the
+// schedule (KON_CENA '' or 'H') who has a month row, the month's absences
+// are posted and every day not covered by an absence gets its planned time
+// as actual time (CG = HG, C1 = H, C4 its night part by the employee's
+// night window); the totals are recomputed. Each employee's month is
+// written in one transaction; posting messages are shown after it. An
+// employee without a month row is skipped. A month without the company's
+// calendar warns NoCalendarText (false). Throws DbError.
+bool BookScheduleAsExecuted(const QSqlDatabase &db, int year, int month, const QString &unit);
+
+} // namespace tmr::timerecords

@@ -1,0 +1,159 @@
+#include "timerecords/month_verification.h"
+
+#include "db/query.h"
+#include "db/sql_dialect.h"
+#include "foundation/line_printer.h"
+#include "foundation/number_mask.h"
+#include "foundation/progress.h"
+#include "platform/messages.h"
+#include "timerecords/batch_period.h"
+#include "timerecords/schema.h"
+
+#include <QSqlRecord>
+
+#include <cmath>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace tmr::timerecords {
+
+namespace {
+
+// What the verification reads of one day.
+struct VerifiedDay
+{
+    double H = 0, C1 = 0, C2 = 0, C3 = 0, U = 0, Z = 0;
+};
+
+// One employee's month row as the verification reads it.
+struct VerifiedRow
+{
+    int employee = 0;
+    double dailyNorm = 0;
+    QString name;
+    double plannedHours = 0; // TMR_HG
+    double plannedDays = 0;  // TMR_H
+    double workedDays = 0;   // TMR_WD
+    double vacationToUse = 0; // the yearly row's TMR_1C6
+    std::vector<VerifiedDay> days;
+};
+
+} // namespace
+
+QString VerificationTitle(int year, int month)
+{
+    return u"Weryfikacja kartotek czasu pracy za miesiąc : "_s + FormatByMask(u"99"_s, month) + u"-"_s
+        + QString::number(year);
+}
+
+bool VerifyMonthRecords(const QSqlDatabase &db, const QDate &from, const QDate &to, TDRUK &printer)
+{
+    if (from.year() != to.year() || from.month() != to.month()) {
+        warning(QString::fromUtf16(VerificationOneMonthText));
+        return false;
+    }
+    const int year = from.year();
+    const int month = from.month();
+    const db::DateRange range = db::monthRange(year, month);
+    const QDate lastDay = range.to.addDays(-1);
+    const QString title = VerificationTitle(year, month);
+
+    printer.START(title, false, 0, 0, true);
+
+    double calendarDays = 0;
+    {
+        db::Query query(db, u"SELECT TMR_H, TMR_C1 FROM ztmr WHERE (TMR_IDN = :ID) AND (TMR_ROK = :ROK) AND (TMR_MC = :MC)"_s);
+        query.bind(u":ID"_s, OwnCompanyId()).bind(u":ROK"_s, year).bind(u":MC"_s, month).exec();
+        if (query.next())
+            calendarDays = std::trunc(query.value(1).toDouble());
+    }
+
+    std::vector<VerifiedRow> rows;
+    {
+        db::Query query(db, u"SELECT ztmr.*, KON_ID, KON_CRM1, KON_NAZWA1, KON_NAZWA2, urlop.TMR_1C6 AS URLOP"
+                            " FROM ztmr INNER JOIN hkontrah ON (ztmr.TMR_IDN = KON_ID AND KON_TYP = :TYP)"
+                            " LEFT OUTER JOIN ztmr urlop ON (ztmr.TMR_IDN = urlop.TMR_IDN)"
+                            " AND (ztmr.TMR_ROK = urlop.TMR_ROK) AND (urlop.TMR_MC = 0)"
+                            " WHERE (ztmr.TMR_ROK = :ROK) AND (ztmr.TMR_MC = :MC)"
+                            " ORDER BY KON_NAZWA1, KON_NAZWA2, KON_ID"_s);
+        query.bind(u":TYP"_s, u"P"_s).bind(u":ROK"_s, year).bind(u":MC"_s, month).exec();
+        const QSqlRecord record = query.raw().record();
+        // Day columns by position: the joined yearly row repeats the names.
+        auto column = [&record](const QString &name) { return record.indexOf(name); };
+        std::array<std::array<int, 6>, DaysPerRow> dayColumns{};
+        for (int d = 1; d <= DaysPerRow; ++d)
+            dayColumns[std::size_t(d - 1)] = {column(DayColumn(d, DayField::H)),  column(DayColumn(d, DayField::C1)),
+                                              column(DayColumn(d, DayField::C2)), column(DayColumn(d, DayField::C3)),
+                                              column(DayColumn(d, DayField::U)),  column(DayColumn(d, DayField::Z))};
+        const int hg = column(u"TMR_HG"_s), h = column(u"TMR_H"_s), wd = column(u"TMR_WD"_s);
+        while (query.next()) {
+            VerifiedRow row;
+            row.employee = query.value(u"KON_ID"_s).toInt();
+            row.dailyNorm = query.value(u"KON_CRM1"_s).toDouble();
+            row.name = query.value(u"KON_NAZWA1"_s).toString() + u' ' + query.value(u"KON_NAZWA2"_s).toString();
+            row.plannedHours = query.value(hg).toDouble();
+            row.plannedDays = query.value(h).toDouble();
+            row.workedDays = query.value(wd).toDouble();
+            row.vacationToUse = query.value(u"URLOP"_s).toDouble();
+            row.days.resize(DaysPerRow);
+            for (int d = 0; d < DaysPerRow; ++d) {
+                const auto &c = dayColumns[std::size_t(d)];
+                row.days[std::size_t(d)] = {query.value(c[0]).toDouble(), query.value(c[1]).toDouble(),
+                                            query.value(c[2]).toDouble(), query.value(c[3]).toDouble(),
+                                            query.value(c[4]).toDouble(), query.value(c[5]).toDouble()};
+            }
+            rows.push_back(std::move(row));
+        }
+    }
+
+    printer.PISZ(u"Weryfikacja : "_s + QString::number(rows.size()) + u" pracowników."_s);
+
+    db::Query fraction(db, u"SELECT UMO_WYML, UMO_WYMM FROM zumowy WHERE (UMO_KON_ID = :KON_ID)"
+                           " AND (UMO_DATA_OD <= :DATAOD) AND ((UMO_DATA_DO >= :DATADO) OR (UMO_DATA_DO IS NULL))"
+                           " ORDER BY UMO_ID"_s);
+    ProgressRun progress(title, int(rows.size()), true);
+    for (const VerifiedRow &row : rows) {
+        if (progress.step()) {
+            printer.PISZ(QString::fromUtf16(VerificationCancelledText));
+            break;
+        }
+        double numerator = 1, denominator = 1;
+        fraction.bind(u":KON_ID"_s, row.employee)
+            .bind(u":DATAOD"_s, range.from)
+            .bind(u":DATADO"_s, lastDay)
+            .exec();
+        if (fraction.next()) {
+            numerator = fraction.value(0).toDouble();
+            denominator = fraction.value(1).toDouble();
+            if (numerator == 0)
+                numerator = 1;
+            if (denominator == 0)
+                denominator = 1;
+        }
+        fraction.raw().finish();
+        const double norm = std::trunc(row.dailyNorm) != 0 ? row.dailyNorm : 8.0;
+        const double nominal = std::trunc(calendarDays * numerator / denominator * norm);
+
+        if (!(row.plannedHours == nominal && row.plannedDays == calendarDays))
+            printer.PISZ(u"Czas nominalny wg harmonogramu niezgodny z normatywem kalendarza zakładowego : "_s + row.name);
+        for (int d = from.day(); d <= to.day(); ++d) {
+            const VerifiedDay &day = row.days[std::size_t(d - 1)];
+            const QString dayNumber = QString::number(d);
+            if (day.H > 0 && day.C1 + day.U + day.Z < day.H)
+                printer.PISZ(u"Czas pracy jest mniejszy niż czas nominalny w dniu "_s + dayNumber + u" : "_s + row.name);
+            if (day.C1 - day.H > day.C3 + day.C2)
+                printer.PISZ(u"Ilość godzin pracy jest większa od ilości godzin wg harmonogramu a nie wystepuja "
+                             "dopłaty do godzin nadliczbowych w dniu "_s
+                             + dayNumber + u" : "_s + row.name);
+        }
+        if (row.workedDays < row.plannedDays)
+            printer.PISZ(u"Ilość dni pracy jest < od ilości dni wg harmonogramu : "_s + row.name);
+        if (row.vacationToUse < 0)
+            printer.PISZ(u"Ilość dni urlopu do wykorzystania jest ujemna : "_s + row.name);
+    }
+    printer.STOP(true);
+    return true;
+}
+
+} // namespace tmr::timerecords

@@ -1,0 +1,12 @@
+#include "timerecords/ui/install_windows.h"
+
+#include "timerecords/ui/time_card_window.h"
+
+namespace tmr::timerecords {
+
+void installWindows()
+{
+    setOpener(TimeCardOpener, std::function<void(QWidget *, int, int, int, int)>(&openTimeCard));
+}
+
+} // namespace tmr::timerecords

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace tmr::timerecords {
+
+// Registers the openers of the working-time windows (the time card under
+// TimeCardOpener) at start.
+void installWindows();
+
+} // namespace tmr::timerecords

@@ -1,0 +1,794 @@
+#include "timerecords/ui/time_card_window.h"
+
+#include "db/query.h"
+#include "foundation/data_module.h"
+#include "foundation/list_navigator.h"
+#include "foundation/polish_formats.h"
+#include "foundation/records.h"
+#include "foundation/system_parameters.h"
+#include "foundation/text_helpers.h"
+#include "foundation/ui/report_preview.h"
+#include "foundation/ui/report_renderer.h"
+#include "platform/messages.h"
+#include "timerecords/month_sheet.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tmr::timerecords {
+
+namespace {
+
+const QStringList monthNames{u"Styczeń"_s,   u"Luty"_s,     u"Marzec"_s,   u"Kwiecień"_s,
+                             u"Maj"_s,       u"Czerwiec"_s, u"Lipiec"_s,   u"Sierpień"_s,
+                             u"Wrzesień"_s,  u"Październik"_s, u"Listopad"_s, u"Grudzień"_s};
+
+// The caption of the card: the monthly record of working time.
+constexpr char16_t CardCaption[] = u"Miesięczna ewidencja czasu pracy";
+
+// The host module that gets the card without booking and approval.
+constexpr char16_t ShopModule[] = u"TMR_SKLEP";
+
+// Hours as an edit shows them: up to two decimals, no trailing zeros.
+QString hoursText(double value)
+{
+    QString text = formatNumber(value, 2);
+    if (text.contains(u',')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u','))
+            text.chop(1);
+    }
+    return text;
+}
+
+void setBackground(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, color);
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void setBold(QWidget *widget, bool bold)
+{
+    QFont font = widget->font();
+    if (font.bold() != bold) {
+        font.setBold(bold);
+        widget->setFont(font);
+    }
+}
+
+QLineEdit *hoursEdit(QWidget *parent, const QString &name)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    static const QRegularExpression number(u"^\\d{0,4}([.,]\\d{0,4})?$"_s);
+    edit->setValidator(new QRegularExpressionValidator(number, edit));
+    edit->setMaximumWidth(48);
+    edit->setAlignment(Qt::AlignRight);
+    return edit;
+}
+
+QLineEdit *readOnlyEdit(QWidget *parent, const QString &name)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setReadOnly(true);
+    edit->setMaximumWidth(80);
+    edit->setAlignment(Qt::AlignRight);
+    return edit;
+}
+
+} // namespace
+
+TTMRF3::TTMRF3(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(u"TTMRF3"_s);
+    buildControls();
+    // The current year and month until the opener names others.
+    m_settingUp = true;
+    EROK->setValue(QDate::currentDate().year());
+    EMC->setCurrentIndex(QDate::currentDate().month() - 1);
+    m_settingUp = false;
+}
+
+TTMRF3::~TTMRF3() = default;
+
+std::optional<QColor> TTMRF3::dayTypeColor(const QString &dayType, const QPalette &palette)
+{
+    const QString type = dayType.trimmed();
+    if (type == u"100"_s)
+        return QColor(192, 192, 192);
+    if (type == u"0"_s)
+        return QColor(128, 128, 128);
+    if (type == u"1"_s)
+        return palette.color(QPalette::Button);
+    if (type == u"2"_s)
+        return QColor(255, 0, 0);
+    if (type == u"3"_s)
+        return QColor(0, 128, 0);
+    return std::nullopt;
+}
+
+QColor TTMRF3::checkColor()
+{
+    return QColor(255, 128, 0);
+}
+
+QColor TTMRF3::highValueColor()
+{
+    return QColor(255, 128, 64);
+}
+
+void TTMRF3::buildControls()
+{
+    // ---- the day grid
+    auto *schedule = new QGroupBox(u" HARMONOGRAM : "_s, this);
+    auto *scheduleGrid = new QGridLayout(schedule);
+    scheduleGrid->setVerticalSpacing(0);
+    scheduleGrid->addWidget(new QLabel(u"Godziny pracy:"_s, schedule), 0, 1);
+    scheduleGrid->addWidget(new QLabel(u"Czas:"_s, schedule), 0, 2);
+
+    auto *actual = new QGroupBox(u" CZAS PRACY : "_s, this);
+    auto *actualGrid = new QGridLayout(actual);
+    actualGrid->setVerticalSpacing(0);
+    const QStringList actualCaptions{u"Godziny pracy:"_s, u"Czas:"_s, u"50%:"_s,   u"100%:"_s, u"Nocne:"_s,
+                                     u"Szko.:"_s,         u"Inne :"_s, u"Urlop:"_s, u"Chor."_s};
+    for (int c = 0; c < actualCaptions.size(); ++c)
+        actualGrid->addWidget(new QLabel(actualCaptions[c], actual), 0, c + 1);
+
+    for (int d = 1; d <= DaysPerRow; ++d) {
+        DayControls &row = days[std::size_t(d - 1)];
+        const QString n = QString::number(d);
+        row.E = new QLabel(n, schedule);
+        row.E->setObjectName(u"E"_s + n);
+        row.A = new QLineEdit(schedule);
+        row.A->setObjectName(u"A"_s + n);
+        row.A->setMaxLength(TimeTextWidth);
+        row.B = hoursEdit(schedule, u"B"_s + n);
+        scheduleGrid->addWidget(row.E, d, 0);
+        scheduleGrid->addWidget(row.A, d, 1);
+        scheduleGrid->addWidget(row.B, d, 2);
+
+        row.D = new QLabel(n, actual);
+        row.D->setObjectName(u"D"_s + n);
+        row.CG = new QLineEdit(actual);
+        row.CG->setObjectName(u"CG"_s + n);
+        row.CG->setMaxLength(TimeTextWidth);
+        row.C1 = hoursEdit(actual, u"C1_"_s + n);
+        row.C2 = hoursEdit(actual, u"C2"_s + n);
+        row.C3 = hoursEdit(actual, u"C3"_s + n);
+        row.C4 = hoursEdit(actual, u"C4_"_s + n);
+        row.C5 = hoursEdit(actual, u"C5_"_s + n);
+        row.C6 = hoursEdit(actual, u"C6_"_s + n);
+        row.U = hoursEdit(actual, u"U"_s + n);
+        row.Z = hoursEdit(actual, u"Z"_s + n);
+        actualGrid->addWidget(row.D, d, 0);
+        int column = 1;
+        for (QLineEdit *edit : {row.CG, row.C1, row.C2, row.C3, row.C4, row.C5, row.C6, row.U, row.Z})
+            actualGrid->addWidget(edit, d, column++);
+
+        connect(row.A, &QLineEdit::editingFinished, this, [this, d] { textEdited(d, DayField::HG); });
+        connect(row.CG, &QLineEdit::editingFinished, this, [this, d] { textEdited(d, DayField::CG); });
+        const std::pair<QLineEdit *, DayField> values[] = {
+            {row.B, DayField::H},   {row.C1, DayField::C1}, {row.C2, DayField::C2}, {row.C3, DayField::C3},
+            {row.C4, DayField::C4}, {row.C5, DayField::C5}, {row.C6, DayField::C6}, {row.U, DayField::U},
+            {row.Z, DayField::Z}};
+        for (const auto &[edit, field] : values) {
+            const DayField f = field;
+            connect(edit, &QLineEdit::editingFinished, this, [this, d, f] { valueEdited(d, f); });
+        }
+    }
+
+    // ---- the month
+    auto *month = new QWidget(this);
+    auto *monthGrid = new QGridLayout(month);
+    EROK = new QSpinBox(month);
+    EROK->setObjectName(u"EROK"_s);
+    EROK->setRange(2000, 2050);
+    EROK->setKeyboardTracking(false); // a year typed digit by digit loads once
+    EMC = new QComboBox(month);
+    EMC->setObjectName(u"EMC"_s);
+    EMC->addItems(monthNames);
+    S1 = new QToolButton(month);
+    S1->setObjectName(u"S1"_s);
+    S1->setArrowType(Qt::LeftArrow);
+    S2 = new QToolButton(month);
+    S2->setObjectName(u"S2"_s);
+    S2->setArrowType(Qt::RightArrow);
+    auto *period = new QHBoxLayout;
+    period->addWidget(S1);
+    period->addWidget(EROK);
+    period->addWidget(EMC);
+    period->addWidget(S2);
+    monthGrid->addLayout(period, 0, 0, 1, 4);
+    EZMIANA = new QComboBox(month);
+    EZMIANA->setObjectName(u"EZMIANA"_s);
+    EZMIANA->setEditable(false);
+    monthGrid->addWidget(new QLabel(u"Schemat :"_s, month), 1, 0);
+    monthGrid->addWidget(EZMIANA, 1, 1, 1, 2);
+
+    int r = 2;
+    auto addFigure = [&](const QString &caption, const QStringList &names) {
+        monthGrid->addWidget(new QLabel(caption, month), r, 0);
+        int c = 1;
+        for (const QString &name : names) {
+            QLineEdit *edit = name == u"Edit1"_s ? (Edit1 = readOnlyEdit(month, name)) : readOnlyEdit(month, name);
+            if (name != u"Edit1"_s)
+                totals.insert(name, edit);
+            monthGrid->addWidget(edit, r, c++);
+        }
+        ++r;
+    };
+    addFigure(u"Kalendarz :"_s, {u"KAL_C1"_s});
+    addFigure(u"Harmonogram :"_s, {u"TMR_HG"_s, u"TMR_H"_s, u"Edit1"_s});
+    addFigure(u"Wykonanie :"_s, {u"TMR_C1"_s, u"TMR_C"_s});
+    addFigure(u"Czas pracy :"_s, {u"TMR_WG"_s, u"TMR_WD"_s});
+    addFigure(u"Godziny nadliczbowe \"50\" :"_s, {u"TMR_C2"_s});
+    addFigure(u"Godziny nadliczbowe \"100\" :"_s, {u"TMR_C3"_s});
+    addFigure(u"Godziny nocne :"_s, {u"TMR_C4"_s});
+    addFigure(u"Godziny szkodliwe :"_s, {u"TMR_C5"_s});
+    addFigure(u"Inne :"_s, {u"TMR_C6"_s});
+    monthGrid->addWidget(new QLabel(u"Dni"_s, month), r, 1);
+    monthGrid->addWidget(new QLabel(u"Godziny"_s, month), r, 2);
+    monthGrid->addWidget(new QLabel(u"Wynagrodzenie"_s, month), r, 3);
+    ++r;
+    // Piecework and day wage have no days: their figures sit under hours and pay.
+    monthGrid->addWidget(new QLabel(u"Akord :"_s, month), r, 0);
+    for (const auto &[name, column] : {std::pair{u"TMR_AG"_s, 2}, std::pair{u"TMR_AW"_s, 3}}) {
+        totals.insert(name, readOnlyEdit(month, name));
+        monthGrid->addWidget(totals.value(name), r, column);
+    }
+    ++r;
+    monthGrid->addWidget(new QLabel(u"Dniówka :"_s, month), r, 0);
+    for (const auto &[name, column] : {std::pair{u"TMR_DG"_s, 2}, std::pair{u"TMR_DW"_s, 3}}) {
+        totals.insert(name, readOnlyEdit(month, name));
+        monthGrid->addWidget(totals.value(name), r, column);
+    }
+    ++r;
+    addFigure(u"Urlop :"_s, {u"TMR_UD"_s, u"TMR_UG"_s, u"TMR_UW"_s});
+    addFigure(u"Zwolnienie :"_s, {u"TMR_ZD"_s, u"TMR_ZG"_s, u"TMR_ZW"_s});
+    // Month overtime typed by hand outside settlement mode 0.
+    for (const QString &name : {u"TMR_C2"_s, u"TMR_C3"_s}) {
+        QLineEdit *edit = totals.value(name);
+        static const QRegularExpression number(u"^\\d{0,5}([.,]\\d{0,4})?$"_s);
+        edit->setValidator(new QRegularExpressionValidator(number, edit));
+        connect(edit, &QLineEdit::editingFinished, this, [this] {
+            if (m_settingUp || !m_card)
+                return;
+            const double at50 = parseNumber(totals.value(u"TMR_C2"_s)->text().trimmed()).value_or(0);
+            const double at100 = parseNumber(totals.value(u"TMR_C3"_s)->text().trimmed()).value_or(0);
+            if (at50 != m_card->month().TMR_C2 || at100 != m_card->month().TMR_C3)
+                m_card->setMonthOvertime(at50, at100);
+        });
+    }
+
+    // The actions of the month (their work is done by the card's actions).
+    auto button = [&](const QString &caption, const QString &name) {
+        auto *b = new QPushButton(caption, month);
+        b->setObjectName(name);
+        return b;
+    };
+    BPrzeniesHarmonogram = button(u"Przenieś harmonogram"_s, u"BPrzeniesHarmonogram"_s);
+    BGenerujHarmonogram = button(u"Generuj harmonogram"_s, u"BGenerujHarmonogram"_s);
+    BKsiegujKartyPracy = button(u"Księguj Karty Pracy"_s, u"BKsiegujKartyPracy"_s);
+    BKsiegujPrzerwy = button(u"Księguj Przerwy"_s, u"BKsiegujPrzerwy"_s);
+    BKsiegujRCP = button(u"Księguj RCP"_s, u"BKsiegujRCP"_s);
+    BKartyPracy = button(u"Karty Pracy"_s, u"BKartyPracy"_s);
+    BKartyRCP = button(u"Karty RCP"_s, u"BKartyRCP"_s);
+    BPrzerwy = button(u"Przerwy"_s, u"BPrzerwy"_s);
+    auto *actions = new QGridLayout;
+    const QList<QPushButton *> actionButtons{BPrzeniesHarmonogram, BGenerujHarmonogram, BKsiegujKartyPracy,
+                                             BKsiegujPrzerwy,      BKsiegujRCP,         BKartyPracy,
+                                             BKartyRCP,            BPrzerwy};
+    for (int i = 0; i < actionButtons.size(); ++i)
+        actions->addWidget(actionButtons[i], i / 2, i % 2);
+    monthGrid->addLayout(actions, r++, 0, 1, 4);
+
+    // The yearly vacation box.
+    auto *vacation = new QGroupBox(u" Urlop : "_s, month);
+    vacation->setObjectName(u"GUrlop"_s);
+    auto *vacationGrid = new QGridLayout(vacation);
+    E1C1 = hoursEdit(vacation, u"TMR_1C1"_s);
+    E1C2 = hoursEdit(vacation, u"TMR_1C2"_s);
+    E1C3 = hoursEdit(vacation, u"TMR_1C3"_s);
+    E1C6 = readOnlyEdit(vacation, u"TMR_1C6"_s);
+    L1C2 = new QLabel(vacation);
+    L1C2->setObjectName(u"L1C2"_s);
+    L1C3 = new QLabel(vacation);
+    L1C3->setObjectName(u"L1C3"_s);
+    BUrlop = new QPushButton(u"Przelicz"_s, vacation);
+    BUrlop->setObjectName(u"BUrlop"_s);
+    vacationGrid->addWidget(new QLabel(u"Limit roczny :"_s, vacation), 0, 0);
+    vacationGrid->addWidget(E1C1, 0, 1);
+    vacationGrid->addWidget(L1C2, 1, 0);
+    vacationGrid->addWidget(E1C2, 1, 1);
+    vacationGrid->addWidget(L1C3, 2, 0);
+    vacationGrid->addWidget(E1C3, 2, 1);
+    vacationGrid->addWidget(new QLabel(u"Do wykorzystania :"_s, vacation), 3, 0);
+    vacationGrid->addWidget(E1C6, 3, 1);
+    vacationGrid->addWidget(BUrlop, 4, 0, 1, 2);
+    monthGrid->addWidget(vacation, r++, 0, 1, 4);
+    monthGrid->setRowStretch(r, 1);
+    connect(E1C1, &QLineEdit::editingFinished, this, [this] { yearEdited(DayField::C1); });
+    connect(E1C2, &QLineEdit::editingFinished, this, [this] { yearEdited(DayField::C2); });
+    connect(E1C3, &QLineEdit::editingFinished, this, [this] { yearEdited(DayField::C3); });
+    connect(BUrlop, &QPushButton::clicked, this, [this] {
+        if (!m_card)
+            return;
+        try {
+            m_card->recalcYearVacation();
+        } catch (...) {
+            reportCurrentException();
+        }
+        refresh();
+    });
+
+    // ---- the bottom bar
+    BZapisz = new QPushButton(u"Zapisz"_s, this);
+    BZapisz->setObjectName(u"BZapisz"_s);
+    BEdytuj = new QPushButton(u"Edytuj"_s, this);
+    BEdytuj->setObjectName(u"BEdytuj"_s);
+    BZatwierdz = new QPushButton(u"Zatwierdź"_s, this);
+    BZatwierdz->setObjectName(u"BZatwierdz"_s);
+    BWydruk = new QPushButton(u"Wydruk"_s, this);
+    BWydruk->setObjectName(u"BWydruk"_s);
+    BPoprzedni = new QPushButton(u"Poprzedni"_s, this);
+    BPoprzedni->setObjectName(u"BPoprzedni"_s);
+    BNastepny = new QPushButton(u"Następny"_s, this);
+    BNastepny->setObjectName(u"BNastepny"_s);
+    LZmiana = new QLabel(this);
+    LZmiana->setObjectName(u"LZmiana"_s);
+    LZatwierdzil = new QLabel(this);
+    LZatwierdzil->setObjectName(u"LZatwierdzil"_s);
+    auto *bottom = new QHBoxLayout;
+    for (QPushButton *b : {BZapisz, BEdytuj, BZatwierdz, BWydruk, BPoprzedni, BNastepny})
+        bottom->addWidget(b);
+    bottom->addStretch();
+    bottom->addWidget(new QLabel(u"Ostatnia zmiana :"_s, this));
+    bottom->addWidget(LZmiana);
+    bottom->addWidget(new QLabel(u"Zatwierdził :"_s, this));
+    bottom->addWidget(LZatwierdzil);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(schedule);
+    top->addWidget(actual);
+    top->addWidget(month);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(bottom);
+
+    connect(BZapisz, &QPushButton::clicked, this, &TTMRF3::Zapisz);
+    connect(BEdytuj, &QPushButton::clicked, this, &TTMRF3::Edytuj);
+    connect(BWydruk, &QPushButton::clicked, this, &TTMRF3::Wydruk);
+    connect(BPoprzedni, &QPushButton::clicked, this, &TTMRF3::Poprzedni);
+    connect(BNastepny, &QPushButton::clicked, this, &TTMRF3::Nastepny);
+    connect(S1, &QToolButton::clicked, this, &TTMRF3::S1Click);
+    connect(S2, &QToolButton::clicked, this, &TTMRF3::S2Click);
+    connect(EROK, &QSpinBox::valueChanged, this, [this](int year) {
+        if (!m_settingUp)
+            showPeriod(year, EMC->currentIndex() + 1);
+    });
+    connect(EMC, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!m_settingUp && index >= 0)
+            showPeriod(EROK->value(), index + 1);
+    });
+    connect(EZMIANA, &QComboBox::currentTextChanged, this, [this](const QString &code) {
+        if (!m_settingUp && m_card && code != m_card->month().TMR_ZMIANA)
+            m_card->setScheme(code);
+    });
+}
+
+void TTMRF3::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TTMRF3::FormShow()
+{
+    m_card = std::make_unique<TimeCard>(dataModule().POLACZENIE());
+    m_card->KON_ID = KON_ID;
+    m_card->TRYB = TRYB;
+    m_card->ROK = ROK != 0 ? ROK : EROK->value();
+    m_card->MC = MC != 0 ? MC : EMC->currentIndex() + 1;
+    m_card->loadStepListFromParam();
+    setWindowTitle(ServiceCaption(QString::fromUtf16(CardCaption), objectName()));
+
+    m_settingUp = true;
+    EZMIANA->clear();
+    EZMIANA->addItem(QString());
+    try {
+        db::Query schemes(dataModule().POLACZENIE(),
+                          u"SELECT SLO_KOD FROM slownik WHERE (SLO_SLOWNIK = 90) ORDER BY SLO_KOD"_s);
+        schemes.exec();
+        while (schemes.next())
+            EZMIANA->addItem(schemes.value(0).toString().trimmed());
+    } catch (...) {
+        reportCurrentException();
+    }
+    m_settingUp = false;
+
+    // Without a reader module the schedule is copied by hand; with one the
+    // reader events are booked.
+    const bool reader = SystemParameter(66) != u"0"_s;
+    BPrzeniesHarmonogram->setVisible(!reader);
+    BKartyRCP->setVisible(reader);
+    BKsiegujRCP->setVisible(reader);
+    if (wSYSTEM.get(8) == QStringView(ShopModule)) {
+        for (QPushButton *b : {BPrzeniesHarmonogram, BKsiegujKartyPracy, BKsiegujPrzerwy, BKsiegujRCP, BKartyPracy,
+                               BKartyRCP, BPrzerwy, BZatwierdz})
+            b->setVisible(false);
+    }
+    try {
+        m_card->open();
+    } catch (...) {
+        reportCurrentException();
+    }
+    setWindowTitle(m_card->caption());
+    refresh();
+    applyRules();
+}
+
+QLineEdit *TTMRF3::dayEdit(int day, DayField field) const
+{
+    const DayControls &row = days[std::size_t(day - 1)];
+    switch (field) {
+    case DayField::HG: return row.A;
+    case DayField::H: return row.B;
+    case DayField::CG: return row.CG;
+    case DayField::C1: return row.C1;
+    case DayField::C2: return row.C2;
+    case DayField::C3: return row.C3;
+    case DayField::C4: return row.C4;
+    case DayField::C5: return row.C5;
+    case DayField::C6: return row.C6;
+    case DayField::U: return row.U;
+    case DayField::Z: return row.Z;
+    case DayField::TYP: break;
+    }
+    return nullptr;
+}
+
+void TTMRF3::refresh()
+{
+    if (!m_card)
+        return;
+    m_settingUp = true;
+    const TimeCard &card = *m_card;
+    EROK->setValue(card.shownYear());
+    EMC->setCurrentIndex(card.shownMonth() - 1);
+    const TimeRow &row = card.month();
+    const int index = EZMIANA->findText(row.TMR_ZMIANA.trimmed());
+    if (index >= 0)
+        EZMIANA->setCurrentIndex(index);
+    else if (!row.TMR_ZMIANA.trimmed().isEmpty()) {
+        // A code no longer in the dictionary is still shown.
+        EZMIANA->addItem(row.TMR_ZMIANA.trimmed());
+        EZMIANA->setCurrentIndex(EZMIANA->count() - 1);
+    } else {
+        EZMIANA->setCurrentIndex(0);
+    }
+
+    const QPalette base = palette();
+    for (int d = 1; d <= DaysPerRow; ++d) {
+        const TimeDay &day = row.day(d);
+        DayControls &c = days[std::size_t(d - 1)];
+        c.A->setText(day.HG);
+        c.CG->setText(day.CG);
+        const std::pair<QLineEdit *, double> values[] = {{c.B, day.H},   {c.C1, day.C1}, {c.C2, day.C2},
+                                                         {c.C3, day.C3}, {c.C4, day.C4}, {c.C5, day.C5},
+                                                         {c.C6, day.C6}, {c.U, day.U},   {c.Z, day.Z}};
+        for (const auto &[edit, value] : values) {
+            edit->setText(hoursText(value));
+            if (edit == c.B)
+                continue;
+            setBackground(edit, TimeCard::isHighDayValue(value) ? highValueColor() : base.color(QPalette::Base));
+            setBold(edit, value > 0);
+        }
+        // Calendar colours; a day of another type keeps its colour.
+        if (const auto color = dayTypeColor(card.calendarDayType(d), base)) {
+            setBackground(c.E, *color);
+            setBackground(c.D, *color);
+            setBackground(c.A, *color);
+        }
+    }
+    auto number = [](double v) { return hoursText(v); };
+    totals.value(u"KAL_C1"_s)->setText(QString::number(card.calendarWorkingDays()));
+    Edit1->setText(number(card.nominalHours()));
+    const QStringList figures{u"TMR_HG"_s, u"TMR_H"_s,  u"TMR_C1"_s, u"TMR_C"_s,  u"TMR_WG"_s, u"TMR_WD"_s,
+                              u"TMR_C2"_s, u"TMR_C3"_s, u"TMR_C4"_s, u"TMR_C5"_s, u"TMR_C6"_s, u"TMR_AG"_s,
+                              u"TMR_DG"_s, u"TMR_UD"_s, u"TMR_UG"_s, u"TMR_ZD"_s, u"TMR_ZG"_s};
+    for (const QString &name : figures)
+        totals.value(name)->setText(number(row.value(name).toDouble()));
+    for (const QString &name : {u"TMR_AW"_s, u"TMR_DW"_s, u"TMR_UW"_s, u"TMR_ZW"_s})
+        totals.value(name)->setText(formatNumber(row.value(name).toString().toDouble(), 2));
+
+    const TimeRow &year = card.year();
+    E1C1->setText(number(year.vacationLimit()));
+    E1C2->setText(number(year.vacationCarriedOver()));
+    E1C3->setText(number(year.vacationCarriedOlder()));
+    E1C6->setText(number(year.vacationToUse()));
+    L1C2->setText(u"Zaległy "_s + QString::number(card.shownYear() - 1));
+    L1C3->setText(u"Zaległy "_s + QString::number(card.shownYear() - 2));
+
+    auto stamp = [](const QDateTime &when, const QString &nick) {
+        return when.isValid() ? formatDateTime(u"yyyy-MM-dd hh:mm"_s, when.date(), when.time()) + u' ' + nick
+                              : nick;
+    };
+    LZmiana->setText(stamp(row.TMR_DATA_ZMI, row.TMR_NICK_ZMI));
+    LZatwierdzil->setText(stamp(row.TMR_DATA_ZATW, row.TMR_NICK_ZATW));
+    m_settingUp = false;
+    applyChecks();
+}
+
+void TTMRF3::applyChecks()
+{
+    if (!m_card)
+        return;
+    const TimeCardChecks &checks = m_card->checks();
+    const QColor window = palette().color(QPalette::Base);
+    setBackground(totals.value(u"TMR_HG"_s), checks.plannedHoursHigh ? checkColor() : window);
+    setBackground(totals.value(u"TMR_H"_s), checks.plannedDaysHigh ? checkColor() : window);
+    for (int d = 1; d <= DaysPerRow; ++d) {
+        QLineEdit *edit = days[std::size_t(d - 1)].B;
+        const CheckMark mark = checks.days[std::size_t(d - 1)];
+        setBackground(edit, mark == CheckMark::Orange   ? checkColor()
+                            : mark == CheckMark::Yellow ? QColor(255, 255, 0)
+                                                        : window);
+        setBold(edit, checks.bold[std::size_t(d - 1)]);
+    }
+}
+
+void TTMRF3::applyRules()
+{
+    if (!m_card)
+        return;
+    const TimeCard &card = *m_card;
+    TRYB = card.TRYB;
+    const bool actual = card.isEditable(CardControl::ActualDay);
+    const bool overtime = card.isEditable(CardControl::OvertimeDay);
+    const bool planned = card.isEditable(CardControl::PlannedDay);
+    for (DayControls &c : days) {
+        for (QLineEdit *edit : {c.CG, c.C1, c.C4, c.C5, c.C6, c.U, c.Z})
+            edit->setReadOnly(!actual);
+        // C2 and C3 of a day are typed only where the day settles overtime.
+        const bool dayOvertime = card.settlementMode() == 0 || card.settlementMode() == 4;
+        for (QLineEdit *edit : {c.C2, c.C3}) {
+            edit->setEnabled(dayOvertime);
+            edit->setReadOnly(!overtime);
+        }
+        c.A->setReadOnly(!planned);
+        c.B->setReadOnly(!planned);
+    }
+    EZMIANA->setEnabled(planned);
+    const bool monthOvertime = card.isEditable(CardControl::MonthOvertime);
+    totals.value(u"TMR_C2"_s)->setReadOnly(!monthOvertime);
+    totals.value(u"TMR_C3"_s)->setReadOnly(!monthOvertime);
+    const bool vacation = card.isEditable(CardControl::YearVacation);
+    for (QLineEdit *edit : {E1C1, E1C2, E1C3})
+        edit->setReadOnly(!vacation);
+    BUrlop->setEnabled(vacation);
+    const bool dayActions = card.isEditable(CardControl::DayActions);
+    for (QPushButton *b : {BPrzeniesHarmonogram, BKsiegujKartyPracy, BKsiegujPrzerwy, BKsiegujRCP})
+        b->setEnabled(dayActions);
+    BGenerujHarmonogram->setEnabled(card.isEditable(CardControl::ScheduleActions));
+
+    BZatwierdz->setText(card.isApproved() ? u"Odtwierdź"_s : u"Zatwierdź"_s);
+    if (wSYSTEM.get(8) != QStringView(ShopModule))
+        BZatwierdz->setVisible(TimeCard::approvalOffered());
+    const bool stepping = ZS_Przewin != nullptr || !card.stepList().isEmpty();
+    BPoprzedni->setVisible(stepping);
+    BNastepny->setVisible(stepping);
+    applyChecks();
+}
+
+bool TTMRF3::postShowingErrors()
+{
+    if (!m_card)
+        return true;
+    try {
+        m_card->post();
+        refresh();
+        return true;
+    } catch (...) {
+        reportCurrentException();
+        return false;
+    }
+}
+
+bool TTMRF3::Zapisz()
+{
+    return postShowingErrors();
+}
+
+void TTMRF3::Edytuj()
+{
+    if (!m_card)
+        return;
+    m_card->edit();
+    applyRules();
+}
+
+void TTMRF3::Wydruk()
+{
+    if (!m_card || !postShowingErrors())
+        return;
+    TTMRW3 sheet;
+    sheet.KON_TID = {m_card->KON_ID};
+    sheet.ROK = m_card->shownYear();
+    sheet.MC = m_card->shownMonth();
+    try {
+        const ReportDocument document = sheet.build(dataModule().POLACZENIE(), QtTextMeasure());
+        previewReport(document, this);
+    } catch (...) {
+        reportCurrentException();
+    }
+}
+
+void TTMRF3::showPeriod(int year, int month)
+{
+    if (!m_card)
+        return;
+    if (!postShowingErrors()) {
+        refresh(); // the edits stay; so does the month
+        return;
+    }
+    try {
+        m_card->loadMonth(year, month);
+    } catch (...) {
+        reportCurrentException();
+    }
+    refresh();
+    applyRules();
+}
+
+void TTMRF3::S1Click()
+{
+    if (!m_card)
+        return;
+    const QDate previous = QDate(m_card->shownYear(), m_card->shownMonth(), 1).addMonths(-1);
+    showPeriod(previous.year(), previous.month());
+}
+
+void TTMRF3::S2Click()
+{
+    if (!m_card)
+        return;
+    const QDate next = QDate(m_card->shownYear(), m_card->shownMonth(), 1).addMonths(1);
+    showPeriod(next.year(), next.month());
+}
+
+void TTMRF3::step(int direction)
+{
+    if (!m_card || !postShowingErrors())
+        return;
+    std::optional<int> employee;
+    if (ZS_Przewin) {
+        const bool moved = direction < 0 ? ZS_Przewin->previous() : ZS_Przewin->next();
+        if (moved && ZS_Przewin->currentId().isValid())
+            employee = ZS_Przewin->currentId().toInt();
+    } else {
+        employee = m_card->neighbour(direction);
+    }
+    if (!employee)
+        return;
+    try {
+        m_card->loadEmployee(*employee);
+        KON_ID = *employee;
+    } catch (...) {
+        reportCurrentException();
+    }
+    setWindowTitle(m_card->caption());
+    refresh();
+    applyRules();
+}
+
+void TTMRF3::Poprzedni()
+{
+    step(-1);
+}
+
+void TTMRF3::Nastepny()
+{
+    step(1);
+}
+
+void TTMRF3::textEdited(int day, DayField field)
+{
+    if (m_settingUp || !m_card)
+        return;
+    QLineEdit *edit = dayEdit(day, field);
+    if (edit->isReadOnly())
+        return;
+    const TimeDay &current = m_card->month().day(day);
+    const QString text = edit->text();
+    if (text == (field == DayField::HG ? current.HG : current.CG))
+        return;
+    if (field == DayField::HG)
+        m_card->setPlanned(day, text);
+    else
+        m_card->setActual(day, text);
+    refresh();
+}
+
+void TTMRF3::valueEdited(int day, DayField field)
+{
+    if (m_settingUp || !m_card)
+        return;
+    QLineEdit *edit = dayEdit(day, field);
+    if (edit->isReadOnly() || !edit->isEnabled())
+        return;
+    const double value = parseNumber(edit->text().trimmed()).value_or(0);
+    const TimeDay &current = m_card->month().day(day);
+    const double stored = field == DayField::H    ? current.H
+                          : field == DayField::C1 ? current.C1
+                          : field == DayField::C2 ? current.C2
+                          : field == DayField::C3 ? current.C3
+                          : field == DayField::C4 ? current.C4
+                          : field == DayField::C5 ? current.C5
+                          : field == DayField::C6 ? current.C6
+                          : field == DayField::U  ? current.U
+                                                  : current.Z;
+    if (value != stored)
+        m_card->setDayValue(day, field, value);
+    refresh();
+}
+
+void TTMRF3::yearEdited(DayField field)
+{
+    if (m_settingUp || !m_card)
+        return;
+    QLineEdit *edit = field == DayField::C1 ? E1C1 : field == DayField::C2 ? E1C2 : E1C3;
+    if (edit->isReadOnly())
+        return;
+    const double value = parseNumber(edit->text().trimmed()).value_or(0);
+    const TimeDay &current = m_card->year().day(1);
+    const double stored = field == DayField::C1 ? current.C1 : field == DayField::C2 ? current.C2 : current.C3;
+    if (value == stored)
+        return;
+    try {
+        m_card->setYearVacation(field, value);
+    } catch (...) {
+        reportCurrentException();
+    }
+    refresh();
+}
+
+void TTMRF3::done(int result)
+{
+    // Closing posts what is pending; a failed save keeps the card open.
+    if (!postShowingErrors())
+        return;
+    QDialog::done(result);
+}
+
+void openTimeCard(QWidget *owner, int employeeId, int mode, int year, int month)
+{
+    auto *card = new TTMRF3(owner);
+    card->setAttribute(Qt::WA_DeleteOnClose, false);
+    card->KON_ID = employeeId;
+    card->TRYB = mode;
+    card->ROK = year;
+    card->MC = month;
+    card->exec();
+    delete card;
+}
+
+} // namespace tmr::timerecords

@@ -1,0 +1,151 @@
+#pragma once
+
+// TTMRF3, the monthly time card window: the day grid of one employee's
+// month (schedule and actual time), the month totals and the yearly
+// vacation box, bound to the TimeCard rules.
+
+#include "foundation/ui/openers.h"
+#include "timerecords/schema.h"
+#include "timerecords/time_card.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QHash>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QToolButton;
+
+namespace tmr {
+class ListNavigator;
+}
+
+namespace tmr::timerecords {
+
+// Opens the time card of an employee (owner window, KON_ID, TRYB, ROK, MC)
+// modally; registered by installWindows().
+inline constexpr OpenerKey<void(QWidget *owner, int employeeId, int mode, int year, int month)> TimeCardOpener{
+    u"TTMRF3"};
+
+// The monthly time card window.
+class TTMRF3 : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TTMRF3(QWidget *parent = nullptr);
+    ~TTMRF3() override;
+
+    // Set by the opener before showing (see TimeCard); ZS_Przewin: the
+    // opener's list of employees for "Poprzedni" and "Następny".
+    int KON_ID = 0;
+    int TRYB = 1;
+    int ROK = 0;
+    int MC = 0;
+    ListNavigator *ZS_Przewin = nullptr;
+
+    // The rules behind the window (valid once it has been shown).
+    TimeCard &card() { return *m_card; }
+
+    // The controls of one day.
+    struct DayControls
+    {
+        QLabel *E = nullptr;   // day number of the schedule
+        QLineEdit *A = nullptr; // HG
+        QLineEdit *B = nullptr; // H
+        QLabel *D = nullptr;   // day number of the actual time
+        QLineEdit *CG = nullptr;
+        QLineEdit *C1 = nullptr;
+        QLineEdit *C2 = nullptr;
+        QLineEdit *C3 = nullptr;
+        QLineEdit *C4 = nullptr;
+        QLineEdit *C5 = nullptr;
+        QLineEdit *C6 = nullptr;
+        QLineEdit *U = nullptr;
+        QLineEdit *Z = nullptr;
+    };
+    std::array<DayControls, DaysPerRow> days;
+
+    QSpinBox *EROK = nullptr;
+    QComboBox *EMC = nullptr;
+    QToolButton *S1 = nullptr;
+    QToolButton *S2 = nullptr;
+    QComboBox *EZMIANA = nullptr;
+    QLineEdit *Edit1 = nullptr; // nominal hours of the month
+    // Month figures by column name ("TMR_HG", ...; "KAL_C1" the calendar's working days).
+    QHash<QString, QLineEdit *> totals;
+    QLineEdit *E1C1 = nullptr;
+    QLineEdit *E1C2 = nullptr;
+    QLineEdit *E1C3 = nullptr;
+    QLineEdit *E1C6 = nullptr;
+    QLabel *L1C2 = nullptr;
+    QLabel *L1C3 = nullptr;
+    QPushButton *BUrlop = nullptr;
+    QLabel *LZmiana = nullptr;
+    QLabel *LZatwierdzil = nullptr;
+
+    QPushButton *BZapisz = nullptr;
+    QPushButton *BEdytuj = nullptr;
+    QPushButton *BZatwierdz = nullptr;
+    QPushButton *BWydruk = nullptr;
+    QPushButton *BPoprzedni = nullptr;
+    QPushButton *BNastepny = nullptr;
+    QPushButton *BPrzeniesHarmonogram = nullptr;
+    QPushButton *BGenerujHarmonogram = nullptr;
+    QPushButton *BKsiegujKartyPracy = nullptr;
+    QPushButton *BKsiegujPrzerwy = nullptr;
+    QPushButton *BKsiegujRCP = nullptr;
+    QPushButton *BKartyPracy = nullptr;
+    QPushButton *BKartyRCP = nullptr;
+    QPushButton *BPrzerwy = nullptr;
+
+    // The colour of a calendar day type: "100" silver, "0" grey, "1" the
+    // button face, "2" red, "3" green; nothing for another type.
+    static std::optional<QColor> dayTypeColor(const QString &dayType, const QPalette &palette);
+    static QColor checkColor();     // orange (255, 128, 0)
+    static QColor highValueColor(); // orange-red (255, 128, 64)
+
+public slots:
+    // Posts the month and the yearly row; false when the save failed (shown).
+    bool Zapisz();
+    void Edytuj();
+    void Wydruk();
+    void Poprzedni();
+    void Nastepny();
+    void S1Click();
+    void S2Click();
+    // Posts and shows another year and month (the year spin and month combo).
+    void showPeriod(int year, int month);
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildControls();
+    void FormShow();
+    void refresh();
+    void applyRules();
+    void applyChecks();
+    bool postShowingErrors();
+    void step(int direction);
+    void textEdited(int day, DayField field);
+    void valueEdited(int day, DayField field);
+    void yearEdited(DayField field);
+    QLineEdit *dayEdit(int day, DayField field) const;
+
+    std::unique_ptr<TimeCard> m_card;
+    bool m_settingUp = false;
+};
+
+// Opens the card of an employee modally in a window of its own and frees it.
+void openTimeCard(QWidget *owner, int employeeId, int mode, int year, int month);
+
+} // namespace tmr::timerecords
