@@ -11,11 +11,16 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace tmr {
 
 namespace {
+
+// More decimals than a double can hold mean nothing in a quantity mask.
+constexpr int maxQuantityDecimals = 15;
 
 // Own company (step 1): the row of slot 9, else the first one.
 void readOwnCompany(const QSqlDatabase &db)
@@ -151,6 +156,8 @@ void UstawZapisz(const LoginFields &fields)
         int decimals = ReadInteger(SystemParameter(145)).value_or(0);
         if (decimals == 0)
             decimals = 2;
+        // A mistyped parameter must not build a mask of millions of zeros.
+        decimals = std::min(decimals, maxQuantityDecimals);
         wSYSTEM.set(27, u"0."_s + RepeatChar(u'0', decimals));
         wSYSTEM.set(32, SystemParameter(154));
     } catch (const Error &e) {

@@ -62,9 +62,9 @@ const BuiltInParameter builtInParameters[SystemParameterCount] = {
     {u"VIRTA - Karta zmian - opis działów", u""}, // 50
     {u"TMR - Sposób rozliczania godzin nadliczbowych", u"0"}, // 51
     {u"RCP - Strefa przyjścia przed", u"59"}, // 52
-    {u"RCP - Strefa przyjścia po", u"59"}, // 53
+    {u"RCP - Strefa przyjścia po ", u"59"}, // 53
     {u"RCP - Strefa wyjścia przed", u"59"}, // 54
-    {u"RCP - Strefa wyjścia po", u"59"}, // 55
+    {u"RCP - Strefa wyjścia po ", u"59"}, // 55
     {u"Terminal", u""}, // 56
     {u"Terminal - plik wymiany", u"import.txt"}, // 57
     {u"Automatyczne generowanie dekretu przy zatwierdzeniu", u""}, // 58

@@ -322,8 +322,10 @@ int TimeRow::effectiveMonth() const
 {
     if (TMR_MC != 0)
         return TMR_MC;
-    // A month number kept in a decimal column: the nearest whole number.
-    return int(std::nearbyint(TMR_DEC2));
+    // A month number kept in a decimal column: the nearest whole number;
+    // anything that is no month (a received file may hold any number) is 0.
+    const double month = std::nearbyint(TMR_DEC2);
+    return month >= 1 && month <= 12 ? int(month) : 0;
 }
 
 const QStringList &TimeRow::columnNames()

@@ -2,6 +2,7 @@
 
 #include "db/db_error.h"
 #include "db/query.h"
+#include "db/sql_dialect.h"
 #include "db/transaction.h"
 #include "timerecords/time_row_columns.h"
 
@@ -50,6 +51,18 @@ const QString &insertEmptyRow()
     return sql;
 }
 
+// The parameter names of the full-row INSERT: ":P<column index>".
+const QStringList &insertParameters()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (int i = 0; i < TimeRowColumnCount; ++i)
+            list.append(u":P"_s + QString::number(i));
+        return list;
+    }();
+    return names;
+}
+
 QList<int> allValueColumns()
 {
     QList<int> columns;
@@ -66,6 +79,24 @@ TimeRowRepository::TimeRowRepository(const QSqlDatabase &db)
 }
 
 TimeRowRepository::~TimeRowRepository() = default;
+
+const QString &TimeRowRepository::insertFullRow()
+{
+    if (m_insertFullRow.isEmpty()) {
+        // Every column but the identity: the key and all values in one statement.
+        QStringList names;
+        QStringList values;
+        const detail::ColumnBindings &bindings = columnBindings();
+        for (int i = 1; i < TimeRowColumnCount; ++i) {
+            names.append(bindings[std::size_t(i)].name);
+            values.append(insertParameters()[i]);
+        }
+        m_insertFullRow = u"INSERT INTO ztmr ("_s + names.join(u", "_s) + u") VALUES ("_s + values.join(u", "_s)
+            + u") ON CONFLICT (TMR_IDN, TMR_ROK, TMR_MC) DO NOTHING"_s
+            + db::dialectOf(m_db).returning(u"TMR_ID"_s);
+    }
+    return m_insertFullRow;
+}
 
 db::Query &TimeRowRepository::statement(const QString &sql)
 {
@@ -154,8 +185,28 @@ bool TimeRowRepository::writeColumns(const TimeRow &row, const QList<int> &colum
     return query.numRowsAffected() > 0;
 }
 
+bool TimeRowRepository::insertRow(TimeRow &row)
+{
+    const detail::ColumnBindings &bindings = columnBindings();
+    db::Query &query = statement(insertFullRow());
+    for (int i = 1; i < TimeRowColumnCount; ++i)
+        query.bind(insertParameters()[i], bindings[std::size_t(i)].bindValue(row));
+    query.exec();
+    const int id = query.next() ? query.value(0).toInt() : 0;
+    query.raw().finish();
+    if (id == 0)
+        return false;
+    row.TMR_ID = id;
+    return true;
+}
+
 void TimeRowRepository::createAndWrite(TimeRow &row)
 {
+    // Usually the key has no row and one INSERT writes it all. When another
+    // workstation created the row meanwhile, the INSERT gives way and that
+    // row is taken and gets every column.
+    if (insertRow(row))
+        return;
     db::Transaction transaction(m_db);
     row.TMR_ID = ensureRow(row.TMR_IDN, row.TMR_ROK, row.TMR_MC);
     writeColumns(row, allValueColumns());

@@ -45,12 +45,13 @@ public:
 
     // Writes the row. A stored row gets the columns that changed since it
     // was read or last written, and those that were NULL (an empty field is
-    // written as its default, as before every post). A new row is created
-    // first (or, when another workstation created it meanwhile, that row is
-    // taken) and then gets every column; so does a stored row that someone
-    // deleted meanwhile. Texts are cut to their column's width. Afterwards
-    // the row counts as stored. Runs in the caller's transaction when there
-    // is one. Throws DbError (the row is then unchanged).
+    // written as its default, as before every post). A new row is inserted
+    // with every column in one statement; when another workstation created
+    // its key's row meanwhile, that row is taken and gets every column. So
+    // does a stored row that someone deleted meanwhile. Texts are cut to
+    // their column's width. Afterwards the row counts as stored. Runs in the
+    // caller's transaction when there is one. Throws DbError (the row is
+    // then unchanged).
     void save(TimeRow &row);
 
 private:
@@ -60,11 +61,17 @@ private:
     QList<TimeRow> readRows(db::Query &query);
     // UPDATE of the columns by TMR_ID; false when no row has that id.
     bool writeColumns(const TimeRow &row, const QList<int> &columns);
-    // Creates the row's key (or takes the existing row) and writes every column.
+    // Creates the row with every column (or takes the existing row of its key
+    // and writes every column into it).
     void createAndWrite(TimeRow &row);
+    // INSERT of the whole row; false when its key already has a row. Sets TMR_ID.
+    bool insertRow(TimeRow &row);
+    // The text of that INSERT (it reads back the identity the engine's way).
+    const QString &insertFullRow();
 
     QSqlDatabase m_db;
     QHash<QString, std::shared_ptr<db::Query>> m_statements;
+    QString m_insertFullRow;
 };
 
 } // namespace tmr::timerecords

@@ -308,6 +308,7 @@ private slots:
         QTest::newRow("0") << u"0"_s << u"0.00"_s;
         QTest::newRow("not a number") << u"dwa"_s << u"0.00"_s;
         QTest::newRow("4 with blanks") << u" 4 "_s << u"0.0000"_s;
+        QTest::newRow("absurdly many") << u"2000000000"_s << QString(u"0."_s + QString(15, u'0'));
     }
 
     void priceMask()

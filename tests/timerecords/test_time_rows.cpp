@@ -174,12 +174,25 @@ private slots:
         QCOMPARE(secondId, created.TMR_ID);
         QCOMPARE(rowCount(11, 2024, 2), 1);
 
+        // The INSERT of the new row gives way to the stored one, inside the
+        // caller's transaction, which goes on; the stored row gets every column.
+        db::execute(first, u"UPDATE ztmr SET TMR_C1 = 5 WHERE TMR_ID = :ID"_s, {{u":ID"_s, created.TMR_ID}});
         TimeRow unaware = TimeRow::create(11, 2024, 2);
         unaware.day(1).HG = u"7-15"_s;
-        firstRepository.save(unaware);
+        {
+            db::Transaction saving(first);
+            firstRepository.save(unaware);
+            TimeRow next = TimeRow::create(11, 2024, 3);
+            firstRepository.save(next);
+            saving.commit();
+        }
         QCOMPARE(unaware.TMR_ID, created.TMR_ID);
+        QVERIFY(!unaware.isModified());
         QCOMPARE(rowCount(11, 2024, 2), 1);
-        QCOMPARE(firstRepository.find(11, 2024, 2)->day(1).HG, u"7-15"_s);
+        const TimeRow stored = *firstRepository.find(11, 2024, 2);
+        QCOMPARE(stored.day(1).HG, u"7-15"_s);
+        QCOMPARE(stored.TMR_C1, 0.0);
+        QCOMPARE(rowCount(11, 2024, 3), 1);
     }
 
     void yearAndEffectiveMonth()
