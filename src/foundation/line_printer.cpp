@@ -300,12 +300,15 @@ void TDRUK::Naglowek()
     Linia = MarG + 2;
 }
 
-bool TDRUK::openTextFile(const QString &path)
+bool TDRUK::openTextFile(const QString &path, bool existingOnly)
 {
     if (m_file.isOpen())
         m_file.close();
     m_file.setFileName(path);
-    return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Truncate;
+    if (existingOnly)
+        mode |= QIODevice::ExistingOnly;
+    return m_file.open(mode);
 }
 
 bool TDRUK::StartWydruku()
@@ -333,7 +336,8 @@ bool TDRUK::StartWydruku()
     }
     case drDOS: {
         const QString device = services().portDevice(Port);
-        if (!openTextFile(device)) {
+        // A port is a device: one that is not there is an error, never a new file.
+        if (!openTextFile(device, true)) {
             error(u"Błąd otwarcia portu : "_s + device);
             return false;
         }

@@ -188,7 +188,7 @@ private:
     void writePageHeader();
     void writeBytes(const QByteArray &bytes);
     QByteArray encoded(const QString &text) const;
-    bool openTextFile(const QString &path);
+    bool openTextFile(const QString &path, bool existingOnly = false);
 
     LinePrintServices *m_services;
     QStringList m_preview;

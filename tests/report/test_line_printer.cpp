@@ -84,7 +84,11 @@ private slots:
         clearStoredSettings();
         m_dir = std::make_unique<QTemporaryDir>();
         m_services = FakeLinePrintServices();
+        // The port stands for a device, which exists before anything prints.
         m_services.portPath = path(u"lpt1"_s);
+        QFile port(m_services.portPath);
+        QVERIFY(port.open(QIODevice::WriteOnly));
+        port.close();
         m_context = std::make_unique<LineReportContext>();
     }
 
@@ -374,7 +378,8 @@ private slots:
             QVERIFY(m_services.printed.isEmpty());
         }
         {
-            const QString device = path(u"brak/lpt1"_s);
+            // A port whose device is not there: an error, and no file is made.
+            const QString device = path(u"lpt2"_s);
             m_services.portPath = device;
             ScriptedMessages messages;
             messages.expectError(u"Błąd otwarcia portu : "_s + device);
@@ -393,7 +398,7 @@ private slots:
             druk.START(u"T"_s, false, 0, 0, true);
             druk.PISZ(u"abc"_s);
             druk.STOP(true);
-            QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
+            QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{u"lpt1"_s});
         }
         {
             const QString file = path(u"brak/eksport.txt"_s);
@@ -427,7 +432,7 @@ private slots:
         QCOMPARE(druk.preview(), (QStringList{u"&G"_s + kHeader1, u"&GWydruk : Nowy tytuł"_s, u"&Rjeden"_s,
                                              u"&GORB TMR - Koniec wydruku: Nowy tytuł"_s}));
         QCOMPARE(m_services.windowsShown, 1);
-        QVERIFY(!QFile::exists(m_services.portPath));
+        QVERIFY(readAll(m_services.portPath).isEmpty());
 
         // Without a user name the header has no operator part.
         tmr::wSYSTEM.set(6, {});
