@@ -1,6 +1,7 @@
 #include "admin/users.h"
 
 #include "db/query.h"
+#include "db/sql_dialect.h"
 
 #include <QVariant>
 
@@ -120,6 +121,29 @@ int OtherAdministratorCount(const QSqlDatabase &db, const QString &nick)
                            u"WHERE ( UZY_U0 > 0 ) AND (NOT ( UZY_NICK = :NICK ))"_s,
                            {{u":NICK"_s, nick}})
         .toInt();
+}
+
+std::optional<QString> NickDifferingInCase(const QSqlDatabase &db, const QString &nick,
+                                           const QString &originalNick)
+{
+    const db::SqlDialect &d = db::dialectOf(db);
+    // A new row has no nick yet: '' rather than NULL, so the exclusion compares.
+    const QString original = originalNick.isNull() ? u""_s : originalNick;
+    const QVariant other = db::selectValue(
+        db,
+        u"SELECT UZY_NICK FROM snick WHERE "_s + d.equalsIgnoreCase(u"UZY_NICK"_s, u":NICK"_s)
+            + u" AND NOT (UZY_NICK = :EXACT) AND NOT (UZY_NICK = :ORIGINAL) ORDER BY UZY_NICK"_s
+            + d.limitClause(1),
+        {{u":NICK"_s, nick}, {u":EXACT"_s, nick}, {u":ORIGINAL"_s, original}});
+    if (!other.isValid() || other.isNull())
+        return std::nullopt;
+    return other.toString();
+}
+
+QString NickDifferingInCaseMessage(const QString &otherNick)
+{
+    return u"Użytkownik "_s + otherNick
+        + u" już istnieje. Nazwy użytkowników nie mogą różnić się tylko wielkością liter."_s;
 }
 
 bool MayDeleteUser(const QSqlDatabase &db, const QString &nick, int administratorFlag)

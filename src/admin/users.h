@@ -75,6 +75,15 @@ ComboShowing ComboForLevel(const QVariant &stored, int maxIndex);
 // UZY_U0 is above 0. Throws DbError.
 int OtherAdministratorCount(const QSqlDatabase &db, const QString &nick);
 
+// Another user's nick that differs from `nick` only in letter case (the
+// login and the access gate tell such users apart, people would not);
+// `originalNick` is the nick of the row being edited, empty for a new one.
+// Nothing when there is none. Throws DbError.
+std::optional<QString> NickDifferingInCase(const QSqlDatabase &db, const QString &nick,
+                                           const QString &originalNick);
+// The card's refusal of such a nick.
+QString NickDifferingInCaseMessage(const QString &otherNick);
+
 // Messages of the guards.
 inline constexpr char16_t OnlyAdministratorDeleteMessage[] =
     u"Brak możliwości skasowania jedynego użytkownika z uprawnieniami administratora.";

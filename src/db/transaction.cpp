@@ -113,6 +113,7 @@ Transaction::Transaction(const QSqlDatabase &db)
         run(m_db, engineOf(m_db) == Engine::Sqlite ? u"BEGIN IMMEDIATE"_s : u"BEGIN"_s,
             u"rozpoczęcie transakcji"_s);
     } else {
+        m_failedBefore = detail::hasFailed(m_db);
         run(m_db, u"SAVEPOINT "_s + savepointName(m_level), u"rozpoczęcie transakcji"_s);
     }
     setDepth(m_db, m_level);
@@ -158,8 +159,9 @@ void Transaction::rollback()
         runQuietly(m_db, u"ROLLBACK"_s);
         detail::clearFailure(m_db);
     } else {
+        // Only the failures raised inside the savepoint are undone with it.
         const QString name = savepointName(m_level);
-        if (runQuietly(m_db, u"ROLLBACK TO SAVEPOINT "_s + name))
+        if (runQuietly(m_db, u"ROLLBACK TO SAVEPOINT "_s + name) && !m_failedBefore)
             detail::clearFailure(m_db);
         runQuietly(m_db, u"RELEASE SAVEPOINT "_s + name);
     }

@@ -17,6 +17,8 @@ namespace tmr::db {
 // error) makes commit() roll back and throw: PostgreSQL would otherwise roll
 // back silently on COMMIT, and SQLite would keep half a save. Work whose
 // failure is expected runs in an inner scope or through execIgnoringError.
+// Rolling back a savepoint forgets only the failures raised inside it: a
+// transaction that had failed before the savepoint opened stays failed.
 class Transaction
 {
 public:
@@ -43,6 +45,8 @@ private:
     QSqlDatabase m_db;
     int m_level = 0;
     bool m_active = false;
+    // The enclosing transaction had already failed when this savepoint opened.
+    bool m_failedBefore = false;
 };
 
 // Number of transaction scopes open on the connection (0 outside a transaction).

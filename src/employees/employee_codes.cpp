@@ -26,7 +26,8 @@ bool SettledBySchedule(const QVariant &settlementType)
 
 QString SettledByScheduleCondition()
 {
-    return u"((KON_CENA = '') OR (KON_CENA = 'H'))"_s;
+    // Trimmed as SettledBySchedule trims: another program may store " ".
+    return u"(TRIM(KON_CENA) IN ('', 'H'))"_s;
 }
 
 QStringList WorkingTimeSystemNames()

@@ -1,8 +1,6 @@
 #include "foundation/access_gate.h"
 
 #include "db/connection.h"
-#include "db/query.h"
-#include "db/sql_dialect.h"
 #include "foundation/data_module.h"
 #include "foundation/records.h"
 #include "platform/error.h"
@@ -61,14 +59,10 @@ bool Bramka()
 {
     wSYSTEM.set(0, u"0"_s);
     try {
-        const QSqlDatabase db = dataModule().POLACZENIE();
-        const db::SqlDialect &d = db::dialectOf(db);
-        db::Query q(db, u"SELECT * FROM snick WHERE "_s + d.equalsIgnoreCase(u"UZY_NICK"_s, u":NICK"_s));
-        q.bind(u":NICK"_s, wSYSTEM[2]).exec();
-        QSqlRecord row;
-        if (q.next())
-            row = q.raw().record();
-        const bool found = !row.isEmpty();
+        // The same row as the login's: a nick differing only in letter case
+        // is another user, with rights of its own.
+        bool found = false;
+        const QSqlRecord row = userRow(dataModule().POLACZENIE(), wSYSTEM[2], &found);
 
         const bool administrator = intValue(row, u"UZY_U0"_s) != 0;
         wSYSTEM.set(1, QString::number(intValue(row, u"UZY_U0"_s)));

@@ -156,6 +156,14 @@ bool askTaskModal(const QString &text, const QString &caption)
                                defaultIcon(MessageKind::Question), true});
 }
 
+QVariant field(const QSqlRecord &record, const QString &name)
+{
+    const int index = record.indexOf(name);
+    return index < 0 ? QVariant() : record.value(index);
+}
+
+} // namespace
+
 // The snick row of a nick, compared without regard to letter case; a row
 // spelled exactly as typed comes first.
 QSqlRecord userRow(const QSqlDatabase &db, const QString &nick, bool *found)
@@ -168,14 +176,6 @@ QSqlRecord userRow(const QSqlDatabase &db, const QString &nick, bool *found)
     *found = query.next();
     return *found ? query.raw().record() : QSqlRecord();
 }
-
-QVariant field(const QSqlRecord &record, const QString &name)
-{
-    const int index = record.indexOf(name);
-    return index < 0 ? QVariant() : record.value(index);
-}
-
-} // namespace
 
 LoginDescriptor LoginDescriptor::parse(const QString &text)
 {

@@ -7,6 +7,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,11 @@ struct LoginDescriptor
     // Items are taken only when a ";" follows them.
     static LoginDescriptor parse(const QString &text);
 };
+
+// The snick row of a nick, compared without regard to letter case; a row
+// spelled exactly as the nick comes first. The one user lookup of the login
+// and the access gate, so both read the same user's row.
+QSqlRecord userRow(const QSqlDatabase &db, const QString &nick, bool *found);
 
 // The computer's name as the connection reports it (at most 15 characters).
 QString computerName();

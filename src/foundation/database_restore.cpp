@@ -389,6 +389,15 @@ void restoreSqlite(const db::ConnectionSettings &settings, const QString &file)
         QFile::remove(part);
         throw;
     }
+    // Files left by a database deleted by hand: SQLite would replay an old
+    // write-ahead log or journal into the restored database.
+    for (const QString &suffix : {u"-wal"_s, u"-shm"_s, u"-journal"_s}) {
+        const QString stale = target + suffix;
+        if (QFileInfo::exists(stale) && !QFile::remove(stale)) {
+            QFile::remove(part);
+            throw RestoreError(u"Nie można usunąć pliku "_s + stale + u'.');
+        }
+    }
     if (!QFile::rename(part, target)) {
         QFile::remove(part);
         throw RestoreError(u"Nie można utworzyć pliku "_s + target + u'.');

@@ -116,10 +116,14 @@ int OpenDocumentByType(int id, const QString &kind, int mode, int extra1, int ex
     if (!type || type->library.isEmpty() || type->exportName.isEmpty())
         return 0;
 
-    // One call: the override library answers first and keeps the call unless
-    // it leaves "0" in slot 5; the conversion library stands in for a missing
-    // override; then the kind's own library. Each is asked once.
-    return CallModule(type->library.toString() + u".dll"_s, type->exportName.toString(), false, true, true);
+    // First only the override and conversion libraries: an answer with "1" in
+    // slot 5 opened the document completely. Otherwise the call is made again
+    // with the kind's library, which the override may still answer for.
+    const QString exportName = type->exportName.toString();
+    const int result = CallModule(QString(), exportName, false, true, true);
+    if (result != -99 && wPARAM[5] == u"1"_s)
+        return result;
+    return CallModule(type->library.toString() + u".dll"_s, exportName, false, true, true);
 }
 
 } // namespace tmr

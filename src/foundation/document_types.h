@@ -34,9 +34,12 @@ const DocumentType *findDocumentType(QStringView code);
 // module library that owns the kind, with the mode (1 view, others as that
 // library defines them) and two extra values. Unless keepParams, wPARAM is
 // zero-filled first; then slot 0 = id, 1 = mode, 11 = the kind code, 12 =
-// extra1, 13 = extra2. The override and conversion libraries are asked first;
-// when the override answers and leaves "0" in slot 5, the module library runs
-// as well. Returns the export's result (-99 when nothing handled the call), or
+// extra1, 13 = extra2. Two calls: the first, without a library name, asks
+// only the override and conversion libraries and ends it all when it is
+// answered with "1" in slot 5; otherwise the second names the kind's library
+// (the override is asked again, and when it leaves "0" in slot 5 the module
+// library runs as well). Returns the export's result (-99 when nothing
+// handled the call), or
 // 0 without calling anything for an empty kind, the id 0 in mode 1, an
 // unknown kind or a kind no library opens.
 int OpenDocumentByType(int id, const QString &kind, int mode, int extra1, int extra2, bool keepParams);

@@ -4,6 +4,7 @@
 #include "scripted_messages.h"
 
 #include "admin/passwords.h"
+#include "admin/users.h"
 #include "admin/ui/admin_windows.h"
 #include "admin/ui/password_window.h"
 #include "admin/ui/user_card_window.h"
@@ -301,7 +302,7 @@ private slots:
         QCOMPARE(column(u"ADMIN"_s, u"UZY_U3"_s).toInt(), 0);
     }
 
-    // A nick the database refuses keeps the card open with the new row.
+    // A nick the database or the card refuses keeps the card open with the new row.
     void rejectedPostKeepsTheCard()
     {
         connect();
@@ -319,6 +320,18 @@ private slots:
                 QVERIFY(card.isVisible());
                 QCOMPARE(w.QS->state(), BufferState::Insert);
                 QCOMPARE(card.EUZY_NICK->text(), u"ADMIN"_s);
+
+                // A nick differing only in letter case is refused by the card.
+                type(card.EUZY_NICK, u"Admin"_s);
+                {
+                    RecordingMessages messages;
+                    card.BZapisz->click();
+                    QCOMPARE(messages.shown.size(), 1);
+                    QCOMPARE(messages.shown.first().kind, MessageKind::Warning);
+                    QCOMPARE(messages.shown.first().text, admin::NickDifferingInCaseMessage(u"ADMIN"_s));
+                }
+                QVERIFY(card.isVisible());
+                QCOMPARE(w.QS->state(), BufferState::Insert);
                 card.BPrzerwij->click();
             });
             w.Action1->trigger();

@@ -55,6 +55,23 @@ private slots:
         QVERIFY(admin::MayDeleteUser(db, u"ADMIN"_s, 1));
     }
 
+    // Only another user's nick differing in letter case alone is found; the
+    // row being edited may change the case of its own nick.
+    void nickDifferingInCase()
+    {
+        const QSqlDatabase db = m_db->db();
+        addUser(u"ANNA"_s, 0);
+        addUser(u"ŁUKASZ"_s, 0);
+        QCOMPARE(admin::NickDifferingInCase(db, u"anna"_s, QString()), std::optional<QString>(u"ANNA"_s));
+        QCOMPARE(admin::NickDifferingInCase(db, u"łukasz"_s, u"EWA"_s), std::optional<QString>(u"ŁUKASZ"_s));
+        QCOMPARE(admin::NickDifferingInCase(db, u"Anna"_s, u"ANNA"_s), std::nullopt);
+        QCOMPARE(admin::NickDifferingInCase(db, u"ANNA"_s, u"ANNA"_s), std::nullopt);
+        QCOMPARE(admin::NickDifferingInCase(db, u"ANNA"_s, QString()), std::nullopt); // the key refuses it
+        QCOMPARE(admin::NickDifferingInCase(db, u"ANNAB"_s, QString()), std::nullopt);
+        QCOMPARE(admin::NickDifferingInCaseMessage(u"ANNA"_s),
+                 u"Użytkownik ANNA już istnieje. Nazwy użytkowników nie mogą różnić się tylko wielkością liter."_s);
+    }
+
     void listQuery()
     {
         addUser(u"$SERWIS"_s, 1);

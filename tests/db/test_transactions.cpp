@@ -99,6 +99,44 @@ private slots:
         QCOMPARE(values(), QList<int>{2});
     }
 
+    // An inner scope opened after a caught failure must not make the outer
+    // transaction committable again (its rollback used to clear the mark).
+    void innerScopeKeepsAnEarlierFailure_data()
+    {
+        QTest::addColumn<bool>("throughIgnoringError");
+        QTest::newRow("execIgnoringError") << true;
+        QTest::newRow("nested scope") << false;
+    }
+
+    void innerScopeKeepsAnEarlierFailure()
+    {
+        QFETCH(bool, throughIgnoringError);
+        Transaction transaction(db());
+        insert(1);
+        try {
+            insert(1);
+        } catch (const DbError &) {
+        }
+        if (throughIgnoringError) {
+            // PostgreSQL refuses the savepoint, SQLite refuses its commit.
+            QVERIFY(!execIgnoringError(db(), u"INSERT INTO t_rows (TR_VALUE) VALUES (:V)"_s, {{u":V"_s, 2}}));
+        } else {
+            bool refused = false;
+            try {
+                Transaction inner(db());
+                insert(2);
+                inner.commit();
+            } catch (const DbError &) {
+                refused = true;
+            }
+            QVERIFY(refused);
+        }
+        QCOMPARE(transactionDepth(db()), 1);
+        QVERIFY_THROWS_EXCEPTION(DbError, transaction.commit());
+        QCOMPARE(transactionDepth(db()), 0);
+        QCOMPARE(values(), QList<int>{});
+    }
+
     void nestedScopesAreSavepoints()
     {
         {

@@ -93,11 +93,20 @@ private slots:
         QVERIFY(MayRegisterCardNumber(db(), other, QString())); // clearing
         QVERIFY(MayRegisterCardNumber(db(), other, u"K-101"_s));
 
+        QVERIFY(MayRegisterCardNumber(db(), other, u"  "_s)); // blanks only: clearing too
+
+        // Blanks around the number do not count, typed or stored by another program.
+        const int padded = addParty(u"P"_s, u"K-300  "_s);
+        QCOMPARE(CardNumberHolder(db(), u"k-300"_s, other), padded);
+        QCOMPARE(CardNumberHolder(db(), u" K-100 "_s, other), holder);
+
         test::ScriptedMessages messages;
-        messages.expectWarning(QString::fromUtf16(CardNumberTakenText))
-            .expectWarning(QString::fromUtf16(CardNumberTakenText));
+        for (int i = 0; i < 4; ++i)
+            messages.expectWarning(QString::fromUtf16(CardNumberTakenText));
         QVERIFY(!MayRegisterCardNumber(db(), other, u"K-100"_s));
         QVERIFY(!MayRegisterCardNumber(db(), 0, u"k-100"_s)); // a new employee; letter case aside
+        QVERIFY(!MayRegisterCardNumber(db(), other, u"K-100 "_s));
+        QVERIFY(!MayRegisterCardNumber(db(), other, u"K-300"_s));
         QCOMPARE(messages.pending(), 0);
     }
 
@@ -141,14 +150,20 @@ private slots:
         QCOMPARE(CodeName(SettlementTypes, u"K"_s), u"Karty Pracy"_s);
         QCOMPARE(CodeName(SettlementTypes, u"X"_s), QString());
 
-        // NULL is neither '' nor 'H' in SQL either.
-        for (const QString &code : {u"H"_s, u"R"_s, QString()}) // an empty one is stored as ''
+        // The SQL condition gives the same answers; NULL is neither '' nor 'H'
+        // there either, and a blank written by another program counts as ''.
+        for (const QString &code : {u"H"_s, u"R"_s, QString(), u" "_s}) // an empty one is stored as ''
             insertRow(db(), u"hkontrah"_s, {{u"KON_TYP"_s, u"P"_s}, {u"KON_CENA"_s, code}});
         const int unset = insertRow(db(), u"hkontrah"_s, {{u"KON_TYP"_s, u"P"_s}}).toInt();
         db::execute(db(), u"UPDATE hkontrah SET KON_CENA = NULL WHERE KON_ID = :ID"_s, {{u":ID"_s, unset}});
+        db::Query rows(db(), u"SELECT KON_CENA, CASE WHEN "_s + SettledByScheduleCondition()
+                                 + u" THEN 1 ELSE 0 END FROM hkontrah"_s);
+        rows.exec();
+        while (rows.next())
+            QCOMPARE(rows.value(1).toInt() == 1, SettledBySchedule(rows.value(0)));
         QCOMPARE(db::selectValue(db(), u"SELECT COUNT(*) FROM hkontrah WHERE "_s + SettledByScheduleCondition())
                      .toInt(),
-                 2);
+                 3);
     }
 
     // ---- absences

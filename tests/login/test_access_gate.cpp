@@ -7,6 +7,8 @@
 #include "foundation/data_module.h"
 #include "foundation/records.h"
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 using namespace tmr;
 
@@ -147,6 +149,22 @@ private slots:
         test::ScriptedMessages messages;
         messages.expectWarning(u"Brak dostępu do modułu dla użytkownika : Anna anna"_s);
         QVERIFY(!Bramka());
+    }
+
+    // Nicks differing only in letter case are two users: each gets the rights
+    // of its own row, the row the login checked the password against.
+    void nicksDifferingInCase()
+    {
+        addUser(u"ANNA"_s, {{u"UZY_U0"_s, 1}, {u"UZY_U3"_s, 0}, {u"UZY_U9"_s, 7}});
+        addUser(u"anna"_s, {{u"UZY_U0"_s, 0}, {u"UZY_U3"_s, 1}, {u"UZY_U9"_s, 0}});
+        for (const auto &[nick, level, admin, bits] :
+             {std::tuple{u"anna"_s, u"1"_s, u"0"_s, u"0"_s}, std::tuple{u"ANNA"_s, u"4"_s, u"1"_s, u"7"_s}}) {
+            gateFor(nick, u"(local)\\KO"_s);
+            QVERIFY(Bramka());
+            QCOMPARE(wSYSTEM[0], level);
+            QCOMPARE(wSYSTEM[1], admin);
+            QCOMPARE(wSYSTEM[25], bits);
+        }
     }
 
     void unknownUserDenied()

@@ -111,16 +111,17 @@ private slots:
         // A server of its own, without databases, as on a fresh installation.
         QTemporaryDir state;
         const QString stateFile = state.filePath(u"pg"_s);
-        QProcess start;
-        start.start(u"bash"_s, {scratchScript(), u"start"_s, stateFile});
-        QVERIFY(start.waitForFinished(120000));
-        QVERIFY2(start.exitCode() == 0, start.readAllStandardError().constData());
-        const QString server = QString::fromUtf8(start.readAllStandardOutput()).trimmed();
+        // Stopped also when the start failed half-way.
         struct Stop
         {
             QString script, state;
             ~Stop() { QProcess::execute(u"bash"_s, {script, u"stop"_s, state}); }
         } stop{scratchScript(), stateFile};
+        QProcess start;
+        start.start(u"bash"_s, {scratchScript(), u"start"_s, stateFile});
+        QVERIFY(start.waitForFinished(120000));
+        QVERIFY2(start.exitCode() == 0, start.readAllStandardError().constData());
+        const QString server = QString::fromUtf8(start.readAllStandardOutput()).trimmed();
 
         db::ConnectionSettings maintenance;
         maintenance.server = server;

@@ -5,6 +5,7 @@
 #include "foundation/database_restore.h"
 #include "foundation/row_insert.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -89,6 +90,32 @@ private slots:
         // A database of that name is never overwritten.
         expectRestoreError(settings, test::sampleBackupFile(),
                            u"Baza danych \""_s + name + u"\" już istnieje."_s);
+    }
+
+    // The log and shared-memory files of a database deleted by hand are
+    // removed, so they cannot be replayed into the restored one.
+    void staleLogFilesRemoved()
+    {
+        if (m_fixture->postgres())
+            QSKIP("embedded engine only");
+        const QString name = m_fixture->database(u"STARA"_s);
+        const db::ConnectionSettings settings = m_fixture->settings(name);
+        const QString target = db::databaseFile(settings);
+        QVERIFY(QDir().mkpath(QFileInfo(target).path()));
+        for (const QString &suffix : {u"-wal"_s, u"-shm"_s, u"-journal"_s}) {
+            QFile stale(target + suffix);
+            QVERIFY(stale.open(QIODevice::WriteOnly));
+            stale.write(QByteArray(4096, 'x'));
+        }
+        RestoreDatabase(settings, test::sampleBackupFile());
+        for (const QString &suffix : {u"-wal"_s, u"-shm"_s, u"-journal"_s})
+            QVERIFY2(!QFileInfo::exists(target + suffix), qPrintable(suffix));
+        {
+            const QSqlDatabase db = db::openConnection(u"restored"_s, settings);
+            QCOMPARE(db::selectValue(db, u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+            QCOMPARE(db::selectValue(db, u"SELECT COUNT(*) FROM snick WHERE UZY_NICK = 'DEMO'"_s).toInt(), 1);
+        }
+        db::closeConnection(u"restored"_s);
     }
 
     void notABackup()

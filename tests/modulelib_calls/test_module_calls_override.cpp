@@ -175,17 +175,19 @@ private slots:
         }
     }
 
-    // The override answers for the kind's export: "1" (or nothing) in slot 5
-    // ends the call; "0" lets the kind's library open it too. The override
-    // is asked once either way.
+    // The first call asks the override alone: "1" in slot 5 ends it there.
+    // Otherwise the second call names the kind's library: the override
+    // answers again and keeps it when slot 5 stays empty; "0" lets the
+    // kind's library open it too.
     void documentOpened_data()
     {
         QTest::addColumn<QString>("slot5");
         QTest::addColumn<int>("result");
         QTest::addColumn<QString>("trace");
         QTest::newRow("handled") << u"1"_s << 71 << u"lokor:DOK_SPRZEDAZ;"_s;
-        QTest::newRow("slot 5 untouched") << QString() << 71 << u"lokor:DOK_SPRZEDAZ;"_s;
-        QTest::newRow("library too") << u"0"_s << 41 << u"lokor:DOK_SPRZEDAZ;SPRZEDAZ:DOK_SPRZEDAZ;"_s;
+        QTest::newRow("slot 5 untouched") << QString() << 71 << u"lokor:DOK_SPRZEDAZ;lokor:DOK_SPRZEDAZ;"_s;
+        QTest::newRow("library too")
+            << u"0"_s << 41 << u"lokor:DOK_SPRZEDAZ;lokor:DOK_SPRZEDAZ;SPRZEDAZ:DOK_SPRZEDAZ;"_s;
     }
 
     void documentOpened()

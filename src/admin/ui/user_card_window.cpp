@@ -271,6 +271,12 @@ void TSYSF12::Zapisz()
         row.updateRecord();
         if (!row.isEditing())
             row.edit();
+        if (const std::optional<QString> other = admin::NickDifferingInCase(
+                row.database(), row.text(nickField), row.originalValue(nickField).toString())) {
+            warning(admin::NickDifferingInCaseMessage(*other));
+            EUZY_NICK->setFocus();
+            return;
+        }
         writeLevel(EU0, adminField);
         for (const LevelCombo &c : std::as_const(m_moduleCombos))
             writeLevel(c.combo, c.field);
