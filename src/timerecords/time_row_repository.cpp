@@ -63,14 +63,6 @@ const QStringList &insertParameters()
     return names;
 }
 
-QList<int> allValueColumns()
-{
-    QList<int> columns;
-    for (int i = firstValueColumn; i < TimeRowColumnCount; ++i)
-        columns.append(i);
-    return columns;
-}
-
 } // namespace
 
 TimeRowRepository::TimeRowRepository(const QSqlDatabase &db)
@@ -202,15 +194,33 @@ bool TimeRowRepository::insertRow(TimeRow &row)
 
 void TimeRowRepository::createAndWrite(TimeRow &row)
 {
-    // Usually the key has no row and one INSERT writes it all. When another
-    // workstation created the row meanwhile, the INSERT gives way and that
-    // row is taken and gets every column.
+    // Usually the key has no row and one INSERT writes it all.
     if (insertRow(row))
         return;
+    // Another workstation created the key's row meanwhile and may have
+    // filled it: the stored row is taken and gets only the columns this row
+    // set, so what the other workstation wrote elsewhere stays.
     db::Transaction transaction(m_db);
-    row.TMR_ID = ensureRow(row.TMR_IDN, row.TMR_ROK, row.TMR_MC);
-    writeColumns(row, allValueColumns());
+    TimeRow stored = findOrCreate(row.TMR_IDN, row.TMR_ROK, row.TMR_MC);
+    const detail::ColumnBindings &bindings = columnBindings();
+    TimeRow empty = TimeRow::create(row.TMR_IDN, row.TMR_ROK, row.TMR_MC);
+    for (const ColumnBinding &b : bindings)
+        b.normalise(empty);
+    QList<int> columns;
+    for (int i = firstValueColumn; i < TimeRowColumnCount; ++i) {
+        const ColumnBinding &b = bindings[std::size_t(i)];
+        const bool set = !b.equal(row, empty);
+        if (set)
+            b.set(stored, b.get(row));
+        // A NULL column of the stored row gets its default, as on every save.
+        if (set || (stored.m_storedNull.test(std::size_t(i)) && b.defaultsWhenEmpty()))
+            columns.append(i);
+    }
+    if (!columns.isEmpty())
+        writeColumns(stored, columns);
     transaction.commit();
+    // The row now holds what is stored: the other workstation's values and its own.
+    static_cast<TimeRowValues &>(row) = stored;
 }
 
 void TimeRowRepository::save(TimeRow &row)

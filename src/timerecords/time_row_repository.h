@@ -47,11 +47,12 @@ public:
     // was read or last written, and those that were NULL (an empty field is
     // written as its default, as before every post). A new row is inserted
     // with every column in one statement; when another workstation created
-    // its key's row meanwhile, that row is taken and gets every column. So
-    // does a stored row that someone deleted meanwhile. Texts are cut to
-    // their column's width. Afterwards the row counts as stored. Runs in the
-    // caller's transaction when there is one. Throws DbError (the row is
-    // then unchanged).
+    // its key's row meanwhile, that row is taken and gets only the columns
+    // the new row set (those not empty), and the row then holds the stored
+    // values of the others. A stored row that someone deleted meanwhile is
+    // saved as a new one. Texts are cut to their column's width. Afterwards the row
+    // counts as stored. Runs in the caller's transaction when there is one.
+    // Throws DbError (the row is then unchanged).
     void save(TimeRow &row);
 
 private:
@@ -62,7 +63,7 @@ private:
     // UPDATE of the columns by TMR_ID; false when no row has that id.
     bool writeColumns(const TimeRow &row, const QList<int> &columns);
     // Creates the row with every column (or takes the existing row of its key
-    // and writes every column into it).
+    // and writes into it the columns the row set).
     void createAndWrite(TimeRow &row);
     // INSERT of the whole row; false when its key already has a row. Sets TMR_ID.
     bool insertRow(TimeRow &row);

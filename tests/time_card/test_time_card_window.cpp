@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -24,6 +27,17 @@ void type(QLineEdit *edit, const QString &text)
 {
     edit->setText(text);
     emit edit->editingFinished();
+}
+
+// Puts the focus into an edit of an active window, as a click into it does.
+bool focusEdit(QWidget *window, QLineEdit *edit)
+{
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return false;
+    edit->setFocus();
+    edit->selectAll();
+    return edit->hasFocus();
 }
 
 // The opener's list of employees.
@@ -124,6 +138,104 @@ private slots:
         auto again = openCard(employee, 1);
         QCOMPARE(again->days[2].U->text(), u"8"_s);
         QCOMPARE(again->totals.value(u"TMR_WG"_s)->text(), u"18"_s);
+    }
+
+    // A text typed into an edit that still has the focus is posted by the
+    // month arrow (which takes no focus), by Esc and by the close button.
+    void typedTextPostedWithFocusStillInEdit_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("editName");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("S2, actual time") << u"S2"_s << u"CG2"_s << u"6-16"_s << 4 << u"TMR_2C1"_s << QVariant(10.0);
+        QTest::newRow("S1, hours") << u"S1"_s << u"U3"_s << u"8"_s << 4 << u"TMR_WG"_s << QVariant(8.0);
+        QTest::newRow("Esc, planned time") << u"Esc"_s << u"A5"_s << u"7-15"_s << 4 << u"TMR_5H"_s << QVariant(8.0);
+        QTest::newRow("Esc, month overtime") << u"Esc"_s << u"TMR_C2"_s << u"3,5"_s << 4 << u"TMR_C2"_s
+                                             << QVariant(3.5);
+        QTest::newRow("close button, actual time")
+            << u"close"_s << u"CG2"_s << u"6-16"_s << 4 << u"TMR_2CG"_s << QVariant(u"6-16"_s);
+        QTest::newRow("close button, yearly limit")
+            << u"close"_s << u"TMR_1C1"_s << u"26"_s << 0 << u"TMR_1C1"_s << QVariant(26.0);
+    }
+
+    void typedTextPostedWithFocusStillInEdit()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, editName);
+        QFETCH(QString, text);
+        QFETCH(int, month);
+        QFETCH(QString, column);
+        QFETCH(QVariant, expected);
+        m_fixture->parameter(51, u"2"_s); // the month overtime is typed by hand
+        const int employee = m_fixture->employee(u"Kowal"_s);
+        auto window = openCard(employee, 2);
+        auto *edit = window->findChild<QLineEdit *>(editName);
+        QVERIFY(edit);
+        QVERIFY(!edit->isReadOnly());
+        QVERIFY(focusEdit(window.get(), edit));
+        QTest::keyClicks(edit, text);
+
+        if (action == u"S1"_s || action == u"S2"_s) {
+            QToolButton *arrow = action == u"S1"_s ? window->S1 : window->S2;
+            QTest::mouseClick(arrow, Qt::LeftButton);
+            QCOMPARE(window->EMC->currentText(), action == u"S1"_s ? u"Marzec"_s : u"Maj"_s);
+            QVERIFY(edit->hasFocus()); // the arrow left the focus where it was
+        } else if (action == u"Esc"_s) {
+            QTest::keyClick(edit, Qt::Key_Escape);
+            QVERIFY(!window->isVisible());
+        } else {
+            QVERIFY(window->close());
+        }
+        const std::optional<TimeRow> stored = TimeRowRepository(db()).find(employee, 2024, month);
+        QVERIFY(stored);
+        QCOMPARE(stored->value(column), expected);
+
+        // The edit leaving the focus afterwards adds nothing to post.
+        window->BZapisz->setFocus();
+        QVERIFY(!window->card().hasPendingChanges());
+    }
+
+    // Enter in an edit nobody typed into keeps the stored value, also one
+    // with more decimals than the edit shows; a read-only edit never
+    // changes the month, and Enter clicks no button.
+    void enterWithoutTypingKeepsStoredValues()
+    {
+        m_fixture->parameter(51, u"2"_s);
+        const int employee = m_fixture->employee(u"Kowal"_s);
+        TimeRow row = TimeRow::create(employee, 2024, 4);
+        row.day(2).CG = u"7:20-15:00"_s;
+        row.day(2).C1 = 7.667;
+        row.TMR_C1 = 7.667;
+        row.TMR_C2 = 1.8999999;
+        TimeRowRepository(db()).save(row);
+
+        auto window = openCard(employee, 1);
+        QLineEdit *overtime = window->totals.value(u"TMR_C2"_s);
+        QLineEdit *worked = window->days[1].C1;
+        QCOMPARE(overtime->text(), u"1,9"_s);
+        QCOMPARE(worked->text(), u"7,67"_s);
+        QVERIFY(overtime->isReadOnly());
+        QVERIFY(focusEdit(window.get(), overtime));
+        QTest::keyClick(overtime, Qt::Key_Return);
+        QVERIFY(!window->card().hasPendingChanges());
+
+        window->Edytuj();
+        QSignalSpy copied(window->BPrzeniesHarmonogram, &QPushButton::clicked);
+        for (QLineEdit *edit : {overtime, worked}) {
+            QVERIFY(focusEdit(window.get(), edit));
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        QVERIFY(!window->card().hasPendingChanges());
+        QCOMPARE(copied.count(), 0); // Enter clicks no button of the card
+        window->done(QDialog::Accepted);
+        const TimeRow stored = *TimeRowRepository(db()).find(employee, 2024, 4);
+        QCOMPARE(stored.day(2).C1, 7.667);
+        QCOMPARE(stored.TMR_C1, 7.667);
+        QCOMPARE(stored.TMR_C2, 1.8999999);
+        QCOMPARE(stored.TMR_NICK_ZMI, QString());
     }
 
     void calendarColours()

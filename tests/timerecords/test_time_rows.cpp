@@ -147,7 +147,7 @@ private slots:
 
     // Find-or-create from two connections: the second waits for the first
     // one's transaction and takes its row; saving a new row of an existing
-    // key writes into that row.
+    // key writes what it set into that row.
     void oneRowPerKey()
     {
         const QSqlDatabase first = db();
@@ -175,10 +175,14 @@ private slots:
         QCOMPARE(rowCount(11, 2024, 2), 1);
 
         // The INSERT of the new row gives way to the stored one, inside the
-        // caller's transaction, which goes on; the stored row gets every column.
-        db::execute(first, u"UPDATE ztmr SET TMR_C1 = 5 WHERE TMR_ID = :ID"_s, {{u":ID"_s, created.TMR_ID}});
+        // caller's transaction, which goes on; the stored row gets only what
+        // the new row set, and keeps what the other workstation wrote.
+        db::execute(first, u"UPDATE ztmr SET TMR_C1 = 5, TMR_2CG = 'UW' WHERE TMR_ID = :ID"_s,
+                    {{u":ID"_s, created.TMR_ID}});
         TimeRow unaware = TimeRow::create(11, 2024, 2);
         unaware.day(1).HG = u"7-15"_s;
+        unaware.day(1).H = 8;
+        unaware.TMR_DATA_ZMI = QDateTime(QDate(2024, 2, 5), QTime(10, 30));
         {
             db::Transaction saving(first);
             firstRepository.save(unaware);
@@ -188,10 +192,14 @@ private slots:
         }
         QCOMPARE(unaware.TMR_ID, created.TMR_ID);
         QVERIFY(!unaware.isModified());
+        QCOMPARE(unaware.TMR_C1, 5.0); // the row holds what is stored
         QCOMPARE(rowCount(11, 2024, 2), 1);
         const TimeRow stored = *firstRepository.find(11, 2024, 2);
         QCOMPARE(stored.day(1).HG, u"7-15"_s);
-        QCOMPARE(stored.TMR_C1, 0.0);
+        QCOMPARE(stored.day(1).H, 8.0);
+        QCOMPARE(stored.TMR_DATA_ZMI, QDateTime(QDate(2024, 2, 5), QTime(10, 30)));
+        QCOMPARE(stored.TMR_C1, 5.0);
+        QCOMPARE(stored.day(2).CG, u"UW"_s);
         QCOMPARE(rowCount(11, 2024, 3), 1);
     }
 

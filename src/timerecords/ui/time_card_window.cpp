@@ -107,7 +107,13 @@ TTMRF3::TTMRF3(QWidget *parent)
     m_settingUp = false;
 }
 
-TTMRF3::~TTMRF3() = default;
+TTMRF3::~TTMRF3()
+{
+    // An edit deleted with the focus still in it finishes its editing:
+    // the card is gone by then, so its handlers must not run.
+    for (QLineEdit *edit : findChildren<QLineEdit *>())
+        disconnect(edit, nullptr, this, nullptr);
+}
 
 std::optional<QColor> TTMRF3::dayTypeColor(const QString &dayType, const QPalette &palette)
 {
@@ -268,14 +274,7 @@ void TTMRF3::buildControls()
         QLineEdit *edit = totals.value(name);
         static const QRegularExpression number(u"^\\d{0,5}([.,]\\d{0,4})?$"_s);
         edit->setValidator(new QRegularExpressionValidator(number, edit));
-        connect(edit, &QLineEdit::editingFinished, this, [this] {
-            if (m_settingUp || !m_card)
-                return;
-            const double at50 = parseNumber(totals.value(u"TMR_C2"_s)->text().trimmed()).value_or(0);
-            const double at100 = parseNumber(totals.value(u"TMR_C3"_s)->text().trimmed()).value_or(0);
-            if (at50 != m_card->month().TMR_C2 || at100 != m_card->month().TMR_C3)
-                m_card->setMonthOvertime(at50, at100);
-        });
+        connect(edit, &QLineEdit::editingFinished, this, &TTMRF3::monthOvertimeEdited);
     }
 
     // The actions of the month (their work is done by the card's actions).
@@ -372,6 +371,10 @@ void TTMRF3::buildControls()
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(bottom);
+
+    // Enter finishes the typing in an edit and clicks no button.
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
 
     connect(BZapisz, &QPushButton::clicked, this, &TTMRF3::Zapisz);
     connect(BEdytuj, &QPushButton::clicked, this, &TTMRF3::Edytuj);
@@ -599,11 +602,42 @@ void TTMRF3::applyRules()
     applyChecks();
 }
 
+void TTMRF3::commitFocusedEdit()
+{
+    auto *edit = qobject_cast<QLineEdit *>(focusWidget());
+    if (!edit)
+        return;
+    for (int d = 1; d <= DaysPerRow; ++d) {
+        for (int f = 0; f < DayFieldCount; ++f) {
+            const auto field = DayField(f);
+            if (dayEdit(d, field) != edit)
+                continue;
+            if (field == DayField::HG || field == DayField::CG)
+                textEdited(d, field);
+            else
+                valueEdited(d, field);
+            return;
+        }
+    }
+    if (edit == totals.value(u"TMR_C2"_s) || edit == totals.value(u"TMR_C3"_s))
+        monthOvertimeEdited();
+    else if (edit == E1C1)
+        yearEdited(DayField::C1);
+    else if (edit == E1C2)
+        yearEdited(DayField::C2);
+    else if (edit == E1C3)
+        yearEdited(DayField::C3);
+}
+
 bool TTMRF3::postShowingErrors()
 {
     if (!m_card)
         return true;
     try {
+        // What was typed into the edit that still has the focus counts too:
+        // the month arrows take no focus, and closing posts before the edit
+        // loses it.
+        commitFocusedEdit();
         m_card->post();
         refresh();
         return true;
@@ -735,7 +769,6 @@ void TTMRF3::valueEdited(int day, DayField field)
     QLineEdit *edit = dayEdit(day, field);
     if (edit->isReadOnly() || !edit->isEnabled())
         return;
-    const double value = parseNumber(edit->text().trimmed()).value_or(0);
     const TimeDay &current = m_card->month().day(day);
     const double stored = field == DayField::H    ? current.H
                           : field == DayField::C1 ? current.C1
@@ -746,6 +779,11 @@ void TTMRF3::valueEdited(int day, DayField field)
                           : field == DayField::C6 ? current.C6
                           : field == DayField::U  ? current.U
                                                   : current.Z;
+    // The edit still shows the stored value (rounded to two decimals): nothing
+    // was typed, and the exact value stays.
+    if (edit->text() == hoursText(stored))
+        return;
+    const double value = parseNumber(edit->text().trimmed()).value_or(0);
     if (value != stored)
         m_card->setDayValue(day, field, value);
     refresh();
@@ -758,9 +796,11 @@ void TTMRF3::yearEdited(DayField field)
     QLineEdit *edit = field == DayField::C1 ? E1C1 : field == DayField::C2 ? E1C2 : E1C3;
     if (edit->isReadOnly())
         return;
-    const double value = parseNumber(edit->text().trimmed()).value_or(0);
     const TimeDay &current = m_card->year().day(1);
     const double stored = field == DayField::C1 ? current.C1 : field == DayField::C2 ? current.C2 : current.C3;
+    if (edit->text() == hoursText(stored))
+        return;
+    const double value = parseNumber(edit->text().trimmed()).value_or(0);
     if (value == stored)
         return;
     try {
@@ -769,6 +809,26 @@ void TTMRF3::yearEdited(DayField field)
         reportCurrentException();
     }
     refresh();
+}
+
+void TTMRF3::monthOvertimeEdited()
+{
+    if (m_settingUp || !m_card)
+        return;
+    QLineEdit *at50Edit = totals.value(u"TMR_C2"_s);
+    QLineEdit *at100Edit = totals.value(u"TMR_C3"_s);
+    // Both edits are read-only together (view mode, settlement mode 0).
+    if (at50Edit->isReadOnly())
+        return;
+    const TimeRow &month = m_card->month();
+    // An edit still showing its stored value (rounded) keeps the exact value.
+    auto typed = [](const QLineEdit *edit, double stored) {
+        return edit->text() == hoursText(stored) ? stored : parseNumber(edit->text().trimmed()).value_or(0);
+    };
+    const double at50 = typed(at50Edit, month.TMR_C2);
+    const double at100 = typed(at100Edit, month.TMR_C3);
+    if (at50 != month.TMR_C2 || at100 != month.TMR_C3)
+        m_card->setMonthOvertime(at50, at100);
 }
 
 void TTMRF3::done(int result)

@@ -135,10 +135,13 @@ private:
     void applyRules();
     void applyChecks();
     bool postShowingErrors();
+    // Takes what was typed into the focused edit, as leaving it would.
+    void commitFocusedEdit();
     void step(int direction);
     void textEdited(int day, DayField field);
     void valueEdited(int day, DayField field);
     void yearEdited(DayField field);
+    void monthOvertimeEdited();
     QLineEdit *dayEdit(int day, DayField field) const;
 
     std::unique_ptr<TimeCard> m_card;
