@@ -2,6 +2,7 @@
 
 #include "db/query.h"
 #include "foundation/records.h"
+#include "foundation/text_helpers.h"
 #include "platform/messages.h"
 
 using namespace Qt::StringLiterals;
@@ -35,5 +36,26 @@ int OwnCompanyId()
 {
     return wSYSTEM.get(9).toInt();
 }
+
+std::optional<int> ReadPeriodYear(const QString &yearText)
+{
+    if (const std::optional<int> year = ReadInteger(yearText))
+        return year;
+    error(u"„"_s + yearText + u"” nie jest poprawną liczbą całkowitą."_s);
+    return std::nullopt;
+}
+
+std::optional<QDate> ReadPeriodDate(const QString &text)
+{
+    const std::optional<int> year = ReadInteger(QStringView(text).mid(0, 4));
+    const std::optional<int> month = ReadInteger(QStringView(text).mid(5, 2));
+    const std::optional<int> day = ReadInteger(QStringView(text).mid(8, 2));
+    if (year && month && day && *year >= 1 && QDate::isValid(*year, *month, *day))
+        return QDate(*year, *month, *day);
+    error(u"„"_s + text + u"” nie jest poprawną datą."_s);
+    return std::nullopt;
+}
+
+BatchPeriodDialogs::~BatchPeriodDialogs() = default;
 
 } // namespace tmr::timerecords

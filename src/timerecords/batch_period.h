@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -25,5 +26,48 @@ QStringList UnitChoices(const QSqlDatabase &db);
 
 // The own company's id (wSYSTEM slot 9).
 int OwnCompanyId();
+
+// The year typed in the period dialog (EROK); an unreadable text is
+// reported as an error and gives nothing.
+std::optional<int> ReadPeriodYear(const QString &yearText);
+
+// A date of the date-range dialog read by position: the year from
+// characters 1 to 4, the month from 6 to 7, the day from 9 to 10 (the
+// dialog's "yyyy-mm-dd"). A text that does not give a date is reported as
+// an error and gives nothing.
+std::optional<QDate> ReadPeriodDate(const QString &text);
+
+// The texts of the date-range dialog (EOD, EDO).
+struct PeriodDates
+{
+    QString from;
+    QString to;
+};
+
+// The texts of the period dialog with the unit choice (EROK, EMIES,
+// ComboBox1).
+struct PeriodAndUnit
+{
+    QString year;
+    QString month;
+    QString unit;
+};
+
+// How the batch procedures ask for their period: the period dialogs of the
+// working-time windows in the program (TSYSF13 for a date range, TSYSF6
+// with the unit choice), an answer in the user's place in tests.
+class BatchPeriodDialogs
+{
+public:
+    virtual ~BatchPeriodDialogs();
+
+    // The date range, preset to the two texts; the texts as the user
+    // accepted them, nothing when the dialog was not accepted.
+    virtual std::optional<PeriodDates> askDates(const QString &from, const QString &to) = 0;
+    // The year and month (the dialog's own preset) with the unit chosen
+    // among `units`, the first of them preset; nothing when the dialog was
+    // not accepted.
+    virtual std::optional<PeriodAndUnit> askPeriodAndUnit(const QStringList &units) = 0;
+};
 
 } // namespace tmr::timerecords

@@ -39,6 +39,16 @@ struct VerifiedRow
     std::vector<VerifiedDay> days;
 };
 
+// Whole hours of working days x numerator / denominator x daily norm,
+// truncated. The product is exact in decimals but not always in binary
+// (23 x 5/7 x 7 comes out as 114.999...), so it is nudged by far less than
+// a ten-thousandth of an hour before the fraction is cut off.
+double NominalHours(double workingDays, double numerator, double denominator, double norm)
+{
+    const double product = workingDays * numerator / denominator * norm;
+    return std::trunc(product + std::copysign(1e-9, product));
+}
+
 } // namespace
 
 QString VerificationTitle(int year, int month)
@@ -133,7 +143,7 @@ bool VerifyMonthRecords(const QSqlDatabase &db, const QDate &from, const QDate &
         }
         fraction.raw().finish();
         const double norm = std::trunc(row.dailyNorm) != 0 ? row.dailyNorm : 8.0;
-        const double nominal = std::trunc(calendarDays * numerator / denominator * norm);
+        const double nominal = NominalHours(calendarDays, numerator, denominator, norm);
 
         if (!(row.plannedHours == nominal && row.plannedDays == calendarDays))
             printer.PISZ(u"Czas nominalny wg harmonogramu niezgodny z normatywem kalendarza zakładowego : "_s + row.name);

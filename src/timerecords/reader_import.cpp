@@ -112,7 +112,6 @@ public:
 
         QString entryText = timeText(event.ZCZ_CZASOD);
         QString exitText = timeText(event.ZCZ_CZASDO);
-        bool exitSnapped = false;
         const QString &planned = m_row.day(d).HG;
         if (!planned.isEmpty()) {
             const qsizetype dash = planned.indexOf(u'-');
@@ -125,19 +124,19 @@ public:
             const SnapZones &z = m_settings.zones;
             if (plannedStart - z.entryBefore < entry && entry < plannedStart + z.entryAfter)
                 entryText = startText;
-            if (plannedEnd - z.exitBefore < exit && exit < plannedEnd + z.exitAfter) {
+            if (plannedEnd - z.exitBefore < exit && exit < plannedEnd + z.exitAfter)
                 exitText = endText;
-                exitSnapped = true;
-            }
         }
         if (entryDate == exitDate && TimeToHours(exitText) < TimeToHours(entryText))
             exitText = entryText;
 
-        // An end at midnight ("0:00") would count nothing: it is the day's end.
+        // An exit at midnight (as read, or snapped to a planned end of 0)
+        // would count nothing after the entry: it is the entry day's end.
         const bool exitAtMidnight = TimeToHours(exitText) == 0;
 
+        // A whole day or more, or an exit late on the next day: split by days.
         const bool longEvent = event.ZCZ_CZASDO > QDateTime(entryDate.addDays(1), QTime(23, 0))
-            || event.ZCZ_CZASOD.secsTo(event.ZCZ_CZASDO) > 24 * 3600;
+            || event.ZCZ_CZASOD.secsTo(event.ZCZ_CZASDO) >= 24 * 3600;
         if (longEvent) {
             // Day by day, the exit's day closing it; an exit at midnight
             // ends the day before at 24. Days past the month are not ours.
@@ -146,7 +145,8 @@ public:
                 const QString range = (date == entryDate ? entryText : u"0"_s)
                     + (date == exitDate ? u"-"_s + exitText : u"-24"_s);
                 TimeDay &day = m_row.day(date.day());
-                // An earlier range of the entry's day stays beside this one.
+                // An earlier range of the entry's day stays beside this one,
+                // so its hours are not lost.
                 if (date == entryDate && !day.CG.isEmpty())
                     day.CG += u'+' + range;
                 else
@@ -155,7 +155,9 @@ public:
                 m_currentDay = date.day();
             }
         } else {
-            if (exitAtMidnight && (exitDate > entryDate || exitSnapped))
+            // Only an event that crossed midnight ends at 24: on one day an
+            // exit snapped to 0 leaves the range empty.
+            if (exitAtMidnight && exitDate > entryDate)
                 exitText = u"24:00"_s;
             TimeDay &day = m_row.day(d);
             const QString range = entryText + u'-' + exitText;

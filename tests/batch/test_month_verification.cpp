@@ -124,8 +124,7 @@ private slots:
 
         TDRUK druk;
         QVERIFY(VerifyMonthRecords(db(), QDate(2024, 3, 10), QDate(2024, 3, 15), druk));
-        QCOMPARE(druk.Tytul.isEmpty() ? VerificationTitle(2024, 3) : druk.Tytul,
-                 u"Weryfikacja kartotek czasu pracy za miesiąc : 03-2024"_s);
+        QCOMPARE(druk.Tytul, u"Weryfikacja kartotek czasu pracy za miesiąc : 03-2024"_s);
         const QStringList expected{
             u"Weryfikacja : 3 pracowników."_s,
             u"Czas pracy jest mniejszy niż czas nominalny w dniu 12 : Borek Jan"_s,
@@ -138,6 +137,31 @@ private slots:
             u"Ilość dni urlopu do wykorzystania jest ujemna : Cichy Jan"_s,
         };
         QCOMPARE(reportLines(druk), expected);
+    }
+
+    // The nominal hours are worked out exactly: 23 days x 5/7 x 7 hours are
+    // 115, though doubles give 114.999...
+    void nominalHoursExact()
+    {
+        db::execute(db(), u"UPDATE ztmr SET TMR_C1 = 23 WHERE TMR_IDN = :F AND TMR_ROK = 2024 AND TMR_MC = 3"_s,
+                    {{u":F"_s, m_fixture->companyId()}});
+        for (const auto &[surname, planned] : {std::pair{u"Adamski"_s, 115.0}, std::pair{u"Borek"_s, 114.0}}) {
+            test::TimeFixture::Employee e;
+            e.surname = surname;
+            e.dailyNorm = 7;
+            const int id = m_fixture->employee(e);
+            m_fixture->contract(id, QDate(2020, 1, 1), {}, u"P"_s, 5, 7);
+            TimeRow row = m_fixture->monthRow(id, 2024, 3);
+            row.TMR_HG = planned;
+            row.TMR_H = 23;
+            row.TMR_WD = 23;
+            m_fixture->save(row);
+        }
+        TDRUK druk;
+        QVERIFY(VerifyMonthRecords(db(), QDate(2024, 3, 1), QDate(2024, 3, 31), druk));
+        QCOMPARE(reportLines(druk),
+                 (QStringList{u"Weryfikacja : 2 pracowników."_s,
+                              u"Czas nominalny wg harmonogramu niezgodny z normatywem kalendarza zakładowego : Borek Jan"_s}));
     }
 
     // Without a calendar row every planned month is reported.

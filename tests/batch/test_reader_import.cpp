@@ -91,12 +91,16 @@ private slots:
             << QStringList{u"1|22:00-24|2|2"_s, u"2|0-24|24|3"_s, u"3|0-06:00|6|6"_s};
         QTest::newRow("26 hours split by days")
             << QString() << at(1, 8) << at(2, 10) << QStringList{u"1|08:00-24|16|3"_s, u"2|0-10:00|10|7"_s};
+        QTest::newRow("exactly 24 hours split by days")
+            << QString() << at(1, 8) << at(2, 8) << QStringList{u"1|08:00-24|16|3"_s, u"2|0-08:00|8|7"_s};
         QTest::newRow("overnight under 24 hours stays on the entry day")
             << QString() << at(1, 14) << at(2, 10) << QStringList{u"1|14:00-10:00|20|10"_s, u"2||0|0"_s};
         QTest::newRow("exit at midnight")
             << QString() << at(1, 16) << at(2, 0) << QStringList{u"1|16:00-24:00|8|3"_s};
         QTest::newRow("exit snapped to a planned end of 0")
             << u"16-0"_s << at(1, 16) << at(2, 0, 10) << QStringList{u"1|16-24:00|8|3"_s};
+        QTest::newRow("same-day exit snapped to a planned end of 0 counts nothing")
+            << u"16-0"_s << at(6, 0) << at(6, 0, 40) << QStringList{u"6|00:00-0|0|0"_s};
         QTest::newRow("split ending at midnight")
             << QString() << at(1, 22) << at(3, 0) << QStringList{u"1|22:00-24|2|2"_s, u"2|0-24|24|3"_s, u"3||0|0"_s};
         QTest::newRow("exit before entry on one day gives an empty range")
@@ -142,6 +146,21 @@ private slots:
         QCOMPARE(row.day(5).C3, 7.0);
         QCOMPARE(row.TMR_C1, 7.0);
         QCOMPARE(row.TMR_C, 1);
+    }
+
+    // An event split over days keeps a range the entry's day already had
+    // from an earlier event, so no worked hours are lost.
+    void splitKeepsEarlierRangeOfTheDay()
+    {
+        m_fixture->readerEvent(m_employee, at(15, 7), at(15, 11));
+        m_fixture->readerEvent(m_employee, at(15, 22), at(17, 6));
+        QVERIFY(importJanuary(15, 15));
+        const TimeRow row = stored();
+        QCOMPARE(row.day(15).CG, u"07:00-11:00+22:00-24"_s);
+        QCOMPARE(row.day(15).C1, 6.0);
+        QCOMPARE(row.day(16).CG, u"0-24"_s);
+        QCOMPARE(row.day(17).CG, u"0-06:00"_s);
+        QCOMPARE(row.TMR_C1, 36.0);
     }
 
     // Overtime in mode 0 on a planned day goes to C2; mode 2 clears both

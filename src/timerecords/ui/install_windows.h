@@ -3,7 +3,7 @@
 namespace tmr::timerecords {
 
 // Registers the openers of the working-time windows (the time card under
-// TimeCardOpener) at start.
+// TimeCardOpener, the batch procedures) at start.
 void installWindows();
 
 } // namespace tmr::timerecords

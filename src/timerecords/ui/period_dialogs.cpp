@@ -225,4 +225,12 @@ void TSYSF13::restoreDefaultLook()
         w->setVisible(false);
 }
 
+TSYSF13 &SYSF13()
+{
+    static QPointer<TSYSF13> instance;
+    if (!instance)
+        instance = new TSYSF13;
+    return *instance;
+}
+
 } // namespace tmr::timerecords

@@ -101,4 +101,7 @@ private:
     void restoreDefaultLook();
 };
 
+// The shared TSYSF13, created on first use.
+TSYSF13 &SYSF13();
+
 } // namespace tmr::timerecords

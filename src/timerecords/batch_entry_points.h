@@ -1,0 +1,36 @@
+#pragma once
+
+// The batch procedures of the working-time records as the module's actions
+// start them: each asks for its period through BatchPeriodDialogs, reads
+// what was typed and runs the procedure on the connection. Errors of the
+// typed period are told to the user and nothing is written; the procedures
+// themselves report their own refusals and progress. Each returns true when
+// the procedure ran. Throws DbError.
+
+#include "timerecords/batch_period.h"
+
+#include <QSqlDatabase>
+
+namespace tmr::timerecords {
+
+// "Import do TMR": the date range proposed as yesterday to yesterday, then
+// the import of the presence events of those days.
+bool ImportReaderEvents(const QSqlDatabase &db, BatchPeriodDialogs &dialogs);
+
+// "Przygotowanie Harmonogramu": the month and the unit (AllUnits preset),
+// then the schedules of the unit's employees.
+bool GenerateSchedules(const QSqlDatabase &db, BatchPeriodDialogs &dialogs);
+
+// "Przeniesienie Harmonogramu na Wykonanie": the month and the unit
+// (AllUnits preset, no question for it), then the booking.
+bool BookScheduleAsExecuted(const QSqlDatabase &db, BatchPeriodDialogs &dialogs);
+
+// "Ustalenie urlopu na nowy rok" for the workstation's current year.
+bool SetUpYearVacation(const QSqlDatabase &db);
+
+// "Weryfikacja TMR": the range proposed as the first day of yesterday's
+// month to yesterday, then the findings printed through the shared line
+// printer (TDRUK::instance()).
+bool VerifyMonthRecords(const QSqlDatabase &db, BatchPeriodDialogs &dialogs);
+
+} // namespace tmr::timerecords

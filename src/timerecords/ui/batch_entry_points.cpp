@@ -1,0 +1,113 @@
+#include "timerecords/ui/batch_entry_points.h"
+
+#include "foundation/data_module.h"
+#include "platform/messages.h"
+#include "timerecords/batch_entry_points.h"
+#include "timerecords/ui/period_dialogs.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
+
+using namespace Qt::StringLiterals;
+
+namespace tmr::timerecords {
+
+PeriodDialogsForBatch::PeriodDialogsForBatch(RunDialog run)
+    : m_run(run ? std::move(run) : RunDialog([](QDialog &dialog) { return dialog.exec(); }))
+{
+}
+
+std::optional<PeriodDates> PeriodDialogsForBatch::askDates(const QString &from, const QString &to)
+{
+    TSYSF13 &dialog = SYSF13();
+    dialog.EOD->setText(from);
+    dialog.EDO->setText(to);
+    if (m_run(dialog) != TSYSF13::Yes)
+        return std::nullopt;
+    return PeriodDates{dialog.EOD->text(), dialog.EDO->text()};
+}
+
+std::optional<PeriodAndUnit> PeriodDialogsForBatch::askPeriodAndUnit(const QStringList &units)
+{
+    TSYSF6 &dialog = SYSF6();
+    dialog.Label3->setText(u"Jednostka :"_s);
+    dialog.ComboBox1->clear();
+    dialog.ComboBox1->addItems(units);
+    dialog.ComboBox1->setCurrentIndex(units.isEmpty() ? -1 : 0);
+    dialog.Label3->show();
+    dialog.ComboBox1->show();
+    // The shared dialog goes back to its plain look for the next caller.
+    const auto hide = qScopeGuard([&dialog] {
+        dialog.Label3->hide();
+        dialog.ComboBox1->hide();
+    });
+    if (m_run(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return PeriodAndUnit{dialog.EROK->text(), dialog.EMIES->currentText(), dialog.ComboBox1->currentText()};
+}
+
+namespace {
+
+// Runs a procedure on the data module's connection; an error (of the
+// database, say) is shown and ends it.
+template <typename Procedure>
+void runShowingErrors(Procedure procedure)
+{
+    try {
+        procedure(dataModule().POLACZENIE());
+    } catch (...) {
+        reportCurrentException();
+    }
+}
+
+} // namespace
+
+void ImportReaderEvents()
+{
+    runShowingErrors([](const QSqlDatabase &db) {
+        PeriodDialogsForBatch dialogs;
+        ImportReaderEvents(db, dialogs);
+    });
+}
+
+void GenerateSchedules()
+{
+    runShowingErrors([](const QSqlDatabase &db) {
+        PeriodDialogsForBatch dialogs;
+        GenerateSchedules(db, dialogs);
+    });
+}
+
+void BookScheduleAsExecuted()
+{
+    runShowingErrors([](const QSqlDatabase &db) {
+        PeriodDialogsForBatch dialogs;
+        BookScheduleAsExecuted(db, dialogs);
+    });
+}
+
+void SetUpYearVacation()
+{
+    runShowingErrors([](const QSqlDatabase &db) { SetUpYearVacation(db); });
+}
+
+void VerifyMonthRecords()
+{
+    runShowingErrors([](const QSqlDatabase &db) {
+        PeriodDialogsForBatch dialogs;
+        VerifyMonthRecords(db, dialogs);
+    });
+}
+
+void installBatchEntryPoints()
+{
+    setOpener(ImportReaderEventsOpener, std::function<void()>([] { ImportReaderEvents(); }));
+    setOpener(GenerateSchedulesOpener, std::function<void()>([] { GenerateSchedules(); }));
+    setOpener(BookScheduleAsExecutedOpener, std::function<void()>([] { BookScheduleAsExecuted(); }));
+    setOpener(SetUpYearVacationOpener, std::function<void()>([] { SetUpYearVacation(); }));
+    setOpener(VerifyMonthRecordsOpener, std::function<void()>([] { VerifyMonthRecords(); }));
+}
+
+} // namespace tmr::timerecords
