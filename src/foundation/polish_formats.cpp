@@ -335,4 +335,14 @@ std::optional<Money> parseMoney(QStringView text)
     return Money::tryFromText(*normal);
 }
 
+QString invalidDateText(const QString &text)
+{
+    return u"„"_s + text + u"” nie jest poprawną datą."_s;
+}
+
+QString invalidIntegerText(const QString &text)
+{
+    return u"„"_s + text + u"” nie jest poprawną liczbą całkowitą."_s;
+}
+
 } // namespace tmr

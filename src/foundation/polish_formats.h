@@ -82,4 +82,8 @@ std::optional<double> parseNumber(QStringView text);
 // rounded, ties to even).
 std::optional<Money> parseMoney(QStringView text);
 
+// The messages for a typed text that is no date or no whole number.
+QString invalidDateText(const QString &text);
+QString invalidIntegerText(const QString &text);
+
 } // namespace tmr

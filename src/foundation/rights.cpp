@@ -3,6 +3,7 @@
 #include "db/query.h"
 #include "db/sql_dialect.h"
 #include "foundation/data_module.h"
+#include "foundation/polish_formats.h"
 #include "foundation/records.h"
 #include "foundation/text_helpers.h"
 #include "platform/error.h"
@@ -34,7 +35,7 @@ int accessLevel()
     const QString text = wSYSTEM[accessLevelSlot];
     if (const std::optional<int> level = ReadInteger(text))
         return *level;
-    throw Error(u"„"_s + text + u"” nie jest poprawną liczbą całkowitą."_s,
+    throw Error(invalidIntegerText(text),
                 u"wSYSTEM slot 0 (access level) is not a number"_s);
 }
 

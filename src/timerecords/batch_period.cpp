@@ -1,6 +1,7 @@
 #include "timerecords/batch_period.h"
 
 #include "db/query.h"
+#include "foundation/polish_formats.h"
 #include "foundation/records.h"
 #include "foundation/text_helpers.h"
 #include "platform/messages.h"
@@ -41,7 +42,7 @@ std::optional<int> ReadPeriodYear(const QString &yearText)
 {
     if (const std::optional<int> year = ReadInteger(yearText))
         return year;
-    error(u"„"_s + yearText + u"” nie jest poprawną liczbą całkowitą."_s);
+    error(invalidIntegerText(yearText));
     return std::nullopt;
 }
 
@@ -52,7 +53,7 @@ std::optional<QDate> ReadPeriodDate(const QString &text)
     const std::optional<int> day = ReadInteger(QStringView(text).mid(8, 2));
     if (year && month && day && *year >= 1 && QDate::isValid(*year, *month, *day))
         return QDate(*year, *month, *day);
-    error(u"„"_s + text + u"” nie jest poprawną datą."_s);
+    error(invalidDateText(text));
     return std::nullopt;
 }
 

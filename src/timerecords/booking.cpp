@@ -2,6 +2,7 @@
 
 #include "db/query.h"
 #include "db/transaction.h"
+#include "employees/employee_codes.h"
 #include "foundation/progress.h"
 #include "foundation/time_ranges.h"
 #include "platform/messages.h"
@@ -50,12 +51,12 @@ bool BookScheduleAsExecuted(const QSqlDatabase &db, int year, int month, const Q
     const bool allUnits = unit == QStringView(AllUnits);
     std::vector<BookedEmployee> employees;
     {
-        QString sql = u"SELECT KON_ID, KON_CRM3, KON_CRM4 FROM hkontrah WHERE (KON_TYP = :TYP)"
-                      " AND (KON_CENA IN (:Z1, :Z2))"_s;
+        QString sql = u"SELECT KON_ID, KON_CRM3, KON_CRM4 FROM hkontrah WHERE (KON_TYP = :TYP) AND "_s
+            + employees::SettledByScheduleCondition();
         if (!allUnits)
             sql += u" AND (KON_STAN = :STAN)"_s;
         db::Query query(db, sql + u" ORDER BY KON_ID"_s);
-        query.bind(u":TYP"_s, u"P"_s).bind(u":Z1"_s, u""_s).bind(u":Z2"_s, u"H"_s);
+        query.bind(u":TYP"_s, u"P"_s);
         if (!allUnits)
             query.bind(u":STAN"_s, unit);
         query.exec();

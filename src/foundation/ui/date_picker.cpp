@@ -31,11 +31,6 @@ QPoint datePickerPosition(const QPoint &mouse, const QSize &size, const QRect &s
     return position;
 }
 
-QString invalidDateText(const QString &text)
-{
-    return u"„"_s + text + u"” nie jest poprawną datą."_s;
-}
-
 TDATAF::TDATAF(QWidget *parent)
     : QDialog(parent)
 {

@@ -3,6 +3,8 @@
 // The date picker TDATAF ("Kalendarz"): a month calendar and the date edit
 // EDATA, opened at the mouse position.
 
+#include "foundation/polish_formats.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QPoint>
@@ -50,9 +52,6 @@ protected:
 // right edge it moves to 5 pixels inside it, below the line 40 pixels above
 // the screen's bottom it moves up to that line.
 QPoint datePickerPosition(const QPoint &mouse, const QSize &size, const QRect &screen);
-
-// The error shown for a text that is not a date.
-QString invalidDateText(const QString &text);
 
 // The shared date picker, created on first use.
 TDATAF &DATAF();
