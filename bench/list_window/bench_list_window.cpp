@@ -176,10 +176,7 @@ double runWindow(int rows)
     window.KOLUMNY = columns();
     window.Filtrowanie = true;
     window.UstawQS = [](TSYSF &list) {
-        const ListQueryTail tail = list.QueryTail();
-        db::Bindings bindings{{u":MINID"_s, 0}};
-        bindings += tail.bindings;
-        list.OpenQS(listSelect + tail.conditions, bindings, u"BL_NAZWA"_s);
+        list.OpenQS(listSelect, {{u":MINID"_s, 0}}, u"BL_NAZWA"_s);
     };
     window.resize(1000, 600);
     window.show();

@@ -18,6 +18,10 @@ namespace tmr {
 namespace {
 
 const QString derivedTable = u"tmr_q"_s;
+// The query within the row filters.
+const QString filteredTable = u"tmr_f"_s;
+// A number or date filtered by its text is compared as this many characters.
+constexpr int filterTextWidth = 40;
 
 GridFieldKind kindOfColumnType(db::ColumnType type)
 {
@@ -104,6 +108,15 @@ QString keyList(int count)
     return names.join(u", "_s);
 }
 
+// The LIKE pattern of a filter's value followed by "%": the escape
+// character itself is taken literally, "%" and "_" keep their meaning.
+QString beginsWithPattern(const QString &value)
+{
+    QString pattern = value;
+    pattern.replace(u'\\', u"\\\\"_s);
+    return pattern + u'%';
+}
+
 db::Bindings keyBindings(const QVariantList &keys, qsizetype from, qsizetype count)
 {
     db::Bindings bindings;
@@ -158,6 +171,50 @@ void GridQueryModel::setQuery(const QSqlDatabase &db, const QString &select, con
 void GridQueryModel::setOrderBy(const QString &orderBy)
 {
     m_orderBy = orderBy;
+}
+
+void GridQueryModel::setRowFilters(const QList<GridRowFilter> &filters)
+{
+    m_rowFilters = filters;
+}
+
+QString GridQueryModel::rowsSql() const
+{
+    if (m_filterSql.isEmpty())
+        return m_select;
+    return u"SELECT * FROM ("_s + m_select + u") "_s + filteredTable + u" WHERE "_s + m_filterSql;
+}
+
+db::Bindings GridQueryModel::rowsBindings() const
+{
+    return m_filterBindings.isEmpty() ? m_bindings : m_bindings + m_filterBindings;
+}
+
+void GridQueryModel::applyRowFilters(const Structure &structure)
+{
+    m_filterSql.clear();
+    m_filterBindings.clear();
+    const db::SqlDialect &dialect = db::dialectOf(m_db);
+    QStringList conditions;
+    for (const GridRowFilter &filter : std::as_const(m_rowFilters)) {
+        if (filter.value.isEmpty())
+            continue;
+        const auto field = std::find_if(structure.fields.cbegin(), structure.fields.cend(), [&](const QString &f) {
+            return f.compare(filter.field, Qt::CaseInsensitive) == 0;
+        });
+        if (field == structure.fields.cend())
+            continue;
+        const GridFieldKind kind = structure.kinds.at(field - structure.fields.cbegin());
+        const QString column = filteredTable + u'.' + dialect.quoteIdentifier(*field);
+        const QString parameter = u":tmr_f"_s + QString::number(m_filterBindings.size());
+        if (kind == GridFieldKind::Text || kind == GridFieldKind::Unknown)
+            conditions.append(dialect.likeIgnoreCase(column, parameter));
+        else
+            conditions.append(u"CAST("_s + column + u" AS VARCHAR("_s + QString::number(filterTextWidth)
+                              + u")) LIKE "_s + parameter + u" ESCAPE '\\'"_s);
+        m_filterBindings.append({parameter, beginsWithPattern(filter.value)});
+    }
+    m_filterSql = conditions.join(u" AND "_s);
 }
 
 void GridQueryModel::setKeyField(const QString &field)
@@ -239,7 +296,7 @@ GridQueryModel::CellWriter GridQueryModel::tableWriter(const QSqlDatabase &db, c
 
 QString GridQueryModel::source() const
 {
-    return u"("_s + m_select + u") "_s + derivedTable;
+    return u"("_s + rowsSql() + u") "_s + derivedTable;
 }
 
 QString GridQueryModel::column(const QString &field) const
@@ -314,7 +371,8 @@ GridQueryModel::Structure GridQueryModel::structureOf(const QStringList &fields,
 GridQueryModel::Structure GridQueryModel::readStructure() const
 {
     const db::SqlDialect &dialect = db::dialectOf(m_db);
-    db::Query query(m_db, u"SELECT * FROM "_s + source() + dialect.limitClause(0));
+    // The query's own columns, whatever the row filters name.
+    db::Query query(m_db, u"SELECT * FROM ("_s + m_select + u") "_s + derivedTable + dialect.limitClause(0));
     query.bind(m_bindings).exec();
     const QSqlRecord record = query.raw().record();
     QStringList fields;
@@ -346,7 +404,7 @@ void GridQueryModel::readTotals(const QStringList &totalFields, int *total, Tota
     for (const QString &field : totalFields)
         items << u"SUM("_s + column(field) + u')' << u"COUNT("_s + column(field) + u')';
     db::Query query(m_db, u"SELECT "_s + items.join(u", "_s) + u" FROM "_s + source());
-    query.bind(m_bindings).exec();
+    query.bind(rowsBindings()).exec();
     *total = 0;
     totals->clear();
     if (!query.next())
@@ -385,7 +443,7 @@ GridQueryModel::Totals GridQueryModel::totalsOfKeys(const QVariantList &keys) co
         const int count = int(qMin<qsizetype>(KeyChunk, keys.size() - from));
         db::Query query(m_db, u"SELECT "_s + items.join(u", "_s) + u" FROM "_s + source() + u" WHERE "_s
                                   + column(m_fields.at(m_keyColumn)) + u" IN ("_s + keyList(count) + u')');
-        query.bind(m_bindings).bind(keyBindings(keys, from, count)).exec();
+        query.bind(rowsBindings()).bind(keyBindings(keys, from, count)).exec();
         if (!query.next())
             continue;
         for (int i = 0; i < m_totalFields.size(); ++i) {
@@ -473,6 +531,7 @@ void GridQueryModel::open()
     Totals totals;
     try {
         structure = readStructure();
+        applyRowFilters(structure);
         order = effectiveOrder(m_orderBy, structure);
         readTotals(structure.totalFields, &total, &totals);
     } catch (...) {
@@ -536,6 +595,8 @@ void GridQueryModel::resetState()
     m_markedTotalsValid = false;
     m_totals.clear();
     m_order.clear();
+    m_filterSql.clear();
+    m_filterBindings.clear();
 }
 
 void GridQueryModel::close()
@@ -637,7 +698,7 @@ void GridQueryModel::loadPage(int page) const
     try {
         db::Query query(m_db, u"SELECT * FROM "_s + source() + orderSql(m_order) + dialect.limitClause(m_pageSize)
                                   + u" OFFSET "_s + QString::number(qint64(page) * m_pageSize));
-        query.bind(m_bindings).exec();
+        query.bind(rowsBindings()).exec();
         const int columns = int(m_fields.size());
         while (query.next()) {
             QVariantList values;
@@ -751,7 +812,7 @@ qint64 GridQueryModel::countBefore(const QVariantList &orderValues) const
             bindings.append({u":tmr_v"_s + QString::number(i), orderValues.at(i)});
     }
     db::Query query(m_db, u"SELECT COUNT(*) FROM "_s + source() + u" WHERE "_s + branches.join(u" OR "_s));
-    return query.bind(m_bindings).bind(bindings).scalar().toLongLong();
+    return query.bind(rowsBindings()).bind(bindings).scalar().toLongLong();
 }
 
 std::optional<int> GridQueryModel::positionOf(const QString &condition, const db::Bindings &bindings)
@@ -763,7 +824,7 @@ std::optional<int> GridQueryModel::positionOf(const QString &condition, const db
         columns.append(column(item.name));
     db::Query query(m_db, u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s + source() + u" WHERE "_s + condition
                               + orderSql(m_order) + db::dialectOf(m_db).limitClause(1));
-    query.bind(m_bindings).bind(bindings).exec();
+    query.bind(rowsBindings()).bind(bindings).exec();
     if (!query.next())
         return std::nullopt;
     QVariantList values;
@@ -839,7 +900,7 @@ void GridQueryModel::forEachRow(const RowVisitor &visit) const
     if (!m_open)
         return;
     db::Query query(m_db, u"SELECT * FROM "_s + source() + orderSql(m_order));
-    query.bind(m_bindings).exec();
+    query.bind(rowsBindings()).exec();
     const int columns = int(m_fields.size());
     while (query.next()) {
         QVariantList values;
@@ -922,7 +983,7 @@ QVariantList GridQueryModel::markedKeys() const
         return keys;
     const QString key = column(m_fields.at(m_keyColumn));
     db::Query query(m_db, u"SELECT "_s + key + u" FROM "_s + source() + orderSql(m_marksOrder));
-    query.bind(m_bindings).exec();
+    query.bind(rowsBindings()).exec();
     while (query.next()) {
         const QVariant value = query.value(0);
         if (m_marks.contains(value))
@@ -938,7 +999,7 @@ void GridQueryModel::forEachMarkedRow(const RowVisitor &visit) const
     const int columns = int(m_fields.size());
     if (m_marks.allMarked()) {
         db::Query query(m_db, u"SELECT * FROM "_s + source() + orderSql(m_marksOrder));
-        query.bind(m_bindings).exec();
+        query.bind(rowsBindings()).exec();
         while (query.next()) {
             if (!m_marks.contains(query.value(m_keyColumn)))
                 continue;
@@ -955,7 +1016,7 @@ void GridQueryModel::forEachMarkedRow(const RowVisitor &visit) const
     for (qsizetype from = 0; from < keys.size(); from += KeyChunk) {
         const int count = int(qMin<qsizetype>(KeyChunk, keys.size() - from));
         db::Query query(m_db, u"SELECT * FROM "_s + source() + u" WHERE "_s + key + u" IN ("_s + keyList(count) + u')');
-        query.bind(m_bindings).bind(keyBindings(keys, from, count)).exec();
+        query.bind(rowsBindings()).bind(keyBindings(keys, from, count)).exec();
         QHash<QString, QVariantList> rows;
         while (query.next()) {
             QVariantList values;

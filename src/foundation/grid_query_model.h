@@ -22,6 +22,17 @@
 
 namespace tmr {
 
+// A condition on the rows of a list, over one output column of its query:
+// the column begins with the value ("%" and "_" in it keep their LIKE
+// meaning). A text column compares without regard to letter case, Polish
+// letters included; any other column compares by its text ("2024-01" finds
+// the dates of January 2024).
+struct GridRowFilter
+{
+    QString field;
+    QString value;
+};
+
 // The lazily paged table model of a list's query (the list's QS).
 //
 // The query is a SELECT without ORDER BY; names written [NAME] are quoted
@@ -32,6 +43,10 @@ namespace tmr {
 // (select) ..." for the count and totals. The key field ("ID" by default,
 // selected by the query as "KON_ID AS [ID]") identifies rows for marks,
 // positions and edits, and is appended to the order so that it is total.
+//
+// Row filters are conditions on the output columns, applied to the derived
+// table as ORDER BY is, so a column the query selects under an alias
+// ("KON_ID AS [ID]") filters as it is shown, on both engines.
 //
 // Columns are the query's fields, in its order, named in upper case. The
 // rows offered to views grow by ExposeStep as they scroll (canFetchMore);
@@ -69,6 +84,16 @@ public:
     // The ORDER BY list used by the next open() (sort() changes it at once).
     void setOrderBy(const QString &orderBy);
     const QString &orderBy() const { return m_orderBy; }
+    // The row filters used by the next open() (see GridRowFilter). A filter
+    // whose field is not a column of the query, or whose value is empty, is
+    // left out; values are bound.
+    void setRowFilters(const QList<GridRowFilter> &filters);
+    // The SQL of the rows the open list shows (the query within the row
+    // filters in force, as the engine reads it) and the values it binds.
+    QString rowsSql() const;
+    db::Bindings rowsBindings() const;
+    // Whether row filters are in force since the latest open().
+    bool rowsFiltered() const { return !m_filterSql.isEmpty(); }
     void setKeyField(const QString &field);
     const QString &keyField() const { return m_keyField; }
     void setPageSize(int rows);
@@ -183,6 +208,7 @@ private:
     };
 
     QString source() const;
+    void applyRowFilters(const Structure &structure);
     QString column(const QString &field) const;
     QString orderSql(const QList<OrderItem> &order) const;
     QList<OrderItem> effectiveOrder(const QString &orderBy, const Structure &structure) const;
@@ -209,6 +235,9 @@ private:
     QSqlDatabase m_db;
     QString m_select;
     db::Bindings m_bindings;
+    QList<GridRowFilter> m_rowFilters;
+    QString m_filterSql;              // the conditions of the filters in force
+    db::Bindings m_filterBindings;
     QString m_orderBy;
     QString m_keyField = QStringLiteral("ID");
     int m_pageSize = DefaultPageSize;

@@ -5,9 +5,9 @@
 namespace tmr {
 
 // The opener's list as a card window steps through it with "Poprzedni" and
-// "Następny" (the card's Z_Przewin). A list window, a grid model or a record
-// buffer implements it; the card only moves it and reads the id of the row
-// it lands on.
+// "Następny" (the card's Z_Przewin). A record buffer implements it, and a
+// data grid through DataGridNavigator (the list window's navigator()); the
+// card only moves it and reads the id of the row it lands on.
 class ListNavigator
 {
 public:

@@ -3,7 +3,7 @@
 #include "list_fixture.h"
 
 #include "db/query.h"
-#include "db/sql_dialect.h"
+#include "foundation/grid_query_model.h"
 #include "foundation/list_query.h"
 
 using namespace Qt::StringLiterals;
@@ -11,17 +11,22 @@ using namespace tmr;
 
 namespace {
 
+// A list query whose key and town are selected under other names.
+const QString listSelect = u"SELECT LIS_ID AS [ID], LIS_NAZWA, LIS_MIASTO AS MIASTO, LIS_KWOTA, LIS_DATA, LIS_GRUPA\n"
+                           "  FROM tlista\n"
+                           " WHERE LIS_ID > :MINID"_s;
+
 ListFilterColumn column(const QString &field, GridFieldKind kind, const QString &filter = {}, bool visible = true)
 {
     return {field, kind, visible, filter};
 }
 
-// The grid's columns of the list query below.
+// The grid's columns of the list query.
 QList<ListFilterColumn> columns()
 {
     return {column(u"ID"_s, GridFieldKind::Integer),    column(u"LIS_NAZWA"_s, GridFieldKind::Text),
-            column(u"LIS_MIASTO"_s, GridFieldKind::Text), column(u"LIS_KWOTA"_s, GridFieldKind::Float),
-            column(u"LIS_DATA"_s, GridFieldKind::Date),   column(u"LIS_GRUPA"_s, GridFieldKind::Text)};
+            column(u"MIASTO"_s, GridFieldKind::Text),   column(u"LIS_KWOTA"_s, GridFieldKind::Float),
+            column(u"LIS_DATA"_s, GridFieldKind::Date), column(u"LIS_GRUPA"_s, GridFieldKind::Text)};
 }
 
 QList<ListFilterColumn> withFilter(const QString &field, const QString &filter, bool visible = true)
@@ -38,9 +43,10 @@ QList<ListFilterColumn> withFilter(const QString &field, const QString &filter, 
 
 } // namespace
 
-// The conditions a list's query gets from its column filters and its range
-// search, run on the engine: Polish letters in any letter case, numbers and
-// dates by their text, names checked against the grid.
+// The row filters a list gets from its column filters and its range search,
+// run by the grid's model on the engine: Polish letters in any letter case,
+// numbers and dates by their text, columns selected under an alias, names
+// checked against the grid.
 class ListQueryTest : public QObject
 {
     Q_OBJECT
@@ -49,19 +55,22 @@ class ListQueryTest : public QObject
 
     QSqlDatabase db() const { return m_database->db(); }
 
-    // The ids the list's query finds with the tail of the state.
+    // The ids the list shows with the filters of the state, in key order;
+    // the record count agrees with them.
     QList<int> idsOf(const ListQueryState &state)
     {
-        const db::SqlDialect &dialect = db::dialectOf(db());
-        const ListQueryTail tail = BuildListQueryTail(dialect, state);
-        db::Bindings bindings{{u":MINID"_s, 0}};
-        bindings += tail.bindings;
-        db::Query query(db(), dialect.translateBrackets(u"SELECT LIS_ID AS [ID] FROM tlista WHERE LIS_ID > :MINID"_s
-                                                        + tail.conditions + u" ORDER BY LIS_ID"_s));
-        query.bind(bindings).exec();
+        GridQueryModel model;
+        model.setQuery(db(), listSelect, {{u":MINID"_s, 0}});
+        model.setRowFilters(ListRowFilters(state));
+        model.open();
         QList<int> ids;
-        while (query.next())
-            ids.append(query.value(0).toInt());
+        const int key = model.keyColumn();
+        model.forEachRow([&](const QVariantList &values) {
+            ids.append(values.at(key).toInt());
+            return true;
+        });
+        if (model.totalRowCount() != ids.size())
+            ids.append(-model.totalRowCount());
         return ids;
     }
 
@@ -88,13 +97,13 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QList<int>>("ids");
 
-        QTest::newRow("Polish small letters find capitals") << u"LIS_MIASTO"_s << u"łódź"_s << QList<int>{2, 3};
-        QTest::newRow("Polish capitals find small letters") << u"LIS_MIASTO"_s << u"ŁÓDZK"_s << QList<int>{5};
+        QTest::newRow("Polish small letters find capitals") << u"MIASTO"_s << u"łódź"_s << QList<int>{2, 3};
+        QTest::newRow("Polish capitals find small letters") << u"MIASTO"_s << u"ŁÓDZK"_s << QList<int>{5};
         QTest::newRow("mixed case") << u"LIS_NAZWA"_s << u"bĄ"_s << QList<int>{2};
-        QTest::newRow("%% typed finds inside") << u"LIS_MIASTO"_s << u"%bał"_s << QList<int>{3};
+        QTest::newRow("%% typed finds inside") << u"MIASTO"_s << u"%bał"_s << QList<int>{3};
         QTest::newRow("a date by its text") << u"LIS_DATA"_s << u"2024-02"_s << QList<int>{3, 4};
         QTest::newRow("a number by its text") << u"LIS_KWOTA"_s << u"200.2"_s << QList<int>{2};
-        QTest::newRow("an integer key") << u"ID"_s << u"1"_s << QList<int>{1, 10};
+        QTest::newRow("the key selected as [ID]") << u"ID"_s << u"1"_s << QList<int>{1, 10};
         QTest::newRow("the escape character is a letter") << u"LIS_NAZWA"_s << u"\\"_s << QList<int>{};
     }
 
@@ -105,25 +114,25 @@ private slots:
         QFETCH(QList<int>, ids);
         ListQueryState state;
         state.columns = withFilter(field, filter);
-        // The key is selected as [ID]: the sort list names its column.
-        state.sortList = {{u"ID"_s, u"LIS_ID"_s}};
         QCOMPARE(idsOf(state), ids);
     }
 
     void onlyVisibleGridColumnsWithPlainNamesFilter()
     {
         ListQueryState state;
-        state.columns = withFilter(u"LIS_MIASTO"_s, u"łódź"_s, false);
-        QVERIFY(BuildListQueryTail(db::dialectOf(db()), state).conditions.isEmpty());
+        state.columns = withFilter(u"MIASTO"_s, u"łódź"_s, false);
+        QVERIFY(ListRowFilters(state).isEmpty());
 
-        // A field the grid does not have, or one that is not a plain name, adds nothing.
+        // A field the grid does not have, or one that is not a plain name, gives nothing.
         state.columns = columns();
         state.columns.append(column(u"LIS_NAZWA) OR (1=1"_s, GridFieldKind::Text, u"x"_s));
         state.rangeField = u"LIS_UWAGI"_s;
         state.rangeValue = u"uwaga"_s;
-        const ListQueryTail tail = BuildListQueryTail(db::dialectOf(db()), state);
-        QVERIFY(tail.conditions.isEmpty());
-        QVERIFY(tail.bindings.isEmpty());
+        QVERIFY(ListRowFilters(state).isEmpty());
+
+        // A grid column the query no longer selects is left out of its rows.
+        state.columns.append(column(u"LIS_UWAGI"_s, GridFieldKind::Text, u"uwaga 1"_s));
+        QCOMPARE(ListRowFilters(state).size(), 2);
         QCOMPARE(idsOf(state).size(), 10);
     }
 
@@ -131,11 +140,8 @@ private slots:
     {
         ListQueryState state;
         state.columns = withFilter(u"LIS_GRUPA"_s, u"a"_s);
-        state.rangeField = u"LIS_MIASTO"_s;
+        state.rangeField = u"MIASTO"_s;
         state.rangeValue = u"%Ń"_s; // contains: Gdańsk, Poznań, Toruń
-        const ListQueryTail tail = BuildListQueryTail(db::dialectOf(db()), state);
-        QVERIFY(tail.conditions.contains(u":ZAKRES5"_s));
-        QVERIFY(tail.conditions.contains(u" AND ( "_s));
         QCOMPARE(idsOf(state), (QList<int>{6}));
     }
 
@@ -144,7 +150,7 @@ private slots:
         QTest::addColumn<QString>("orderFields");
         QTest::addColumn<QString>("field");
 
-        QTest::newRow("ascending") << u"LIS_MIASTO,LIS_NAZWA"_s << u"LIS_MIASTO"_s;
+        QTest::newRow("ascending") << u"MIASTO,LIS_NAZWA"_s << u"MIASTO"_s;
         QTest::newRow("descending") << u"LIS_NAZWA DESC,ID"_s << u"LIS_NAZWA"_s;
         QTest::newRow("letter case of the grid") << u"lis_grupa"_s << u"LIS_GRUPA"_s;
         QTest::newRow("a number column") << u"LIS_KWOTA"_s << QString();

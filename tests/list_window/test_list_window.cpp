@@ -4,12 +4,16 @@
 #include "list_fixture.h"
 
 #include "db/query.h"
+#include "db/sql_dialect.h"
 #include "foundation/chosen_ids.h"
 #include "foundation/grid_layout.h"
 #include "foundation/grid_query_model.h"
 #include "foundation/list_window_rules.h"
+#include "foundation/record_buffer.h"
 #include "foundation/records.h"
 #include "foundation/system_parameters.h"
+#include "foundation/ui/card_window.h"
+#include "foundation/ui/field_binders.h"
 #include "foundation/ui/grid_header_view.h"
 #include "foundation/ui/list_filter_buttons.h"
 #include "foundation/ui/list_window.h"
@@ -19,6 +23,7 @@
 #include "foundation/ui/report_renderer.h"
 #include "foundation/ui/visible_columns_dialog.h"
 #include "platform/clock.h"
+#include "platform/error.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,6 +40,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -87,9 +93,28 @@ QList<TKolumna> listColumns()
             kolumna(u"LIS_BRAK"_s, u"Brak w zapytaniu"_s, 70)};
 }
 
+// A card over the list's table, its name in a line edit.
+class ListCard : public CardWindow
+{
+public:
+    explicit ListCard(const QSqlDatabase &db)
+    {
+        buffer = new RecordBuffer(u"tlista"_s, this);
+        buffer->setDatabase(db);
+        name = new QLineEdit(this);
+        bindField(*buffer, u"LIS_NAZWA"_s, name);
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(name);
+        layout->addLayout(createStandardButtons());
+        addBuffer(buffer);
+    }
+
+    RecordBuffer *buffer;
+    QLineEdit *name;
+};
+
 // A creator of a list, as the program's windows make one: the columns, the
-// query callback following the query convention, and a record of what the
-// window asked of it.
+// query callback, and a record of what the window asked of it.
 struct Creator
 {
     std::unique_ptr<TSYSF> w;
@@ -109,10 +134,7 @@ struct Creator
         w->UstawQS = [this](TSYSF &list) {
             ++calls;
             senders.append(list.QS_Sender.data());
-            const ListQueryTail tail = list.QueryTail();
-            db::Bindings bindings{{u":MINID"_s, minId}};
-            bindings += tail.bindings;
-            list.OpenQS(select + tail.conditions, bindings, u"LIS_NAZWA"_s);
+            list.OpenQS(select, {{u":MINID"_s, minId}}, u"LIS_NAZWA"_s);
             orders.append(list.QS->orderBy());
         };
         w->Otwarcie = [this](TSYSF &list) { requests.append({list.TRYB, list.ID, list.REJESTR}); };
@@ -405,6 +427,53 @@ private slots:
         QCOMPARE(c.w->ID.toInt(), 6);
     }
 
+    void useAndCloseReturnTheRowChosenAfterASearch()
+    {
+        Creator c;
+        c.w->Action9->setVisible(true);
+        c.show();
+        c.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(c.w.get()));
+        // Group order: A 1 3 6 9, B 2 4 8, C 5 7 10.
+        c.w->DS->titleClicked(c.col(u"LIS_GRUPA"_s));
+        c.w->Eszu->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(c.w->Eszu, u"B"_s);
+        QCOMPARE(c.currentId(), 2);
+
+        // The user goes on to the third "B" row in the grid; entering the
+        // box again keeps it, and "Użyj" (which ends the grid's editing in
+        // the box) returns it.
+        c.w->DS->view()->setFocus(Qt::MouseFocusReason);
+        c.standOn(8);
+        c.w->Eszu->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(c.currentId(), 8);
+        c.w->DS->view()->setFocus(Qt::MouseFocusReason);
+        c.w->Action9Execute();
+        QCOMPARE(c.w->ID.toInt(), 8);
+        QCOMPARE(ChosenIdList(), (TypID{8}));
+
+        // Shown again on that row with the text still in the box: the window
+        // getting the focus back moves nothing, nor does closing it.
+        c.show();
+        c.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(c.w.get()));
+        QCOMPARE(c.w->Eszu->text(), u"B"_s);
+        QCOMPARE(c.currentId(), 8);
+        c.w->DS->view()->setFocus(Qt::MouseFocusReason);
+        c.standOn(4);
+        c.w->reject();
+        QCOMPARE(c.w->ID.toInt(), 4);
+
+        // Another sort column: entering the box locates the text in it.
+        c.show();
+        c.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(c.w.get()));
+        c.w->DS->view()->setFocus(Qt::MouseFocusReason);
+        c.w->DS->titleClicked(c.col(u"LIS_NAZWA"_s));
+        c.w->Eszu->setFocus(Qt::TabFocusReason);
+        QCOMPARE(c.currentId(), 2); // Bąk
+    }
+
     void useOnARowWhoseIdIsZeroKeepsTheWindowOpen()
     {
         Creator c;
@@ -436,6 +505,41 @@ private slots:
         c.standOn(5);
         c.w->Odswiez();
         QCOMPARE(c.currentId(), 10);
+    }
+
+    void cardStepsThroughTheList()
+    {
+        Creator c;
+        ListCard card(db());
+        c.w->Otwarcie = [&card](TSYSF &list) {
+            card.prepare(list.ID.toInt(), list.TRYB, list.navigator());
+            card.show();
+        };
+        c.show();
+        // Group order: A 1 3 6 9, B 2 4 8, C 5 7 10.
+        c.w->DS->titleClicked(c.col(u"LIS_GRUPA"_s));
+        c.standOn(9);
+        c.w->OKNO(c.w->Action2);
+        QCOMPARE(card.ID, 9);
+        QCOMPARE(card.name->text(), u"Ryba"_s);
+
+        // "Następny" and "Poprzedni" follow the list's order and move its row.
+        card.Nastepny();
+        QCOMPARE(card.ID, 2);
+        QCOMPARE(card.name->text(), u"Bąk"_s);
+        QCOMPARE(c.currentId(), 2);
+        card.Poprzedni();
+        card.Poprzedni();
+        QCOMPARE(card.ID, 6);
+        QCOMPARE(c.currentId(), 6);
+
+        // At the end of the list the card stays on the last row.
+        for (int i = 0; i < 8; ++i)
+            card.Nastepny();
+        QCOMPARE(card.ID, 10);
+        QCOMPARE(card.name->text(), u"Sowa"_s);
+        QCOMPARE(c.currentId(), 10);
+        card.reject();
     }
 
     void closeWaitsForTheItemWindow()
@@ -591,6 +695,46 @@ private slots:
         c.w->BOZClick();
         QCOMPARE(c.ids().size(), 10);
         QVERIFY(c.w->DS->columnFilters().isEmpty());
+
+        // The key, selected as [ID], filters by its text on both engines.
+        c.standOnColumn(1, u"ID"_s);
+        c.w->DodajFiltrClick();
+        QCOMPARE(c.ids(), (QList<int>{1, 10}));
+        QCOMPARE(c.w->DS->footerTotalText(c.col(u"LIS_MIASTO"_s)), u"2"_s);
+    }
+
+    void aFailedRebuildKeepsTheFilters()
+    {
+        Creator c;
+        c.show();
+        c.standOnColumn(2, u"LIS_MIASTO"_s);
+        c.w->DodajFiltrClick();
+        QCOMPARE(c.ids(), (QList<int>{2, 3}));
+
+        // The list's query fails once: the error is shown and the list closes.
+        const QString broken = u"SELECT NULL AS DS_OZN, LIS_ID AS [ID], LIS_NAZWA, LIS_MIASTO\n"
+                               "  FROM tlista_brak\n WHERE LIS_ID > :MINID"_s;
+        QString failure;
+        try {
+            db::Query probe(db(), u"SELECT * FROM ("_s + db::dialectOf(db()).translateBrackets(broken) + u") tmr_q"_s);
+            probe.bind(u":MINID"_s, 0).exec();
+        } catch (const Error &e) {
+            failure = e.message();
+        }
+        QVERIFY(!failure.isEmpty());
+        c.select = broken;
+        {
+            test::ScriptedMessages messages;
+            messages.expectError(failure);
+            c.w->STERQS(c.w->SROK);
+        }
+        QVERIFY(!c.qs()->isOpen());
+
+        // The next rebuild still filters by the town its title shows.
+        c.select = listSelect;
+        c.w->STERQS(c.w->SROK);
+        QCOMPARE(c.ids(), (QList<int>{2, 3}));
+        QCOMPARE(c.w->DS->header()->titleFilterOf(c.col(u"LIS_MIASTO"_s)), u"ŁÓDŹ"_s);
     }
 
     void filterOnAnEmptyCellStillRebuilds()

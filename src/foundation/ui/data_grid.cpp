@@ -1025,6 +1025,23 @@ void DataGrid::resizeEvent(QResizeEvent *event)
     updateFrozen();
 }
 
+QVariant DataGridNavigator::currentId() const
+{
+    return m_grid ? m_grid->currentKey() : QVariant();
+}
+
+bool DataGridNavigator::step(int rows)
+{
+    if (!m_grid || !m_grid->model()->isOpen())
+        return false;
+    const int row = m_grid->currentRow();
+    const int target = row + rows;
+    if (row < 0 || target < 0 || target >= m_grid->model()->totalRowCount())
+        return false;
+    m_grid->setCurrentRow(target);
+    return true;
+}
+
 QString SortQueryByGrid(DataGrid &grid, const QString &keyColumn, const TSortList &sortList)
 {
     GridQueryModel *model = grid.model();

@@ -14,12 +14,14 @@
 #include "foundation/grid_export.h"
 #include "foundation/grid_layout.h"
 #include "foundation/grid_query_model.h"
+#include "foundation/list_navigator.h"
 #include "foundation/order_by.h"
 #include "foundation/print_table.h"
 #include "foundation/ui/grid_export_view.h"
 
 #include <QFont>
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -264,6 +266,24 @@ private:
     int m_countValueColumn = -1;         // the numbers of rows and marked rows
     bool m_failureShown = false;         // a read error of this open was shown
     bool m_emptyRow = false;             // an empty row after the data
+};
+
+// The opener's list of a card window (its Z_Przewin) when the list is a
+// data grid: "Poprzedni" and "Następny" move the grid's current row one row
+// back or forward, and the card reads the key of the row it lands on.
+class DataGridNavigator : public ListNavigator
+{
+public:
+    explicit DataGridNavigator(DataGrid *grid) : m_grid(grid) {}
+
+    bool previous() override { return step(-1); }
+    bool next() override { return step(1); }
+    QVariant currentId() const override;
+
+private:
+    bool step(int rows);
+
+    QPointer<DataGrid> m_grid;
 };
 
 // SortQueryByGrid: sorts the grid's open list by BuildOrderBy of its order

@@ -187,6 +187,21 @@ void sortPrintRows(PrintTable &table, int column)
     table = sorted;
 }
 
+// The subtotals grouped from the list's rows as it shows them (the query
+// within its row filters, which name its output columns): the same groups
+// and sums, by output names.
+SubtotalQuery subtotalsOfRows(const SubtotalQuery &query, const QString &rowsSql)
+{
+    const QString rows = u"tmr_l"_s;
+    SubtotalQuery grouped = query;
+    for (int i = 0; i < grouped.groupFields.size(); ++i)
+        grouped.groupExpressions[i] = rows + u".["_s + grouped.groupFields.at(i).toUpper() + u']';
+    for (int i = 0; i < grouped.sumFields.size(); ++i)
+        grouped.sumExpressions[i] = rows + u".["_s + grouped.sumFields.at(i).toUpper() + u']';
+    grouped.fromPart = u"FROM ("_s + rowsSql + u") "_s + rows;
+    return grouped;
+}
+
 QToolButton *toolButton(QWidget *parent, const QString &name, const QString &text, const QString &tip = {})
 {
     auto *button = new QToolButton(parent);
@@ -203,6 +218,7 @@ TSYSF::TSYSF(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"TSYSF"_s);
     buildControls();
+    m_navigator = std::make_unique<DataGridNavigator>(DS);
 
     pickDate = [](const QDate &preset) {
         TDATAF &picker = DATAF();
@@ -649,9 +665,10 @@ bool TSYSF::FormClose()
         FocusOpenEditWindow(OknoPodrzedne, 1);
         return false;
     }
+    // The row the user stands on, read before ending an edit moves the focus.
+    const QVariant key = DS->currentKey();
     endGridEdit();
     if (!zl_Action9) {
-        const QVariant key = DS->currentKey();
         bool ok = false;
         const int id = key.toInt(&ok);
         if (key.isValid() && ok)
@@ -699,7 +716,16 @@ bool TSYSF::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::FocusOut)
             FiltrEdit->hide();
     } else if (watched == Eszu && event->type() == QEvent::FocusIn) {
-        SzukajChanged();
+        // Entering the box locates its text when the user enters it and the
+        // text or the sort order changed since the latest locate: a row the
+        // user went to after that stays, as it does when the window moves
+        // the focus here itself (ending a grid edit, getting active again;
+        // a dialog shown again sends its focus widget a Tab focus event).
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        const bool byUser = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason
+                         || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+        if (byUser && m_located != std::pair(Eszu->text(), DS->orderFields()))
+            SzukajChanged();
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -726,21 +752,27 @@ const TKolumna *TSYSF::descriptionOf(const QString &field) const
     return nullptr;
 }
 
-ListQueryTail TSYSF::QueryTail() const
+QList<GridRowFilter> TSYSF::rowFilters()
 {
-    ListQueryState state;
-    state.sortList = SortList;
-    for (int column = 0; column < QS->columnCount(); ++column) {
-        const QString field = QS->fieldName(column);
-        state.columns.append({field, QS->fieldKind(column), DS->isColumnVisible(field), DS->columnFilter(field)});
+    if (QS->isOpen()) {
+        m_filterColumns.clear();
+        for (int column = 0; column < QS->columnCount(); ++column) {
+            const QString field = QS->fieldName(column);
+            m_filterColumns.append({field, QS->fieldKind(column), DS->isColumnVisible(field), QString()});
+        }
     }
+    ListQueryState state;
+    state.columns = m_filterColumns;
+    for (ListFilterColumn &column : state.columns)
+        column.filter = DS->columnFilter(column.field);
     state.rangeField = ZAKRES_POLE;
     state.rangeValue = ZAKRES_WARTOSC;
-    try {
-        return BuildListQueryTail(db::dialectOf(dataModule().POLACZENIE()), state);
-    } catch (const Error &) {
-        return BuildListQueryTail(db::dialect(db::Engine::Sqlite), state);
-    }
+    return ListRowFilters(state);
+}
+
+ListNavigator *TSYSF::navigator()
+{
+    return m_navigator.get();
 }
 
 void TSYSF::OpenQS(const QString &select, const db::Bindings &bindings, const QString &defaultOrder)
@@ -754,6 +786,7 @@ void TSYSF::OpenQS(const QString &select, const db::Bindings &bindings, const QS
             m_specsSet = specs;
         }
         QS->setKeyField(keyField);
+        QS->setRowFilters(rowFilters());
         DS->setQuery(dataModule().POLACZENIE(), select, bindings);
         DS->open(defaultOrder);
     } catch (...) {
@@ -1085,18 +1118,19 @@ void TSYSF::prepareSubtotals()
         QStringList order;
         for (const QString &field : rewritten->groupFields)
             order.append(u'[' + field.toUpper() + u']');
-        const QString sql = rewritten->sqlWithoutOrder();
+        const SubtotalQuery grouped = QS->rowsFiltered() ? subtotalsOfRows(*rewritten, QS->rowsSql()) : *rewritten;
+        const QString sql = grouped.sqlWithoutOrder();
         QT->setColumnSpecs(specs);
         QT->setKeyField(rewritten->groupFields.first());
-        QT->setQuery(dataModule().POLACZENIE(), sql, bindingsUsedBy(sql, m_bindings));
+        QT->setQuery(dataModule().POLACZENIE(), sql, bindingsUsedBy(sql, QS->rowsBindings()));
         QT->setOrderBy(order.join(u','));
         QT->open();
+        m_subtotalSql = grouped.sql();
     } catch (const Error &) {
         // A query that cannot be grouped leaves the list without subtotals.
         QT->close();
         return;
     }
-    m_subtotalSql = rewritten->sql();
     PodsumyView->show();
     if (!Podsumy)
         m_printGroupField = m_groupFields.first();
@@ -1263,10 +1297,11 @@ void TSYSF::OKNO(QAction *action)
 void TSYSF::Action9Execute()
 {
     ChosenIdList().clear();
+    // The row the user chose, read before ending an edit moves the focus.
+    const QVariant current = DS->currentKey();
     endGridEdit();
     if (!QS->isOpen() || QS->totalRowCount() == 0)
         return;
-    const QVariant current = DS->currentKey();
     if (isNumericKind(QS->fieldKind(QS->keyColumn()))) {
         bool ok = false;
         const qint64 id = current.toLongLong(&ok);
@@ -1274,7 +1309,7 @@ void TSYSF::Action9Execute()
             return;
         ID = int(id);
         if (QS->marks().isEmpty())
-            DS->toggleMark(DS->currentRow());
+            QS->setKeyMarked(current, true);
         DS->view()->setUpdatesEnabled(false);
         try {
             for (const QVariant &key : QS->markedKeys())
@@ -1320,6 +1355,7 @@ QString TSYSF::currentFieldText(const QString &field) const
 
 void TSYSF::SzukajChanged()
 {
+    m_located = {Eszu->text(), DS->orderFields()};
     LocateInSortColumn(*DS, Eszu->text());
 }
 

@@ -16,11 +16,13 @@
 //   w->TYTUL = u"..."_s;
 //   w->KOLUMNY = {...};
 //   w->UstawQS = [](TSYSF &w) {
-//       const ListQueryTail tail = w.QueryTail();
 //       w.OpenQS(u"SELECT NULL AS DS_OZN, KON_ID AS [ID], KON_SKROT\n"
 //                u"  FROM hkontrah\n"
-//                u" WHERE KON_TYP = 'P'"_s + tail.conditions,
-//                tail.bindings, u"KON_SKROT"_s);
+//                u" WHERE KON_TYP = :TYP"_s,
+//                {{u":TYP"_s, u"P"_s}}, u"KON_SKROT"_s);
+//   };
+//   w->Otwarcie = [owner](TSYSF &w) {        // "Nowy", "Edytuj", "Podgląd", "Kopiuj"
+//       windowOnce(s_card, owner).execFor(w.ID.toInt(), w.TRYB, w.navigator());
 //   };
 // and then per showing: set ID and what else applies, load the placement
 // (LoadSaveWindowPlacement with PARAM) and exec(). Result 6: a row was
@@ -29,7 +31,9 @@
 // The query is a SELECT without ORDER BY (the grid sorts it on the server
 // by its order fields, else by the default order), written one field list
 // line, a FROM line and the conditions, each on its own line, as the
-// subtotals read it; its key is selected as [ID].
+// subtotals read it; its key is selected as [ID]. The column filters and
+// the range search are not written into it: the grid applies them to the
+// query's output columns.
 
 #include "db/query.h"
 #include "foundation/list_query.h"
@@ -45,7 +49,9 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 
 class QAction;
 class QCheckBox;
@@ -65,7 +71,9 @@ class QToolButton;
 namespace tmr {
 
 class ColumnFilterButtons;
+class DataGridNavigator;
 class GridQueryModel;
+class ListNavigator;
 class TDRUKTYT;
 
 // The generic list window (TSYSF).
@@ -115,12 +123,11 @@ public:
     Callback Otwarcie;     // an item was asked for: TRYB, ID, REJESTR are set
 
     // --- The list query -------------------------------------------------------
-    // The conditions of the column filters and the range search, for UstawQS
-    // to append to its WHERE clause, with their values.
-    ListQueryTail QueryTail() const;
-    // Opens QS over the query (see above), sorted by the grid's order
-    // fields, else by defaultOrder; then the column set-up runs and
-    // OtwarcieQS. A failing query is shown and leaves QS closed.
+    // Opens QS over the query (see above), its rows within the column
+    // filters and the range search, sorted by the grid's order fields, else
+    // by defaultOrder; then the column set-up runs and OtwarcieQS. A failing
+    // query is shown and leaves QS closed; the filters stay and apply to the
+    // next open.
     void OpenQS(const QString &select, const db::Bindings &bindings = {}, const QString &defaultOrder = {});
     // The text and values of the latest opened query.
     const QString &QSText() const { return m_select; }
@@ -235,6 +242,10 @@ public:
     QMenu *MenuOkres = nullptr;       // period presets of EOD and EDO
     ColumnFilterButtons *FiltrPrzyciski = nullptr;
 
+    // The list for "Poprzedni" and "Następny" of a card opened by Otwarcie
+    // (the card's Z_Przewin): they move this list's current row.
+    ListNavigator *navigator();
+
     // The partial-subtotal items of the layout menu (this showing).
     const QList<QAction *> &SubtotalItems() const { return m_subtotalItems; }
 
@@ -323,6 +334,7 @@ private:
     void rangeSearch(bool contains, QObject *sender);
     void setColumnFilterAndRebuild(const QString &field, const QString &value, QObject *sender);
     void endGridEdit();
+    QList<GridRowFilter> rowFilters();
     QString currentFieldText(const QString &field) const;
     QList<GridColumnSpec> columnSpecs() const;
     const TKolumna *descriptionOf(const QString &field) const;
@@ -333,6 +345,12 @@ private:
 
     QString m_select;
     db::Bindings m_bindings;
+    // The grid's columns at the latest rebuild with the list open: the
+    // filters of a list closed by a failed open are made from them.
+    QList<ListFilterColumn> m_filterColumns;
+    // The search text and sort order of the latest locate.
+    std::pair<QString, QString> m_located;
+    std::unique_ptr<DataGridNavigator> m_navigator;
     int m_queryDepth = 0;
     bool m_queryAgain = false;
     bool m_panelBusy = false;
