@@ -539,6 +539,7 @@ void TimeCard::edit()
 void TimeCard::loadStepListFromParam()
 {
     m_stepList.clear();
+    m_stepListOpen = false;
     const QString sql = wPARAM.get(9);
     if (sql.trimmed().isEmpty())
         return;
@@ -547,8 +548,9 @@ void TimeCard::loadStepListFromParam()
         query.exec();
         while (query.next())
             m_stepList.append(query.value(u"ID"_s).toInt());
+        m_stepListOpen = true;
     } catch (const std::exception &) {
-        m_stepList.clear(); // a list that cannot be read steps nowhere
+        m_stepList.clear(); // a list that cannot be read is not offered
     }
 }
 

@@ -154,10 +154,17 @@ public:
 
     // ---- stepping through the opener's employees
     // The ids of the list given by the opener: wPARAM slot 9 as SQL with an
-    // ID column (errors ignored: an empty list), or a list given directly.
+    // ID column (errors ignored: the list is then not open), or a list given
+    // directly.
     void loadStepListFromParam();
-    void setStepList(const QList<int> &ids) { m_stepList = ids; }
+    void setStepList(const QList<int> &ids)
+    {
+        m_stepList = ids;
+        m_stepListOpen = true;
+    }
     const QList<int> &stepList() const { return m_stepList; }
+    // The opener gave a list that could be read, even one without rows.
+    bool stepListOpen() const { return m_stepListOpen; }
     // The employee before (step < 0) or after the current one in the list;
     // nothing at either end or when he is not in it.
     std::optional<int> neighbour(int step) const;
@@ -189,6 +196,7 @@ private:
     bool m_yearDirty = false;
     TimeCardChecks m_checks;
     QList<int> m_stepList;
+    bool m_stepListOpen = false;
 };
 
 } // namespace tmr::timerecords

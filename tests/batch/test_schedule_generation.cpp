@@ -174,13 +174,14 @@ private slots:
     }
 
     // A code typed into a day forces that member from the day on; "w"
-    // frees the day.
+    // frees the day, and as the free day is no member the rotation starts
+    // again at its first member the next day (R1 on the 24th, in R2's week).
     void forcedCodes()
     {
         rotationSchemes();
         const TimeRow row = generate(4, u"ROT"_s, {{10, u"R3"_s}, {23, u"w"_s}});
         compareDays(row, {{8, u"14-22"_s}, {9, u"14-22"_s}, {10, u"22-6"_s}, {12, u"22-6"_s}, {15, u"6-14"_s},
-                          {22, u"14-22"_s}, {23, QString()}});
+                          {22, u"14-22"_s}, {23, QString()}, {24, u"6-14"_s}});
         QCOMPARE(row.day(10).H, 8.0);
     }
 

@@ -314,6 +314,48 @@ private slots:
         QVERIFY(shop->BGenerujHarmonogram->isVisibleTo(shop.get()));
     }
 
+    // The buttons are offered for every list the opener's SQL gives, also
+    // an empty one, and never for a missing or unreadable list; they stay
+    // enabled, and at either end or in an empty list the card keeps its
+    // employee.
+    void steppingButtonsFollowTheList_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<QString>("afterNext");
+        QTest::addColumn<QString>("afterPrevious");
+        const QString bednarz = u"TMR - Bednarz Jan"_s;
+        QTest::newRow("no list") << QString() << false << bednarz << bednarz;
+        QTest::newRow("unreadable list") << u"SELECT nonsense"_s << false << bednarz << bednarz;
+        QTest::newRow("empty list") << u"SELECT KON_ID AS ID FROM hkontrah WHERE KON_ID < 0"_s << true << bednarz
+                                    << bednarz;
+        QTest::newRow("last of the list")
+            << u"SELECT KON_ID AS ID FROM hkontrah WHERE KON_TYP = 'P' ORDER BY KON_NAZWA1"_s << true << bednarz
+            << u"TMR - Adamski Jan"_s;
+    }
+
+    void steppingButtonsFollowTheList()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, offered);
+        QFETCH(QString, afterNext);
+        QFETCH(QString, afterPrevious);
+        m_fixture->employee(u"Adamski"_s);
+        const int employee = m_fixture->employee(u"Bednarz"_s);
+        wPARAM.set(9, sql);
+        auto window = openCard(employee, 2);
+        for (QPushButton *button : {window->BPoprzedni, window->BNastepny}) {
+            QCOMPARE(button->isVisibleTo(window.get()), offered);
+            QVERIFY(button->isEnabled());
+        }
+        type(window->days[1].A, u"7-15"_s);
+        window->Nastepny();
+        QCOMPARE(window->windowTitle(), afterNext);
+        QCOMPARE(window->days[1].A->text(), u"7-15"_s);
+        window->Poprzedni();
+        QCOMPARE(window->windowTitle(), afterPrevious);
+    }
+
     void steppingThroughEmployees()
     {
         const int a = m_fixture->employee(u"Adamski"_s);

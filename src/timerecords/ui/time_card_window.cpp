@@ -596,7 +596,9 @@ void TTMRF3::applyRules()
     BZatwierdz->setText(card.isApproved() ? u"Odtwierdź"_s : u"Zatwierdź"_s);
     if (wSYSTEM.get(8) != QStringView(ShopModule))
         BZatwierdz->setVisible(TimeCard::approvalOffered());
-    const bool stepping = ZS_Przewin != nullptr || !card.stepList().isEmpty();
+    // Offered for any list the opener gave, also an empty one: stepping then
+    // stays on the employee shown, as it does at either end of the list.
+    const bool stepping = ZS_Przewin != nullptr || card.stepListOpen();
     BPoprzedni->setVisible(stepping);
     BNastepny->setVisible(stepping);
     applyChecks();
