@@ -93,8 +93,6 @@ QList<ExtensionAction> AddExtensionActions(const QString &formKey, QList<Extensi
         action.visible = false;
         action.tag = ExtensionActionResetTag;
         action.caption.clear();
-        // A plug-in named by an earlier call no longer owns the action.
-        action.helpKeyword.clear();
         prepareParams();
         if (CallModule(QString(), u"Akcja"_s + QString::number(action.number) + u'_' + key) != TMR_NOT_HANDLED)
             takeDefinition(action);

@@ -30,7 +30,8 @@ inline constexpr int ExtensionActionDefinedTag = 12;
 
 // Lets the override library and, withPlugins, the plug-ins of wSYSTEM slot 43
 // define the window's spare actions; returns the actions as they now stand.
-// Each existing action is reset (hidden, tag 21, no caption), then offered to
+// Each existing action is reset (hidden, tag 21, no caption; the help
+// keyword stays, a plug-in below overwrites it), then offered to
 // the override library's export "Akcja<number>_<form key>"; each plug-in then
 // takes the first action still without a caption, and is dropped when there
 // is none. With keepParams wPARAM is saved, zero-filled and restored after.

@@ -1,5 +1,7 @@
 #include "foundation/maker_service.h"
 
+#include "platform/settings.h"
+
 using namespace Qt::StringLiterals;
 
 namespace tmr {
@@ -12,6 +14,11 @@ MakerService &configured()
     return service;
 }
 
+const SettingDefinition serviceHostNames{makerServiceKey, u"Serwery", u""};
+const SettingDefinition serviceDomain{makerServiceKey, u"Domena", u""};
+const SettingDefinition serviceMainHostName{makerServiceKey, u"SerwerGlowny", u""};
+const SettingDefinition serviceSupportContact{makerServiceKey, u"Kontakt", u""};
+
 // A line followed by an empty line.
 void addSpaced(QStringList &lines, const QString &line)
 {
@@ -19,6 +26,21 @@ void addSpaced(QStringList &lines, const QString &line)
 }
 
 } // namespace
+
+void LoadMakerService()
+{
+    MakerService service;
+    QString names = readSetting(serviceHostNames);
+    names.replace(u',', u';');
+    for (const QString &name : names.split(u';')) {
+        if (!name.trimmed().isEmpty())
+            service.hostNames << name.trimmed();
+    }
+    service.domain = readSetting(serviceDomain).trimmed();
+    service.mainHostName = readSetting(serviceMainHostName).trimmed();
+    service.supportContact = readSetting(serviceSupportContact).trimmed();
+    configured() = service;
+}
 
 const MakerService &makerService()
 {

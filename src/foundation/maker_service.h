@@ -1,12 +1,13 @@
 #pragma once
 
 // The maker's hosted database service and support contact. They are
-// configuration of a build for one maker and empty by default: while a
-// value is empty, the lines and branches of the login path that name it are
-// left out.
+// configuration, read from the settings file at start-up and empty by
+// default: while a value is empty, the lines and branches of the login path
+// that name it are left out.
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace tmr {
 
@@ -24,9 +25,17 @@ struct MakerService
     QString supportContact;
 };
 
+// The settings file's group of the maker's service and its values: "Serwery"
+// (the host names, separated by ","; ";" also separates them in a quoted
+// value, since the file takes an unquoted ";" for a comment), "Domena",
+// "SerwerGlowny" and "Kontakt"; all empty unless the installation wrote them.
+inline constexpr QStringView makerServiceKey = u"SOFTWARE\\KO\\ORB\\SERWIS";
+
+// Reads the configuration from the settings file (once, at start-up).
+void LoadMakerService();
 // The configuration in force (empty by default).
 const MakerService &makerService();
-// Replaces the configuration (a maker's build, tests).
+// Replaces the configuration in force (tests).
 void setMakerService(const MakerService &service);
 
 // The server is one of the hosted service's host names (any letter case).

@@ -233,6 +233,37 @@ private slots:
         QCOMPARE(setting(u"BAZAO"_s), u"db.ko.example;firma"_s);
     }
 
+    // The maker's service comes from its settings group; without the group
+    // it is empty, and a later read replaces what was in force.
+    void makerServiceFromSettings()
+    {
+        setMakerService({{u"stary.example"_s}, u"STARY"_s, u"stary.example"_s, u"stary"_s});
+        LoadMakerService();
+        QCOMPARE(makerService().hostNames, QStringList());
+        QCOMPARE(makerService().domain, QString());
+        QCOMPARE(makerService().mainHostName, QString());
+        QCOMPARE(makerService().supportContact, QString());
+        QVERIFY(!IsHostedServiceHost(u"stary.example"_s));
+
+        {
+            SettingsFile file;
+            file.setValue(makerServiceKey, u"Serwery", u"db1.ko.example; DB2.ko.example,,db3.ko.example;"_s);
+            file.setValue(makerServiceKey, u"Domena", u" KO.EXAMPLE "_s);
+            file.setValue(makerServiceKey, u"SerwerGlowny", u"db.ko.example"_s);
+            file.setValue(makerServiceKey, u"Kontakt", u"www.ko.example, tel. 61 000 00 00"_s);
+            QVERIFY(file.sync());
+        }
+        LoadMakerService();
+        QCOMPARE(makerService().hostNames,
+                 (QStringList{u"db1.ko.example"_s, u"DB2.ko.example"_s, u"db3.ko.example"_s}));
+        QCOMPARE(makerService().domain, u"KO.EXAMPLE"_s);
+        QCOMPARE(makerService().mainHostName, u"db.ko.example"_s);
+        QCOMPARE(makerService().supportContact, u"www.ko.example, tel. 61 000 00 00"_s);
+        QVERIFY(IsHostedServiceHost(u"db2.KO.example"_s));
+        QVERIFY(IsOnHostedServiceDomain(u"baza.ko.example"_s));
+        setMakerService({});
+    }
+
     void loginSetup()
     {
         test::LoginFixture fixture;

@@ -7,6 +7,7 @@
 #include "schemas/all_schemas.h"
 
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -102,6 +103,28 @@ private slots:
         const Run run = runProgram({u"uz=EWA"_s, u"se=(local)\\KO"_s, u"ba=FIRMA"_s}, data.path(), m_config.path());
         QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
         QVERIFY2(run.errors.contains(u"Brak dostępu do modułu dla użytkownika : Ewa Nowak"_s), qPrintable(run.errors));
+    }
+
+    // The maker's service is read from the settings file at start: a server
+    // that cannot be reached and is one of its host names gets the hosted
+    // service's connection-error text with the support contact.
+    void makerServiceFromSettings()
+    {
+        QTemporaryDir data;
+        QTemporaryDir config;
+        {
+            QSettings ini(config.filePath(u"ORB.ini"_s), QSettings::IniFormat);
+            ini.setValue(u"SOFTWARE/KO/ORB/SERWIS/Serwery"_s, u"db1.ko.example;127.0.0.1:1"_s);
+            ini.setValue(u"SOFTWARE/KO/ORB/SERWIS/SerwerGlowny"_s, u"db.ko.example"_s);
+            ini.setValue(u"SOFTWARE/KO/ORB/SERWIS/Kontakt"_s, u"pomoc@ko.example"_s);
+        }
+        const Run run = runProgram({u"uz=DEMO"_s, u"pa="_s, u"se=127.0.0.1:1"_s, u"ba=FIRMA"_s, u"su=postgres"_s},
+                                   data.path(), config.path());
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+        QVERIFY2(run.errors.contains(u"Wystąpił problem z połączeniem do serwera db.ko.example."_s),
+                 qPrintable(run.errors));
+        QVERIFY2(run.errors.contains(u"W przypadku dalszych problemów proszę o kontakt pomoc@ko.example"_s),
+                 qPrintable(run.errors));
     }
 
     void postgresServerGetsTheSample()

@@ -110,8 +110,9 @@ private slots:
         QCOMPARE(wPARAM[5], QString());
     }
 
-    // Without plug-ins the free actions stay hidden and reset; without
-    // keepParams wPARAM keeps the answer slots of the last call.
+    // Without plug-ins the free actions stay hidden and reset (the help
+    // keyword stays as it was); without keepParams wPARAM keeps the answer
+    // slots of the last call.
     void withoutPluginsOrSavedParams()
     {
         wSYSTEM.set(43, threePlugins);
@@ -123,7 +124,7 @@ private slots:
         QVERIFY(!actions[0].visible);
         QCOMPARE(actions[0].tag, tmr::ExtensionActionResetTag);
         QCOMPARE(actions[0].imageIndex, 7);
-        QCOMPARE(actions[0].helpKeyword, QString());
+        QCOMPARE(actions[0].helpKeyword, u"EXPORT_9.dll"_s);
         QCOMPARE(actions[3].caption, QString());
         QVERIFY(!actions[3].visible);
         QCOMPARE(actions[3].tag, tmr::ExtensionActionDefinedTag);
@@ -236,12 +237,13 @@ private slots:
         QCOMPARE(tmr::RunExtensionAction(u"TMR"_s, static_cast<const QAction *>(nullptr), 4), 4);
         QCOMPARE(trace(), u"EXPORT_1:EXPORT_TMR;lokor:AKCJA2_TMR;lokor:AKCJA4_TMR;"_s);
 
-        // Without plug-ins the actions they had are hidden again.
+        // Without plug-ins the actions they had are hidden again; the help
+        // keyword is not part of the reset.
         tmr::AddExtensionActions(u"TMR"_s, entries, true, false);
         QVERIFY(!actions[0]->isVisible());
         QCOMPARE(actions[0]->text(), QString());
         QCOMPARE(actions[0]->property(tmr::ExtensionTagProperty).toInt(), tmr::ExtensionActionResetTag);
-        QCOMPARE(actions[0]->property(tmr::ExtensionHelpKeywordProperty).toString(), QString());
+        QCOMPARE(actions[0]->property(tmr::ExtensionHelpKeywordProperty).toString(), u"EXPORT_1.dll"_s);
     }
 };
 

@@ -77,7 +77,10 @@ QString cellText(const QVariant &value)
 
 QString askGridExportFileName(QWidget *parent)
 {
-    QString fileName = QFileDialog::getSaveFileName(parent, u"Eksport do Excel"_s, QString(), u"xls (*.xls)"_s);
+    // The file type reads "xls"; the pattern behind it lists the .xls files
+    // and is not shown.
+    QString fileName = QFileDialog::getSaveFileName(parent, u"Eksport do Excel"_s, QString(), u"xls (*.xls)"_s,
+                                                    nullptr, QFileDialog::HideNameFilterDetails);
     if (!fileName.isEmpty() && QFileInfo(fileName).suffix().isEmpty())
         fileName += u".xls"_s;
     return fileName;

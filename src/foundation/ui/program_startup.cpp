@@ -2,6 +2,7 @@
 
 #include "foundation/access_gate.h"
 #include "foundation/data_module.h"
+#include "foundation/maker_service.h"
 #include "foundation/polish_formats.h"
 #include "foundation/records.h"
 #include "foundation/single_instance.h"
@@ -122,13 +123,15 @@ int RunProgram(int argc, char **argv)
     }
 
     // Every table is in the catalogue before the first database is opened;
-    // the services the windows use are installed once.
+    // the services the windows use are installed and the maker's service is
+    // read from the settings once.
     registerAllSchemas();
     installQtDesktopServices();
     installNumberDialog();
     installProgressWindow();
     installProgressForLinePrinting(installLinePrintServices());
     installReportMailer();
+    LoadMakerService();
 
     {
         TDANE dane;
