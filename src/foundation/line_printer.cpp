@@ -7,6 +7,8 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <memory>
 
@@ -27,6 +29,10 @@ const QByteArray kLineStart("\x14\x12");
 const QByteArray kFormFeedLine("\x0C\r\n");
 const QByteArray kLineEnd("\r\n");
 
+// The room a printer line needs below the current position (1/300 inch);
+// a line that finds less starts a new page.
+constexpr int kPrinterLineRoom = 50;
+
 // 1/300 inch to millimetres.
 double dotsToMm(int dots)
 {
@@ -34,6 +40,34 @@ double dotsToMm(int dots)
 }
 
 enum class Density { Condensed, Normal, Expanded };
+
+// The printer font size of a density, and how far a line of each size
+// moves down the page (1/300 inch).
+int fontSizeOf(Density density)
+{
+    return density == Density::Condensed ? 8 : density == Density::Normal ? 12 : 16;
+}
+
+int lineAdvance(int fontSize)
+{
+    return fontSize == 8 ? 40 : fontSize == 12 ? 50 : 65;
+}
+
+// The density a fixed Rodzaj gives every printer and port line.
+std::optional<Density> fixedDensity(TRODZAJ rodzaj)
+{
+    switch (rodzaj) {
+    case drGESTY:
+        return Density::Condensed;
+    case drNORMALNY:
+        return Density::Normal;
+    case drROZSZCZELONY:
+        return Density::Expanded;
+    case drAUTO:
+        break;
+    }
+    return std::nullopt;
+}
 
 // Reads the density prefixes of a printer or port line: "&G", "&N" and "&R"
 // tested one after the other, each removed. A fixed Rodzaj overrides them.
@@ -52,16 +86,8 @@ std::optional<Density> takeDensity(QString &text, TRODZAJ rodzaj)
         density = Density::Expanded;
         text.remove(0, 2);
     }
-    switch (rodzaj) {
-    case drGESTY:
-        return Density::Condensed;
-    case drNORMALNY:
-        return Density::Normal;
-    case drROZSZCZELONY:
-        return Density::Expanded;
-    case drAUTO:
-        break;
-    }
+    if (const std::optional<Density> fixed = fixedDensity(rodzaj))
+        return fixed;
     return density;
 }
 
@@ -119,6 +145,16 @@ LinePrintServices::~LinePrintServices() = default;
 bool LinePrintServices::printerInstalled() const
 {
     return false;
+}
+
+QStringList LinePrintServices::printerNames() const
+{
+    return {};
+}
+
+QString LinePrintServices::defaultPrinterName() const
+{
+    return {};
 }
 
 PrinterPage LinePrintServices::printerPage(const QString &) const
@@ -293,11 +329,40 @@ void TDRUK::Naglowek()
     // without end.
     HeaderScope scope(m_inPageHeader);
     ++Strona;
-    for (int i = 0; i < MarG; ++i)
+    const int margin = topMargin();
+    for (int i = 0; i < margin; ++i)
         PISZ(u"&G"_s);
     PISZ(systemHeaderLine());
     PISZ(u"&GWydruk : "_s + Tytul);
-    Linia = MarG + 2;
+    Linia = margin + 2;
+}
+
+int TDRUK::topMargin() const
+{
+    const int margin = std::max(0, MarG);
+    if (m_output != Output::Printer)
+        return margin;
+    // On the printer the margin shrinks to what leaves room on the page for
+    // the rest of the header and one line: a margin taller than the page
+    // would push the header off every page. Margin and system header lines
+    // are condensed unless a fixed density applies; the repeated header
+    // lines are counted at the widest spacing, as the report fills them only
+    // after START, so every page keeps the same margin.
+    const std::optional<Density> fixed = fixedDensity(Rodzaj);
+    const int marginAdvance = lineAdvance(fontSizeOf(fixed.value_or(Density::Condensed)));
+    const int headerAdvance = lineAdvance(fontSizeOf(fixed.value_or(Density::Expanded)));
+    const int rest = 2 * marginAdvance + std::min(IlLinNag, MaxHeaderLines) * headerAdvance;
+    const int room = (m_pageHeight - kPrinterLineRoom - rest) / marginAdvance;
+    return std::clamp(margin, 0, std::max(0, room));
+}
+
+int TDRUK::portPageLength() const
+{
+    // At least one line of the page beyond its header, so that a page
+    // length emptied in the window or shorter than the header does not
+    // turn every line into a page of its own.
+    const int headerLines = (NagSys ? std::max(0, MarG) + 2 : 0) + std::min(IlLinNag, MaxHeaderLines);
+    return std::max(MaxLiniaDOS, headerLines + 1);
 }
 
 bool TDRUK::openTextFile(const QString &path, bool existingOnly)
@@ -305,7 +370,9 @@ bool TDRUK::openTextFile(const QString &path, bool existingOnly)
     if (m_file.isOpen())
         m_file.close();
     m_file.setFileName(path);
-    QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Truncate;
+    // Unbuffered: a write that fails (a full disk, a printer gone) is known
+    // at the line that failed.
+    QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered;
     if (existingOnly)
         mode |= QIODevice::ExistingOnly;
     return m_file.open(mode);
@@ -316,6 +383,7 @@ bool TDRUK::StartWydruku()
     if (m_output != Output::None)
         KoniecWydruku();
     m_output = Output::None;
+    m_writeFailed = false;
 
     switch (TypWydruku) {
     case drWINDOWS: {
@@ -374,15 +442,14 @@ bool TDRUK::StartWydruku()
     return true;
 }
 
-void TDRUK::KoniecWydruku()
+bool TDRUK::KoniecWydruku()
 {
     switch (m_output) {
     case Output::None:
-        return;
+        return false;
     case Output::Printer:
         m_output = Output::None;
-        services().printDocument(m_printerDocument, Drukarka);
-        return;
+        return services().printDocument(m_printerDocument, Drukarka);
     case Output::Port:
         if (Podzial)
             writeBytes(kFormFeedLine);
@@ -390,24 +457,31 @@ void TDRUK::KoniecWydruku()
     case Output::File:
         break;
     }
-    m_file.close();
+    if (m_file.isOpen()) {
+        m_file.close();
+        if (m_file.error() != QFileDevice::NoError)
+            writeFailed();
+    }
     m_output = Output::None;
+    return !m_writeFailed;
 }
 
-void TDRUK::DrukujPodglad(const QStringList &lines)
+bool TDRUK::DrukujPodglad(const QStringList &lines)
 {
     services().progressStart(Tytul, int(lines.size()));
     Strona = 1;
     Linia = 0;
     m_verticalPosition = 0;
+    bool printed = false;
     if (StartWydruku()) {
         for (const QString &line : lines) {
             writeLine(line);
             services().progressStep();
         }
-        KoniecWydruku();
+        printed = KoniecWydruku();
     }
     services().progressStop();
+    return printed;
 }
 
 QByteArray TDRUK::encoded(const QString &text) const
@@ -418,8 +492,24 @@ QByteArray TDRUK::encoded(const QString &text) const
 
 void TDRUK::writeBytes(const QByteArray &bytes)
 {
+    if (m_file.isOpen() && m_file.write(bytes) != bytes.size())
+        writeFailed();
+}
+
+void TDRUK::writeFailed()
+{
+    // The first failure ends the output of the report: one message, and
+    // the lines still to come are dropped. An export file left half written
+    // is removed; a device is never removed.
+    const QString path = m_file.fileName();
+    const bool port = m_output == Output::Port;
     if (m_file.isOpen())
-        m_file.write(bytes);
+        m_file.close();
+    m_output = Output::None;
+    m_writeFailed = true;
+    if (!port && QFileInfo(path).isFile())
+        QFile::remove(path);
+    error((port ? u"Błąd zapisu portu : "_s : u"Błąd zapisu pliku : "_s) + path);
 }
 
 void TDRUK::writeLine(const QString &line)
@@ -448,7 +538,8 @@ void TDRUK::writePageHeader()
     ++Strona;
     Linia = 0;
     if (NagSys) {
-        for (int i = 0; i < MarG; ++i)
+        const int margin = topMargin();
+        for (int i = 0; i < margin; ++i)
             writeLine(u"&G"_s);
         writeLine(systemHeaderLine());
         writeLine(u"&GWydruk : "_s + Tytul);
@@ -478,7 +569,7 @@ void TDRUK::writePortLine(const QString &line)
         Linia = 0;
         return;
     }
-    if (Podzial && !m_inPageHeader && Linia > MaxLiniaDOS)
+    if (Podzial && !m_inPageHeader && Linia > portPageLength())
         newPortPage();
 
     QString text = line;
@@ -507,7 +598,7 @@ void TDRUK::writePrinterLine(const QString &line)
         m_verticalPosition = 0;
         return;
     }
-    if (!m_inPageHeader && m_verticalPosition + 50 > m_pageHeight) {
+    if (!m_inPageHeader && m_verticalPosition + kPrinterLineRoom > m_pageHeight) {
         if (Podzial) {
             newPrinterPage();
         } else {
@@ -519,13 +610,13 @@ void TDRUK::writePrinterLine(const QString &line)
 
     QString text = line;
     if (const std::optional<Density> density = takeDensity(text, Rodzaj))
-        m_fontSize = *density == Density::Condensed ? 8 : *density == Density::Normal ? 12 : 16;
+        m_fontSize = fontSizeOf(*density);
 
     ReportFont font;
     font.family = u"Lucida console"_s;
     font.pointSize = m_fontSize;
     font.fixedPitch = true;
-    const int advance = m_fontSize == 8 ? 40 : m_fontSize == 12 ? 50 : 65;
+    const int advance = lineAdvance(m_fontSize);
     const QRectF &area = m_printerPage.printable;
     const double x = area.left() + dotsToMm(std::max(0, MarL) * 20);
     const double y = area.top() + dotsToMm(m_verticalPosition);

@@ -52,6 +52,9 @@ public:
 
     // Whether a printer is installed.
     virtual bool printerInstalled() const;
+    // The installed printers, and the default one (empty: none).
+    virtual QStringList printerNames() const;
+    virtual QString defaultPrinterName() const;
     // The page of the named printer (empty: the default printer).
     virtual PrinterPage printerPage(const QString &printer) const;
     // Prints a finished document on the named printer; false when it failed
@@ -144,13 +147,22 @@ public:
     // Opens the current output; false when it could not be opened or the
     // user cancelled (the report then writes nothing).
     bool StartWydruku();
-    // Closes the current output.
-    void KoniecWydruku();
+    // Closes the current output; false when the report did not reach it
+    // whole: the output never opened, a write failed (the first failure is
+    // reported and ends the output), or the printer refused the document.
+    bool KoniecWydruku();
 
     // "DRUKUJ": sends lines of the preview (all, or the selected part) to
     // the current output, carrying on from the density state the previous
-    // printing left.
-    void DrukujPodglad(const QStringList &lines);
+    // printing left; false when they were not all printed.
+    bool DrukujPodglad(const QStringList &lines);
+
+    // The top margin the header writes: MarG, on the printer no more than
+    // leaves room for the rest of the header and one line.
+    int topMargin() const;
+    // The page length of the port with page division: MaxLiniaDOS, and at
+    // least one line more than the page header.
+    int portPageLength() const;
 
     // The preview buffer: the lines of the last buffered report, prefixes
     // included.
@@ -174,10 +186,12 @@ public:
     // service); empty when no printer output ran.
     const ReportDocument &printerDocument() const { return m_printerDocument; }
 
+    // The services this object uses.
+    LinePrintServices &services() const;
+
 private:
     enum class Output { None, Printer, Port, File };
 
-    LinePrintServices &services() const;
     void writeLine(const QString &line);
     void writePrinterLine(const QString &line);
     void writePortLine(const QString &line);
@@ -187,6 +201,7 @@ private:
     void newPrinterPage();
     void writePageHeader();
     void writeBytes(const QByteArray &bytes);
+    void writeFailed();
     QByteArray encoded(const QString &text) const;
     bool openTextFile(const QString &path, bool existingOnly = false);
 
@@ -204,6 +219,7 @@ private:
     QFile m_file;
     Output m_output = Output::None;
     bool m_inPageHeader = false;
+    bool m_writeFailed = false;
 };
 
 } // namespace tmr

@@ -22,6 +22,8 @@ class FakeLinePrintServices : public tmr::LinePrintServices
 {
 public:
     bool printer = false;
+    QStringList printers;                   // the installed printers' names
+    QString defaultPrinter;
     tmr::PrinterPage page;
     QString portPath;                       // every port writes here
     std::optional<QString> exportFileName;  // the save dialog's answer (nullopt: cancel)
@@ -36,6 +38,8 @@ public:
     int progressStops = 0;
 
     bool printerInstalled() const override { return printer; }
+    QStringList printerNames() const override { return printers; }
+    QString defaultPrinterName() const override { return defaultPrinter; }
     tmr::PrinterPage printerPage(const QString &) const override { return page; }
     bool printDocument(const tmr::ReportDocument &document, const QString &) override
     {

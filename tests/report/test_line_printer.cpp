@@ -22,6 +22,9 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace Qt::StringLiterals;
 using tmr::test::FakeLinePrintServices;
 using tmr::test::LineReportContext;
@@ -46,6 +49,32 @@ void setDirect(tmr::TDRUK &druk, tmr::TTypWydruku output)
     druk.TypWydruku = output;
     druk.Bufor = true;
 }
+
+// Limits the size of the files this process writes while the object lives;
+// writes past the limit fail (the signal they raise is ignored).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
 
 // Text table of three rows: name, department (a group "Pracownik" over
 // both), amount.
@@ -256,19 +285,25 @@ private slots:
         QTest::addColumn<int>("pageLength");
         QTest::addColumn<int>("topMargin");
         QTest::addColumn<int>("headerLines");
-        QTest::newRow("page length 0") << 0 << 0 << 0;
-        QTest::newRow("page length 1") << 1 << 0 << 2;
-        QTest::newRow("top margin larger than the page") << 10 << 40 << 0;
-        QTest::newRow("header lines longer than the page") << 5 << 2 << 11;
+        QTest::addColumn<int>("linesPerPage");
+        // A page takes its length + 1 lines, the length being at least one
+        // more than the header (top margin, two system lines, header lines).
+        QTest::newRow("page length 0") << 0 << 0 << 0 << 2;
+        QTest::newRow("page length 1") << 1 << 0 << 2 << 2;
+        QTest::newRow("top margin larger than the page") << 10 << 40 << 0 << 2;
+        QTest::newRow("header lines longer than the page") << 5 << 2 << 11 << 2;
+        QTest::newRow("page longer than the header") << 10 << 1 << 2 << 6;
     }
 
     // A page header that does not fit the page never starts pages without
-    // end: every page holds its header and at least one line.
+    // end: the page length is taken as one line more than the header, so
+    // every page holds its header and the same number of lines.
     void headerLongerThanPage()
     {
         QFETCH(int, pageLength);
         QFETCH(int, topMargin);
         QFETCH(int, headerLines);
+        QFETCH(int, linesPerPage);
         tmr::TDRUK druk(&m_services);
         setDirect(druk, tmr::drDOS);
         druk.MarG = topMargin;
@@ -281,12 +316,15 @@ private slots:
         druk.STOP(true);
 
         const QList<QByteArray> pages = readAll(m_services.portPath).split('\x0C');
-        QVERIFY(pages.size() > 2);
+        QVERIFY(pages.size() > 3);
         QVERIFY(pages.size() <= 33);
         for (const QByteArray &page : pages.mid(1, pages.size() - 2)) {
-            QVERIFY(page.contains("Wydruk : T"));
+            QCOMPARE(page.count("Wydruk : T"), 1);
             QVERIFY(page.contains("body") || page.contains("Koniec wydruku"));
         }
+        // The pages between the first and the last are full.
+        for (const QByteArray &page : pages.mid(1, pages.size() - 3))
+            QCOMPARE(page.count("body"), linesPerPage);
         QCOMPARE(readAll(m_services.portPath).count("body"), 30);
     }
 
@@ -346,22 +384,59 @@ private slots:
                 QVERIFY(item.rect.top() + 50 * dot <= 5 + 60 + 0.001 || item.text == u"po stronie"_s);
     }
 
-    // A printer page too small for its header still ends: one line per page.
+    void printerHeaderLongerThanPage_data()
+    {
+        QTest::addColumn<double>("printableHeight");   // millimetres: 5 is 59 dots, 284.3 is 3357
+        QTest::addColumn<int>("topMargin");
+        QTest::addColumn<QStringList>("headerLines");
+        QTest::addColumn<int>("marginUsed");
+        QTest::addColumn<int>("pages");
+        // The margin shrinks to leave the header and one line of 50 dots on
+        // the page: (3357 - 50 - 2 x 40) / 40; expanded header lines take 65
+        // dots each: (3357 - 50 - 80 - 2 x 65) / 40.
+        QTest::newRow("page smaller than the header") << 5.0 << 20 << QStringList() << 0 << 6;
+        QTest::newRow("top margin taller than the page") << 284.3 << 99 << QStringList() << 80 << 5;
+        QTest::newRow("expanded header lines") << 284.3 << 99 << QStringList{u"&RKOL A"_s, u"KOL B"_s} << 77 << 2;
+    }
+
+    // A top margin or header that does not fit the printer's page: the
+    // margin is cut to what fits, the header stays on every page, and a
+    // page too small even for the header still ends, one line a page.
     void printerHeaderLongerThanPage()
     {
+        QFETCH(double, printableHeight);
+        QFETCH(int, topMargin);
+        QFETCH(QStringList, headerLines);
+        QFETCH(int, marginUsed);
+        QFETCH(int, pages);
         m_services.printer = true;
-        m_services.page.printable = QRectF(5, 5, 200, 5);
+        m_services.page.printable = QRectF(5, 5, 200, printableHeight);
+        const double bottom = 5 + printableHeight;
+        const double dot = 25.4 / 300;
         tmr::TDRUK druk(&m_services);
         setDirect(druk, tmr::drWINDOWS);
-        druk.MarG = 20;
-        druk.START(u"T"_s, false, 0, 0, true);
+        druk.MarG = topMargin;
+        druk.START(u"T"_s, false, 0, int(headerLines.size()), true);
+        for (int i = 0; i < headerLines.size(); ++i)
+            druk.TextNag[size_t(i + 1)] = headerLines.at(i);
         for (int i = 0; i < 5; ++i)
             druk.PISZ(u"body"_s);
         druk.STOP(false);
+        QCOMPARE(druk.MarG, topMargin);   // the setting itself is kept
         QCOMPARE(m_services.printed.size(), 1);
-        QCOMPARE(m_services.printed.first().pageCount(), 6);
-        for (int p = 1; p < 6; ++p)
-            QCOMPARE(m_services.printed.first().pageTexts(p).last(), u"body"_s);
+        const tmr::ReportDocument &doc = m_services.printed.first();
+        QCOMPARE(doc.pageCount(), pages);
+        for (int p = 0; p < pages; ++p) {
+            const tmr::ReportItem *title = doc.pages.at(p).findText(u"Wydruk : T"_s);
+            QVERIFY(title);
+            QVERIFY(qFuzzyCompare(title->rect.top(), 5 + (marginUsed + 1) * 40 * dot));
+            if (p > 0)
+                QCOMPARE(doc.pageTexts(p).last(), u"body"_s);
+            if (printableHeight > 100) {
+                for (const tmr::ReportItem &item : doc.pages.at(p).items)
+                    QVERIFY(item.rect.top() + 50 * dot <= bottom + 0.001);
+            }
+        }
     }
 
     // Outputs that cannot be opened end the report without writing.
@@ -414,6 +489,77 @@ private slots:
         }
     }
 
+    // A write that fails (a full device, a full disk) is reported once and
+    // ends the output of the report, which does not count as printed; an
+    // export file left half written is removed, a device never.
+    void writeFailureEndsTheReport()
+    {
+        const QString full = u"/dev/full"_s;
+        if (!QFile::exists(full))
+            QSKIP("no /dev/full");
+        {
+            // A direct port report with page division: no message for the
+            // lines and form feeds that follow the failure.
+            m_services.portPath = full;
+            ScriptedMessages messages;
+            messages.expectError(u"Błąd zapisu portu : "_s + full);
+            tmr::TDRUK druk(&m_services);
+            setDirect(druk, tmr::drDOS);
+            druk.MaxLiniaDOS = 3;
+            druk.START(u"T"_s, false, 0, 0, true);
+            for (int i = 0; i < 20; ++i)
+                druk.PISZ(u"body"_s);
+            druk.STOP(true);
+            QVERIFY(!druk.outputOpen());
+            QVERIFY(QFile::exists(full));
+        }
+        {
+            // An export file on a full device, printed from the window: the
+            // selection stays for printing again.
+            m_services.exportFileName = full;
+            tmr::setPrinterCheck([] { return true; });
+            tmr::TDRUK druk(&m_services);
+            druk.applySettings({});
+            druk.START(u"T"_s, false, 0, 0, false);
+            for (const QString &line : {u"alfa"_s, u"beta"_s, u"gamma"_s})
+                druk.PISZ(line);
+            druk.STOP(false);
+            tmr::LinePrintWindow window(druk);
+            window.showReport();
+            window.EEXPORT->click();
+            QTextCursor cursor(window.EDRUK->document()->findBlockByNumber(1));
+            cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            window.EDRUK->setTextCursor(cursor);
+            ScriptedMessages messages;
+            messages.expectError(u"Błąd zapisu pliku : "_s + full);
+            window.KDRUK->click();
+            QCOMPARE(window.EDRUK->textCursor().selectedText(), u"beta"_s);
+            QVERIFY(QFile::exists(full));
+        }
+        {
+            // A regular file that cannot grow (the file-size limit stands
+            // for a full disk) is removed.
+            const QString file = path(u"eksport.txt"_s);
+            m_services.exportFileName = file;
+            tmr::TDRUK druk(&m_services);
+            druk.applySettings({});
+            druk.TypWydruku = tmr::drBW;
+            const QStringList lines(50, u"wiersz eksportu"_s);
+            ScriptedMessages messages;
+            messages.expectError(u"Błąd zapisu pliku : "_s + file);
+            bool printed = true;
+            {
+                FileSizeLimit limit(100);
+                printed = druk.DrukujPodglad(lines);
+            }
+            QVERIFY(!printed);
+            QVERIFY(!QFile::exists(file));
+            // With room again the same printing succeeds.
+            QVERIFY(druk.DrukujPodglad(lines));
+            QCOMPARE(readAll(file).count("wiersz eksportu"), 50);
+        }
+    }
+
     // Buffered (the default): lines go to the preview with their prefixes,
     // STOP shows the window and nothing is written; the title dialog's text
     // becomes the title.
@@ -452,7 +598,7 @@ private slots:
         for (const QString &line : {u"&Ralfa"_s, u"beta"_s, u"&Ngamma"_s, u"delta"_s})
             druk.PISZ(line);
         druk.STOP(false);
-        druk.DrukujPodglad(druk.preview());
+        QVERIFY(druk.DrukujPodglad(druk.preview()));
         QCOMPARE(readAll(m_services.portPath),
                  QByteArray("\x14\x12\x12\x0E" "alfa\r\n\x14\x12\x12\x0E" "beta\r\n"
                             "\x14\x12\x14\x12" "gamma\r\n\x14\x12\x14\x12" "delta\r\n"));
@@ -746,16 +892,31 @@ private slots:
         QVERIFY(!window.EDRUK->textCursor().hasSelection());
     }
 
-    // The controls show the fields and write them back.
+    // The controls show the fields and write them back; the printer combo
+    // shows the printer that prints: the chosen one while it is installed,
+    // else the default one. A settings file that cannot be written is
+    // reported.
     void windowControls()
     {
         tmr::setPrinterCheck([] { return true; });
+        m_services.printers = QStringList{u"Biuro"_s, u"Kadry"_s, u"Magazyn"_s};
+        m_services.defaultPrinter = u"Kadry"_s;
         tmr::TDRUK druk(&m_services);
         druk.applySettings({});
         druk.Pl = tmr::drLATIN;
         druk.MaxLiniaDOS = 55;
         tmr::LinePrintWindow window(druk);
         QCOMPARE(window.windowTitle(), u"Moduł wydruku"_s);
+        QCOMPARE(window.EDRUKARKA->currentText(), u"Kadry"_s);
+        QVERIFY(druk.Drukarka.isEmpty());
+        druk.Drukarka = u"Magazyn"_s;
+        window.loadControls();
+        QCOMPARE(window.EDRUKARKA->currentText(), u"Magazyn"_s);
+        druk.Drukarka = u"Usunięta"_s;
+        window.loadControls();
+        QCOMPARE(window.EDRUKARKA->currentText(), u"Kadry"_s);
+        window.EDRUKARKA->setCurrentIndex(0);
+        QCOMPARE(druk.Drukarka, u"Biuro"_s);
         QVERIFY(window.EWINDOWS->isChecked());
         QVERIFY(window.EPL->button(tmr::drLATIN)->isChecked());
         QCOMPARE(window.WIERSZY->text(), u"55"_s);
@@ -780,6 +941,19 @@ private slots:
         QCOMPARE(stored.MarG, 7);
         QCOMPARE(stored.MaxLiniaDOS, 70);   // 0 is read back as 70
         QVERIFY(stored.Podzial && stored.Bufor);
+
+        // The settings folder cannot be made under a file.
+        const QByteArray configDir = qgetenv("TMR_CONFIG_DIR");
+        QFile blocker(path(u"plik"_s));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        qputenv("TMR_CONFIG_DIR", path(u"plik/ustawienia"_s).toUtf8());
+        {
+            ScriptedMessages messages;
+            messages.expectError(u"Błąd zapisu ustawień : "_s + path(u"plik/ustawienia/ORB.ini"_s));
+            window.KZAPISZ->click();
+        }
+        qputenv("TMR_CONFIG_DIR", configDir);
     }
 
     // Without a printer the window warns, and the stored settings stay in

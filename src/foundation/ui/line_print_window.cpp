@@ -4,6 +4,7 @@
 #include "foundation/ui/print_title_dialog.h"
 #include "foundation/ui/report_renderer.h"
 #include "platform/messages.h"
+#include "platform/settings.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -59,9 +60,12 @@ QGroupBox *radioGroup(QWidget *parent, const QString &name, const QString &title
     return box;
 }
 
+// The printer of a name; the default printer for an empty name or one no
+// longer installed.
 QPrinterInfo printerInfo(const QString &name)
 {
-    return name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
+    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+    return info.isNull() ? QPrinterInfo::defaultPrinter() : info;
 }
 
 } // namespace
@@ -86,7 +90,7 @@ LinePrintWindow::LinePrintWindow(TDRUK &printer, QWidget *parent) : QDialog(pare
     EWINDOWS->setObjectName(u"EWINDOWS"_s);
     EDRUKARKA = new QComboBox(windowsBox);
     EDRUKARKA->setObjectName(u"EDRUKARKA"_s);
-    EDRUKARKA->addItems(QPrinterInfo::availablePrinterNames());
+    EDRUKARKA->addItems(m_printer.services().printerNames());
     printerSetup = new QToolButton(windowsBox);
     printerSetup->setObjectName(u"printerSetup"_s);
     printerSetup->setText(u"..."_s);
@@ -229,8 +233,13 @@ void LinePrintWindow::loadControls()
     m_loading = true;
     if (QAbstractButton *button = m_outputs->button(m_printer.TypWydruku))
         button->setChecked(true);
-    if (!m_printer.Drukarka.isEmpty())
-        EDRUKARKA->setCurrentText(m_printer.Drukarka);
+    // The combo shows the printer that prints: the chosen one while it is
+    // installed, else the default one.
+    int printerIndex = EDRUKARKA->findText(m_printer.Drukarka);
+    if (printerIndex < 0)
+        printerIndex = EDRUKARKA->findText(m_printer.services().defaultPrinterName());
+    if (printerIndex >= 0)
+        EDRUKARKA->setCurrentIndex(printerIndex);
     EPORT->setCurrentIndex(m_printer.Port);
     if (QAbstractButton *button = ERD->button(m_printer.Rodzaj))
         button->setChecked(true);
@@ -268,14 +277,17 @@ void LinePrintWindow::KDRUKClick()
 {
     QTextCursor cursor = EDRUK->textCursor();
     const QString text = cursor.hasSelection() ? cursor.selectedText() : EDRUK->toPlainText();
-    m_printer.DrukujPodglad(previewTextLines(text));
+    // A printing that failed keeps the selection, for printing it again.
+    if (!m_printer.DrukujPodglad(previewTextLines(text)))
+        return;
     cursor.clearSelection();
     EDRUK->setTextCursor(cursor);
 }
 
 void LinePrintWindow::KZAPISZClick()
 {
-    m_printer.saveSettings();
+    if (!m_printer.saveSettings())
+        error(u"Błąd zapisu ustawień : "_s + settingsFilePath());
 }
 
 void LinePrintWindow::printerSetupClick()
@@ -312,6 +324,16 @@ void showLinePrintWindowModal()
 bool DesktopLinePrintServices::printerInstalled() const
 {
     return tmr::printerInstalled();
+}
+
+QStringList DesktopLinePrintServices::printerNames() const
+{
+    return QPrinterInfo::availablePrinterNames();
+}
+
+QString DesktopLinePrintServices::defaultPrinterName() const
+{
+    return QPrinterInfo::defaultPrinterName();
 }
 
 PrinterPage DesktopLinePrintServices::printerPage(const QString &name) const

@@ -91,6 +91,8 @@ class DesktopLinePrintServices : public LinePrintServices
 {
 public:
     bool printerInstalled() const override;
+    QStringList printerNames() const override;
+    QString defaultPrinterName() const override;
     PrinterPage printerPage(const QString &printer) const override;
     bool printDocument(const ReportDocument &document, const QString &printer) override;
     std::optional<QString> askExportFileName(const QString &proposedName) override;
