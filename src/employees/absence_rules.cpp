@@ -1,5 +1,6 @@
 #include "employees/absence_rules.h"
 
+#include "db/sql_dialect.h"
 #include "db/transaction.h"
 #include "employees/contract_validity.h"
 #include "platform/messages.h"
@@ -31,10 +32,11 @@ bool RelinkAbsencesToContracts(const QSqlDatabase &db, int employeeId, int year)
     const QString sql = u"UPDATE zprze SET UPR_UMO_ID = COALESCE("_s
         + ContractIdSubquery(db, ContractForm::LatestStartedBefore, operands)
         + u", 0) WHERE (UPR_KON_ID = :KON_ID) AND (UPR_OD >= :OD) AND (UPR_OD < :DO)"_s;
+    // Date bounds, as the other queries of the year: on SQLite a start stored
+    // as a plain date ("2024-01-01") sorts before "2024-01-01 00:00:00".
+    const db::DateRange range = db::yearRange(year);
     return db::execIgnoringError(db, sql,
-                                 {{u":KON_ID"_s, employeeId},
-                                  {u":OD"_s, QDateTime(QDate(year, 1, 1), QTime(0, 0))},
-                                  {u":DO"_s, QDateTime(QDate(year + 1, 1, 1), QTime(0, 0))}});
+                                 {{u":KON_ID"_s, employeeId}, {u":OD"_s, range.from}, {u":DO"_s, range.to}});
 }
 
 int EmployerPaidSicknessLimit(const QDate &birthDate, int year)

@@ -378,7 +378,19 @@ Fixed4 Fixed4::roundedTo2() const
 
 Fixed4 &Fixed4::operator+=(double value)
 {
-    return *this += fromDouble(value);
+    // The sum is value × 10000 + sum brought to the nearest integer, halves
+    // to even. The sum is whole, so only an exact half of the value rounds
+    // differently from the value alone: to the even one of the whole sum.
+    const Fixed4 rounded = fromDouble(value);
+    const double product = value * 10000.0;
+    const double part = product - std::trunc(product);
+    if (std::fabs(part) == 0.5 && std::fma(value, 10000.0, -product) == 0) {
+        const qint64 whole = static_cast<qint64>(std::trunc(product));
+        const qint64 below = checkedAdd(m_raw, whole, "Fixed4 addition");
+        m_raw = below % 2 == 0 ? below : checkedAdd(below, part > 0 ? 1 : -1, "Fixed4 addition");
+        return *this;
+    }
+    return *this += rounded;
 }
 
 Fixed4 &Fixed4::operator+=(Fixed4 other)

@@ -212,8 +212,15 @@ private slots:
         const int otherYear = addAbsence(employee, day(2021, 1, 1));
         const int beforeAny = addAbsence(employee, day(2019, 1, 1));
         const int otherEmployee = addAbsence(other, day(2020, 5, 5));
+        // Starts another program stored as plain dates, without a time.
+        const int firstAsDate = addAbsence(employee, day(2020, 1, 1));
+        const int nextYearAsDate = addAbsence(employee, day(2021, 1, 1));
+        for (const auto &[id, date] : {std::pair(firstAsDate, u"2020-01-01"_s), std::pair(nextYearAsDate, u"2021-01-01"_s)})
+            db::execute(db(), u"UPDATE zprze SET UPR_OD = :OD WHERE UPR_ID = :ID"_s, {{u":OD"_s, date}, {u":ID"_s, id}});
 
         QVERIFY(RelinkAbsencesToContracts(db(), employee, 2020));
+        QCOMPARE(linkOf(firstAsDate), first);
+        QCOMPARE(linkOf(nextYearAsDate), 99);
         QCOMPARE(linkOf(inFebruary), first);
         QCOMPARE(linkOf(onContractStart), first); // strictly before: the previous contract
         QCOMPARE(linkOf(dayAfter), tied);         // of two starting that day, the greater id

@@ -189,8 +189,9 @@ private slots:
         QVERIFY(Money::fromText(u"-0.0001"_s) < Money());
     }
 
-    // Each added double is brought to four decimals on its own, so tenths
-    // add up exactly where doubles drift.
+    // Each added double is brought to four decimals with the sum, so tenths
+    // add up exactly where doubles drift; an exact half of the last digit
+    // rounds to even on the whole sum.
     void hoursSumAddsInFixedPoint()
     {
         Fixed4 sum;
@@ -202,9 +203,17 @@ private slots:
         QVERIFY(drift != 1.0);
         QCOMPARE(sum.toText(), u"1.0000"_s);
         sum += 0.00005;   // a little above half a ten-thousandth: +0.0001
-        sum += -0.96875;  // an exact half: -0.9688, to even
-        QCOMPARE(sum.toText(), u"0.0313"_s);
-        QCOMPARE(sum.toDouble(), 0.0313);
+        sum += -0.96875;  // an exact half: 1.0001 - 0.96875 = 0.03135, to even
+        QCOMPARE(sum.toText(), u"0.0314"_s);
+        QCOMPARE(sum.toDouble(), 0.0314);
+        sum += 0.03125;   // 0.06265: to even downwards
+        QCOMPARE(sum.toText(), u"0.0626"_s);
+
+        Fixed4 hours = Fixed4::fromText(u"0.0037"_s);
+        hours += 0.03125;  // 0.03495 → 0.0350, where the value alone gives 0.0349
+        QCOMPARE(hours.toText(), u"0.0350"_s);
+        hours += -0.03125; // 0.00375 → 0.0038
+        QCOMPARE(hours.toText(), u"0.0038"_s);
     }
 };
 
