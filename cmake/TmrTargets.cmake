@@ -60,12 +60,13 @@ function(tmr_add_test name)
 endfunction()
 
 # tmr_add_bench(subject SOURCES ... LIBS ...)
-# A benchmark executable bench_<subject>; built with the project, run by
-# scripts/bench, never by CTest.
+# A benchmark executable bench_<subject> on the shared harness
+# (tmr_bench_support); built with the project, run by scripts/bench, never
+# by CTest.
 function(tmr_add_bench subject)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(bench_${subject} ${ARG_SOURCES})
-  target_link_libraries(bench_${subject} PRIVATE ${ARG_LIBS})
+  target_link_libraries(bench_${subject} PRIVATE tmr_bench_support ${ARG_LIBS})
   tmr_set_warnings(bench_${subject})
   set_target_properties(bench_${subject} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()

@@ -5,62 +5,35 @@
 // same COUNT/SUM, run alone. Median of several rounds on one engine
 // (SQLite, or PostgreSQL with --pg and TMR_TEST_PG naming the server).
 
+#include "harness.h"
 #include "test_database.h"
 
 #include "db/query.h"
-#include "platform/error.h"
 #include "db/schema_catalogue.h"
 #include "db/schema_update.h"
 #include "db/sql_dialect.h"
 #include "foundation/ui/data_grid.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <algorithm>
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
 
 namespace {
 
-constexpr int defaultRows = 1'000'000;
-constexpr int defaultRounds = 5;
-constexpr double target = 3.0;
+constexpr bench::Spec spec{.name = "bench_grid",
+                           .sizeOption = "--rows",
+                           .defaultSize = 1'000'000,
+                           .defaultRounds = 5,
+                           .target = 3.0,
+                           .minimumSize = 100,
+                           .widgets = true,
+                           .figureWidth = 8};
 
 const QString select = u"SELECT BR_ID AS [ID], NULL AS DS_OZN, BR_NAZWA, BR_KWOTA, BR_GODZINY, BR_DATA, BR_FLAGA"
                        " FROM bench_rows WHERE BR_FLAGA >= :FLAGA"_s;
 const db::Bindings bindings{{u":FLAGA"_s, 0}};
-
-// The peak resident memory of the process in MB since the last reset.
-double peakMemoryMb()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-// Starts a new peak from the present resident memory (Linux clear_refs 5).
-void resetPeakMemory()
-{
-    QFile refs(u"/proc/self/clear_refs"_s);
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
 
 void buildTable(const QSqlDatabase &db, int rows)
 {
@@ -167,76 +140,21 @@ double runGrid(const QSqlDatabase &db, int expectedRows)
 
 } // namespace
 
-int run(int argc, char **argv)
-{
-    bool pg = false;
-    int rows = defaultRows;
-    int rounds = defaultRounds;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg = argv[i];
-        if (arg == "--pg")
-            pg = true;
-        else if (arg == "--rows" && i + 1 < argc)
-            rows = QByteArray(argv[++i]).toInt();
-        else if (arg == "--rounds" && i + 1 < argc)
-            rounds = QByteArray(argv[++i]).toInt();
-    }
-    if (rows < 100 || rounds < 1) {
-        std::fprintf(stderr, "usage: bench_grid [--pg] [--rows N>=100] [--rounds N>=1]\n");
-        return 2;
-    }
-    if (pg && qEnvironmentVariableIsEmpty("TMR_TEST_PG")) {
-        std::fprintf(stderr, "bench_grid: --pg needs TMR_TEST_PG (host:port)\n");
-        return 2;
-    }
-    qputenv("TMR_TEST_ENGINE", pg ? "pg" : "sqlite");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("TMR_CONFIG_DIR", config.path().toUtf8());
-    QApplication app(argc, argv);
-
-    test::TestDatabase database(u"bench"_s);
-    const QSqlDatabase db = database.db();
-    QElapsedTimer build;
-    build.start();
-    buildTable(db, rows);
-    std::printf("bench_grid: %d rows on %s, table built in %.1f s, %d rounds\n", rows, pg ? "PostgreSQL" : "SQLite",
-                build.elapsed() / 1000.0, rounds);
-
-    // One untimed round of each warms the caches.
-    runBaseline(db);
-    runGrid(db, rows);
-
-    QList<double> baseline;
-    QList<double> grid;
-    double baselinePeak = 0;
-    double gridPeak = 0;
-    for (int round = 0; round < rounds; ++round) {
-        resetPeakMemory();
-        baseline.append(runBaseline(db));
-        baselinePeak = std::max(baselinePeak, peakMemoryMb());
-        resetPeakMemory();
-        grid.append(runGrid(db, rows));
-        gridPeak = std::max(gridPeak, peakMemoryMb());
-    }
-    const double base = median(baseline);
-    const double ours = median(grid);
-    std::printf("baseline: page of 100 rows + COUNT/SUM alone   median %8.1f ms, peak memory %7.1f MB\n", base,
-                baselinePeak);
-    std::printf("grid:     first painted page, totals and count median %8.1f ms, peak memory %7.1f MB\n", ours,
-                gridPeak);
-    const double ratio = base > 0 ? ours / base : 0;
-    std::printf("bench_grid ratio %.2f (target <= %.0f)\n", ratio, target);
-    return ratio <= target ? 0 : 1;
-}
-
 int main(int argc, char **argv)
 {
-    try {
-        return run(argc, argv);
-    } catch (const Error &e) {
-        std::fprintf(stderr, "bench_grid: %s\n%s\n", qPrintable(e.message()), qPrintable(e.detail()));
-        return 1;
-    }
+    return bench::run(spec, argc, argv, [](const bench::Harness &harness) {
+        test::TestDatabase database(u"bench"_s);
+        const QSqlDatabase db = database.db();
+        const int rows = harness.size();
+        harness.build("rows", "table", [&] { buildTable(db, rows); });
+
+        // One untimed round of each warms the caches.
+        runBaseline(db);
+        runGrid(db, rows);
+
+        const bench::Measurement measurement =
+            harness.measure({[&](int) { return runBaseline(db); }}, {[&](int) { return runGrid(db, rows); }});
+        return harness.report(measurement, "baseline: page of 100 rows + COUNT/SUM alone   ",
+                              "grid:     first painted page, totals and count ");
+    });
 }

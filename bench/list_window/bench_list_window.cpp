@@ -8,6 +8,7 @@
 // page in the new order. Median of several rounds on one engine (SQLite, or
 // PostgreSQL with --pg and TMR_TEST_PG naming the server).
 
+#include "harness.h"
 #include "test_database.h"
 
 #include "db/query.h"
@@ -18,58 +19,31 @@
 #include "foundation/grid_query_model.h"
 #include "foundation/records.h"
 #include "foundation/ui/list_window.h"
-#include "platform/error.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
-
-#include <algorithm>
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
 
 namespace {
 
-constexpr int defaultRows = 1'000'000;
-constexpr int defaultRounds = 5;
+constexpr bench::Spec spec{.name = "bench_list_window",
+                           .sizeOption = "--rows",
+                           .defaultSize = 1'000'000,
+                           .defaultRounds = 5,
+                           .target = 3.0,
+                           .minimumSize = 1000,
+                           .sizeMultiple = 8,
+                           .widgets = true,
+                           .figureWidth = 8};
 constexpr int pageRows = 100;
-constexpr double target = 3.0;
 
 const QString listSelect = u"SELECT NULL AS DS_OZN, BL_ID AS [ID], BL_NAZWA, BL_MIASTO, BL_KWOTA, BL_DATA\n"
                            "  FROM bench_lista\n"
                            " WHERE BL_ID > :MINID"_s;
 const QString filterText = u"łódź"_s;
-
-// The peak resident memory of the process in MB since the last reset.
-double peakMemoryMb()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-// Starts a new peak from the present resident memory (Linux clear_refs 5).
-void resetPeakMemory()
-{
-    QFile refs(u"/proc/self/clear_refs"_s);
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
 
 void buildTable(const QSqlDatabase &db, int rows)
 {
@@ -209,81 +183,27 @@ void forgetLayouts(const QSqlDatabase &db)
 
 } // namespace
 
-int run(int argc, char **argv)
-{
-    bool pg = false;
-    int rows = defaultRows;
-    int rounds = defaultRounds;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg = argv[i];
-        if (arg == "--pg")
-            pg = true;
-        else if (arg == "--rows" && i + 1 < argc)
-            rows = QByteArray(argv[++i]).toInt();
-        else if (arg == "--rounds" && i + 1 < argc)
-            rounds = QByteArray(argv[++i]).toInt();
-    }
-    if (rows < 1000 || rows % 8 != 0 || rounds < 1) {
-        std::fprintf(stderr, "usage: bench_list_window [--pg] [--rows N>=1000, a multiple of 8] [--rounds N>=1]\n");
-        return 2;
-    }
-    if (pg && qEnvironmentVariableIsEmpty("TMR_TEST_PG")) {
-        std::fprintf(stderr, "bench_list_window: --pg needs TMR_TEST_PG (host:port)\n");
-        return 2;
-    }
-    qputenv("TMR_TEST_ENGINE", pg ? "pg" : "sqlite");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("TMR_CONFIG_DIR", config.path().toUtf8());
-    QApplication app(argc, argv);
-
-    wSYSTEM.clear();
-    wSYSTEM.set(1, u"0"_s);
-    wSYSTEM.set(2, u"BENCH"_s);
-    test::ConnectedDatabase database;
-    const QSqlDatabase db = dataModule().POLACZENIE();
-    QElapsedTimer build;
-    build.start();
-    buildTable(db, rows);
-    std::printf("bench_list_window: %d rows on %s, table built in %.1f s, %d rounds\n", rows,
-                pg ? "PostgreSQL" : "SQLite", build.elapsed() / 1000.0, rounds);
-
-    // One untimed round of each warms the caches.
-    runBaseline(db);
-    runWindow(rows);
-    forgetLayouts(db);
-
-    QList<double> baseline;
-    QList<double> window;
-    double baselinePeak = 0;
-    double windowPeak = 0;
-    for (int round = 0; round < rounds; ++round) {
-        resetPeakMemory();
-        baseline.append(runBaseline(db));
-        baselinePeak = std::max(baselinePeak, peakMemoryMb());
-        resetPeakMemory();
-        window.append(runWindow(rows));
-        windowPeak = std::max(windowPeak, peakMemoryMb());
-        forgetLayouts(db);
-    }
-    const double base = median(baseline);
-    const double ours = median(window);
-    std::printf("baseline: the same SQL alone (open, filter, sort)   median %8.1f ms, peak memory %7.1f MB\n", base,
-                baselinePeak);
-    std::printf("window:   open, filter, sort, each painted          median %8.1f ms, peak memory %7.1f MB\n", ours,
-                windowPeak);
-    const double ratio = base > 0 ? ours / base : 0;
-    std::printf("bench_list_window ratio %.2f (target <= %.0f)\n", ratio, target);
-    return ratio <= target ? 0 : 1;
-}
-
 int main(int argc, char **argv)
 {
-    try {
-        return run(argc, argv);
-    } catch (const Error &e) {
-        std::fprintf(stderr, "bench_list_window: %s\n%s\n", qPrintable(e.message()), qPrintable(e.detail()));
-        return 1;
-    }
+    return bench::run(spec, argc, argv, [](const bench::Harness &harness) {
+        wSYSTEM.clear();
+        wSYSTEM.set(1, u"0"_s);
+        wSYSTEM.set(2, u"BENCH"_s);
+        test::ConnectedDatabase database;
+        const QSqlDatabase db = dataModule().POLACZENIE();
+        const int rows = harness.size();
+        harness.build("rows", "table", [&] { buildTable(db, rows); });
+
+        // One untimed round of each warms the caches.
+        runBaseline(db);
+        runWindow(rows);
+        forgetLayouts(db);
+
+        // Each window starts without the layout the last one stored.
+        const bench::Measurement measurement =
+            harness.measure({[&](int) { return runBaseline(db); }},
+                            {[&](int) { return runWindow(rows); }, [&] { forgetLayouts(db); }});
+        return harness.report(measurement, "baseline: the same SQL alone (open, filter, sort)   ",
+                              "window:   open, filter, sort, each painted          ");
+    });
 }

@@ -6,22 +6,15 @@
 // the two totals it changes), in the same transactions. Median of several rounds on one engine (SQLite, or
 // PostgreSQL with --pg and TMR_TEST_PG naming the server).
 
-#include "test_database.h"
+#include "harness.h"
+#include "month_rows.h"
 
 #include "db/query.h"
 #include "db/transaction.h"
-#include "foundation/system_parameters.h"
-#include "platform/error.h"
 #include "timerecords/month_totals.h"
 #include "timerecords/time_row_repository.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <algorithm>
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -29,35 +22,13 @@ using namespace tmr::timerecords;
 
 namespace {
 
-constexpr int defaultRows = 10'000;
-constexpr int defaultRounds = 5;
-constexpr double target = 2.0;
+constexpr bench::Spec spec{.name = "bench_month_totals",
+                           .sizeOption = "--rows",
+                           .defaultSize = 10'000,
+                           .defaultRounds = 5,
+                           .target = 2.0,
+                           .minimumSize = 12};
 constexpr int year = 2024;
-
-double peakMemoryMb()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-void resetPeakMemory()
-{
-    QFile refs(u"/proc/self/clear_refs"_s);
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
 
 struct Key
 {
@@ -175,82 +146,31 @@ double runBaseline(const QSqlDatabase &db, const QList<Key> &list, int round)
 
 } // namespace
 
-int run(int argc, char **argv)
-{
-    bool pg = false;
-    int rows = defaultRows;
-    int rounds = defaultRounds;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg = argv[i];
-        if (arg == "--pg")
-            pg = true;
-        else if (arg == "--rows" && i + 1 < argc)
-            rows = QByteArray(argv[++i]).toInt();
-        else if (arg == "--rounds" && i + 1 < argc)
-            rounds = QByteArray(argv[++i]).toInt();
-    }
-    if (rows < 12 || rounds < 1) {
-        std::fprintf(stderr, "usage: bench_month_totals [--pg] [--rows N>=12] [--rounds N>=1]\n");
-        return 2;
-    }
-    if (pg && qEnvironmentVariableIsEmpty("TMR_TEST_PG")) {
-        std::fprintf(stderr, "bench_month_totals: --pg needs TMR_TEST_PG (host:port)\n");
-        return 2;
-    }
-    qputenv("TMR_TEST_ENGINE", pg ? "pg" : "sqlite");
-    QTemporaryDir config;
-    qputenv("TMR_CONFIG_DIR", config.path().toUtf8());
-    QCoreApplication app(argc, argv);
-
-    test::ConnectedDatabase database;
-    const QSqlDatabase db = database.dane().POLACZENIE();
-    ResetSystemParameterCache();
-    SystemParameter(51, u"0"_s);
-    QElapsedTimer build;
-    build.start();
-    buildRows(db, rows);
-    const QList<Key> list = keys(rows);
-    std::printf("bench_month_totals: %d employee months on %s, rows built in %.1f s, %d rounds\n", rows,
-                pg ? "PostgreSQL" : "SQLite", build.elapsed() / 1000.0, rounds);
-
-    // One untimed round of each warms the caches (ours also brings the
-    // stored totals up to date).
-    runBaseline(db, list, 0);
-    runOurs(db, list, 0);
-
-    QList<double> baseline;
-    QList<double> ours;
-    double baselinePeak = 0;
-    double oursPeak = 0;
-    for (int round = 1; round <= rounds; ++round) {
-        resetPeakMemory();
-        baseline.append(runBaseline(db, list, round));
-        baselinePeak = std::max(baselinePeak, peakMemoryMb());
-        resetPeakMemory();
-        ours.append(runOurs(db, list, round));
-        oursPeak = std::max(oursPeak, peakMemoryMb());
-    }
-    const TimeRow check = *TimeRowRepository(db).find(1, year, 1);
-    if (check.day(1).C1 != dayValue(rounds, {1, 1}, true) || check.TMR_C1 <= 0)
-        qFatal("the months were not saved");
-
-    const double base = median(baseline);
-    const double mine = median(ours);
-    std::printf("baseline: same reads + prepared UPDATE, same columns  median %9.1f ms, peak memory %7.1f MB\n", base,
-                baselinePeak);
-    std::printf("ours:     row model + RecalcMonthTotals + save      median %9.1f ms, peak memory %7.1f MB\n", mine,
-                oursPeak);
-    const double ratio = base > 0 ? mine / base : 0;
-    std::printf("bench_month_totals ratio %.2f (target <= %.0f)\n", ratio, target);
-    return ratio <= target ? 0 : 1;
-}
-
 int main(int argc, char **argv)
 {
-    try {
-        return run(argc, argv);
-    } catch (const Error &e) {
-        std::fprintf(stderr, "bench_month_totals: %s\n%s\n", qPrintable(e.message()), qPrintable(e.detail()));
-        return 1;
-    }
+    return bench::run(spec, argc, argv, [](const bench::Harness &harness) {
+        const bench::MonthRowsDatabase database;
+        const QSqlDatabase &db = database.db();
+        const int rows = harness.size();
+        QList<Key> list;
+        harness.build("employee months", "rows", [&] {
+            buildRows(db, rows);
+            list = keys(rows);
+        });
+
+        // One untimed round of each warms the caches (ours also brings the
+        // stored totals up to date).
+        runBaseline(db, list, 0);
+        runOurs(db, list, 0);
+
+        const bench::Measurement measurement =
+            harness.measure({[&](int round) { return runBaseline(db, list, round); }},
+                            {[&](int round) { return runOurs(db, list, round); }});
+        const TimeRow check = *TimeRowRepository(db).find(1, year, 1);
+        if (check.day(1).C1 != dayValue(harness.rounds(), {1, 1}, true) || check.TMR_C1 <= 0)
+            qFatal("the months were not saved");
+
+        return harness.report(measurement, "baseline: same reads + prepared UPDATE, same columns  ",
+                              "ours:     row model + RecalcMonthTotals + save      ");
+    });
 }

@@ -8,17 +8,14 @@
 // Median of several rounds on one engine (SQLite, or PostgreSQL with --pg
 // and TMR_TEST_PG naming the server).
 
-#include "bench_common.h"
-#include "test_database.h"
+#include "harness.h"
+#include "month_rows.h"
 
-#include "foundation/system_parameters.h"
-#include "platform/error.h"
+#include "db/query.h"
 #include "timerecords/reader_import.h"
 #include "timerecords/time_row_repository.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <vector>
@@ -29,9 +26,11 @@ using namespace tmr::timerecords;
 
 namespace {
 
-constexpr int defaultEmployees = 5'000;
-constexpr int defaultRounds = 3;
-constexpr double target = 2.0;
+constexpr bench::Spec spec{.name = "bench_reader_import",
+                           .sizeOption = "--employees",
+                           .defaultSize = 5'000,
+                           .defaultRounds = 3,
+                           .target = 2.0};
 const QDate monthStart(2024, 1, 1);
 const QDate monthEnd(2024, 1, 31);
 
@@ -109,116 +108,50 @@ double runBaseline(const QSqlDatabase &db, const bench::RowSnapshot &snapshot)
     const QStringList names = TimeRow::columnNames();
     db::Query select(db, u"SELECT "_s + names.join(u", "_s)
                              + u" FROM ztmr WHERE (TMR_IDN = :ID) AND (TMR_ROK = :ROK) AND (TMR_MC = :MC)"_s);
-    QStringList placeholders;
-    for (qsizetype c = 0; c < snapshot.columns.size(); ++c)
-        placeholders << u":V%1"_s.arg(c);
-    db::Query insert(db, u"INSERT INTO ztmr ("_s + snapshot.columns.join(u", "_s) + u") VALUES ("_s
-                             + placeholders.join(u", "_s) + u")"_s);
+    bench::SnapshotInsert insert(db, snapshot);
 
     std::size_t i = 0;
     while (i < events.size()) {
         const int employee = events[i].employee;
         while (i < events.size() && events[i].employee == employee)
             ++i;
-        db::Transaction transaction(db);
-        select.bind(u":ID"_s, employee).bind(u":ROK"_s, monthStart.year()).bind(u":MC"_s, monthStart.month()).exec();
-        if (select.next())
-            qFatal("the month row of %d exists", employee);
-        select.raw().finish();
-        const QVariantList &values = snapshot.rows[employee];
-        for (qsizetype c = 0; c < values.size(); ++c)
-            insert.bind(placeholders[c], values[c]);
-        insert.exec();
-        transaction.commit();
+        insert.write(select, employee, monthStart.year(), monthStart.month());
     }
     return timer.nsecsElapsed() / 1e6;
 }
 
 } // namespace
 
-int run(int argc, char **argv)
-{
-    bool pg = false;
-    int employees = defaultEmployees;
-    int rounds = defaultRounds;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg = argv[i];
-        if (arg == "--pg")
-            pg = true;
-        else if (arg == "--employees" && i + 1 < argc)
-            employees = QByteArray(argv[++i]).toInt();
-        else if (arg == "--rounds" && i + 1 < argc)
-            rounds = QByteArray(argv[++i]).toInt();
-    }
-    if (employees < 1 || rounds < 1) {
-        std::fprintf(stderr, "usage: bench_reader_import [--pg] [--employees N>=1] [--rounds N>=1]\n");
-        return 2;
-    }
-    if (pg && qEnvironmentVariableIsEmpty("TMR_TEST_PG")) {
-        std::fprintf(stderr, "bench_reader_import: --pg needs TMR_TEST_PG (host:port)\n");
-        return 2;
-    }
-    qputenv("TMR_TEST_ENGINE", pg ? "pg" : "sqlite");
-    QTemporaryDir config;
-    qputenv("TMR_CONFIG_DIR", config.path().toUtf8());
-    QCoreApplication app(argc, argv);
-
-    test::ConnectedDatabase database;
-    const QSqlDatabase db = database.dane().POLACZENIE();
-    ResetSystemParameterCache();
-    SystemParameter(51, u"0"_s);
-    QElapsedTimer build;
-    build.start();
-    std::printf("bench_reader_import: %d employees on %s, %d rounds\n", employees, pg ? "PostgreSQL" : "SQLite",
-                rounds);
-    const QList<int> ids = bench::generateCompany(db, employees);
-    buildEvents(db, ids);
-    db::executeDirect(db, u"ANALYZE"_s);
-    std::printf("  data built in %.1f s\n", build.elapsed() / 1000.0);
-
-    // An untimed round of ours gives the rows the baseline writes again.
-    runOurs(db);
-    const bench::RowSnapshot snapshot = bench::snapshotMonthRows(db, monthStart.year(), monthStart.month());
-    if (snapshot.rows.size() != ids.size())
-        qFatal("the import wrote %lld rows", static_cast<long long>(snapshot.rows.size()));
-    deleteMonthRows(db);
-    runBaseline(db, snapshot);
-
-    QList<double> baseline;
-    QList<double> ours;
-    double baselinePeak = 0;
-    double oursPeak = 0;
-    for (int round = 1; round <= rounds; ++round) {
-        deleteMonthRows(db);
-        bench::resetPeakMemory();
-        baseline.append(runBaseline(db, snapshot));
-        baselinePeak = std::max(baselinePeak, bench::peakMemoryMb());
-        deleteMonthRows(db);
-        bench::resetPeakMemory();
-        ours.append(runOurs(db));
-        oursPeak = std::max(oursPeak, bench::peakMemoryMb());
-    }
-    const TimeRow check = *TimeRowRepository(db).find(ids.first(), 2024, 1);
-    if (check.day(2).C1 <= 0 || check.TMR_C1 <= 0)
-        qFatal("the months were not imported");
-
-    const double base = bench::median(baseline);
-    const double mine = bench::median(ours);
-    std::printf("baseline: same reads + prepared INSERT of the same rows  median %9.1f ms, peak memory %7.1f MB\n",
-                base, baselinePeak);
-    std::printf("ours:     ImportReaderEvents                          median %9.1f ms, peak memory %7.1f MB\n",
-                mine, oursPeak);
-    const double ratio = base > 0 ? mine / base : 0;
-    std::printf("bench_reader_import ratio %.2f (target <= %.0f)\n", ratio, target);
-    return ratio <= target ? 0 : 1;
-}
-
 int main(int argc, char **argv)
 {
-    try {
-        return run(argc, argv);
-    } catch (const Error &e) {
-        std::fprintf(stderr, "bench_reader_import: %s\n%s\n", qPrintable(e.message()), qPrintable(e.detail()));
-        return 1;
-    }
+    return bench::run(spec, argc, argv, [](const bench::Harness &harness) {
+        const bench::MonthRowsDatabase database;
+        const QSqlDatabase &db = database.db();
+        QList<int> ids;
+        harness.buildWithProgress("employees", [&] {
+            ids = bench::generateCompany(db, harness.size());
+            buildEvents(db, ids);
+            db::executeDirect(db, u"ANALYZE"_s);
+        });
+
+        // An untimed round of ours gives the rows the baseline writes again.
+        runOurs(db);
+        const bench::RowSnapshot snapshot = bench::snapshotMonthRows(db, monthStart.year(), monthStart.month());
+        if (snapshot.rows.size() != ids.size())
+            qFatal("the import wrote %lld rows", static_cast<long long>(snapshot.rows.size()));
+        deleteMonthRows(db);
+        runBaseline(db, snapshot);
+
+        const auto prepare = [&] { deleteMonthRows(db); };
+        // Both sides write the month rows anew.
+        const bench::Measurement measurement =
+            harness.measure({[&](int) { return runBaseline(db, snapshot); }, prepare},
+                            {[&](int) { return runOurs(db); }, prepare});
+        const TimeRow check = *TimeRowRepository(db).find(ids.first(), 2024, 1);
+        if (check.day(2).C1 <= 0 || check.TMR_C1 <= 0)
+            qFatal("the months were not imported");
+
+        return harness.report(measurement, "baseline: same reads + prepared INSERT of the same rows  ",
+                              "ours:     ImportReaderEvents                          ");
+    });
 }

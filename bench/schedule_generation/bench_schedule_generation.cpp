@@ -9,22 +9,19 @@
 // per-employee transactions. Median of several rounds on one engine
 // (SQLite, or PostgreSQL with --pg and TMR_TEST_PG naming the server).
 
-#include "../reader_import/bench_common.h"
-#include "test_database.h"
+#include "harness.h"
+#include "month_rows.h"
 
+#include "db/query.h"
 #include "db/sql_dialect.h"
 #include "employees/contract_validity.h"
+#include "foundation/records.h"
 #include "foundation/system_parameters.h"
-#include "platform/error.h"
 #include "timerecords/calendar_year.h"
 #include "timerecords/schedule_generation.h"
 #include "timerecords/time_row_repository.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
-
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -32,9 +29,11 @@ using namespace tmr::timerecords;
 
 namespace {
 
-constexpr int defaultEmployees = 5'000;
-constexpr int defaultRounds = 3;
-constexpr double target = 2.0;
+constexpr bench::Spec spec{.name = "bench_schedule_generation",
+                           .sizeOption = "--employees",
+                           .defaultSize = 5'000,
+                           .defaultRounds = 3,
+                           .target = 2.0};
 constexpr int year = 2024;
 constexpr int month = 3;
 const QString unit = u"Produkcja"_s;
@@ -139,114 +138,48 @@ double runBaseline(const QSqlDatabase &db, const bench::RowSnapshot &snapshot)
             codes << query.value(0).toString();
     }
 
-    QStringList placeholders;
-    for (qsizetype c = 0; c < snapshot.columns.size(); ++c)
-        placeholders << u":V%1"_s.arg(c);
-    db::Query insert(db, u"INSERT INTO ztmr ("_s + snapshot.columns.join(u", "_s) + u") VALUES ("_s
-                             + placeholders.join(u", "_s) + u")"_s);
-    for (const int employee : std::as_const(employees)) {
-        db::Transaction transaction(db);
-        select.bind(u":ID"_s, employee).bind(u":ROK"_s, year).bind(u":MC"_s, month).exec();
-        if (select.next())
-            qFatal("the month row of %d exists", employee);
-        select.raw().finish();
-        const QVariantList &values = snapshot.rows[employee];
-        for (qsizetype c = 0; c < values.size(); ++c)
-            insert.bind(placeholders[c], values[c]);
-        insert.exec();
-        transaction.commit();
-    }
+    bench::SnapshotInsert insert(db, snapshot);
+    for (const int employee : std::as_const(employees))
+        insert.write(select, employee, year, month);
     return timer.nsecsElapsed() / 1e6;
 }
 
 } // namespace
 
-int run(int argc, char **argv)
-{
-    bool pg = false;
-    int count = defaultEmployees;
-    int rounds = defaultRounds;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg = argv[i];
-        if (arg == "--pg")
-            pg = true;
-        else if (arg == "--employees" && i + 1 < argc)
-            count = QByteArray(argv[++i]).toInt();
-        else if (arg == "--rounds" && i + 1 < argc)
-            rounds = QByteArray(argv[++i]).toInt();
-    }
-    if (count < 1 || rounds < 1) {
-        std::fprintf(stderr, "usage: bench_schedule_generation [--pg] [--employees N>=1] [--rounds N>=1]\n");
-        return 2;
-    }
-    if (pg && qEnvironmentVariableIsEmpty("TMR_TEST_PG")) {
-        std::fprintf(stderr, "bench_schedule_generation: --pg needs TMR_TEST_PG (host:port)\n");
-        return 2;
-    }
-    qputenv("TMR_TEST_ENGINE", pg ? "pg" : "sqlite");
-    QTemporaryDir config;
-    qputenv("TMR_CONFIG_DIR", config.path().toUtf8());
-    QCoreApplication app(argc, argv);
-
-    test::ConnectedDatabase database;
-    const QSqlDatabase db = database.dane().POLACZENIE();
-    ResetSystemParameterCache();
-    SystemParameter(51, u"0"_s);
-    SystemParameter(74, u"1"_s);
-    QElapsedTimer build;
-    build.start();
-    std::printf("bench_schedule_generation: %d employees on %s, %d rounds\n", count, pg ? "PostgreSQL" : "SQLite",
-                rounds);
-    const QList<int> ids = bench::generateCompany(db, count);
-    CreateCalendarYear(db, wSYSTEM.get(9).toInt(), year, false, {QDateTime(QDate(year - 1, 12, 1), QTime(8, 0)), u"BENCH"_s});
-    buildSchemesAndPreviousMonth(db, ids);
-    db::executeDirect(db, u"ANALYZE"_s);
-    std::printf("  data built in %.1f s\n", build.elapsed() / 1000.0);
-
-    // An untimed round of ours gives the rows the baseline writes again.
-    deleteMonthRows(db, ids);
-    runOurs(db);
-    const bench::RowSnapshot snapshot = bench::snapshotMonthRows(db, year, month);
-    if (snapshot.rows.size() != ids.size() + 1) // and the calendar row
-        qFatal("the batch wrote %lld rows", static_cast<long long>(snapshot.rows.size()));
-    deleteMonthRows(db, ids);
-    runBaseline(db, snapshot);
-
-    QList<double> baseline;
-    QList<double> ours;
-    double baselinePeak = 0;
-    double oursPeak = 0;
-    for (int round = 1; round <= rounds; ++round) {
-        deleteMonthRows(db, ids);
-        bench::resetPeakMemory();
-        baseline.append(runBaseline(db, snapshot));
-        baselinePeak = std::max(baselinePeak, bench::peakMemoryMb());
-        deleteMonthRows(db, ids);
-        bench::resetPeakMemory();
-        ours.append(runOurs(db));
-        oursPeak = std::max(oursPeak, bench::peakMemoryMb());
-    }
-    const TimeRow check = *TimeRowRepository(db).find(ids.first(), year, month);
-    if (check.TMR_HG <= 0 || check.TMR_ZMIANA != u"ROT"_s)
-        qFatal("the schedules were not generated");
-
-    const double base = bench::median(baseline);
-    const double mine = bench::median(ours);
-    std::printf("baseline: same reads + prepared INSERT of the same rows  median %9.1f ms, peak memory %7.1f MB\n",
-                base, baselinePeak);
-    std::printf("ours:     GenerateSchedules                           median %9.1f ms, peak memory %7.1f MB\n",
-                mine, oursPeak);
-    const double ratio = base > 0 ? mine / base : 0;
-    std::printf("bench_schedule_generation ratio %.2f (target <= %.0f)\n", ratio, target);
-    return ratio <= target ? 0 : 1;
-}
-
 int main(int argc, char **argv)
 {
-    try {
-        return run(argc, argv);
-    } catch (const Error &e) {
-        std::fprintf(stderr, "bench_schedule_generation: %s\n%s\n", qPrintable(e.message()), qPrintable(e.detail()));
-        return 1;
-    }
+    return bench::run(spec, argc, argv, [](const bench::Harness &harness) {
+        const bench::MonthRowsDatabase database;
+        const QSqlDatabase &db = database.db();
+        SystemParameter(74, u"1"_s);
+        QList<int> ids;
+        harness.buildWithProgress("employees", [&] {
+            ids = bench::generateCompany(db, harness.size());
+            CreateCalendarYear(db, wSYSTEM.get(9).toInt(), year, false,
+                               {QDateTime(QDate(year - 1, 12, 1), QTime(8, 0)), u"BENCH"_s});
+            buildSchemesAndPreviousMonth(db, ids);
+            db::executeDirect(db, u"ANALYZE"_s);
+        });
+
+        // An untimed round of ours gives the rows the baseline writes again.
+        deleteMonthRows(db, ids);
+        runOurs(db);
+        const bench::RowSnapshot snapshot = bench::snapshotMonthRows(db, year, month);
+        if (snapshot.rows.size() != ids.size() + 1) // and the calendar row
+            qFatal("the batch wrote %lld rows", static_cast<long long>(snapshot.rows.size()));
+        deleteMonthRows(db, ids);
+        runBaseline(db, snapshot);
+
+        const auto prepare = [&] { deleteMonthRows(db, ids); };
+        // Both sides write the month rows anew.
+        const bench::Measurement measurement =
+            harness.measure({[&](int) { return runBaseline(db, snapshot); }, prepare},
+                            {[&](int) { return runOurs(db); }, prepare});
+        const TimeRow check = *TimeRowRepository(db).find(ids.first(), year, month);
+        if (check.TMR_HG <= 0 || check.TMR_ZMIANA != u"ROT"_s)
+            qFatal("the schedules were not generated");
+
+        return harness.report(measurement, "baseline: same reads + prepared INSERT of the same rows  ",
+                              "ours:     GenerateSchedules                           ");
+    });
 }

@@ -9,7 +9,8 @@
 // Median of several rounds on one engine (SQLite, or PostgreSQL with --pg
 // and TMR_TEST_PG naming the server).
 
-#include "test_database.h"
+#include "harness.h"
+#include "month_rows.h"
 
 #include "db/query.h"
 #include "db/server_time.h"
@@ -17,19 +18,11 @@
 #include "db/transaction.h"
 #include "foundation/records.h"
 #include "foundation/row_insert.h"
-#include "foundation/system_parameters.h"
-#include "platform/error.h"
 #include "timerecords/calendar_year.h"
 #include "timerecords/time_card.h"
 #include "timerecords/time_row_repository.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <algorithm>
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -37,37 +30,14 @@ using namespace tmr::timerecords;
 
 namespace {
 
-constexpr int defaultEmployees = 1'000;
-constexpr int defaultRounds = 5;
-constexpr double target = 2.0;
+constexpr bench::Spec spec{.name = "bench_time_card",
+                           .sizeOption = "--employees",
+                           .defaultSize = 1'000,
+                           .defaultRounds = 5,
+                           .target = 2.0};
 constexpr int year = 2024;
 constexpr int month = 3; // begins on a Friday: the previous month is read too
 constexpr int typedDay = 5;
-
-double peakMemoryMb()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-void resetPeakMemory()
-{
-    QFile refs(u"/proc/self/clear_refs"_s);
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
 
 // The company with its calendar, and employees each with a department, a
 // contract and a scheduled month, the month before and a yearly row.
@@ -223,81 +193,27 @@ double runBaseline(const QSqlDatabase &db, const QList<int> &ids, int round)
 
 } // namespace
 
-int run(int argc, char **argv)
-{
-    bool pg = false;
-    int employees = defaultEmployees;
-    int rounds = defaultRounds;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg = argv[i];
-        if (arg == "--pg")
-            pg = true;
-        else if (arg == "--employees" && i + 1 < argc)
-            employees = QByteArray(argv[++i]).toInt();
-        else if (arg == "--rounds" && i + 1 < argc)
-            rounds = QByteArray(argv[++i]).toInt();
-    }
-    if (employees < 1 || rounds < 1) {
-        std::fprintf(stderr, "usage: bench_time_card [--pg] [--employees N>=1] [--rounds N>=1]\n");
-        return 2;
-    }
-    if (pg && qEnvironmentVariableIsEmpty("TMR_TEST_PG")) {
-        std::fprintf(stderr, "bench_time_card: --pg needs TMR_TEST_PG (host:port)\n");
-        return 2;
-    }
-    qputenv("TMR_TEST_ENGINE", pg ? "pg" : "sqlite");
-    QTemporaryDir config;
-    qputenv("TMR_CONFIG_DIR", config.path().toUtf8());
-    QCoreApplication app(argc, argv);
-
-    test::ConnectedDatabase database;
-    const QSqlDatabase db = database.dane().POLACZENIE();
-    ResetSystemParameterCache();
-    SystemParameter(51, u"0"_s);
-    wSYSTEM.set(0, u"2"_s);
-    QElapsedTimer build;
-    build.start();
-    const QList<int> ids = buildData(db, employees);
-    std::printf("bench_time_card: %d employees on %s, data built in %.1f s, %d rounds\n", employees,
-                pg ? "PostgreSQL" : "SQLite", build.elapsed() / 1000.0, rounds);
-
-    // One untimed round of each warms the caches.
-    runBaseline(db, ids, 0);
-    runOurs(db, ids, 0);
-
-    QList<double> baseline;
-    QList<double> ours;
-    double baselinePeak = 0;
-    double oursPeak = 0;
-    for (int round = 1; round <= rounds; ++round) {
-        resetPeakMemory();
-        baseline.append(runBaseline(db, ids, round));
-        baselinePeak = std::max(baselinePeak, peakMemoryMb());
-        resetPeakMemory();
-        ours.append(runOurs(db, ids, round));
-        oursPeak = std::max(oursPeak, peakMemoryMb());
-    }
-    const std::optional<TimeRow> check = TimeRowRepository(db).find(ids.first(), year, month);
-    if (!check || check->day(typedDay).CG != typedText(rounds, true) || check->TMR_NICK_ZMI != u"BENCH"_s)
-        qFatal("the months were not saved");
-
-    const double base = median(baseline);
-    const double mine = median(ours);
-    std::printf("baseline: the same statements, plain prepared queries  median %9.1f ms, peak memory %7.1f MB\n",
-                base, baselinePeak);
-    std::printf("ours:     TimeCard open + typed day + post             median %9.1f ms, peak memory %7.1f MB\n",
-                mine, oursPeak);
-    const double ratio = base > 0 ? mine / base : 0;
-    std::printf("bench_time_card ratio %.2f (target <= %.0f)\n", ratio, target);
-    return ratio <= target ? 0 : 1;
-}
-
 int main(int argc, char **argv)
 {
-    try {
-        return run(argc, argv);
-    } catch (const Error &e) {
-        std::fprintf(stderr, "bench_time_card: %s\n%s\n", qPrintable(e.message()), qPrintable(e.detail()));
-        return 1;
-    }
+    return bench::run(spec, argc, argv, [](const bench::Harness &harness) {
+        const bench::MonthRowsDatabase database;
+        const QSqlDatabase &db = database.db();
+        wSYSTEM.set(0, u"2"_s);
+        QList<int> ids;
+        harness.build("employees", "data", [&] { ids = buildData(db, harness.size()); });
+
+        // One untimed round of each warms the caches.
+        runBaseline(db, ids, 0);
+        runOurs(db, ids, 0);
+
+        const bench::Measurement measurement =
+            harness.measure({[&](int round) { return runBaseline(db, ids, round); }},
+                            {[&](int round) { return runOurs(db, ids, round); }});
+        const std::optional<TimeRow> check = TimeRowRepository(db).find(ids.first(), year, month);
+        if (!check || check->day(typedDay).CG != typedText(harness.rounds(), true) || check->TMR_NICK_ZMI != u"BENCH"_s)
+            qFatal("the months were not saved");
+
+        return harness.report(measurement, "baseline: the same statements, plain prepared queries  ",
+                              "ours:     TimeCard open + typed day + post             ");
+    });
 }
