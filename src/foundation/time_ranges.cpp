@@ -45,6 +45,11 @@ TimeRangeSum SumTimeRanges(const QString &ranges, double windowStart, double win
                 sum.inWindow += std::min(end, previousEnd) - start;
         }
     }
+    // The times are whole thousandths of an hour, so the sums are too; the
+    // binary noise of the subtractions (8.117 - 1.117 = 7.0000000000000009)
+    // would otherwise read as overtime where there is none.
+    sum.total = RoundToStep(sum.total, 0.0001);
+    sum.inWindow = RoundToStep(sum.inWindow, 0.0001);
     return sum;
 }
 

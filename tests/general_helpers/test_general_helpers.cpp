@@ -396,6 +396,9 @@ private slots:
         QTest::newRow("pieces without -") << u"8+9"_s << 22.0 << 30.0 << 0.0 << 0.0;
         QTest::newRow("empty piece") << u"8-10++12-14"_s << 0.0 << 0.0 << 4.0 << 0.0;
         QTest::newRow("window start only: no window") << u"22-6"_s << 22.0 << 0.0 << 8.0 << 0.0;
+        // Minutes in thousandths of an hour leave no binary remainder.
+        QTest::newRow("same minutes at both ends") << u"1:07-8:07"_s << 0.0 << 0.0 << 7.0 << 0.0;
+        QTest::newRow("minutes into the window") << u"20:07-22:07"_s << 21.0 << 31.0 << 2.0 << 1.117;
     }
 
     void sumTimeRanges()
@@ -406,8 +409,9 @@ private slots:
         QFETCH(double, total);
         QFETCH(double, inWindow);
         const tmr::TimeRangeSum sum = tmr::SumTimeRanges(ranges, windowStart, windowEnd);
-        QCOMPARE(sum.total, total);
-        QCOMPARE(sum.inWindow, inWindow);
+        // Exactly: a remainder such as 7.0000000000000009 reads as overtime.
+        QVERIFY2(sum.total == total, qPrintable(QString::number(sum.total, 'g', 17)));
+        QVERIFY2(sum.inWindow == inWindow, qPrintable(QString::number(sum.inWindow, 'g', 17)));
     }
 
     // Polish letters
