@@ -114,8 +114,10 @@ QString AbsenceOverlapText(const QDateTime &absenceStart, int day)
         + QString::number(day).rightJustified(2, u'0') + u" jest przerwa."_s;
 }
 
-bool PostAbsencesToMonth(const QSqlDatabase &db, TimeRow &row, HeldMessages &messages)
+bool PostAbsencesToMonth(const QSqlDatabase &db, TimeRow &row, HeldMessages &messages, CoveredDays *covered)
 {
+    if (covered)
+        covered->reset();
     // Only an employee's month row takes absences.
     if (row.TMR_IDN == 0 || row.TMR_MC < 1 || row.TMR_MC > 12) {
         messages.error(QString::fromUtf16(NoTimeRowText));
@@ -154,6 +156,8 @@ bool PostAbsencesToMonth(const QSqlDatabase &db, TimeRow &row, HeldMessages &mes
         const QString label = !kind.label.isEmpty() ? kind.label : u"D"_s + code.toString();
 
         for (int d = firstDay; d <= lastDay; ++d) {
+            if (covered)
+                covered->set(d);
             TimeDay &day = row.day(d);
             if (day.U != 0 || day.Z != 0) {
                 messages.error(AbsenceOverlapText(from, d));

@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <bitset>
 #include <optional>
 
 namespace tmr::timerecords {
@@ -16,6 +17,9 @@ inline constexpr char16_t NoTimeRowText[] = u"Brak Kartoteki TMR dla pracownika.
 // "Dla dnia : 2024-03-05 jest przerwa.": a day that an earlier absence of
 // the same posting already covers (the absence's year and month, the day).
 QString AbsenceOverlapText(const QDateTime &absenceStart, int day);
+
+// The days (1 to 31) of an employee month that its posted absences cover.
+using CoveredDays = std::bitset<DaysPerRow + 1>;
 
 // Writes the absences (zprze, UPR_TYP 0 and 1) of the row's employee and
 // month into an employee month row and brings the yearly vacation balance
@@ -36,9 +40,12 @@ QString AbsenceOverlapText(const QDateTime &absenceStart, int day);
 // The month row itself is only assigned: the caller recalculates its totals
 // (RecalcMonthTotals) and saves it, best in the same transaction. Messages
 // are added to `messages` for the caller to show once its transaction has
-// ended. A row without an owner (TMR_IDN 0) gets NoTimeRowText and nothing
-// is written: false then. Throws DbError.
-bool PostAbsencesToMonth(const QSqlDatabase &db, TimeRow &row, HeldMessages &messages);
+// ended. When `covered` is given it receives the days the absences span
+// within the month (each from its first to its last day), whatever the
+// posting wrote on them. A row without an owner (TMR_IDN 0) gets
+// NoTimeRowText and nothing is written: false then. Throws DbError.
+bool PostAbsencesToMonth(const QSqlDatabase &db, TimeRow &row, HeldMessages &messages,
+                         CoveredDays *covered = nullptr);
 
 // One posting of an employee month, as the absence editor's save, the
 // absence list's delete and the time card's "Księguj Przerwy" make it: in

@@ -20,16 +20,6 @@ namespace tmr::timerecords {
 
 namespace {
 
-// A day an absence of the posting covers: absence hours, or the absence's
-// label (a kind without absence hours leaves only its label).
-bool CoveredByAbsence(const TimeDay &day)
-{
-    if (day.U + day.Z != 0)
-        return true;
-    return !day.CG.isEmpty() && !HoldsTimeRanges(day.CG) && day.CG != QStringView(WorkCardMark)
-        && day.CG != QStringView(WorkedMark);
-}
-
 struct BookedEmployee
 {
     int id = 0;
@@ -74,11 +64,14 @@ bool BookScheduleAsExecuted(const QSqlDatabase &db, int year, int month, const Q
             std::optional<TimeRow> row = repository.find(employee.id, year, month);
             if (!row)
                 continue;
-            PostAbsencesToMonth(db, *row, messages);
+            // The days the posted absences span keep what the posting wrote,
+            // whatever it is (a label may well begin with a digit).
+            CoveredDays covered;
+            PostAbsencesToMonth(db, *row, messages, &covered);
             for (int d = 1; d <= DaysPerRow; ++d) {
-                TimeDay &day = row->day(d);
-                if (CoveredByAbsence(day))
+                if (covered[d])
                     continue;
+                TimeDay &day = row->day(d);
                 day.CG = day.HG;
                 day.C1 = day.H;
                 day.C4 = SumTimeRanges(day.CG, window.start, window.end).inWindow;

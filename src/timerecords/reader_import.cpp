@@ -134,9 +134,11 @@ public:
         // would count nothing after the entry: it is the entry day's end.
         const bool exitAtMidnight = TimeToHours(exitText) == 0;
 
-        // A whole day or more, or an exit late on the next day: split by days.
+        // A whole day or more, or an exit late on the next day: split by
+        // days. The length is counted on the clock, as the ranges are, so an
+        // event over the night the clocks change is split like any other.
         const bool longEvent = event.ZCZ_CZASDO > QDateTime(entryDate.addDays(1), QTime(23, 0))
-            || event.ZCZ_CZASOD.secsTo(event.ZCZ_CZASDO) >= 24 * 3600;
+            || ClockSecondsBetween(event.ZCZ_CZASOD, event.ZCZ_CZASDO) >= 24 * 3600;
         if (longEvent) {
             // Day by day, the exit's day closing it; an exit at midnight
             // ends the day before at 24. Days past the month are not ours.

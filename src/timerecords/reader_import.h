@@ -22,13 +22,14 @@ inline QDate DefaultImportDate(const QDate &today) { return today.addDays(-1); }
 // night window, C2/C3 by the settlement mode (parameter 51), TYP from the
 // event's code, and the month totals are recomputed. An open event is first
 // offered to CloseStalePresenceEvent at the server time; one that stays
-// open is skipped. An event of 24 hours or more, or one ending after 23:00
-// of the next day, is written day by day up to the month's last day, beside
-// a range its entry's day already had; an exit at midnight after the
-// entry's day ends that day at 24. Each employee's month is written in one
-// transaction. Dates in two months: ImportOneMonthText is warned and
-// nothing is read (false). Progress ImportProgressTitle, one step per
-// event. Throws DbError (the employees written before stay written).
+// open is skipped. An event of 24 clock hours or more (ClockSecondsBetween),
+// or one ending after 23:00 of the next day, is written day by day up to
+// the month's last day, beside a range its entry's day already had; an
+// exit at midnight after the entry's day ends that day at 24. Each
+// employee's month is written in one transaction. Dates in two months:
+// ImportOneMonthText is warned and nothing is read (false). Progress
+// ImportProgressTitle, one step per event. Throws DbError (the employees
+// written before stay written).
 bool ImportReaderEvents(const QSqlDatabase &db, const QDate &from, const QDate &to);
 
 } // namespace tmr::timerecords

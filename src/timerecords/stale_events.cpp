@@ -12,9 +12,10 @@ namespace tmr::timerecords {
 namespace {
 
 // An event is left alone for 15 hours (0.625 day) after its entry, and
-// closed only half a day after the exit derived for it.
+// closed only half a day after the exit derived for it (clock hours).
 constexpr qint64 StaleAfterSeconds = 15 * 3600;
 constexpr qint64 CloseAfterExitSeconds = 12 * 3600;
+constexpr qint64 MinutesPerDay = 24 * 60;
 
 QString plannedTextOfEntryDay(const QSqlDatabase &db, const ReaderEvent &event)
 {
@@ -47,9 +48,18 @@ QDateTime StaleEventExit(const ReaderEvent &event, const QString &plannedText)
             if (!ok)
                 minutes = 0;
         }
-        // Hours and minutes as typed (24 or 90 minutes carry on into the day).
+        // Hours and minutes as typed (24 or 90 minutes carry on into the
+        // day), as a time on the clock: on the day the clocks change the
+        // planned end is still that hour, not midnight plus elapsed hours.
         const QDate day = entryHour < hours ? entryDay : entryDay.addDays(1);
-        return QDateTime(day, QTime(0, 0)).addSecs(qint64(hours) * 3600 + qint64(minutes) * 60);
+        const qint64 total = qint64(hours) * 60 + minutes;
+        qint64 days = total / MinutesPerDay;
+        qint64 minuteOfDay = total % MinutesPerDay;
+        if (minuteOfDay < 0) {
+            minuteOfDay += MinutesPerDay;
+            --days;
+        }
+        return QDateTime(day.addDays(days), QTime(0, 0).addSecs(int(minuteOfDay) * 60));
     }
     if (entryHour < 5)
         return QDateTime(entryDay, QTime(6, 0));
@@ -64,11 +74,11 @@ bool CloseStalePresenceEvent(const QSqlDatabase &db, ReaderEvent &event, const Q
         return true;
     if (!now.isValid() || !event.ZCZ_CZASOD.isValid())
         return false;
-    if (event.ZCZ_CZASOD.secsTo(now) < StaleAfterSeconds)
+    if (ClockSecondsBetween(event.ZCZ_CZASOD, now) < StaleAfterSeconds)
         return false;
 
     const QDateTime exit = StaleEventExit(event, plannedTextOfEntryDay(db, event));
-    if (!(exit.secsTo(now) > CloseAfterExitSeconds))
+    if (!(ClockSecondsBetween(exit, now) > CloseAfterExitSeconds))
         return false;
 
     const int code = event.ZCZ_BLAD + ClosedByProgram;

@@ -25,6 +25,14 @@ struct ReaderEvent
     bool isOpen() const { return !ZCZ_CZASDO.isValid(); }
 };
 
+// Seconds from `from` to `to` on the clock: the difference of their dates
+// and times of day. Schedules, ranges and the closer's waits are clock
+// times, so the night the clocks change counts as any other night.
+inline qint64 ClockSecondsBetween(const QDateTime &from, const QDateTime &to)
+{
+    return from.date().daysTo(to.date()) * 24 * 3600 + from.time().secsTo(to.time());
+}
+
 // The exit the closer gives an open event: from the planned text of the
 // entry's day (the end after the first "-", "14" without one) unless the
 // day has no schedule or the event carries code 11; otherwise by the
@@ -34,7 +42,8 @@ QDateTime StaleEventExit(const ReaderEvent &event, const QString &plannedText);
 // Closes a presence event left open too long: true when it was already
 // closed or has been closed now, false when it stays open. An event open
 // for less than 15 hours stays open; so does one whose derived exit is not
-// yet half a day in the past at `now` (the server time). Closing writes the
+// yet half a day in the past at `now` (the server time); both waits are
+// counted on the clock (ClockSecondsBetween). Closing writes the
 // exit and adds 100 to ZCZ_BLAD, then closes the event's open breaks and
 // other children (kinds 2 and 3) the same way, ignoring a failure there.
 // The planned text is read from the employee's month row of the entry.

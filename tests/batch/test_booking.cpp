@@ -79,6 +79,38 @@ private slots:
         QCOMPARE(static_cast<const TimeRowValues &>(stored(m_employee)).days, first.days);
     }
 
+    // A day an absence covers is skipped whatever its text: a label that
+    // begins with a digit (an article number) is not taken for time ranges.
+    void absenceDayWithDigitLabel_data()
+    {
+        QTest::addColumn<bool>("vacation");
+        QTest::addColumn<bool>("sickness");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<double>("monthHours");
+
+        QTest::newRow("kind without hours, working day") << false << false << 5 << 20 * 8.0;
+        QTest::newRow("sickness, Saturday") << false << true << 9 << 21 * 8.0;
+        QTest::newRow("vacation not using the entitlement, Saturday") << true << false << 9 << 21 * 8.0;
+    }
+
+    void absenceDayWithDigitLabel()
+    {
+        QFETCH(bool, vacation);
+        QFETCH(bool, sickness);
+        QFETCH(int, day);
+        QFETCH(double, monthHours);
+
+        m_fixture->absenceKind(20, u"188"_s, vacation, false, sickness);
+        m_fixture->scheduledMonth(m_employee, 2024, 3);
+        m_fixture->absence(m_employee, 20, QDate(2024, 3, day), QDate(2024, 3, day), 1, 8);
+
+        QVERIFY(BookScheduleAsExecuted(db(), 2024, 3, QString::fromUtf16(AllUnits)));
+        const TimeRow row = stored(m_employee);
+        QCOMPARE(row.day(day).CG, u"188"_s);
+        QCOMPARE(row.day(day).C1, 0.0);
+        QCOMPARE(row.TMR_C1, monthHours);
+    }
+
     // Only 'H' or '' employees of the chosen unit with a month row are booked.
     void whoIsBooked()
     {
