@@ -75,17 +75,17 @@ QString ContractCondition(const QSqlDatabase &db, ContractForm form, const Contr
     return u'(' + parts.join(u") AND ("_s) + u')';
 }
 
-QString ContractOrder(ContractForm form)
+QString ContractOrder(const QSqlDatabase &db, ContractForm form)
 {
     if (PicksOneContract(form))
-        return u"UMO_DATA_OD DESC NULLS LAST, UMO_ID DESC"_s;
+        return moment(db::engineOf(db), u"UMO_DATA_OD"_s) + u" DESC NULLS LAST, UMO_ID DESC"_s;
     return u"UMO_ID"_s;
 }
 
 QString ContractIdSubquery(const QSqlDatabase &db, ContractForm form, const ContractOperands &operands)
 {
     return u"(SELECT UMO_ID FROM zumowy WHERE "_s + ContractCondition(db, form, operands) + u" ORDER BY "_s
-        + ContractOrder(form) + db::dialectOf(db).limitClause(1) + u')';
+        + ContractOrder(db, form) + db::dialectOf(db).limitClause(1) + u')';
 }
 
 ContractArgs ContractArgs::at(int employee, const QDate &date)
@@ -135,7 +135,7 @@ ContractQuery BuildContractQuery(const QSqlDatabase &db, ContractForm form, cons
         query.bindings.append({operands.company, args.company});
     }
     query.sql = u"SELECT "_s + columns + u" FROM zumowy WHERE "_s + ContractCondition(db, form, operands)
-        + u" ORDER BY "_s + ContractOrder(form);
+        + u" ORDER BY "_s + ContractOrder(db, form);
     if (PicksOneContract(form))
         query.sql += db::dialectOf(db).limitClause(1);
     return query;

@@ -59,8 +59,9 @@ struct ContractOperands
 
 // The condition (without WHERE) that the form puts on zumowy rows.
 QString ContractCondition(const QSqlDatabase &db, ContractForm form, const ContractOperands &operands);
-// The ORDER BY list of the form (without ORDER BY).
-QString ContractOrder(ContractForm form);
+// The ORDER BY list of the form (without ORDER BY): the latest start as a
+// point in time, as the condition compares it, then the greater UMO_ID.
+QString ContractOrder(const QSqlDatabase &db, ContractForm form);
 // "(SELECT UMO_ID FROM zumowy WHERE ... ORDER BY ... LIMIT 1)": the id of
 // the form's first contract, NULL when there is none; for use inside
 // another statement, with operands naming its columns or parameters.

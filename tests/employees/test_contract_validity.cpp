@@ -183,6 +183,25 @@ private slots:
         QCOMPARE(first == 0 ? QString() : m_labels.value(first), contracts.value(0));
     }
 
+    // A start stored by another program with a time of day ties with the
+    // same day stored as a date: the greater id wins on both engines.
+    void tieWithStartStoredWithTime()
+    {
+        const int d = addEmployee(u"D"_s, 1);
+        addContract(u"d1"_s, d, u"P"_s, QDate(2021, 5, 1));
+        addContract(u"d2"_s, d, u"P"_s, QDate(2021, 5, 1));
+        db::execute(db(), u"UPDATE zumowy SET UMO_DATA_OD = :OD WHERE UMO_SYMBOL = 'd1'"_s,
+                    {{u":OD"_s, u"2021-05-01 00:00:00"_s}});
+        for (const ContractForm form : {ContractForm::Latest, ContractForm::LatestStartedBefore}) {
+            const int id = ContractId(db(), form, ContractArgs::at(d, QDate(2021, 6, 1)));
+            QCOMPARE(m_labels.value(id), u"d2"_s);
+        }
+        // The shared fixture stays as the other tests know it.
+        db::execute(db(), u"DELETE FROM zumowy WHERE UMO_KON_ID = :ID"_s, {{u":ID"_s, d}});
+        db::execute(db(), u"DELETE FROM hkontrah WHERE KON_ID = :ID"_s, {{u":ID"_s, d}});
+        m_employees.remove(u"D"_s);
+    }
+
     // The one-contract forms as a subquery of another statement, with the
     // operands taken from its columns: the same contract as the direct query.
     void subqueryAgreesWithQuery()
