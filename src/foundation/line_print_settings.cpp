@@ -3,6 +3,7 @@
 #include "foundation/text_helpers.h"
 #include "platform/settings.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -64,8 +65,10 @@ LinePrintSettings loadLinePrintSettings()
     settings.Pl = inRange(values[3], drLATIN852, drBRAK);
     settings.Podzial = values[4] != 0;
     settings.Bufor = values[5] != 0;
-    settings.MarL = std::max(0, values[6]);
-    settings.MarG = std::max(0, values[7]);
+    // The print window types margins of two digits: a larger stored value
+    // (an edited settings file) is cut to what the window could set.
+    settings.MarL = std::clamp(values[6], 0, 99);
+    settings.MarG = std::clamp(values[7], 0, 99);
     settings.MaxLiniaDOS = values[8] < 10 ? 70 : values[8];
     return settings;
 }

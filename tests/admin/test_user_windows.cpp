@@ -13,6 +13,7 @@
 #include "foundation/data_module.h"
 #include "foundation/login_gateway.h"
 #include "foundation/password.h"
+#include "foundation/polish_formats.h"
 #include "foundation/record_buffer.h"
 #include "foundation/records.h"
 #include "foundation/row_insert.h"
@@ -331,6 +332,22 @@ private slots:
                     QCOMPARE(messages.shown.first().text, admin::NickDifferingInCaseMessage(u"ADMIN"_s));
                 }
                 QVERIFY(card.isVisible());
+                QCOMPARE(w.QS->state(), BufferState::Insert);
+
+                // A level typed as a text that is no number is refused and kept.
+                type(card.EUZY_NICK, u"NOWY"_s);
+                auto *level = card.findChild<QComboBox *>(u"EU3"_s);
+                QVERIFY(level && level->isEditable());
+                level->setEditText(u"abc"_s);
+                {
+                    RecordingMessages messages;
+                    card.BZapisz->click();
+                    QCOMPARE(messages.shown.size(), 1);
+                    QCOMPARE(messages.shown.first().kind, MessageKind::Warning);
+                    QCOMPARE(messages.shown.first().text, tmr::invalidIntegerText(u"abc"_s));
+                }
+                QVERIFY(card.isVisible());
+                QCOMPARE(level->currentText(), u"abc"_s);
                 QCOMPARE(w.QS->state(), BufferState::Insert);
                 card.BPrzerwij->click();
             });

@@ -643,8 +643,12 @@ private slots:
             QCOMPARE(file.value(u"SOFTWARE\\KO\\DRUK", u"DREKSPORT"), u"0"_s);
             file.setValue(u"SOFTWARE\\KO\\DRUK", u"DRLINIDOS", u"9"_s);
             file.setValue(u"SOFTWARE\\KO\\DRUK", u"DRPL", u"7"_s);
+            file.setValue(u"SOFTWARE\\KO\\DRUK", u"DRLEWY", u"2000000000"_s);
+            file.setValue(u"SOFTWARE\\KO\\DRUK", u"DRGORA", u"-4"_s);
         }
         tmr::LinePrintSettings read = tmr::loadLinePrintSettings();
+        QCOMPARE(read.MarL, 99);   // no more than the window's two digits
+        QCOMPARE(read.MarG, 0);
         QCOMPARE(read.MaxLiniaDOS, 70);
         QCOMPARE(read.Pl, tmr::drBRAK);
         QCOMPARE(read.TypWydruku, tmr::drBW);

@@ -3,6 +3,7 @@
 #include "admin/users.h"
 #include "foundation/data_module.h"
 #include "foundation/default_null_fields.h"
+#include "foundation/polish_formats.h"
 #include "foundation/record_buffer.h"
 #include "foundation/records.h"
 #include "foundation/text_helpers.h"
@@ -253,13 +254,12 @@ void TSYSF12::FormShow()
     EUZY_NICK->setFocus();
 }
 
-void TSYSF12::writeLevel(QComboBox *combo, const QString &field)
+std::optional<int> TSYSF12::levelOf(const QComboBox *combo)
 {
     QStringList items;
     for (int i = 0; i < combo->count(); ++i)
         items.append(combo->itemText(i));
-    if (const std::optional<int> level = admin::LevelFromCombo(combo->currentIndex(), combo->currentText(), items))
-        m_list->setValue(field, *level);
+    return admin::LevelFromCombo(combo->currentIndex(), combo->currentText(), items);
 }
 
 void TSYSF12::Zapisz()
@@ -277,9 +277,19 @@ void TSYSF12::Zapisz()
             EUZY_NICK->setFocus();
             return;
         }
-        writeLevel(EU0, adminField);
-        for (const LevelCombo &c : std::as_const(m_moduleCombos))
-            writeLevel(c.combo, c.field);
+        // Every level is read before anything is written: a typed text that
+        // is no number is refused with the combo's text kept.
+        QList<LevelCombo> levels{{adminField, EU0}};
+        levels += m_moduleCombos;
+        for (const LevelCombo &c : std::as_const(levels)) {
+            if (!levelOf(c.combo)) {
+                warning(invalidIntegerText(c.combo->currentText().trimmed()));
+                c.combo->setFocus();
+                return;
+            }
+        }
+        for (const LevelCombo &c : std::as_const(levels))
+            row.setValue(c.field, *levelOf(c.combo));
 
         int restrictions = 0;
         for (const BitBox &b : std::as_const(m_restrictions)) {

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -103,7 +104,8 @@ private:
 
     QComboBox *levelCombo(const QString &name, const QStringList &items);
     static void showLevel(QComboBox *combo, const QVariant &stored);
-    void writeLevel(QComboBox *combo, const QString &field);
+    // The level a combo stores; nothing when its typed text is no number.
+    static std::optional<int> levelOf(const QComboBox *combo);
 
     QPointer<RecordBuffer> m_list;
     QList<LevelCombo> m_moduleCombos;
