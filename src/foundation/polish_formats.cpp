@@ -345,4 +345,9 @@ QString invalidIntegerText(const QString &text)
     return u"„"_s + text + u"” nie jest poprawną liczbą całkowitą."_s;
 }
 
+QString invalidNumberText(const QString &text)
+{
+    return u"„"_s + text + u"” nie jest poprawną liczbą."_s;
+}
+
 } // namespace tmr

@@ -82,8 +82,9 @@ std::optional<double> parseNumber(QStringView text);
 // rounded, ties to even).
 std::optional<Money> parseMoney(QStringView text);
 
-// The messages for a typed text that is no date or no whole number.
+// The messages for a typed text that is no date, no whole number or no number.
 QString invalidDateText(const QString &text);
 QString invalidIntegerText(const QString &text);
+QString invalidNumberText(const QString &text);
 
 } // namespace tmr

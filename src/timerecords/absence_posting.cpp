@@ -3,6 +3,7 @@
 #include "db/query.h"
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
+#include "foundation/polish_formats.h"
 #include "platform/money.h"
 #include "timerecords/month_totals.h"
 #include "timerecords/time_row_repository.h"
@@ -61,6 +62,7 @@ private:
 // One absence of the month as the posting reads it.
 struct Absence
 {
+    int id = 0;    // UPR_ID
     QVariant code; // UPR_KOD_D
     QDateTime from;
     QDateTime to;
@@ -70,19 +72,35 @@ struct Absence
 };
 
 // The month's absences of the employee in order of their first day (read
-// whole before the posting queries anything else on the connection).
-QList<Absence> monthAbsences(const QSqlDatabase &db, int employeeId, const db::DateRange &month)
+// whole before the posting queries anything else on the connection). An
+// absence whose first or last date-time cannot be read is left out, with
+// UnreadableAbsenceDateText in `messages`.
+QList<Absence> monthAbsences(const QSqlDatabase &db, int employeeId, const db::DateRange &month,
+                             HeldMessages &messages)
 {
-    db::Query query(db, u"SELECT UPR_KOD_D, UPR_OD, UPR_DO, UPR_DNI, UPR_GODZ, UPR_KWOTA FROM zprze"
+    db::Query query(db, u"SELECT UPR_ID, UPR_KOD_D, UPR_OD, UPR_DO, UPR_DNI, UPR_GODZ, UPR_KWOTA FROM zprze"
                         " WHERE (UPR_KON_ID = :KON_ID) AND (UPR_OD >= :OD) AND (UPR_OD < :DO)"
                         " AND (UPR_TYP IN (0, 1)) ORDER BY UPR_OD, UPR_ID"_s);
     query.bind(u":KON_ID"_s, employeeId).bind(u":OD"_s, month.from).bind(u":DO"_s, month.to).exec();
     QList<Absence> absences;
     while (query.next()) {
         Absence a;
+        a.id = query.value(u"UPR_ID"_s).toInt();
         a.code = query.value(u"UPR_KOD_D"_s);
         a.from = query.dateTimeValue(u"UPR_OD"_s);
         a.to = query.dateTimeValue(u"UPR_DO"_s);
+        // An empty end gives no day; an end that is there but cannot be
+        // read (or a start that cannot) leaves the whole absence out.
+        QString badColumn;
+        if (!a.from.isValid())
+            badColumn = u"UPR_OD"_s;
+        else if (!a.to.isValid() && !query.value(u"UPR_DO"_s).isNull())
+            badColumn = u"UPR_DO"_s;
+        if (!badColumn.isEmpty()) {
+            messages.add(MessageKind::Warning,
+                         UnreadableAbsenceDateText(a.id, badColumn, query.value(badColumn).toString()));
+            continue;
+        }
         a.days = Fixed4::tryFromVariant(query.value(u"UPR_DNI"_s)).value_or(Fixed4());
         a.hours = query.value(u"UPR_GODZ"_s).toDouble();
         a.pay = Money::tryFromVariant(query.value(u"UPR_KWOTA"_s)).value_or(Money());
@@ -114,6 +132,12 @@ QString AbsenceOverlapText(const QDateTime &absenceStart, int day)
         + QString::number(day).rightJustified(2, u'0') + u" jest przerwa."_s;
 }
 
+QString UnreadableAbsenceDateText(int absenceId, const QString &column, const QString &value)
+{
+    return u"Pominięto nieobecność nr "_s + QString::number(absenceId) + u" ("_s + column + u"): "_s
+        + invalidDateText(value);
+}
+
 bool PostAbsencesToMonth(const QSqlDatabase &db, TimeRow &row, HeldMessages &messages, CoveredDays *covered)
 {
     if (covered)
@@ -125,7 +149,7 @@ bool PostAbsencesToMonth(const QSqlDatabase &db, TimeRow &row, HeldMessages &mes
     }
 
     const db::DateRange month = db::monthRange(row.TMR_ROK, row.TMR_MC);
-    const QList<Absence> absences = monthAbsences(db, row.TMR_IDN, month);
+    const QList<Absence> absences = monthAbsences(db, row.TMR_IDN, month, messages);
     AbsenceKinds kinds(db);
 
     clearPreviousPosting(row);

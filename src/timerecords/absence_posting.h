@@ -17,6 +17,10 @@ inline constexpr char16_t NoTimeRowText[] = u"Brak Kartoteki TMR dla pracownika.
 // "Dla dnia : 2024-03-05 jest przerwa.": a day that an earlier absence of
 // the same posting already covers (the absence's year and month, the day).
 QString AbsenceOverlapText(const QDateTime &absenceStart, int day);
+// "Pominięto nieobecność nr 12 (UPR_OD): „2024-01-08 8:00” nie jest
+// poprawną datą.": an absence whose first or last date-time (the column
+// named) holds a value that cannot be read.
+QString UnreadableAbsenceDateText(int absenceId, const QString &column, const QString &value);
 
 // The days (1 to 31) of an employee month that its posted absences cover.
 using CoveredDays = std::bitset<DaysPerRow + 1>;
@@ -33,6 +37,9 @@ using CoveredDays = std::bitset<DaysPerRow + 1>;
 //    absence's hours, the rest of the plan stays worked), a sickness kind
 //    fills Z and counts every calendar day; a day already covered by an
 //    earlier absence keeps it and raises AbsenceOverlapText;
+//  - an absence whose first or last date-time cannot be read counts for
+//    nothing, neither its days nor its sums, and raises
+//    UnreadableAbsenceDateText (an empty last date-time gives no day);
 //  - TMR_UD, TMR_UG, TMR_UW, TMR_ZD, TMR_ZG, TMR_ZW and TMR_UZ are rebuilt,
 //    so posting twice gives the same row;
 //  - the yearly row of the year is found or created and updated by

@@ -16,7 +16,7 @@ std::optional<int> ReadPeriodMonth(const QString &monthText)
     text.remove(u' ');
     bool ok = false;
     const int month = text.toInt(&ok);
-    if (!ok) {
+    if (!ok || !IsPeriodMonth(month)) {
         warning(QString::fromUtf16(PeriodMonthErrorText));
         return std::nullopt;
     }
@@ -40,10 +40,16 @@ int OwnCompanyId()
 
 std::optional<int> ReadPeriodYear(const QString &yearText)
 {
-    if (const std::optional<int> year = ReadInteger(yearText))
-        return year;
-    error(invalidIntegerText(yearText));
-    return std::nullopt;
+    const std::optional<int> year = ReadInteger(yearText);
+    if (!year) {
+        error(invalidIntegerText(yearText));
+        return std::nullopt;
+    }
+    if (*year < FirstPeriodYear || *year > LastPeriodYear) {
+        warning(QString::fromUtf16(PeriodYearErrorText));
+        return std::nullopt;
+    }
+    return year;
 }
 
 std::optional<QDate> ReadPeriodDate(const QString &text)

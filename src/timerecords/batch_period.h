@@ -13,11 +13,21 @@ namespace tmr::timerecords {
 inline constexpr char16_t AllUnits[] = u"Wszystkie";
 // The warning of a month that cannot be read.
 inline constexpr char16_t PeriodMonthErrorText[] = u"Błąd okresu - miesiąc.";
+// The warning of a year outside FirstPeriodYear to LastPeriodYear.
+inline constexpr char16_t PeriodYearErrorText[] = u"Błąd okresu - rok.";
 // The warning of a month without the company's calendar row.
 inline constexpr char16_t NoCalendarText[] = u"Brak kalendarza dla firmy. ";
 
+// The years a batch procedure runs for (four-digit years).
+inline constexpr int FirstPeriodYear = 1900;
+inline constexpr int LastPeriodYear = 9999;
+
+// A month a batch procedure runs for: 1 to 12.
+inline constexpr bool IsPeriodMonth(int month) { return month >= 1 && month <= 12; }
+
 // The month typed in the period dialog (EMIES), read without its blanks;
-// an unreadable text warns PeriodMonthErrorText and gives nothing.
+// a text that is not a month 1 to 12 (the dialog also offers "00" and
+// "13") warns PeriodMonthErrorText and gives nothing.
 std::optional<int> ReadPeriodMonth(const QString &monthText);
 
 // The unit choices of the period dialog: AllUnits, then the short names of
@@ -28,7 +38,8 @@ QStringList UnitChoices(const QSqlDatabase &db);
 int OwnCompanyId();
 
 // The year typed in the period dialog (EROK); an unreadable text is
-// reported as an error and gives nothing.
+// reported as an error, a year outside FirstPeriodYear to LastPeriodYear
+// warns PeriodYearErrorText; both give nothing.
 std::optional<int> ReadPeriodYear(const QString &yearText);
 
 // A date of the date-range dialog read by position: the year from

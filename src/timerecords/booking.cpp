@@ -32,8 +32,12 @@ struct BookedEmployee
 bool BookScheduleAsExecuted(const QSqlDatabase &db, int year, int month, const QString &unit)
 {
     const NightWindow programWindow = ProgramNightWindow(NightHoursReading::TimeToHours);
+    if (!IsPeriodMonth(month)) {
+        warning(QString::fromUtf16(PeriodMonthErrorText));
+        return false;
+    }
     TimeRowRepository repository(db);
-    if (month < 1 || month > 12 || !repository.find(OwnCompanyId(), year, month)) {
+    if (!repository.find(OwnCompanyId(), year, month)) {
         warning(QString::fromUtf16(NoCalendarText));
         return false;
     }

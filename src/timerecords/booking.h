@@ -15,8 +15,9 @@ inline constexpr char16_t BookingProgressTitle[] = u"Ksiegowanie wykonania";
 // as actual time (CG = HG, C1 = H, C4 its night part by the employee's
 // night window); the totals are recomputed. Each employee's month is
 // written in one transaction; posting messages are shown after it. An
-// employee without a month row is skipped. A month without the company's
-// calendar warns NoCalendarText (false). Throws DbError.
+// employee without a month row is skipped. A month outside 1 to 12 warns
+// PeriodMonthErrorText, one without the company's calendar NoCalendarText
+// (false). Throws DbError.
 bool BookScheduleAsExecuted(const QSqlDatabase &db, int year, int month, const QString &unit);
 
 } // namespace tmr::timerecords

@@ -3,11 +3,13 @@
 #include "db/query.h"
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
+#include "foundation/polish_formats.h"
 #include "foundation/progress.h"
 #include "foundation/server_now.h"
 #include "foundation/system_parameters.h"
 #include "foundation/time_ranges.h"
 #include "platform/messages.h"
+#include "timerecords/held_messages.h"
 #include "timerecords/month_totals.h"
 #include "timerecords/night_window.h"
 #include "timerecords/stale_events.h"
@@ -58,17 +60,8 @@ std::vector<ReaderEvent> readEvents(const QSqlDatabase &db, const QDate &from, c
                         " ORDER BY ZCZ_KON_ID, ZCZ_CZASOD, ZCZ_ID"_s);
     query.bind(u":DATAOD"_s, from).bind(u":DATADO"_s, to.addDays(1)).exec();
     std::vector<ReaderEvent> events;
-    while (query.next()) {
-        ReaderEvent e;
-        e.ZCZ_ID = query.value(0).toInt();
-        e.ZCZ_KON_ID = query.value(1).toInt();
-        e.ZCZ_IDN = query.value(2).toInt();
-        e.ZCZ_TYP = query.value(3).toInt();
-        e.ZCZ_CZASOD = query.dateTimeValue(u"ZCZ_CZASOD"_s);
-        e.ZCZ_CZASDO = query.value(5).isNull() ? QDateTime() : query.dateTimeValue(u"ZCZ_CZASDO"_s);
-        e.ZCZ_BLAD = query.value(6).toInt();
-        events.push_back(e);
-    }
+    while (query.next())
+        events.push_back(ReaderEventFromRow(query));
     return events;
 }
 
@@ -205,6 +198,12 @@ private:
 
 } // namespace
 
+QString UnreadableReaderEventText(const ReaderEvent &event)
+{
+    return u"Pominięto zdarzenie czytnika nr "_s + QString::number(event.ZCZ_ID) + u" ("_s + event.unreadableColumn
+        + u"): "_s + invalidDateText(event.unreadableValue);
+}
+
 bool ImportReaderEvents(const QSqlDatabase &db, const QDate &from, const QDate &to)
 {
     if (from.year() != to.year() || from.month() != to.month()) {
@@ -233,31 +232,41 @@ bool ImportReaderEvents(const QSqlDatabase &db, const QDate &from, const QDate &
         while (end < events.size() && events[end].ZCZ_KON_ID == employee)
             ++end;
 
-        db::Transaction transaction(db);
-        std::optional<TimeRow> row;
-        std::optional<EmployeeImport> import;
-        for (; i < end; ++i) {
-            progress.step();
-            ReaderEvent &event = events[i];
-            if (event.isOpen() && !CloseStalePresenceEvent(db, event, now))
-                continue;
-            if (!row) {
-                row = repository.find(employee, year, month);
-                if (!row)
-                    row = TimeRow::create(employee, year, month);
-                const auto own = ownWindows.value(employee, {0.0, 0.0});
-                const NightWindow window = own.first > 0 && own.second > 0
-                    ? NightWindow::fromHours(own.first, own.second)
-                    : settings.programWindow;
-                import.emplace(*row, settings, window, monthEnd);
+        HeldMessages messages;
+        {
+            db::Transaction transaction(db);
+            std::optional<TimeRow> row;
+            std::optional<EmployeeImport> import;
+            for (; i < end; ++i) {
+                progress.step();
+                ReaderEvent &event = events[i];
+                // An entry or exit that cannot be read is neither open nor
+                // closed: the event is left as stored and reported.
+                if (!event.isReadable()) {
+                    messages.add(MessageKind::Warning, UnreadableReaderEventText(event));
+                    continue;
+                }
+                if (event.isOpen() && !CloseStalePresenceEvent(db, event, now))
+                    continue;
+                if (!row) {
+                    row = repository.find(employee, year, month);
+                    if (!row)
+                        row = TimeRow::create(employee, year, month);
+                    const auto own = ownWindows.value(employee, {0.0, 0.0});
+                    const NightWindow window = own.first > 0 && own.second > 0
+                        ? NightWindow::fromHours(own.first, own.second)
+                        : settings.programWindow;
+                    import.emplace(*row, settings, window, monthEnd);
+                }
+                import->add(event);
             }
-            import->add(event);
+            if (row) {
+                RecalcMonthTotals(db, *row);
+                repository.save(*row);
+            }
+            transaction.commit();
         }
-        if (row) {
-            RecalcMonthTotals(db, *row);
-            repository.save(*row);
-        }
-        transaction.commit();
+        messages.show();
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "timerecords/stale_events.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -10,6 +12,10 @@ namespace tmr::timerecords {
 inline constexpr char16_t ImportOneMonthText[] = u"Okres do importu może być tylko w obrębie jednego miesiąca.";
 // The title of the import's progress.
 inline constexpr char16_t ImportProgressTitle[] = u"Import danych";
+
+// "Pominięto zdarzenie czytnika nr 7 (ZCZ_CZASDO): „2024-01-05 15:3” nie
+// jest poprawną datą.": an event whose entry or exit cannot be read.
+QString UnreadableReaderEventText(const ReaderEvent &event);
 
 // The range the import's date dialog proposes: yesterday to yesterday.
 inline QDate DefaultImportDate(const QDate &today) { return today.addDays(-1); }
@@ -22,7 +28,9 @@ inline QDate DefaultImportDate(const QDate &today) { return today.addDays(-1); }
 // night window, C2/C3 by the settlement mode (parameter 51), TYP from the
 // event's code, and the month totals are recomputed. An open event is first
 // offered to CloseStalePresenceEvent at the server time; one that stays
-// open is skipped. An event of 24 clock hours or more (ClockSecondsBetween),
+// open is skipped. An event whose entry or exit cannot be read is skipped
+// and left as stored: UnreadableReaderEventText is warned for it once the
+// employee's month is written. An event of 24 clock hours or more (ClockSecondsBetween),
 // or one ending after 23:00 of the next day, is written day by day up to
 // the month's last day, beside a range its entry's day already had; an
 // exit at midnight after the entry's day ends that day at 24. Each

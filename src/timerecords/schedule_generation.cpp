@@ -350,14 +350,16 @@ void GenerateEmployeeSchedule(const QSqlDatabase &db, TimeRow &row, const TimeRo
 
 bool GenerateSchedules(const QSqlDatabase &db, int year, int month, const QString &unit)
 {
+    if (!IsPeriodMonth(month)) {
+        warning(QString::fromUtf16(PeriodMonthErrorText));
+        return false;
+    }
     const bool allUnits = unit == QStringView(AllUnits);
     if (allUnits && !ask(QString::fromUtf16(AllUnitsScheduleQuestion)))
         return false;
 
     TimeRowRepository repository(db);
-    std::optional<TimeRow> calendar;
-    if (month >= 1 && month <= 12)
-        calendar = repository.find(OwnCompanyId(), year, month);
+    const std::optional<TimeRow> calendar = repository.find(OwnCompanyId(), year, month);
     if (!calendar) {
         warning(QString::fromUtf16(NoCalendarText));
         return false;

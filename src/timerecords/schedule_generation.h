@@ -78,7 +78,8 @@ void GenerateEmployeeSchedule(const QSqlDatabase &db, TimeRow &row, const TimeRo
 // "1") or every employee, of the unit when one is chosen, gets the month's
 // schedule, totals recomputed, each employee's month in one transaction.
 // The dictionary, contracts and previous months are read once for all.
-// A month without the company's calendar warns NoCalendarText. False when
+// A month outside 1 to 12 warns PeriodMonthErrorText (before the question),
+// one without the company's calendar NoCalendarText. False when
 // nothing was generated for one of these reasons. Throws DbError.
 bool GenerateSchedules(const QSqlDatabase &db, int year, int month, const QString &unit);
 

@@ -68,8 +68,34 @@ QDateTime StaleEventExit(const ReaderEvent &event, const QString &plannedText)
     return QDateTime(entryDay.addDays(1), QTime(5, 0));
 }
 
+ReaderEvent ReaderEventFromRow(const db::Query &query)
+{
+    ReaderEvent event;
+    event.ZCZ_ID = query.value(u"ZCZ_ID"_s).toInt();
+    event.ZCZ_KON_ID = query.value(u"ZCZ_KON_ID"_s).toInt();
+    event.ZCZ_IDN = query.value(u"ZCZ_IDN"_s).toInt();
+    event.ZCZ_TYP = query.value(u"ZCZ_TYP"_s).toInt();
+    event.ZCZ_BLAD = query.value(u"ZCZ_BLAD"_s).toInt();
+    // A stored text that is no date-time must not pass for an empty field.
+    const auto readTime = [&](const QString &column, QDateTime &field) {
+        const QVariant value = query.value(column);
+        if (value.isNull())
+            return;
+        field = db::toDateTime(value);
+        if (!field.isValid() && event.isReadable()) {
+            event.unreadableColumn = column;
+            event.unreadableValue = value.toString();
+        }
+    };
+    readTime(u"ZCZ_CZASOD"_s, event.ZCZ_CZASOD);
+    readTime(u"ZCZ_CZASDO"_s, event.ZCZ_CZASDO);
+    return event;
+}
+
 bool CloseStalePresenceEvent(const QSqlDatabase &db, ReaderEvent &event, const QDateTime &now)
 {
+    if (!event.isReadable())
+        return false;
     if (!event.isOpen())
         return true;
     if (!now.isValid() || !event.ZCZ_CZASOD.isValid())
@@ -112,17 +138,7 @@ ReaderEvent ReadReaderEvent(const QSqlDatabase &db, int eventId)
     db::Query query(db, u"SELECT ZCZ_ID, ZCZ_KON_ID, ZCZ_IDN, ZCZ_TYP, ZCZ_CZASOD, ZCZ_CZASDO, ZCZ_BLAD"
                         " FROM zczytnik WHERE ZCZ_ID = :ID"_s);
     query.bind(u":ID"_s, eventId).exec();
-    ReaderEvent event;
-    if (query.next()) {
-        event.ZCZ_ID = query.value(0).toInt();
-        event.ZCZ_KON_ID = query.value(1).toInt();
-        event.ZCZ_IDN = query.value(2).toInt();
-        event.ZCZ_TYP = query.value(3).toInt();
-        event.ZCZ_CZASOD = query.dateTimeValue(u"ZCZ_CZASOD"_s);
-        event.ZCZ_CZASDO = query.value(5).isNull() ? QDateTime() : query.dateTimeValue(u"ZCZ_CZASDO"_s);
-        event.ZCZ_BLAD = query.value(6).toInt();
-    }
-    return event;
+    return query.next() ? ReaderEventFromRow(query) : ReaderEvent();
 }
 
 } // namespace tmr::timerecords

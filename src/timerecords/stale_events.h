@@ -4,6 +4,10 @@
 #include <QSqlDatabase>
 #include <QString>
 
+namespace tmr::db {
+class Query;
+}
+
 namespace tmr::timerecords {
 
 // Error codes of zczytnik (ZCZ_BLAD): 11 is a code of the reader side; the
@@ -19,11 +23,22 @@ struct ReaderEvent
     int ZCZ_IDN = 0;
     int ZCZ_TYP = 0;
     QDateTime ZCZ_CZASOD;
-    QDateTime ZCZ_CZASDO; // invalid while the event is open
+    QDateTime ZCZ_CZASDO; // invalid while the event is open (NULL)
     int ZCZ_BLAD = 0;
+    // The first of ZCZ_CZASOD and ZCZ_CZASDO that holds a value which is not
+    // a date-time, and that value as stored; empty when both were read.
+    QString unreadableColumn;
+    QString unreadableValue;
 
-    bool isOpen() const { return !ZCZ_CZASDO.isValid(); }
+    bool isReadable() const { return unreadableColumn.isEmpty(); }
+    bool isOpen() const { return isReadable() && !ZCZ_CZASDO.isValid(); }
 };
+
+// Reads the event of the query's current row (columns ZCZ_ID, ZCZ_KON_ID,
+// ZCZ_IDN, ZCZ_TYP, ZCZ_CZASOD, ZCZ_CZASDO and ZCZ_BLAD, by name). A NULL
+// exit leaves the event open; an entry or exit that cannot be read as a
+// date-time is noted in unreadableColumn, so it is never taken for open.
+ReaderEvent ReaderEventFromRow(const db::Query &query);
 
 // Seconds from `from` to `to` on the clock: the difference of their dates
 // and times of day. Schedules, ranges and the closer's waits are clock
@@ -48,7 +63,8 @@ QDateTime StaleEventExit(const ReaderEvent &event, const QString &plannedText);
 // other children (kinds 2 and 3) the same way, ignoring a failure there.
 // The planned text is read from the employee's month row of the entry.
 // Runs under a savepoint of the caller's transaction when there is one; a
-// failed write leaves the event open (false). An invalid `now` closes nothing.
+// failed write leaves the event open (false). An invalid `now` closes
+// nothing, nor is an event with an unreadable entry or exit ever closed.
 bool CloseStalePresenceEvent(const QSqlDatabase &db, ReaderEvent &event, const QDateTime &now);
 
 // Reads one event by its key; ZCZ_ID 0 when there is none. Throws DbError.

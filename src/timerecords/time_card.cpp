@@ -7,6 +7,7 @@
 #include "foundation/server_now.h"
 #include "foundation/text_helpers.h"
 #include "foundation/time_ranges.h"
+#include "platform/error.h"
 #include "platform/money.h"
 #include "timerecords/hours_text.h"
 #include "timerecords/month_totals.h"
@@ -63,7 +64,60 @@ DayRanges rangesOf(const QString &text)
     return result;
 }
 
+// A time of day of a typed range, read as SumTimeRanges reads it: hours,
+// or hours ":" minutes of which ten characters count; blanks around the
+// numbers are allowed.
+bool isTimeOfDay(QStringView text)
+{
+    auto number = [](QStringView digits) -> int {
+        if (digits.isEmpty() || digits.size() > 2)
+            return -1;
+        for (QChar c : digits)
+            if (c < u'0' || c > u'9')
+                return -1;
+        return digits.toInt();
+    };
+    const qsizetype colon = text.indexOf(u':');
+    int minutes = 0;
+    if (colon >= 0) {
+        const QStringView afterColon = text.mid(colon + 1);
+        if (!afterColon.mid(10).trimmed().isEmpty())
+            return false;
+        minutes = number(afterColon.left(10).trimmed());
+    }
+    const int hours = number((colon < 0 ? text : text.left(colon)).trimmed());
+    return hours >= 0 && minutes >= 0 && minutes <= 59 && (hours < 24 || (hours == 24 && minutes == 0));
+}
+
 } // namespace
+
+std::optional<QString> TypedTimeTextError(const QString &text)
+{
+    const QStringList pieces = text.split(u'+');
+    for (const QString &piece : pieces) {
+        const qsizetype dash = piece.indexOf(u'-');
+        if (dash < 0)
+            continue; // a label or a mark
+        // The sum reads ten characters after the dash: the rest must be blank.
+        const QStringView end = QStringView(piece).mid(dash + 1);
+        if (!isTimeOfDay(QStringView(piece).left(dash)) || !end.mid(10).trimmed().isEmpty()
+            || !isTimeOfDay(end.left(10)))
+            return u"„"_s + text
+                + u"” nie jest poprawnym czasem pracy. Zakres godzin wpisuje się jako 7-15 lub 7:30-15:30 "
+                  "(godziny od 0 do 24, minuty od 0 do 59)."_s;
+    }
+    return std::nullopt;
+}
+
+// The rows and figures of one employee's month, read before the card takes them.
+struct TimeCard::MonthRows
+{
+    TimeRow calendar;
+    TimeRow month;
+    TimeRow year;
+    TimeRow previousMonth;
+    double fraction = 1;
+};
 
 TimeCard::TimeCard(const QSqlDatabase &db)
     : m_db(db), m_repository(std::make_unique<TimeRowRepository>(db))
@@ -86,15 +140,15 @@ db::Query &TimeCard::statement(const QString &sql)
 
 void TimeCard::open()
 {
-    m_settlementMode = OvertimeSettlementMode();
-    m_programNight = ProgramNightWindow(NightHoursReading::HoursTextToDecimal);
+    m_loaded = false;
+    m_monthDirty = m_yearDirty = false;
     if (ROK != 0)
         m_shownYear = ROK;
     if (MC >= 1 && MC <= 12)
         m_shownMonth = MC;
-    m_monthDirty = m_yearDirty = false;
-    readEmployee(KON_ID);
-    readMonth();
+    m_settlementMode = OvertimeSettlementMode();
+    m_programNight = ProgramNightWindow(NightHoursReading::HoursTextToDecimal);
+    load(KON_ID, m_shownYear, m_shownMonth, true);
 }
 
 QString TimeCard::caption() const
@@ -105,17 +159,37 @@ QString TimeCard::caption() const
 void TimeCard::loadEmployee(int employeeId)
 {
     post();
-    readEmployee(employeeId);
-    KON_ID = employeeId;
-    readMonth();
+    load(employeeId, m_shownYear, m_shownMonth, true);
 }
 
 void TimeCard::loadMonth(int year, int month)
 {
     post();
+    // A card whose opening failed reads its employee as well.
+    load(KON_ID, year, month, !m_loaded);
+}
+
+void TimeCard::load(int employeeId, int year, int month, bool withEmployee)
+{
+    // Everything is read before anything is taken: after a failed read the
+    // card still holds the rows it showed under their own keys, so its next
+    // save cannot write them into another employee's or month's row.
+    TimeCardEmployee employee = withEmployee ? readEmployee(employeeId, year, month) : m_employee;
+    MonthRows rows = readMonth(employeeId, year, month);
+
+    m_employee = std::move(employee);
+    KON_ID = employeeId;
     m_shownYear = year;
     m_shownMonth = month;
-    readMonth();
+    m_calendar = std::move(rows.calendar);
+    m_month = std::move(rows.month);
+    m_year = std::move(rows.year);
+    m_previousMonth = std::move(rows.previousMonth);
+    m_fraction = rows.fraction;
+    m_nominalHours = roundHalfEven2(calendarWorkingDays() * m_fraction * m_employee.dailyNorm);
+    m_monthDirty = m_yearDirty = false;
+    m_loaded = true;
+    runChecks();
 }
 
 void TimeCard::stepMonth(int delta)
@@ -124,9 +198,9 @@ void TimeCard::stepMonth(int delta)
     loadMonth(first.year(), first.month());
 }
 
-void TimeCard::readEmployee(int employeeId)
+TimeCardEmployee TimeCard::readEmployee(int employeeId, int year, int month)
 {
-    const QDate monthEnd = QDate(m_shownYear, m_shownMonth, 1).addMonths(1).addDays(-1);
+    const QDate monthEnd = QDate(year, month, 1).addMonths(1).addDays(-1);
     db::Query &person = statement(
         u"SELECT KON_CRM1, KON_CRM3, KON_CRM4, KON_KONTO, KON_NAZWA1, KON_NAZWA2, KON_SD FROM hkontrah "
         "WHERE (KON_ID = :KON_ID)"_s);
@@ -166,27 +240,23 @@ void TimeCard::readEmployee(int employeeId)
     e.disabled = code.size() >= 6 && code.at(5) != u'0';
 
     e.night = EmployeeNightWindow(ownStart, ownEnd, m_programNight);
-    m_employee = e;
+    return e;
 }
 
-void TimeCard::readMonth()
+TimeCard::MonthRows TimeCard::readMonth(int employeeId, int year, int month)
 {
-    const int year = m_shownYear;
-    const int month = m_shownMonth;
     const int company = wSYSTEM.get(9).toInt();
-
-    m_calendar = m_repository->find(company, year, month).value_or(TimeRow::create(company, year, month));
-    m_month = m_repository->find(KON_ID, year, month).value_or(TimeRow::create(KON_ID, year, month));
-    m_year = m_repository->find(KON_ID, year, 0).value_or(TimeRow::create(KON_ID, year, 0));
-    m_monthDirty = m_yearDirty = false;
+    MonthRows rows;
+    rows.calendar = m_repository->find(company, year, month).value_or(TimeRow::create(company, year, month));
+    rows.month = m_repository->find(employeeId, year, month).value_or(TimeRow::create(employeeId, year, month));
+    rows.year = m_repository->find(employeeId, year, 0).value_or(TimeRow::create(employeeId, year, 0));
 
     // The previous month feeds the week, Sunday and start checks.
     const QDate first(year, month, 1);
-    m_previousMonth = TimeRow();
     if (first.dayOfWeek() != Qt::Monday) {
         const QDate previous = first.addMonths(-1);
-        m_previousMonth = m_repository->find(KON_ID, previous.year(), previous.month())
-                              .value_or(TimeRow::create(KON_ID, previous.year(), previous.month()));
+        rows.previousMonth = m_repository->find(employeeId, previous.year(), previous.month())
+                                 .value_or(TimeRow::create(employeeId, previous.year(), previous.month()));
     }
 
     // Fraction of the contract in force for the whole month.
@@ -195,7 +265,7 @@ void TimeCard::readMonth()
                                     " WHERE ( UMO_KON_ID = :KON_ID ) AND ( UMO_DATA_OD <= :DATAOD ) AND "
                                     "       ( (UMO_DATA_DO >= :DATADO ) OR (UMO_DATA_DO IS NULL) ) "
                                     "ORDER BY UMO_DATA_OD, UMO_ID"_s);
-    contract.bind(u":KON_ID"_s, KON_ID).bind(u":DATAOD"_s, first).bind(u":DATADO"_s, last).exec();
+    contract.bind(u":KON_ID"_s, employeeId).bind(u":DATAOD"_s, first).bind(u":DATADO"_s, last).exec();
     double numerator = 1;
     double denominator = 1;
     if (contract.next()) {
@@ -207,9 +277,15 @@ void TimeCard::readMonth()
         numerator = 1;
     if (denominator == 0)
         denominator = 1;
-    m_fraction = numerator / denominator;
-    m_nominalHours = roundHalfEven2(calendarWorkingDays() * m_fraction * m_employee.dailyNorm);
-    runChecks();
+    rows.fraction = numerator / denominator;
+    return rows;
+}
+
+void TimeCard::requireLoaded() const
+{
+    // The rows of a card that could not be read are not the stored ones.
+    if (!m_loaded)
+        throw Error(u"Karta czasu pracy nie została wczytana."_s);
 }
 
 int TimeCard::daysInMonth() const
@@ -231,6 +307,7 @@ bool TimeCard::post()
 {
     if (!hasPendingChanges())
         return false;
+    requireLoaded();
     db::Transaction transaction(m_db);
     TimeRow month = m_month;
     TimeRow year = m_year;
@@ -267,6 +344,9 @@ NightWindow TimeCard::actualNightWindow(int day) const
 
 void TimeCard::setPlanned(int day, const QString &text)
 {
+    requireLoaded();
+    if (const std::optional<QString> message = TypedTimeTextError(text))
+        throw Error(*message);
     TimeDay &d = m_month.day(day);
     d.HG = text;
     if (RemoveSpaces(text).isEmpty()) {
@@ -282,6 +362,9 @@ void TimeCard::setPlanned(int day, const QString &text)
 
 void TimeCard::setActual(int day, const QString &text)
 {
+    requireLoaded();
+    if (const std::optional<QString> message = TypedTimeTextError(text))
+        throw Error(*message);
     TimeDay &d = m_month.day(day);
     d.CG = text;
     m_monthDirty = true;
@@ -329,6 +412,7 @@ void TimeCard::setActual(int day, const QString &text)
 
 void TimeCard::setDayValue(int day, DayField field, double value)
 {
+    requireLoaded();
     TimeDay &d = m_month.day(day);
     switch (field) {
     case DayField::H: d.H = value; break;
@@ -349,12 +433,14 @@ void TimeCard::setDayValue(int day, DayField field, double value)
 
 void TimeCard::setScheme(const QString &code)
 {
+    requireLoaded();
     m_month.TMR_ZMIANA = code;
     m_monthDirty = true;
 }
 
 void TimeCard::setMonthOvertime(double at50, double at100)
 {
+    requireLoaded();
     m_month.TMR_C2 = at50;
     m_month.TMR_C3 = at100;
     m_monthDirty = true;
@@ -362,6 +448,7 @@ void TimeCard::setMonthOvertime(double at50, double at100)
 
 void TimeCard::setYearVacation(DayField field, double days)
 {
+    requireLoaded();
     TimeDay &d = m_year.day(1);
     switch (field) {
     case DayField::C1: d.C1 = days; break;
@@ -374,6 +461,7 @@ void TimeCard::setYearVacation(DayField field, double days)
 
 void TimeCard::recalcYearVacation()
 {
+    requireLoaded();
     TimeRow year = m_year;
     year.TMR_IDN = KON_ID;
     year.TMR_ROK = m_shownYear;
@@ -510,7 +598,7 @@ bool TimeCard::approvalOffered()
 
 bool TimeCard::isEditable(CardControl control) const
 {
-    if (TRYB != 2 || viewOnlyUser())
+    if (!m_loaded || TRYB != 2 || viewOnlyUser())
         return false;
     const bool approved = isApproved();
     switch (control) {

@@ -65,6 +65,15 @@ struct TimeCardChecks
     std::array<bool, DaysPerRow> bold{}; // H above 0
 };
 
+// A planned or actual day text as a user types it. The card takes an empty
+// text, labels and marks ("KP", "w", "U", "D12": pieces without "-", which
+// count no hours) and ranges of times of day joined by "+" ("7-15",
+// "7:30-15:30", "22-6", "16-24:00", "6-10 + 11-15"). A piece with "-" must
+// be two times of day: hours of one or two digits from 0 to 24, minutes of
+// one or two digits from 0 to 59, and 24:00 at most. Returns the message
+// for a text the card refuses, nothing for one it takes.
+std::optional<QString> TypedTimeTextError(const QString &text);
+
 // The monthly time card TTMRF3's rules: KON_ID, TRYB, ROK and MC as its
 // opener sets them; the month row (QS), the company calendar row (QF) and
 // the yearly row (QC) of the shown month.
@@ -83,15 +92,20 @@ public:
 
     // Opening: reads the settlement mode (parameter 51) and the program's
     // night window, takes the year and month (0 keeps the current ones),
-    // loads the employee and the month. Throws DbError.
+    // loads the employee and the month. Throws DbError; the card then shows
+    // that year and month but is not loaded: nothing is editable, every
+    // edit and save throws tmr::Error, until a month or an employee loads.
     void open();
     // The caption "TMR - " + surname + " " + first name.
     QString caption() const;
 
     // Posts what is pending, then loads another employee (stepping) and
-    // the shown month again. Throws DbError (nothing is then loaded).
+    // the shown month again. Every row is read before any is taken: when a
+    // read fails (DbError, or tmr::Error for a value that cannot be read)
+    // the card keeps its employee, month and rows as they were.
     void loadEmployee(int employeeId);
-    // Posts what is pending, then loads the month of the year. Throws DbError.
+    // Posts what is pending, then loads the month of the year; a failed
+    // read keeps the card as it was, as loadEmployee does.
     void loadMonth(int year, int month);
     // S1 (-1) and S2 (+1): one month back or forward across the year.
     void stepMonth(int delta);
@@ -121,9 +135,11 @@ public:
     int settlementMode() const { return m_settlementMode; }
 
     // ---- edits of the month row (each recalculates and checks)
-    // HG: the planned hours H follow a text of ranges.
+    // HG: the planned hours H follow a text of ranges. A text that
+    // TypedTimeTextError refuses throws tmr::Error and changes nothing.
     void setPlanned(int day, const QString &text);
-    // CG: worked, night and overtime hours follow a text of ranges.
+    // CG: worked, night and overtime hours follow a text of ranges (refused
+    // as setPlanned refuses).
     void setActual(int day, const QString &text);
     // H, C1 to C6, U, Z of a day.
     void setDayValue(int day, DayField field, double value);
@@ -170,8 +186,14 @@ public:
     std::optional<int> neighbour(int step) const;
 
 private:
-    void readEmployee(int employeeId);
-    void readMonth();
+    struct MonthRows;
+    TimeCardEmployee readEmployee(int employeeId, int year, int month);
+    MonthRows readMonth(int employeeId, int year, int month);
+    // Reads the employee (or keeps the one loaded) and the month, then
+    // takes them all; a failed read changes nothing.
+    void load(int employeeId, int year, int month, bool withEmployee);
+    // Edits and saves need a loaded card: tmr::Error otherwise.
+    void requireLoaded() const;
     void recalc();
     void runChecks();
     NightWindow actualNightWindow(int day) const;
@@ -194,6 +216,7 @@ private:
     TimeRow m_previousMonth;
     bool m_monthDirty = false;
     bool m_yearDirty = false;
+    bool m_loaded = false; // an employee and month were read whole
     TimeCardChecks m_checks;
     QList<int> m_stepList;
     bool m_stepListOpen = false;

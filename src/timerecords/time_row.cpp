@@ -309,6 +309,12 @@ QString ColumnBinding::defaultLiteral() const
 
 } // namespace detail
 
+void TimeRow::badDayNumber(int d)
+{
+    throw Error(u"Niepoprawny numer dnia: "_s + QString::number(d) + u'.',
+                u"ztmr: dzień "_s + QString::number(d) + u" poza zakresem 1 do 31"_s);
+}
+
 TimeRow TimeRow::create(int owner, int year, int month)
 {
     TimeRow row;

@@ -110,9 +110,9 @@ public:
     // A new row of an owner, year and month, not stored yet (every field empty).
     static TimeRow create(int owner, int year, int month);
 
-    // Day d, 1 to 31; throws std::out_of_range for another number.
-    TimeDay &day(int d) { return days.at(std::size_t(d - 1)); }
-    const TimeDay &day(int d) const { return days.at(std::size_t(d - 1)); }
+    // Day d, 1 to 31; throws Error for another number.
+    TimeDay &day(int d) { return days[dayIndex(d)]; }
+    const TimeDay &day(int d) const { return days[dayIndex(d)]; }
 
     bool isStored() const { return TMR_ID != 0; }
     // Month 0 is an employee's yearly row.
@@ -151,6 +151,15 @@ public:
 
 private:
     friend class TimeRowRepository;
+
+    // The index of day d in `days`; throws Error for a number outside 1 to 31.
+    static std::size_t dayIndex(int d)
+    {
+        if (d < 1 || d > DaysPerRow)
+            badDayNumber(d);
+        return std::size_t(d - 1);
+    }
+    [[noreturn]] static void badDayNumber(int d);
 
     TimeRowValues m_stored;
     // Columns that were NULL in the database when the row was read.

@@ -4,6 +4,7 @@
 #include "db/query.h"
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
+#include "platform/error.h"
 #include "timerecords/time_row_columns.h"
 
 using namespace Qt::StringLiterals;
@@ -225,6 +226,16 @@ void TimeRowRepository::createAndWrite(TimeRow &row)
 
 void TimeRowRepository::save(TimeRow &row)
 {
+    // A stored row stays the row of its owner, year and month: writing
+    // another key into it would move it and lose the row it was.
+    const TimeRowValues &stored = row.m_stored;
+    if (row.isStored()
+        && (row.TMR_IDN != stored.TMR_IDN || row.TMR_ROK != stored.TMR_ROK || row.TMR_MC != stored.TMR_MC))
+        throw Error(u"Nie można przenieść zapisanego wiersza czasu pracy do innego pracownika ani okresu."_s,
+                    u"ztmr TMR_ID = %1: TMR_IDN, TMR_ROK, TMR_MC %2, %3, %4 -> %5, %6, %7"_s.arg(
+                        QString::number(row.TMR_ID), QString::number(stored.TMR_IDN),
+                        QString::number(stored.TMR_ROK), QString::number(stored.TMR_MC),
+                        QString::number(row.TMR_IDN), QString::number(row.TMR_ROK), QString::number(row.TMR_MC)));
     const detail::ColumnBindings &bindings = columnBindings();
     TimeRow written = row;
     for (const ColumnBinding &b : bindings)

@@ -52,7 +52,9 @@ public:
     // values of the others. A stored row that someone deleted meanwhile is
     // saved as a new one. Texts are cut to their column's width. Afterwards the row
     // counts as stored. Runs in the caller's transaction when there is one.
-    // Throws DbError (the row is then unchanged).
+    // Throws DbError (the row is then unchanged). A stored row whose key
+    // (TMR_IDN, TMR_ROK, TMR_MC) differs from the one it was read or written
+    // with is refused with tmr::Error, and nothing is written.
     void save(TimeRow &row);
 
 private:

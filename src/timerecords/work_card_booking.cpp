@@ -2,6 +2,7 @@
 
 #include "db/query.h"
 #include "db/sql_dialect.h"
+#include "foundation/polish_formats.h"
 #include "foundation/system_parameters.h"
 #include "platform/money.h"
 
@@ -20,7 +21,14 @@ bool ReaderModuleInUse()
     return SystemParameter(readerModuleParameter) != u"0"_s;
 }
 
-void BookWorkCards(const QSqlDatabase &db, TimeRow &row, const QString &employeeNumber, bool readerModule)
+QString UnreadableWorkCardDateText(const QString &employeeNumber, const QString &value)
+{
+    return u"Pominięto karty pracy pracownika "_s + employeeNumber + u" (DOK_DATA_SKAD): "_s
+        + invalidDateText(value);
+}
+
+void BookWorkCards(const QSqlDatabase &db, TimeRow &row, const QString &employeeNumber, bool readerModule,
+                   HeldMessages &messages)
 {
     row.TMR_AD = false;
     row.TMR_AG = 0;
@@ -50,11 +58,17 @@ void BookWorkCards(const QSqlDatabase &db, TimeRow &row, const QString &employee
         .bind(u":ZATW"_s, u""_s)
         .exec();
     while (cards.next()) {
+        // Cards of a date that cannot be read are not booked at all.
+        const QDate date = cards.dateValue(u"DOK_DATA_SKAD"_s);
+        if (!date.isValid()) {
+            messages.add(MessageKind::Warning,
+                         UnreadableWorkCardDateText(employeeNumber, cards.value(u"DOK_DATA_SKAD"_s).toString()));
+            continue;
+        }
         row.TMR_AD = true;
         const double worked = cards.value(u"C1"_s).toDouble();
         const Money pay = Money::tryFromVariant(cards.value(u"WARTOSC"_s)).value_or(Money());
         if (!readerModule) {
-            const QDate date = cards.dateValue(u"DOK_DATA_SKAD"_s);
             TimeDay &day = row.day(date.day());
             day.C1 += worked;
             day.C2 += cards.value(u"C2"_s).toDouble();

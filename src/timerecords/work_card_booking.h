@@ -1,5 +1,6 @@
 #pragma once
 
+#include "timerecords/held_messages.h"
 #include "timerecords/time_row.h"
 
 #include <QSqlDatabase>
@@ -20,8 +21,15 @@ bool ReaderModuleInUse();
 // are rebuilt from the cards, and TMR_AD tells whether any card was booked.
 // Without a reader module each day with cards also gets their hours added
 // to C1 to C5 (worked, 50 %, 100 %, night, harmful) and the mark "KP"; with
-// one the days are left to the reader. Only assigns the row's fields: the
-// caller recalculates the totals and saves. Throws DbError.
-void BookWorkCards(const QSqlDatabase &db, TimeRow &row, const QString &employeeNumber, bool readerModule);
+// one the days are left to the reader. Cards whose date cannot be read are
+// not booked; UnreadableWorkCardDateText is added to `messages` for the
+// caller to show once its transaction has ended. Only assigns the row's
+// fields: the caller recalculates the totals and saves. Throws DbError.
+void BookWorkCards(const QSqlDatabase &db, TimeRow &row, const QString &employeeNumber, bool readerModule,
+                   HeldMessages &messages);
+
+// "Pominięto karty pracy pracownika 00012 (DOK_DATA_SKAD): „2024-03-4” nie
+// jest poprawną datą.": cards of a date that cannot be read.
+QString UnreadableWorkCardDateText(const QString &employeeNumber, const QString &value);
 
 } // namespace tmr::timerecords

@@ -186,8 +186,9 @@ private slots:
         QCOMPARE(TimeRowRepository(db()).find(m_employee, 2024, 3)->TMR_C1, 21 * 8.0);
     }
 
-    // An unreadable month warns, an unreadable year is an error; a cancel
-    // says nothing; nothing is written in any case.
+    // An unreadable month or one outside 1 to 12 (the dialog offers "00" and
+    // "13") warns, so does a year outside four digits; an unreadable year is
+    // an error; a cancel says nothing; nothing is written in any case.
     void unreadablePeriod_data()
     {
         QTest::addColumn<QString>("procedure");
@@ -198,6 +199,11 @@ private slots:
         const QString monthError = QString::fromUtf16(PeriodMonthErrorText);
         QTest::newRow("schedules, month") << u"schedules"_s << u"2024"_s << u"x3"_s << monthError << QString();
         QTest::newRow("booking, empty month") << u"booking"_s << u"2024"_s << QString() << monthError << QString();
+        QTest::newRow("schedules, month 13") << u"schedules"_s << u"2024"_s << u"13"_s << monthError << QString();
+        QTest::newRow("booking, month 00") << u"booking"_s << u"2024"_s << u"00"_s << monthError << QString();
+        const QString yearError = QString::fromUtf16(PeriodYearErrorText);
+        QTest::newRow("schedules, year 0") << u"schedules"_s << u"0"_s << u"03"_s << yearError << QString();
+        QTest::newRow("booking, year 99999") << u"booking"_s << u"99999"_s << u"03"_s << yearError << QString();
         QTest::newRow("schedules, year") << u"schedules"_s << u"20x4"_s << u"03"_s << QString()
                                          << u"„20x4” nie jest poprawną liczbą całkowitą."_s;
         QTest::newRow("booking, cancelled") << u"booking"_s << QString() << QString() << QString() << QString();

@@ -140,6 +140,8 @@ private slots:
         test::ScriptedMessages messages;
         messages.expectWarning(QString::fromUtf16(NoCalendarText));
         QVERIFY(!BookScheduleAsExecuted(db(), 2025, 3, QString::fromUtf16(AllUnits)));
+        messages.expectWarning(QString::fromUtf16(PeriodMonthErrorText));
+        QVERIFY(!BookScheduleAsExecuted(db(), 2024, 0, QString::fromUtf16(AllUnits)));
         QCOMPARE(TimeRowRepository(db()).find(m_employee, 2025, 3)->day(1).CG, QString());
     }
 };

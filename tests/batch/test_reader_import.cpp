@@ -4,6 +4,7 @@
 #include "time_fixture.h"
 
 #include "db/query.h"
+#include "db/transaction.h"
 #include "foundation/server_now.h"
 #include "timerecords/reader_import.h"
 #include "timerecords/stale_events.h"
@@ -12,6 +13,32 @@
 using namespace Qt::StringLiterals;
 using namespace tmr;
 using namespace tmr::timerecords;
+
+namespace {
+
+// Scripted messages that note whether one came while a transaction was open.
+class OutsideTransactionMessages : public test::ScriptedMessages
+{
+public:
+    explicit OutsideTransactionMessages(const QSqlDatabase &db)
+        : m_db(db)
+    {
+    }
+
+    bool show(const Message &message) override
+    {
+        if (db::transactionDepth(m_db) > 0)
+            shownInsideTransaction = true;
+        return ScriptedMessages::show(message);
+    }
+
+    bool shownInsideTransaction = false;
+
+private:
+    QSqlDatabase m_db;
+};
+
+} // namespace
 
 // ImportReaderEvents: ranges built from the events, snapping to the
 // schedule, events over several days, midnight exits, the month's end,
@@ -234,6 +261,57 @@ private slots:
         QCOMPARE(last.day(12).C4, 1.0);
         QCOMPARE(last.day(13).CG, QString());
         QCOMPARE(last.TMR_C1, 3.0);
+    }
+
+    // An event whose entry or exit is stored as a text that is no date-time
+    // (the embedded engine keeps the text) is neither closed nor imported:
+    // it stays as stored and is reported after the month is written; the
+    // other events of the employee and of the others are imported.
+    void unreadableEventSkipped_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("exit cut short") << u"ZCZ_CZASDO"_s << u"2024-01-05 15:3"_s << false;
+        QTest::newRow("exit hour of one digit") << u"ZCZ_CZASDO"_s << u"2024-01-05 7:30:00"_s << false;
+        QTest::newRow("entry hour of one digit") << u"ZCZ_CZASOD"_s << u"2024-01-05 7:30:00"_s << false;
+        QTest::newRow("entry of an open event") << u"ZCZ_CZASOD"_s << u"2024-01-05 7:30"_s << true;
+    }
+
+    void unreadableEventSkipped()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, text);
+        QFETCH(bool, open);
+        if (m_database->engine() != db::Engine::Sqlite)
+            QSKIP("a date-time column of PostgreSQL holds no such text");
+
+        const int bad = m_fixture->readerEvent(m_employee, at(5, 7, 30), open ? QDateTime() : at(5, 15, 30));
+        // The column is one of the two named above, never user text.
+        db::execute(db(), u"UPDATE zczytnik SET "_s + column + u" = :TEKST WHERE ZCZ_ID = :ID"_s,
+                    {{u":TEKST"_s, text}, {u":ID"_s, bad}});
+        m_fixture->readerEvent(m_employee, at(6, 7), at(6, 15));
+        const int other = m_fixture->employee(u"Nowak"_s);
+        m_fixture->readerEvent(other, at(5, 8), at(5, 16));
+
+        OutsideTransactionMessages messages(db());
+        messages.expectWarning(u"Pominięto zdarzenie czytnika nr %1 (%2): „%3” nie jest poprawną datą."_s.arg(
+            QString::number(bad), column, text));
+        QVERIFY(importJanuary(5, 6));
+        QVERIFY(!messages.shownInsideTransaction);
+
+        const db::Bindings id{{u":ID"_s, bad}};
+        QCOMPARE(db::selectValue(db(), u"SELECT "_s + column + u" FROM zczytnik WHERE ZCZ_ID = :ID"_s, id).toString(),
+                 text);
+        QCOMPARE(db::selectValue(db(), u"SELECT ZCZ_BLAD FROM zczytnik WHERE ZCZ_ID = :ID"_s, id).toInt(), 0);
+        if (open)
+            QVERIFY(db::selectValue(db(), u"SELECT ZCZ_CZASDO FROM zczytnik WHERE ZCZ_ID = :ID"_s, id).isNull());
+        const TimeRow row = stored();
+        QCOMPARE(row.day(5).CG, QString());
+        QCOMPARE(row.day(5).TYP, u"  "_s);
+        QCOMPARE(row.day(6).CG, u"07:00-15:00"_s);
+        QCOMPARE(row.TMR_C1, 8.0);
+        QCOMPARE(stored(other).day(5).CG, u"08:00-16:00"_s);
     }
 
     void twoMonthsRefused()

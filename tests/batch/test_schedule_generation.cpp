@@ -245,8 +245,8 @@ private slots:
         QVERIFY(!GenerateSchedules(db(), 2024, 3, QString::fromUtf16(AllUnits)));
         messages.expectWarning(QString::fromUtf16(NoCalendarText));
         QVERIFY(!GenerateSchedules(db(), 2025, 3, u"Produkcja"_s));
-        messages.expectWarning(QString::fromUtf16(NoCalendarText));
-        QVERIFY(!GenerateSchedules(db(), 2024, 13, u"Produkcja"_s));
+        messages.expectWarning(QString::fromUtf16(PeriodMonthErrorText));
+        QVERIFY(!GenerateSchedules(db(), 2024, 13, QString::fromUtf16(AllUnits)));
         QVERIFY(!TimeRowRepository(db()).find(m_employee, 2024, 3));
 
         messages.expectAsk(QString::fromUtf16(AllUnitsScheduleQuestion), true);

@@ -6,6 +6,7 @@
 #include "foundation/records.h"
 #include "foundation/row_insert.h"
 #include "foundation/server_now.h"
+#include "platform/error.h"
 #include "timerecords/time_card.h"
 #include "timerecords/time_row_repository.h"
 
@@ -375,6 +376,139 @@ private slots:
         card->stepMonth(-1);
         QCOMPARE(card->shownYear(), 2023);
         QCOMPARE(card->shownMonth(), 12);
+    }
+
+    // Typed planned and actual texts: labels, marks and ranges of times of
+    // day are taken; a range that is no pair of times of day is refused and
+    // leaves the day as it was.
+    void typedTimeTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<double>("hours"); // H of a day planned 6-14 after typing the text
+        QTest::newRow("empty") << u""_s << true << 0.0;
+        for (const QString &label : {u"KP"_s, u"PR"_s, u"w"_s, u"U"_s, u"D12"_s, u"R1"_s})
+            QTest::newRow(qPrintable(u"label "_s + label)) << label << true << 8.0;
+        QTest::newRow("whole day") << u"0-24"_s << true << 24.0;
+        QTest::newRow("night") << u"22-6"_s << true << 8.0;
+        QTest::newRow("minutes") << u"7:30-15:30"_s << true << 8.0;
+        QTest::newRow("two ranges") << u"6-10+11-15"_s << true << 8.0;
+        QTest::newRow("until midnight") << u"16-24:00"_s << true << 8.0;
+        QTest::newRow("blanks around pieces") << u" 6-10 + 11 - 15 "_s << true << 8.0;
+        QTest::newRow("range and label") << u"6-12+KP"_s << true << 6.0;
+        QTest::newRow("hours past 24") << u"30-2"_s << false << 0.0;
+        QTest::newRow("end past 24") << u"8-99"_s << false << 0.0;
+        QTest::newRow("24:30") << u"22-24:30"_s << false << 0.0;
+        QTest::newRow("minutes past 59") << u"7:75-15"_s << false << 0.0;
+        QTest::newRow("huge hours") << u"2147483647-1"_s << false << 0.0;
+        QTest::newRow("no start") << u"-5-3"_s << false << 0.0;
+        QTest::newRow("no end") << u"7-"_s << false << 0.0;
+        QTest::newRow("three times") << u"7-15-16"_s << false << 0.0;
+        QTest::newRow("no minutes") << u"7:-15"_s << false << 0.0;
+        QTest::newRow("decimal point") << u"7.5-15"_s << false << 0.0;
+        QTest::newRow("bad second range") << u"6-10+11-35"_s << false << 0.0;
+        QTest::newRow("label with a dash") << u"L-4"_s << false << 0.0;
+    }
+
+    void typedTimeTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, taken);
+        QFETCH(double, hours);
+        auto card = openCard(m_fixture->employee(u"Kowal"_s), 2024, 4);
+        card->setPlanned(2, u"6-14"_s);
+        card->setActual(2, u"6-14"_s);
+        card->post();
+        QCOMPARE(TypedTimeTextError(text).has_value(), !taken);
+        if (taken) {
+            card->setPlanned(2, text);
+            card->setActual(3, text);
+            QCOMPARE(card->month().day(2).H, hours);
+            return;
+        }
+        QVERIFY_THROWS_EXCEPTION(tmr::Error, card->setPlanned(2, text));
+        QVERIFY_THROWS_EXCEPTION(tmr::Error, card->setActual(2, text));
+        const TimeDay &day = card->month().day(2);
+        QCOMPARE(day.HG, u"6-14"_s);
+        QCOMPARE(day.CG, u"6-14"_s);
+        QCOMPARE(day.H, 8.0);
+        QCOMPARE(day.C1, 8.0);
+        QVERIFY(!card->hasPendingChanges());
+    }
+
+    // A month or an employee that cannot be read (here the company's calendar
+    // row holds a value that is no number) leaves the card on what it showed:
+    // the next save writes its rows under their own keys, and no other
+    // employee's or month's row is made from them.
+    void failedLoadKeepsTheCard_data()
+    {
+        QTest::addColumn<bool>("stepping"); // to another employee, else to the next month
+        QTest::newRow("next month") << false;
+        QTest::newRow("next employee") << true;
+    }
+
+    void failedLoadKeepsTheCard()
+    {
+        QFETCH(bool, stepping);
+        const int a = m_fixture->employee(u"Adamski"_s);
+        const int b = m_fixture->employee(u"Bednarz"_s);
+        m_fixture->scheduledMonth(a, 2024, 4);
+        auto card = openCard(a, 2024, 4);
+        card->setActual(2, u"6-16"_s); // posted before the move
+        // The calendar row the move reads: May's, or April's read again for the other employee.
+        db::execute(db(), u"UPDATE ztmr SET TMR_1H = :V WHERE TMR_IDN = :F AND TMR_ROK = 2024 AND TMR_MC = :MC"_s,
+                    {{u":V"_s, u"NaN"_s}, {u":F"_s, m_fixture->companyId()}, {u":MC"_s, stepping ? 4 : 5}});
+        if (stepping)
+            QVERIFY_THROWS_EXCEPTION(tmr::Error, card->loadEmployee(b));
+        else
+            QVERIFY_THROWS_EXCEPTION(tmr::Error, card->loadMonth(2024, 5));
+        QCOMPARE(card->KON_ID, a);
+        QCOMPARE(card->caption(), u"TMR - Adamski Jan"_s);
+        QCOMPARE(card->shownMonth(), 4);
+        QCOMPARE(card->month().TMR_IDN, a);
+        QCOMPARE(card->month().TMR_MC, 4);
+        QCOMPARE(card->month().day(2).CG, u"6-16"_s);
+        QCOMPARE(card->calendarWorkingDays(), 22);
+        QVERIFY(card->isEditable(CardControl::ActualDay));
+
+        card->setActual(3, u"7-16"_s);
+        QVERIFY(card->post());
+        TimeRowRepository rows(db());
+        const std::optional<TimeRow> april = rows.find(a, 2024, 4);
+        QVERIFY(april);
+        QCOMPARE(april->day(2).CG, u"6-16"_s);
+        QCOMPARE(april->day(3).CG, u"7-16"_s);
+        QVERIFY(!rows.find(a, 2024, 5));
+        QVERIFY(!rows.find(b, 2024, 4));
+    }
+
+    // A card that could not be opened edits and saves nothing; a month that
+    // loads afterwards makes it a whole card again.
+    void failedOpenSavesNothing()
+    {
+        const int employee = m_fixture->employee(u"Kowal"_s);
+        m_fixture->scheduledMonth(employee, 2024, 4);
+        db::execute(db(), u"UPDATE ztmr SET TMR_1H = :V WHERE TMR_IDN = :F AND TMR_ROK = 2024 AND TMR_MC = 4"_s,
+                    {{u":V"_s, u"NaN"_s}, {u":F"_s, m_fixture->companyId()}});
+        TimeCard card(db());
+        card.KON_ID = employee;
+        card.TRYB = 2;
+        card.ROK = 2024;
+        card.MC = 4;
+        QVERIFY_THROWS_EXCEPTION(tmr::Error, card.open());
+        QCOMPARE(card.shownMonth(), 4);
+        QVERIFY(!card.isEditable(CardControl::ActualDay));
+        QVERIFY(!card.isEditable(CardControl::YearVacation));
+        QVERIFY_THROWS_EXCEPTION(tmr::Error, card.setActual(2, u"7-15"_s));
+        QVERIFY_THROWS_EXCEPTION(tmr::Error, card.setDayValue(2, DayField::U, 8));
+        QVERIFY_THROWS_EXCEPTION(tmr::Error, card.setYearVacation(DayField::C1, 26));
+        QVERIFY(!card.post());
+        QCOMPARE(TimeRowRepository(db()).find(employee, 2024, 4)->TMR_C1, 0.0);
+        QVERIFY(!TimeRowRepository(db()).find(employee, 2024, 0));
+
+        card.loadMonth(2024, 5);
+        QCOMPARE(card.caption(), u"TMR - Kowal Jan"_s);
+        QVERIFY(card.isEditable(CardControl::ActualDay));
     }
 
     void yearlyVacationBox()

@@ -1,7 +1,9 @@
+#include "scripted_messages.h"
 #include "test_database.h"
 #include "test_main.h"
 #include "time_fixture.h"
 
+#include "db/query.h"
 #include "foundation/list_navigator.h"
 #include "foundation/records.h"
 #include "timerecords/calendar_year.h"
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -236,6 +239,146 @@ private slots:
         QCOMPARE(stored.TMR_C1, 7.667);
         QCOMPARE(stored.TMR_C2, 1.8999999);
         QCOMPARE(stored.TMR_NICK_ZMI, QString());
+    }
+
+    // A text the card does not take (a range that is no pair of times of
+    // day, a number box holding no digit) is refused with its message when
+    // the edit is left and stays in its edit unwritten; the card is neither
+    // saved nor left while it is there, and takes the corrected text.
+    void refusedTextStaysInItsEdit_data()
+    {
+        QTest::addColumn<QString>("editName");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("corrected");
+        QTest::addColumn<QString>("column"); // of the month row; empty: the yearly row's TMR_1C1
+        QTest::addColumn<QVariant>("expected");
+        const QString range = u"” nie jest poprawnym czasem pracy. Zakres godzin wpisuje się jako 7-15 lub "
+                              "7:30-15:30 (godziny od 0 do 24, minuty od 0 do 59)."_s;
+        QTest::newRow("planned hours past 24") << u"A3"_s << u"30-2"_s << u"„30-2"_s + range << u"22-2"_s
+                                               << u"TMR_3H"_s << QVariant(4.0);
+        QTest::newRow("actual range without start") << u"CG3"_s << u"-5-3"_s << u"„-5-3"_s + range << u"5-13"_s
+                                                    << u"TMR_3C1"_s << QVariant(8.0);
+        QTest::newRow("day hours comma") << u"U3"_s << u","_s << u"„,” nie jest poprawną liczbą."_s << u"8"_s
+                                         << u"TMR_3U"_s << QVariant(8.0);
+        QTest::newRow("month overtime point") << u"TMR_C2"_s << u"."_s << u"„.” nie jest poprawną liczbą."_s
+                                              << u"3,5"_s << u"TMR_C2"_s << QVariant(3.5);
+        QTest::newRow("yearly limit comma") << u"TMR_1C1"_s << u","_s << u"„,” nie jest poprawną liczbą."_s
+                                            << u"26"_s << QString() << QVariant(26.0);
+    }
+
+    void refusedTextStaysInItsEdit()
+    {
+        QFETCH(QString, editName);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QFETCH(QString, corrected);
+        QFETCH(QString, column);
+        QFETCH(QVariant, expected);
+        m_fixture->parameter(51, u"2"_s); // the month overtime is typed by hand
+        const int employee = m_fixture->employee(u"Kowal"_s);
+        auto window = openCard(employee, 2);
+        auto *edit = window->findChild<QLineEdit *>(editName);
+        QVERIFY(edit);
+        test::ScriptedMessages messages;
+
+        // Typed and left with Enter, as a user does (through the edit's validator).
+        messages.expectError(message);
+        QVERIFY(focusEdit(window.get(), edit));
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(messages.pending(), 0);
+        QCOMPARE(edit->text(), text);
+        QVERIFY(!window->card().hasPendingChanges());
+        QVERIFY(!TimeRowRepository(db()).find(employee, 2024, 0)); // the yearly box wrote nothing
+
+        // Another day typed meanwhile is taken; the refused text stays.
+        type(window->days[9].A, u"7-15"_s);
+        QCOMPARE(edit->text(), text);
+        // Neither the next month nor closing leaves it behind.
+        messages.expectError(message);
+        window->S2Click();
+        QCOMPARE(window->EMC->currentText(), u"Kwiecień"_s);
+        messages.expectError(message);
+        window->BZapisz->setFocus(); // the message comes back with the focus in the edit
+        window->done(QDialog::Accepted);
+        QVERIFY(window->isVisible());
+        QVERIFY(edit->hasFocus());
+        QCOMPARE(edit->text(), text);
+        QVERIFY(!TimeRowRepository(db()).find(employee, 2024, 4));
+        QCOMPARE(messages.pending(), 0);
+
+        edit->selectAll();
+        QTest::keyClicks(edit, corrected);
+        QTest::keyClick(edit, Qt::Key_Return);
+        window->done(QDialog::Accepted);
+        QVERIFY(!window->isVisible());
+        const std::optional<TimeRow> stored = TimeRowRepository(db()).find(employee, 2024, column.isEmpty() ? 0 : 4);
+        QVERIFY(stored);
+        QCOMPARE(stored->value(column.isEmpty() ? u"TMR_1C1"_s : column), expected);
+        QCOMPARE(TimeRowRepository(db()).find(employee, 2024, 4)->day(10).H, 8.0);
+    }
+
+    // A month or an employee that cannot be read leaves the window on the
+    // period and employee it showed, and the opener's list on that employee;
+    // what is typed next is saved into that employee's month.
+    void failedLoadKeepsPeriodAndEmployee_data()
+    {
+        QTest::addColumn<QString>("move");
+        QTest::newRow("month arrow") << u"S2"_s;
+        QTest::newRow("month combo") << u"EMC"_s;
+        QTest::newRow("year spin") << u"EROK"_s;
+        QTest::newRow("next employee") << u"Nastepny"_s;
+    }
+
+    void failedLoadKeepsPeriodAndEmployee()
+    {
+        QFETCH(QString, move);
+        const int a = m_fixture->employee(u"Adamski"_s);
+        const int b = m_fixture->employee(u"Bednarz"_s);
+        m_fixture->calendarYear(2025);
+        IdList list({a, b});
+        auto window = std::make_unique<TTMRF3>();
+        window->KON_ID = a;
+        window->TRYB = 2;
+        window->ROK = 2024;
+        window->MC = 4;
+        window->ZS_Przewin = &list;
+        window->show();
+        type(window->days[1].CG, u"6-16"_s);
+        // The calendar row the move reads holds a value that is no number.
+        const int year = move == u"EROK"_s ? 2025 : 2024;
+        const int month = move == u"Nastepny"_s ? 4 : move == u"EROK"_s ? 4 : 5;
+        db::execute(db(), u"UPDATE ztmr SET TMR_1H = :V WHERE TMR_IDN = :F AND TMR_ROK = :ROK AND TMR_MC = :MC"_s,
+                    {{u":V"_s, u"NaN"_s}, {u":F"_s, m_fixture->companyId()}, {u":ROK"_s, year}, {u":MC"_s, month}});
+
+        test::ScriptedMessages messages;
+        messages.expectError(u"Niepoprawna wartość pola TMR_1H."_s);
+        if (move == u"S2"_s)
+            window->S2Click();
+        else if (move == u"EMC"_s)
+            window->EMC->setCurrentIndex(4);
+        else if (move == u"EROK"_s)
+            window->EROK->setValue(2025);
+        else
+            window->Nastepny();
+        QCOMPARE(messages.pending(), 0);
+        QCOMPARE(window->windowTitle(), u"TMR - Adamski Jan"_s);
+        QCOMPARE(window->EROK->value(), 2024);
+        QCOMPARE(window->EMC->currentText(), u"Kwiecień"_s);
+        QCOMPARE(list.currentId(), QVariant(a));
+        QCOMPARE(window->days[1].CG->text(), u"6-16"_s);
+
+        type(window->days[2].CG, u"7-16"_s);
+        window->done(QDialog::Accepted);
+        TimeRowRepository rows(db());
+        const std::optional<TimeRow> april = rows.find(a, 2024, 4);
+        QVERIFY(april);
+        QCOMPARE(april->day(2).CG, u"6-16"_s);
+        QCOMPARE(april->day(3).CG, u"7-16"_s);
+        QVERIFY(!rows.find(a, 2024, 5));
+        QVERIFY(!rows.find(a, 2025, 4));
+        QVERIFY(!rows.find(b, 2024, 4));
     }
 
     void calendarColours()

@@ -258,6 +258,78 @@ private slots:
         QVERIFY(cleared.TMR_UW.isZero() && cleared.TMR_ZW.isZero());
     }
 
+    // An absence whose first or last date-time is a text that is no
+    // date-time (the embedded engine keeps the text) counts for nothing,
+    // neither days nor sums, and is named after the commit; the others post.
+    void unreadableAbsenceSkipped_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("start") << u"UPR_OD"_s << u"2024-03-11 8:00"_s;
+        QTest::newRow("end") << u"UPR_DO"_s << u"2024-03-12 8:0"_s;
+    }
+
+    void unreadableAbsenceSkipped()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, text);
+        if (m_database->engine() != db::Engine::Sqlite)
+            QSKIP("a date-time column of PostgreSQL holds no such text");
+
+        bookedMarch();
+        m_fixture->absence(m_employee, test::TimeFixture::Vacation, QDate(2024, 3, 4), QDate(2024, 3, 5), 2, 16,
+                           Money::fromText(u"300"));
+        const int bad = m_fixture->absence(m_employee, test::TimeFixture::Sickness, QDate(2024, 3, 11),
+                                           QDate(2024, 3, 12), 2, 16, Money::fromText(u"250"));
+        // The column is one of the two named above, never user text.
+        db::execute(db(), u"UPDATE zprze SET "_s + column + u" = :TEKST WHERE UPR_ID = :ID"_s,
+                    {{u":TEKST"_s, text}, {u":ID"_s, bad}});
+
+        LockWatchingMessages messages(db());
+        const TimeRow row = post();
+        QCOMPARE(messages.texts, (QStringList{u"Pominięto nieobecność nr %1 (%2): „%3” nie jest poprawną datą."_s.arg(
+                                     QString::number(bad), column, text)}));
+        QVERIFY(!messages.shownInsideTransaction);
+        for (int d : {11, 12}) {
+            QCOMPARE(row.day(d).CG, u"7-15"_s);
+            QCOMPARE(row.day(d).C1, 8.0);
+            QCOMPARE(row.day(d).Z, 0.0);
+        }
+        QCOMPARE(row.day(4).CG, u"UW"_s);
+        QCOMPARE(row.TMR_UD, 2.0);
+        QCOMPARE(row.TMR_UW.toText(), u"300.0000"_s);
+        QCOMPARE(row.TMR_ZD + row.TMR_ZG, 0.0);
+        QVERIFY(row.TMR_ZW.isZero());
+    }
+
+    // Cards of a date that cannot be read are not booked, neither on a day
+    // nor in the month's figures, and are named; the other cards book.
+    void unreadableWorkCardDateSkipped()
+    {
+        if (m_database->engine() != db::Engine::Sqlite)
+            QSKIP("a date column of PostgreSQL holds no such text");
+        m_fixture->parameter(66, u"0"_s);
+        TimeRow row = m_fixture->scheduledMonth(m_employee, 2024, 3);
+        m_fixture->workCard(m_employee, QDate(2024, 3, 5), u"D"_s, 8, Money::fromText(u"200"));
+        const int bad = m_fixture->workCard(m_employee, QDate(2024, 3, 4), u"A"_s, 4, Money::fromText(u"120"));
+        db::execute(db(), u"UPDATE pdok SET DOK_DATA_SKAD = :TEKST WHERE DOK_ID = :ID"_s,
+                    {{u":TEKST"_s, u"2024-03-4"_s}, {u":ID"_s, bad}});
+
+        const QString number = m_fixture->employeeNumber(m_employee);
+        HeldMessages held;
+        BookWorkCards(db(), row, number, ReaderModuleInUse(), held);
+        QCOMPARE(held.messages().size(), 1);
+        QCOMPARE(held.messages().first().text,
+                 u"Pominięto karty pracy pracownika %1 (DOK_DATA_SKAD): „2024-03-4” nie jest poprawną datą."_s.arg(
+                     number));
+        QCOMPARE(row.day(5).CG, u"KP"_s);
+        QCOMPARE(row.day(4).CG, QString());
+        QCOMPARE(row.day(4).C1, 0.0);
+        QCOMPARE(row.TMR_DG, 8.0);
+        QCOMPARE(row.TMR_AG, 0.0);
+        QVERIFY(row.TMR_AW.isZero());
+    }
+
     // Work cards booked, an absence posted, the cards booked again: the
     // "KP" days keep their mark, so the second booking does not add twice.
     void workCardsSurvivePosting()
@@ -274,7 +346,10 @@ private slots:
         TimeRowRepository repository(db());
         const auto book = [&] {
             TimeRow row = stored();
-            BookWorkCards(db(), row, number, ReaderModuleInUse());
+            HeldMessages held;
+            BookWorkCards(db(), row, number, ReaderModuleInUse(), held);
+            if (!held.isEmpty())
+                qFatal("unexpected message while booking the cards");
             RecalcMonthTotals(db(), row);
             repository.save(row);
             return row;
@@ -313,7 +388,9 @@ private slots:
         m_fixture->parameter(66, u"1"_s);
         m_fixture->workCard(m_employee, QDate(2024, 3, 4), u"A"_s, 4, Money::fromText(u"120"));
         TimeRow row = bookedMarch();
-        BookWorkCards(db(), row, m_fixture->employeeNumber(m_employee), ReaderModuleInUse());
+        HeldMessages held;
+        BookWorkCards(db(), row, m_fixture->employeeNumber(m_employee), ReaderModuleInUse(), held);
+        QVERIFY(held.isEmpty());
         QCOMPARE(row.day(4).CG, u"7-15"_s);
         QCOMPARE(row.day(4).C1, 8.0);
         QCOMPARE(row.TMR_AG, 4.0);

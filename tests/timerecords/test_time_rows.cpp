@@ -98,6 +98,8 @@ private slots:
         QCOMPARE(copy.changedColumns(), (QStringList{u"TMR_AD"_s, u"TMR_3C2"_s}));
         QVERIFY_THROWS_EXCEPTION(tmr::Error, copy.setValue(u"TMR_UW"_s, u"abc"_s));
         QVERIFY_THROWS_EXCEPTION(tmr::Error, copy.value(u"TMR_99X"_s));
+        QVERIFY_THROWS_EXCEPTION(tmr::Error, copy.day(0));
+        QVERIFY_THROWS_EXCEPTION(tmr::Error, copy.day(32));
     }
 
     // A stored row gets only its changed columns: a change made meanwhile by
@@ -220,6 +222,38 @@ private slots:
         QCOMPARE(year[0].effectiveMonth(), 5);
         QCOMPARE(year[1].effectiveMonth(), 1);
         QVERIFY(!repository.find(12, 2024, 4));
+    }
+
+    // A stored row keeps its owner, year and month: a save that would move
+    // it to another key is refused and writes nothing, also of its values.
+    void storedRowKeepsItsKey()
+    {
+        TimeRowRepository repository(db());
+        TimeRow row = TimeRow::create(13, 2024, 1);
+        row.day(1).CG = u"7-15"_s;
+        repository.save(row);
+        const std::pair<int TimeRowValues::*, int> moves[] = {
+            {&TimeRowValues::TMR_IDN, 14}, {&TimeRowValues::TMR_ROK, 2025}, {&TimeRowValues::TMR_MC, 2}};
+        for (const auto &[key, value] : moves) {
+            TimeRow moved = row;
+            moved.*key = value;
+            moved.day(2).CG = u"8-16"_s;
+            try {
+                repository.save(moved);
+                QFAIL("a stored row was saved under another key");
+            } catch (const tmr::Error &e) {
+                QCOMPARE(e.message(),
+                         u"Nie można przenieść zapisanego wiersza czasu pracy do innego pracownika ani okresu."_s);
+            }
+        }
+        QCOMPARE(db::selectValue(db(), u"SELECT COUNT(*) FROM ztmr"_s).toInt(), 1);
+        const TimeRow stored = *repository.find(13, 2024, 1);
+        QCOMPARE(stored.TMR_ID, row.TMR_ID);
+        QCOMPARE(stored.day(2).CG, QString());
+        // The row itself still saves under its key.
+        row.day(2).CG = u"8-16"_s;
+        repository.save(row);
+        QCOMPARE(repository.find(13, 2024, 1)->day(2).CG, u"8-16"_s);
     }
 };
 

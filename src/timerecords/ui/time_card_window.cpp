@@ -25,6 +25,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace tmr::timerecords {
@@ -76,6 +79,10 @@ QLineEdit *hoursEdit(QWidget *parent, const QString &name)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
+    // The validator stops what can never be a number. A lone "," still
+    // passes it, so that leaving the edit reaches the check that refuses it
+    // with a message (an edit whose validator finds its text unfinished
+    // finishes no editing and would keep the text without a word).
     static const QRegularExpression number(u"^\\d{0,4}([.,]\\d{0,4})?$"_s);
     edit->setValidator(new QRegularExpressionValidator(number, edit));
     edit->setMaximumWidth(48);
@@ -274,7 +281,7 @@ void TTMRF3::buildControls()
         QLineEdit *edit = totals.value(name);
         static const QRegularExpression number(u"^\\d{0,5}([.,]\\d{0,4})?$"_s);
         edit->setValidator(new QRegularExpressionValidator(number, edit));
-        connect(edit, &QLineEdit::editingFinished, this, &TTMRF3::monthOvertimeEdited);
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit] { monthOvertimeEdited(edit); });
     }
 
     // The actions of the month (their work is done by the card's actions).
@@ -407,6 +414,7 @@ void TTMRF3::showEvent(QShowEvent *event)
 void TTMRF3::FormShow()
 {
     m_card = std::make_unique<TimeCard>(dataModule().POLACZENIE());
+    m_refused.clear();
     m_card->KON_ID = KON_ID;
     m_card->TRYB = TRYB;
     m_card->ROK = ROK != 0 ? ROK : EROK->value();
@@ -493,13 +501,13 @@ void TTMRF3::refresh()
     for (int d = 1; d <= DaysPerRow; ++d) {
         const TimeDay &day = row.day(d);
         DayControls &c = days[std::size_t(d - 1)];
-        c.A->setText(day.HG);
-        c.CG->setText(day.CG);
+        showText(c.A, day.HG);
+        showText(c.CG, day.CG);
         const std::pair<QLineEdit *, double> values[] = {{c.B, day.H},   {c.C1, day.C1}, {c.C2, day.C2},
                                                          {c.C3, day.C3}, {c.C4, day.C4}, {c.C5, day.C5},
                                                          {c.C6, day.C6}, {c.U, day.U},   {c.Z, day.Z}};
         for (const auto &[edit, value] : values) {
-            edit->setText(hoursText(value));
+            showText(edit, hoursText(value));
             if (edit == c.B)
                 continue;
             setBackground(edit, TimeCard::isHighDayValue(value) ? highValueColor() : base.color(QPalette::Base));
@@ -519,14 +527,14 @@ void TTMRF3::refresh()
                               u"TMR_C2"_s, u"TMR_C3"_s, u"TMR_C4"_s, u"TMR_C5"_s, u"TMR_C6"_s, u"TMR_AG"_s,
                               u"TMR_DG"_s, u"TMR_UD"_s, u"TMR_UG"_s, u"TMR_ZD"_s, u"TMR_ZG"_s};
     for (const QString &name : figures)
-        totals.value(name)->setText(number(row.value(name).toDouble()));
+        showText(totals.value(name), number(row.value(name).toDouble()));
     for (const QString &name : {u"TMR_AW"_s, u"TMR_DW"_s, u"TMR_UW"_s, u"TMR_ZW"_s})
         totals.value(name)->setText(formatNumber(row.value(name).toString().toDouble(), 2));
 
     const TimeRow &year = card.year();
-    E1C1->setText(number(year.vacationLimit()));
-    E1C2->setText(number(year.vacationCarriedOver()));
-    E1C3->setText(number(year.vacationCarriedOlder()));
+    showText(E1C1, number(year.vacationLimit()));
+    showText(E1C2, number(year.vacationCarriedOver()));
+    showText(E1C3, number(year.vacationCarriedOlder()));
     E1C6->setText(number(year.vacationToUse()));
     L1C2->setText(u"Zaległy "_s + QString::number(card.shownYear() - 1));
     L1C3->setText(u"Zaległy "_s + QString::number(card.shownYear() - 2));
@@ -604,31 +612,73 @@ void TTMRF3::applyRules()
     applyChecks();
 }
 
-void TTMRF3::commitFocusedEdit()
+bool TTMRF3::commitFocusedEdit()
 {
     auto *edit = qobject_cast<QLineEdit *>(focusWidget());
     if (!edit)
-        return;
+        return true;
     for (int d = 1; d <= DaysPerRow; ++d) {
         for (int f = 0; f < DayFieldCount; ++f) {
             const auto field = DayField(f);
             if (dayEdit(d, field) != edit)
                 continue;
             if (field == DayField::HG || field == DayField::CG)
-                textEdited(d, field);
-            else
-                valueEdited(d, field);
-            return;
+                return textEdited(d, field);
+            return valueEdited(d, field);
         }
     }
     if (edit == totals.value(u"TMR_C2"_s) || edit == totals.value(u"TMR_C3"_s))
-        monthOvertimeEdited();
-    else if (edit == E1C1)
-        yearEdited(DayField::C1);
-    else if (edit == E1C2)
-        yearEdited(DayField::C2);
-    else if (edit == E1C3)
-        yearEdited(DayField::C3);
+        return monthOvertimeEdited(edit);
+    if (edit == E1C1)
+        return yearEdited(DayField::C1);
+    if (edit == E1C2)
+        return yearEdited(DayField::C2);
+    if (edit == E1C3)
+        return yearEdited(DayField::C3);
+    return true;
+}
+
+void TTMRF3::refuse(QLineEdit *edit, const QString &message)
+{
+    acceptText(edit);
+    m_refused.append({edit, message});
+    showRefusal(message);
+}
+
+void TTMRF3::showRefusal(const QString &message)
+{
+    // The edit loses the focus to the message: that finishes no editing.
+    const bool settingUp = std::exchange(m_settingUp, true);
+    error(message);
+    m_settingUp = settingUp;
+}
+
+void TTMRF3::acceptText(QLineEdit *edit)
+{
+    m_refused.removeIf([edit](const std::pair<QLineEdit *, QString> &refused) { return refused.first == edit; });
+}
+
+bool TTMRF3::isRefused(const QLineEdit *edit) const
+{
+    return std::any_of(m_refused.cbegin(), m_refused.cend(),
+                       [edit](const std::pair<QLineEdit *, QString> &refused) { return refused.first == edit; });
+}
+
+std::optional<double> TTMRF3::typedNumber(QLineEdit *edit)
+{
+    const QString text = edit->text().trimmed();
+    if (text.isEmpty())
+        return 0.0;
+    const std::optional<double> value = parseNumber(text);
+    if (!value)
+        refuse(edit, invalidNumberText(edit->text()));
+    return value;
+}
+
+void TTMRF3::showText(QLineEdit *edit, const QString &text)
+{
+    if (!isRefused(edit))
+        edit->setText(text);
 }
 
 bool TTMRF3::postShowingErrors()
@@ -639,7 +689,14 @@ bool TTMRF3::postShowingErrors()
         // What was typed into the edit that still has the focus counts too:
         // the month arrows take no focus, and closing posts before the edit
         // loses it.
-        commitFocusedEdit();
+        if (!commitFocusedEdit())
+            return false;
+        if (!m_refused.isEmpty()) {
+            const auto [edit, message] = m_refused.first();
+            showRefusal(message);
+            edit->setFocus();
+            return false;
+        }
         m_card->post();
         refresh();
         return true;
@@ -729,6 +786,11 @@ void TTMRF3::step(int direction)
         m_card->loadEmployee(*employee);
         KON_ID = *employee;
     } catch (...) {
+        // The card keeps the employee it showed; so does the opener's list.
+        if (ZS_Przewin && direction < 0)
+            ZS_Przewin->next();
+        else if (ZS_Przewin)
+            ZS_Przewin->previous();
         reportCurrentException();
     }
     setWindowTitle(m_card->caption());
@@ -746,31 +808,39 @@ void TTMRF3::Nastepny()
     step(1);
 }
 
-void TTMRF3::textEdited(int day, DayField field)
+bool TTMRF3::textEdited(int day, DayField field)
 {
     if (m_settingUp || !m_card)
-        return;
+        return true;
     QLineEdit *edit = dayEdit(day, field);
     if (edit->isReadOnly())
-        return;
+        return true;
     const TimeDay &current = m_card->month().day(day);
     const QString text = edit->text();
-    if (text == (field == DayField::HG ? current.HG : current.CG))
-        return;
+    if (text == (field == DayField::HG ? current.HG : current.CG)) {
+        acceptText(edit);
+        return true;
+    }
+    if (const std::optional<QString> message = TypedTimeTextError(text)) {
+        refuse(edit, *message);
+        return false;
+    }
+    acceptText(edit);
     if (field == DayField::HG)
         m_card->setPlanned(day, text);
     else
         m_card->setActual(day, text);
     refresh();
+    return true;
 }
 
-void TTMRF3::valueEdited(int day, DayField field)
+bool TTMRF3::valueEdited(int day, DayField field)
 {
     if (m_settingUp || !m_card)
-        return;
+        return true;
     QLineEdit *edit = dayEdit(day, field);
     if (edit->isReadOnly() || !edit->isEnabled())
-        return;
+        return true;
     const TimeDay &current = m_card->month().day(day);
     const double stored = field == DayField::H    ? current.H
                           : field == DayField::C1 ? current.C1
@@ -783,54 +853,82 @@ void TTMRF3::valueEdited(int day, DayField field)
                                                   : current.Z;
     // The edit still shows the stored value (rounded to two decimals): nothing
     // was typed, and the exact value stays.
-    if (edit->text() == hoursText(stored))
-        return;
-    const double value = parseNumber(edit->text().trimmed()).value_or(0);
-    if (value != stored)
-        m_card->setDayValue(day, field, value);
+    if (edit->text() == hoursText(stored)) {
+        acceptText(edit);
+        return true;
+    }
+    const std::optional<double> value = typedNumber(edit);
+    if (!value)
+        return false;
+    acceptText(edit);
+    if (*value != stored)
+        m_card->setDayValue(day, field, *value);
     refresh();
+    return true;
 }
 
-void TTMRF3::yearEdited(DayField field)
+bool TTMRF3::yearEdited(DayField field)
 {
     if (m_settingUp || !m_card)
-        return;
+        return true;
     QLineEdit *edit = field == DayField::C1 ? E1C1 : field == DayField::C2 ? E1C2 : E1C3;
     if (edit->isReadOnly())
-        return;
+        return true;
     const TimeDay &current = m_card->year().day(1);
     const double stored = field == DayField::C1 ? current.C1 : field == DayField::C2 ? current.C2 : current.C3;
-    if (edit->text() == hoursText(stored))
-        return;
-    const double value = parseNumber(edit->text().trimmed()).value_or(0);
-    if (value == stored)
-        return;
+    if (edit->text() == hoursText(stored)) {
+        acceptText(edit);
+        return true;
+    }
+    // The box is written at once: a text that is no number writes nothing.
+    const std::optional<double> value = typedNumber(edit);
+    if (!value)
+        return false;
+    acceptText(edit);
+    if (*value == stored)
+        return true;
     try {
-        m_card->setYearVacation(field, value);
+        m_card->setYearVacation(field, *value);
     } catch (...) {
         reportCurrentException();
     }
     refresh();
+    return true;
 }
 
-void TTMRF3::monthOvertimeEdited()
+bool TTMRF3::monthOvertimeEdited(QLineEdit *edit)
 {
     if (m_settingUp || !m_card)
-        return;
+        return true;
     QLineEdit *at50Edit = totals.value(u"TMR_C2"_s);
     QLineEdit *at100Edit = totals.value(u"TMR_C3"_s);
     // Both edits are read-only together (view mode, settlement mode 0).
     if (at50Edit->isReadOnly())
-        return;
+        return true;
     const TimeRow &month = m_card->month();
-    // An edit still showing its stored value (rounded) keeps the exact value.
-    auto typed = [](const QLineEdit *edit, double stored) {
-        return edit->text() == hoursText(stored) ? stored : parseNumber(edit->text().trimmed()).value_or(0);
+    // An edit still showing its stored value (rounded) keeps the exact value;
+    // so does the other edit while it holds a refused text.
+    auto typed = [&](QLineEdit *box, double stored) -> std::optional<double> {
+        if (box != edit && isRefused(box))
+            return stored;
+        if (box->text() == hoursText(stored)) {
+            acceptText(box);
+            return stored;
+        }
+        const std::optional<double> value = typedNumber(box);
+        if (value)
+            acceptText(box);
+        return value;
     };
-    const double at50 = typed(at50Edit, month.TMR_C2);
-    const double at100 = typed(at100Edit, month.TMR_C3);
-    if (at50 != month.TMR_C2 || at100 != month.TMR_C3)
-        m_card->setMonthOvertime(at50, at100);
+    const std::optional<double> at50 = typed(at50Edit, month.TMR_C2);
+    if (!at50)
+        return false;
+    const std::optional<double> at100 = typed(at100Edit, month.TMR_C3);
+    if (!at100)
+        return false;
+    if (*at50 != month.TMR_C2 || *at100 != month.TMR_C3)
+        m_card->setMonthOvertime(*at50, *at100);
+    return true;
 }
 
 void TTMRF3::done(int result)

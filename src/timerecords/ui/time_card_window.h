@@ -11,10 +11,12 @@
 #include <QColor>
 #include <QDialog>
 #include <QHash>
+#include <QList>
 
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QComboBox;
 class QLabel;
@@ -134,18 +136,35 @@ private:
     void refresh();
     void applyRules();
     void applyChecks();
+    // Posts the card; false when an edit still holds a refused text (its
+    // message is shown again and it gets the focus) or the save failed.
     bool postShowingErrors();
-    // Takes what was typed into the focused edit, as leaving it would.
-    void commitFocusedEdit();
+    // Takes what was typed into the focused edit, as leaving it would;
+    // false when the text was refused.
+    bool commitFocusedEdit();
     void step(int direction);
-    void textEdited(int day, DayField field);
-    void valueEdited(int day, DayField field);
-    void yearEdited(DayField field);
-    void monthOvertimeEdited();
+    // The handlers of leaving an edit: false when its text was refused.
+    bool textEdited(int day, DayField field);
+    bool valueEdited(int day, DayField field);
+    bool yearEdited(DayField field);
+    bool monthOvertimeEdited(QLineEdit *edit);
     QLineEdit *dayEdit(int day, DayField field) const;
+
+    // A text the card does not take stays in its edit, unwritten, with its
+    // message; the card is not posted or left while one is there.
+    void refuse(QLineEdit *edit, const QString &message);
+    void showRefusal(const QString &message);
+    void acceptText(QLineEdit *edit);
+    bool isRefused(const QLineEdit *edit) const;
+    // The number typed into a number box (an empty box is 0); a text that
+    // is no number is refused.
+    std::optional<double> typedNumber(QLineEdit *edit);
+    // Shows a value in an edit, unless the edit holds a refused text.
+    void showText(QLineEdit *edit, const QString &text);
 
     std::unique_ptr<TimeCard> m_card;
     bool m_settingUp = false;
+    QList<std::pair<QLineEdit *, QString>> m_refused;
 };
 
 // Opens the card of an employee modally in a window of its own and frees it.
