@@ -632,7 +632,7 @@ void TimeCard::loadStepListFromParam()
     if (sql.trimmed().isEmpty())
         return;
     try {
-        db::Query query(m_db, sql);
+        db::Query query(m_db, db::dialectOf(m_db).translateBrackets(sql));
         query.exec();
         while (query.next())
             m_stepList.append(query.value(u"ID"_s).toInt());

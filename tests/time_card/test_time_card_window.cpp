@@ -472,8 +472,9 @@ private slots:
         QTest::newRow("unreadable list") << u"SELECT nonsense"_s << false << bednarz << bednarz;
         QTest::newRow("empty list") << u"SELECT KON_ID AS ID FROM hkontrah WHERE KON_ID < 0"_s << true << bednarz
                                     << bednarz;
+        // Callers write the suite's bracketed alias; it works on both engines.
         QTest::newRow("last of the list")
-            << u"SELECT KON_ID AS ID FROM hkontrah WHERE KON_TYP = 'P' ORDER BY KON_NAZWA1"_s << true << bednarz
+            << u"SELECT KON_ID AS [ID] FROM hkontrah WHERE KON_TYP = 'P' ORDER BY KON_NAZWA1"_s << true << bednarz
             << u"TMR - Adamski Jan"_s;
     }
 
