@@ -25,6 +25,17 @@ QString escapeLike(const QString &text)
     return escaped;
 }
 
+// Decimals a number is compared by in filters: more than any stored amount
+// has, fewer than the binary noise of a double.
+constexpr int filterDecimals = 6;
+
+// A number written with `filterDecimals` decimals loses its trailing zeros,
+// then its decimal point when nothing follows it.
+QString withoutTrailingZeros(const QString &fixedText)
+{
+    return u"rtrim(rtrim("_s + fixedText + u", '0'), '.')"_s;
+}
+
 // SQLite: texts compare in the POLISH collation registered on every connection.
 class SqliteDialect final : public SqlDialect
 {
@@ -51,6 +62,23 @@ public:
     QString polishCollation() const override
     {
         return u"COLLATE "_s + QString::fromUtf16(polishCollationName);
+    }
+    // printf() writes a NULL as 0, hence the CASE.
+    QString numberText(const QString &e) const override
+    {
+        return u"CASE WHEN "_s + e + u" IS NOT NULL THEN "_s
+            + withoutTrailingZeros(u"printf('%."_s + QString::number(filterDecimals) + u"f', "_s + e + u')')
+            + u" END"_s;
+    }
+    QString dateText(const QString &e) const override { return u"strftime('%Y-%m-%d', "_s + e + u')'; }
+    QString dateTimeText(const QString &e) const override
+    {
+        return u"strftime('%Y-%m-%d %H:%M:%S', "_s + e + u')';
+    }
+    QString valueText(const QString &e) const override
+    {
+        return u"CASE WHEN typeof("_s + e + u") IN ('integer', 'real') THEN "_s + numberText(e) + u" ELSE "_s + e
+            + u" END"_s;
     }
 };
 
@@ -87,6 +115,20 @@ public:
         return u"LOWER(("_s + e + u") "_s + polishCollation() + u')';
     }
     QString polishCollation() const override { return u"COLLATE \"pl-x-icu\""_s; }
+    QString numberText(const QString &e) const override
+    {
+        return withoutTrailingZeros(u"CAST(ROUND(CAST("_s + e + u" AS NUMERIC), "_s + QString::number(filterDecimals)
+                                    + u") AS VARCHAR)"_s);
+    }
+    QString dateText(const QString &e) const override
+    {
+        return u"to_char(CAST("_s + e + u" AS TIMESTAMP), 'YYYY-MM-DD')"_s;
+    }
+    QString dateTimeText(const QString &e) const override
+    {
+        return u"to_char(CAST("_s + e + u" AS TIMESTAMP), 'YYYY-MM-DD HH24:MI:SS')"_s;
+    }
+    QString valueText(const QString &e) const override { return u"CAST("_s + e + u" AS VARCHAR)"_s; }
 };
 
 } // namespace

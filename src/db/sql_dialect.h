@@ -67,6 +67,18 @@ public:
     // likeContains / likeStartsWith, whose wildcard characters are escaped.
     QString likeIgnoreCase(const QString &expression, const QString &parameter) const;
 
+    // The text a filter compares a value by, the same on both engines: a
+    // number rounded to 6 decimals, "." as decimal sign, without trailing
+    // zeros after it (4300.5, 8, -0.25); a date "yyyy-MM-dd"; a date and
+    // time "yyyy-MM-dd hh:mm:ss". NULL stays NULL.
+    virtual QString numberText(const QString &expression) const = 0;
+    virtual QString dateText(const QString &expression) const = 0;
+    virtual QString dateTimeText(const QString &expression) const = 0;
+    // The text of a value whose type the engine tells only by the value (an
+    // expression SQLite does not type): numbers as numberText, other values
+    // as they are.
+    virtual QString valueText(const QString &expression) const = 0;
+
     // The collation clause that sorts an expression in Polish order.
     virtual QString polishCollation() const = 0;
     QString collatePolish(const QString &expression) const;

@@ -1,6 +1,7 @@
 #include "foundation/grid_layout.h"
 
 #include "db/query.h"
+#include "db/schema_catalogue.h"
 #include "db/transaction.h"
 #include "foundation/data_module.h"
 #include "foundation/records.h"
@@ -227,7 +228,9 @@ bool LoadSaveGridLayout(const QString &formName, const QString &gridName, GridLa
         user = wSYSTEM[2];
     }
     const QString form = BaseFormName(formName);
-    const QString name = gridName + suffix;
+    const bool templateMode = mode == GridLoadTemplate || mode == GridStoreTemplate || mode == GridDeleteTemplate;
+    const QString name = db::catalogue().cutToWidth(
+        u"sgrid"_s, u"DBS_NAME"_s, gridName + (templateMode ? suffix.left(GridTemplateNameWidth) : suffix));
 
     try {
         const QSqlDatabase db = dataModule().POLACZENIE();

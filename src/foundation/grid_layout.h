@@ -62,13 +62,18 @@ enum GridLayoutMode : int {
     GridLoadDefault = 14,
 };
 
+// The longest name of a template; a longer one is cut to it, so that the
+// stored grid name fits its column on both engines.
+inline constexpr int GridTemplateNameWidth = 100;
+
 // The stored text of a grid's columns (DBS_GRID), and back; nothing when
 // the text is empty or not a layout of this program.
 QString serializeGridColumns(const QList<GridColumn> &columns);
 std::optional<QList<GridColumn>> parseGridColumns(const QString &text);
 
 // Loads, stores, resets or deletes the layout of grid `gridName` + suffix
-// (for templates the suffix is the template's name) of the window whose
+// (for templates the suffix is the template's name, cut to
+// GridTemplateNameWidth; the whole cut to its column) of the window whose
 // component name is `formName` (stored under BaseFormName), for the user in
 // wSYSTEM slot 2. Loading a layout that no longer fits the grid (another
 // column count or a field the layout lacks) keeps the grid's own columns

@@ -6,6 +6,7 @@
 #include "platform/error.h"
 #include "platform/messages.h"
 
+#include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlRecord>
 
@@ -20,7 +21,7 @@ namespace {
 const QString derivedTable = u"tmr_q"_s;
 // The query within the row filters.
 const QString filteredTable = u"tmr_f"_s;
-// A number or date filtered by its text is compared as this many characters.
+// A value of another kind filtered by its text is compared as this many characters.
 constexpr int filterTextWidth = 40;
 
 GridFieldKind kindOfColumnType(db::ColumnType type)
@@ -117,6 +118,57 @@ QString beginsWithPattern(const QString &value)
     return pattern + u'%';
 }
 
+// A number as a filter takes it: blanks (thousands separators) left out,
+// a "," taken as the decimal sign ".".
+QString typedNumber(const QString &value)
+{
+    QString text;
+    text.reserve(value.size());
+    for (const QChar c : value) {
+        if (!c.isSpace())
+            text += c == u',' ? QChar(u'.') : c;
+    }
+    return text;
+}
+
+// A typed number with zeros after its decimal point ("4300.50", "8.0") also
+// finds the value it writes, in the text the dialect gives numbers ("4300.5",
+// "8"); nothing for any other text.
+std::optional<QString> typedNumberValue(const QString &typed)
+{
+    static const QRegularExpression decimal(u"^-?[0-9]+\\.[0-9]*$"_s);
+    if (!decimal.match(typed).hasMatch())
+        return std::nullopt;
+    QString text = typed;
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    if (text == u"-0"_s)
+        text = u"0"_s;
+    if (text == typed)
+        return std::nullopt;
+    return text;
+}
+
+// The position of a field among the query's fields (letter case aside), or -1.
+int indexOfField(const QStringList &fields, const QString &field)
+{
+    for (int c = 0; c < fields.size(); ++c) {
+        if (fields.at(c).compare(field, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return -1;
+}
+
+// An output column of the query in generated SQL: the name exactly as the
+// driver reports it, quoted, so that no engine folds its letter case (SQLite
+// and PostgreSQL fold ASCII letters only). Standard SQL on both engines.
+QString quotedName(const QString &name)
+{
+    return u'"' + QString(name).replace(u"\""_s, u"\"\""_s) + u'"';
+}
+
 db::Bindings keyBindings(const QVariantList &keys, qsizetype from, qsizetype count)
 {
     db::Bindings bindings;
@@ -195,24 +247,60 @@ void GridQueryModel::applyRowFilters(const Structure &structure)
     m_filterSql.clear();
     m_filterBindings.clear();
     const db::SqlDialect &dialect = db::dialectOf(m_db);
+    const auto bind = [this](const QString &value) -> QString {
+        const QString parameter = u":tmr_f"_s + QString::number(m_filterBindings.size());
+        m_filterBindings.append({parameter, value});
+        return parameter;
+    };
+    const auto like = [&](const QString &text, const QString &value) -> QString {
+        return text + u" LIKE "_s + bind(beginsWithPattern(value)) + u" ESCAPE '\\'"_s;
+    };
+    // The text of a number begins with the typed number or, typed with
+    // zeros after its point, is the number it writes.
+    const auto numberCondition = [&](const QString &text, const QString &typed) -> QString {
+        const QString begins = like(text, typed);
+        const std::optional<QString> value = typedNumberValue(typed);
+        return value ? u'(' + begins + u" OR "_s + text + u" = "_s + bind(*value) + u')' : begins;
+    };
     QStringList conditions;
     for (const GridRowFilter &filter : std::as_const(m_rowFilters)) {
         if (filter.value.isEmpty())
             continue;
-        const auto field = std::find_if(structure.fields.cbegin(), structure.fields.cend(), [&](const QString &f) {
-            return f.compare(filter.field, Qt::CaseInsensitive) == 0;
-        });
-        if (field == structure.fields.cend())
+        const int c = indexOfField(structure.fields, filter.field);
+        if (c < 0)
             continue;
-        const GridFieldKind kind = structure.kinds.at(field - structure.fields.cbegin());
-        const QString column = filteredTable + u'.' + dialect.quoteIdentifier(*field);
-        const QString parameter = u":tmr_f"_s + QString::number(m_filterBindings.size());
-        if (kind == GridFieldKind::Text || kind == GridFieldKind::Unknown)
-            conditions.append(dialect.likeIgnoreCase(column, parameter));
-        else
-            conditions.append(u"CAST("_s + column + u" AS VARCHAR("_s + QString::number(filterTextWidth)
-                              + u")) LIKE "_s + parameter + u" ESCAPE '\\'"_s);
-        m_filterBindings.append({parameter, beginsWithPattern(filter.value)});
+        const QString column = filteredTable + u'.' + quotedName(structure.names.at(c));
+        switch (structure.kinds.at(c)) {
+        case GridFieldKind::Text:
+            conditions.append(dialect.likeIgnoreCase(column, bind(beginsWithPattern(filter.value))));
+            break;
+        case GridFieldKind::Unknown: {
+            // A column only its values type (an expression on SQLite): its
+            // texts compare as texts, its numbers as numbers.
+            const QString text = dialect.valueText(column);
+            QString condition = dialect.likeIgnoreCase(text, bind(beginsWithPattern(filter.value)));
+            static const QRegularExpression number(u"^-?[0-9]+(\\.[0-9]*)?$"_s);
+            const QString typed = typedNumber(filter.value);
+            if (number.match(typed).hasMatch() && (typed != filter.value || typedNumberValue(typed)))
+                condition = u'(' + condition + u" OR "_s + numberCondition(text, typed) + u')';
+            conditions.append(condition);
+            break;
+        }
+        case GridFieldKind::Integer:
+        case GridFieldKind::Float:
+            conditions.append(numberCondition(dialect.numberText(column), typedNumber(filter.value)));
+            break;
+        case GridFieldKind::Date:
+            conditions.append(like(dialect.dateText(column), filter.value));
+            break;
+        case GridFieldKind::DateTime:
+            conditions.append(like(dialect.dateTimeText(column), filter.value));
+            break;
+        default:
+            conditions.append(like(u"CAST("_s + column + u" AS VARCHAR("_s + QString::number(filterTextWidth) + u"))"_s,
+                                   filter.value));
+            break;
+        }
     }
     m_filterSql = conditions.join(u" AND "_s);
 }
@@ -231,7 +319,7 @@ void GridQueryModel::setPageSize(int rows)
 void GridQueryModel::setColumnSpecs(const QList<GridColumnSpec> &specs)
 {
     m_specs = specs;
-    const Structure structure = structureOf(m_fields, m_kinds);
+    const Structure structure = structureOf(m_fields, m_names, m_kinds);
     rebuildColumnSpecs(structure.columnSpec);
     m_totalFields = structure.totalFields;
     if (!m_open)
@@ -299,9 +387,20 @@ QString GridQueryModel::source() const
     return u"("_s + rowsSql() + u") "_s + derivedTable;
 }
 
+QString GridQueryModel::sqlName(const QStringList &fields, const QStringList &names, const QString &field)
+{
+    const int c = indexOfField(fields, field);
+    return quotedName(c >= 0 && c < names.size() ? names.at(c) : field);
+}
+
+QString GridQueryModel::quotedFieldName(const QString &field) const
+{
+    return sqlName(m_fields, m_names, field);
+}
+
 QString GridQueryModel::column(const QString &field) const
 {
-    return derivedTable + u'.' + db::dialectOf(m_db).quoteIdentifier(field);
+    return derivedTable + u'.' + quotedFieldName(field);
 }
 
 QString GridQueryModel::orderSql(const QList<OrderItem> &order) const
@@ -346,10 +445,12 @@ QList<OrderItem> GridQueryModel::effectiveOrder(const QString &orderBy, const St
     return order;
 }
 
-GridQueryModel::Structure GridQueryModel::structureOf(const QStringList &fields, const QList<GridFieldKind> &kinds) const
+GridQueryModel::Structure GridQueryModel::structureOf(const QStringList &fields, const QStringList &names,
+                                                     const QList<GridFieldKind> &kinds) const
 {
     Structure structure;
     structure.fields = fields;
+    structure.names = names;
     structure.kinds = kinds;
     for (int c = 0; c < fields.size(); ++c) {
         if (fields.at(c).compare(m_keyField, Qt::CaseInsensitive) == 0 && structure.keyColumn < 0)
@@ -376,33 +477,39 @@ GridQueryModel::Structure GridQueryModel::readStructure() const
     query.bind(m_bindings).exec();
     const QSqlRecord record = query.raw().record();
     QStringList fields;
+    QStringList names;
     QList<GridFieldKind> kinds;
     const QList<db::TableDef> tables = db::catalogue().tables();
     for (int c = 0; c < record.count(); ++c) {
         const QString name = record.fieldName(c).toUpper();
         fields.append(name);
+        names.append(record.fieldName(c));
         if (const std::optional<db::ColumnType> type = catalogueType(tables, name))
             kinds.append(kindOfColumnType(*type));
         else
             kinds.append(kindOfType(record.field(c).metaType().id()));
     }
-    return structureOf(fields, kinds);
+    return structureOf(fields, names, kinds);
 }
 
 void GridQueryModel::applyStructure(const Structure &structure)
 {
     m_fields = structure.fields;
+    m_names = structure.names;
     m_kinds = structure.kinds;
     rebuildColumnSpecs(structure.columnSpec);
     m_totalFields = structure.totalFields;
     m_keyColumn = structure.keyColumn;
 }
 
-void GridQueryModel::readTotals(const QStringList &totalFields, int *total, Totals *totals) const
+void GridQueryModel::readTotals(const Structure &structure, int *total, Totals *totals) const
 {
+    const QStringList &totalFields = structure.totalFields;
     QStringList items{u"COUNT(*)"_s};
-    for (const QString &field : totalFields)
-        items << u"SUM("_s + column(field) + u')' << u"COUNT("_s + column(field) + u')';
+    for (const QString &field : totalFields) {
+        const QString column = derivedTable + u'.' + sqlName(structure.fields, structure.names, field);
+        items << u"SUM("_s + column + u')' << u"COUNT("_s + column + u')';
+    }
     db::Query query(m_db, u"SELECT "_s + items.join(u", "_s) + u" FROM "_s + source());
     query.bind(rowsBindings()).exec();
     *total = 0;
@@ -425,7 +532,11 @@ void GridQueryModel::readTotals()
 {
     int total = 0;
     Totals totals;
-    readTotals(m_totalFields, &total, &totals);
+    Structure structure;
+    structure.fields = m_fields;
+    structure.names = m_names;
+    structure.totalFields = m_totalFields;
+    readTotals(structure, &total, &totals);
     // The row count stays as the rows were read; only the sums change.
     m_totals = totals;
     m_markedTotalsValid = false;
@@ -533,7 +644,7 @@ void GridQueryModel::open()
         structure = readStructure();
         applyRowFilters(structure);
         order = effectiveOrder(m_orderBy, structure);
-        readTotals(structure.totalFields, &total, &totals);
+        readTotals(structure, &total, &totals);
     } catch (...) {
         close();
         throw;
@@ -614,7 +725,7 @@ void GridQueryModel::sort(const QString &orderBy)
     m_orderBy = orderBy;
     if (!m_open)
         return;
-    const QList<OrderItem> order = effectiveOrder(orderBy, structureOf(m_fields, m_kinds));
+    const QList<OrderItem> order = effectiveOrder(orderBy, structureOf(m_fields, m_names, m_kinds));
     const int exposed = m_exposed;
     m_replacing = true;
     if (exposed > 0) {
@@ -662,11 +773,7 @@ void GridQueryModel::refineKinds()
 
 int GridQueryModel::fieldIndex(const QString &field) const
 {
-    for (int c = 0; c < m_fields.size(); ++c) {
-        if (m_fields.at(c).compare(field, Qt::CaseInsensitive) == 0)
-            return c;
-    }
-    return -1;
+    return indexOfField(m_fields, field);
 }
 
 QString GridQueryModel::fieldName(int column) const

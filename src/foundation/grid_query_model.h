@@ -25,8 +25,12 @@ namespace tmr {
 // A condition on the rows of a list, over one output column of its query:
 // the column begins with the value ("%" and "_" in it keep their LIKE
 // meaning). A text column compares without regard to letter case, Polish
-// letters included; any other column compares by its text ("2024-01" finds
-// the dates of January 2024).
+// letters included; any other column compares by one text on both engines:
+// a number without trailing zeros after its "." (4300.5, 8), where the
+// value may be typed with "," and blanks ("4 300,5"), and a number typed
+// with such zeros ("4300.50", "8.0") also finds its value; a date as
+// "yyyy-MM-dd" and a date and time as "yyyy-MM-dd hh:mm:ss" ("2024-01"
+// finds the dates of January 2024).
 struct GridRowFilter
 {
     QString field;
@@ -48,7 +52,9 @@ struct GridRowFilter
 // table as ORDER BY is, so a column the query selects under an alias
 // ("KON_ID AS [ID]") filters as it is shown, on both engines.
 //
-// Columns are the query's fields, in its order, named in upper case. The
+// Columns are the query's fields, in its order, named in upper case; the
+// generated SQL names them as the driver reports them (quoted, so that a
+// name with Polish letters means the same column on both engines). The
 // rows offered to views grow by ExposeStep as they scroll (canFetchMore);
 // totalRowCount() is the whole result.
 class GridQueryModel : public QAbstractTableModel
@@ -92,8 +98,6 @@ public:
     // filters in force, as the engine reads it) and the values it binds.
     QString rowsSql() const;
     db::Bindings rowsBindings() const;
-    // Whether row filters are in force since the latest open().
-    bool rowsFiltered() const { return !m_filterSql.isEmpty(); }
     void setKeyField(const QString &field);
     const QString &keyField() const { return m_keyField; }
     void setPageSize(int rows);
@@ -125,6 +129,9 @@ public:
 
     // The fields of the query (upper case) and their kinds.
     QStringList fieldNames() const { return m_fields; }
+    // A field's output column as generated SQL names it: the driver's exact
+    // name, quoted ("Ilość" for a column selected AS [Ilość]).
+    QString quotedFieldName(const QString &field) const;
     int fieldIndex(const QString &field) const;
     QString fieldName(int column) const;
     GridFieldKind fieldKind(int column) const;
@@ -200,7 +207,8 @@ private:
     // What the query's fields are, read before the model takes them over.
     struct Structure
     {
-        QStringList fields;
+        QStringList fields;       // upper case: matched with descriptions and the catalogue
+        QStringList names;        // as the driver reports them: named so in SQL
         QList<GridFieldKind> kinds;
         QList<int> columnSpec;
         QStringList totalFields;
@@ -209,14 +217,15 @@ private:
 
     QString source() const;
     void applyRowFilters(const Structure &structure);
+    static QString sqlName(const QStringList &fields, const QStringList &names, const QString &field);
     QString column(const QString &field) const;
     QString orderSql(const QList<OrderItem> &order) const;
     QList<OrderItem> effectiveOrder(const QString &orderBy, const Structure &structure) const;
     Structure readStructure() const;
-    Structure structureOf(const QStringList &fields, const QList<GridFieldKind> &kinds) const;
+    Structure structureOf(const QStringList &fields, const QStringList &names, const QList<GridFieldKind> &kinds) const;
     void applyStructure(const Structure &structure);
     void rebuildColumnSpecs(const QList<int> &columnSpec);
-    void readTotals(const QStringList &totalFields, int *total, Totals *totals) const;
+    void readTotals(const Structure &structure, int *total, Totals *totals) const;
     void readTotals();
     Totals totalsOfKeys(const QVariantList &keys) const;
     void computeMarkedTotals() const;
@@ -246,6 +255,7 @@ private:
 
     bool m_open = false;
     QStringList m_fields;
+    QStringList m_names;              // the fields as the driver names them
     QList<GridFieldKind> m_kinds;
     QList<GridColumnSpec> m_columnSpecs; // per column: its description or a default one
     int m_keyColumn = -1;

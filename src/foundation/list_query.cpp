@@ -10,7 +10,7 @@ namespace {
 
 bool isPlainName(const QString &name)
 {
-    static const QRegularExpression plain(u"^[A-Za-z_][A-Za-z0-9_]*$"_s);
+    static const QRegularExpression plain(u"^[\\p{L}_][\\p{L}\\p{N}_]*$"_s);
     return plain.match(name).hasMatch();
 }
 

@@ -1,7 +1,9 @@
 #include "foundation/list_window_rules.h"
 
 #include "db/query.h"
+#include "db/schema_catalogue.h"
 #include "foundation/data_module.h"
+#include "foundation/grid_layout.h"
 #include "foundation/records.h"
 #include "foundation/rights.h"
 #include "foundation/system_parameters.h"
@@ -17,11 +19,28 @@ constexpr int administratorSlot = 1;
 constexpr int companySlot = 9;
 constexpr int shortCompanyName = 31;
 constexpr int companyLineWidth = 35;
-constexpr int templateNameWidth = 100;
+const QString savedFilterTable = u"sgridfiltr"_s;
 
 QSqlDatabase listDb()
 {
     return dataModule().POLACZENIE();
+}
+
+// The list of saved filters (:FORM, :NAME) and the key of one of them
+// (with :NAZWA), each part cut to its column as it is stored and looked up:
+// a name longer than its column stays one filter on both engines.
+db::Bindings savedFiltersOf(const QString &form, const QString &grid)
+{
+    const db::SchemaCatalogue &catalogue = db::catalogue();
+    return {{u":FORM"_s, catalogue.cutToWidth(savedFilterTable, u"DBF_FORM"_s, form)},
+            {u":NAME"_s, catalogue.cutToWidth(savedFilterTable, u"DBF_NAME"_s, grid)}};
+}
+
+db::Bindings savedFilterKey(const QString &form, const QString &grid, const QString &name)
+{
+    db::Bindings key = savedFiltersOf(form, grid);
+    key.append({u":NAZWA"_s, db::catalogue().cutToWidth(savedFilterTable, u"DBF_NAZWA"_s, name)});
+    return key;
 }
 
 QDate monthStart(const QDate &date)
@@ -250,7 +269,7 @@ QStringList SavedFilterNames(const QString &form, const QString &grid)
 {
     db::Query query(listDb(),
                     u"SELECT DBF_NAZWA FROM sgridfiltr WHERE ( DBF_FORM = :FORM ) AND ( DBF_NAME = :NAME ) ORDER BY DBF_NAZWA"_s);
-    query.bind(u":FORM"_s, form).bind(u":NAME"_s, grid).exec();
+    query.bind(savedFiltersOf(form, grid)).exec();
     QStringList names;
     while (query.next()) {
         const QString name = query.value(0).toString();
@@ -260,11 +279,16 @@ QStringList SavedFilterNames(const QString &form, const QString &grid)
     return names;
 }
 
+int SavedFilterNameWidth()
+{
+    return db::catalogue().width(savedFilterTable, u"DBF_NAZWA"_s);
+}
+
 std::optional<QString> SavedFilterText(const QString &form, const QString &grid, const QString &name)
 {
     db::Query query(listDb(),
                     u"SELECT DBF_FILTR FROM sgridfiltr WHERE ( DBF_FORM = :FORM ) AND ( DBF_NAME = :NAME ) AND ( DBF_NAZWA = :NAZWA )"_s);
-    query.bind(u":FORM"_s, form).bind(u":NAME"_s, grid).bind(u":NAZWA"_s, name).exec();
+    query.bind(savedFilterKey(form, grid, name)).exec();
     if (!query.next())
         return std::nullopt;
     return query.value(0).toString();
@@ -277,8 +301,7 @@ bool SavedFilterExists(const QString &form, const QString &grid, const QString &
 
 void StoreSavedFilter(const QString &form, const QString &grid, const QString &name, const QString &text)
 {
-    const db::Bindings key{{u":FORM"_s, form}, {u":NAME"_s, grid}, {u":NAZWA"_s, name}};
-    db::Bindings values = key;
+    db::Bindings values = savedFilterKey(form, grid, name);
     values.append({u":FILTR"_s, text});
     const int updated = db::execute(listDb(),
                                     u"UPDATE sgridfiltr SET DBF_FILTR = :FILTR WHERE ( DBF_FORM = :FORM ) "
@@ -294,7 +317,7 @@ void DeleteSavedFilter(const QString &form, const QString &grid, const QString &
 {
     db::execute(listDb(),
                 u"DELETE FROM sgridfiltr WHERE ( DBF_FORM = :FORM ) AND ( DBF_NAME = :NAME ) AND ( DBF_NAZWA = :NAZWA )"_s,
-                {{u":FORM"_s, form}, {u":NAME"_s, grid}, {u":NAZWA"_s, name}});
+                savedFilterKey(form, grid, name));
 }
 
 QStringList GridTemplateNames(const QString &formName, const QString &gridName)
@@ -307,7 +330,7 @@ QStringList GridTemplateNames(const QString &formName, const QString &gridName)
         QString name = query.value(0).toString();
         if (name.startsWith(gridName))
             name = name.mid(gridName.size());
-        name = name.left(templateNameWidth);
+        name = name.left(GridTemplateNameWidth);
         if (!name.isEmpty() && !names.contains(name))
             names.append(name);
     }

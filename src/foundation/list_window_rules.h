@@ -135,7 +135,10 @@ QString PeriodPresetCaption(PeriodPreset preset);
 std::pair<QDate, QDate> PeriodPresetRange(PeriodPreset preset, const QDate &today);
 
 // Saved filters of a list (table sgridfiltr): per form (its component
-// name) and grid, named memo texts. Each throws DbError.
+// name) and grid, named memo texts. A name longer than its column
+// (SavedFilterNameWidth) is cut to it when stored and when looked up, so it
+// stays one filter. Each throws DbError.
+int SavedFilterNameWidth();
 QStringList SavedFilterNames(const QString &form, const QString &grid);
 std::optional<QString> SavedFilterText(const QString &form, const QString &grid, const QString &name);
 bool SavedFilterExists(const QString &form, const QString &grid, const QString &name);
@@ -144,7 +147,7 @@ void StoreSavedFilter(const QString &form, const QString &grid, const QString &n
 void DeleteSavedFilter(const QString &form, const QString &grid, const QString &name);
 
 // The stored layout templates of a form's grid: the names (the stored grid
-// name without the grid's own name, at most 100 characters) of the rows of
+// name without the grid's own name, at most GridTemplateNameWidth) of the rows of
 // user "Szablon" of the form (its BaseFormName). Throws DbError.
 QStringList GridTemplateNames(const QString &formName, const QString &gridName);
 

@@ -147,6 +147,62 @@ private slots:
         QCOMPARE(parts.value(2).toInt(), 31);
     }
 
+    void filterTextsAreOneOnBothEngines_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QVariant>("text");
+
+        const QVariant null(QMetaType::fromType<QString>());
+        QTest::newRow("money with decimals") << u"a"_s << u"number:TD_AMOUNT"_s << QVariant(u"4300.5"_s);
+        QTest::newRow("whole money") << u"b"_s << u"number:TD_AMOUNT"_s << QVariant(u"4300"_s);
+        QTest::newRow("money to the last decimal") << u"c"_s << u"number:TD_AMOUNT"_s << QVariant(u"-12.3456"_s);
+        QTest::newRow("whole hours") << u"a"_s << u"number:TD_HOURS"_s << QVariant(u"8"_s);
+        QTest::newRow("hours with binary noise") << u"b"_s << u"number:TD_HOURS"_s << QVariant(u"0.3"_s);
+        QTest::newRow("zero hours") << u"c"_s << u"number:TD_HOURS"_s << QVariant(u"0"_s);
+        QTest::newRow("a flag") << u"a"_s << u"number:TD_FLAG"_s << QVariant(u"1"_s);
+        QTest::newRow("no number") << u"n"_s << u"number:TD_HOURS"_s << null;
+        QTest::newRow("a date") << u"a"_s << u"date:TD_DAY"_s << QVariant(u"2024-02-29"_s);
+        QTest::newRow("the date of a date-time") << u"a"_s << u"date:TD_STAMP"_s << QVariant(u"2024-03-31"_s);
+        QTest::newRow("a date-time to the second") << u"a"_s << u"dateTime:TD_STAMP"_s << QVariant(u"2024-03-31 23:59:58"_s);
+        QTest::newRow("a date-time at midnight") << u"b"_s << u"dateTime:TD_STAMP"_s << QVariant(u"2024-01-02 00:00:00"_s);
+        QTest::newRow("a date as a date-time") << u"a"_s << u"dateTime:TD_DAY"_s << QVariant(u"2024-02-29 00:00:00"_s);
+        QTest::newRow("no date") << u"n"_s << u"date:TD_DAY"_s << null;
+        QTest::newRow("an untyped number") << u"a"_s << u"value:TD_HOURS * 2"_s << QVariant(u"16"_s);
+        QTest::newRow("an untyped text") << u"a"_s << u"value:TD_NAME"_s << QVariant(u"a"_s);
+    }
+
+    void filterTextsAreOneOnBothEngines()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expression);
+        QFETCH(QVariant, text);
+        const QString insert = u"INSERT INTO t_docs (TD_NAME, TD_DAY, TD_STAMP, TD_AMOUNT, TD_HOURS, TD_FLAG)"
+                               " VALUES (:N, :D, :S, :A, :H, :F)"_s;
+        execute(db(), insert, {{u":N"_s, u"a"_s}, {u":D"_s, QDate(2024, 2, 29)},
+                               {u":S"_s, QDateTime(QDate(2024, 3, 31), QTime(23, 59, 58, 250))},
+                               {u":A"_s, u"4300.50"_s}, {u":H"_s, 8.0}, {u":F"_s, 1}});
+        execute(db(), insert, {{u":N"_s, u"b"_s}, {u":D"_s, QDate(2024, 1, 2)},
+                               {u":S"_s, QDateTime(QDate(2024, 1, 2), QTime(0, 0))},
+                               {u":A"_s, 4300}, {u":H"_s, 0.1 + 0.2}, {u":F"_s, 0}});
+        execute(db(), insert, {{u":N"_s, u"c"_s}, {u":D"_s, QDate(2024, 1, 3)},
+                               {u":S"_s, QDateTime(QDate(2024, 1, 3), QTime(12, 0))},
+                               {u":A"_s, u"-12.3456"_s}, {u":H"_s, 0.0}, {u":F"_s, 0}});
+        execute(db(), u"INSERT INTO t_docs (TD_NAME) VALUES ('n')"_s);
+
+        const SqlDialect &d = dialectOf(db());
+        const QString kind = expression.section(u':', 0, 0);
+        const QString e = expression.section(u':', 1);
+        const QString sql = kind == u"number"_s ? d.numberText(e)
+            : kind == u"date"_s                 ? d.dateText(e)
+            : kind == u"dateTime"_s             ? d.dateTimeText(e)
+                                                : d.valueText(e);
+        const QVariant value = selectValue(db(), u"SELECT "_s + sql + u" FROM t_docs WHERE TD_NAME = :N"_s, {{u":N"_s, name}});
+        QCOMPARE(value.isNull(), text.isNull());
+        if (!text.isNull())
+            QCOMPARE(value.toString(), text.toString());
+    }
+
     void portableExpressions()
     {
         const SqlDialect &d = dialectOf(db());

@@ -17,7 +17,8 @@ void declareListTable()
                                 .doublePrecision(u"LIS_GODZ"_s)
                                 .date(u"LIS_DATA"_s)
                                 .varchar(u"LIS_GRUPA"_s, 10)
-                                .varchar(u"LIS_UWAGI"_s, 100));
+                                .varchar(u"LIS_UWAGI"_s, 100)
+                                .dateTime(u"LIS_CZAS"_s));
 }
 
 QList<ListRow> listRows()
@@ -36,20 +37,30 @@ QList<ListRow> listRows()
     };
 }
 
+QDateTime listRowMoment(int id)
+{
+    if (id == 1)
+        return QDateTime(QDate(2024, 1, 5), QTime(8, 30));
+    if (id == 2)
+        return QDateTime(QDate(2024, 1, 10), QTime(8, 30, 0, 500));
+    return {};
+}
+
 void fillListTable(const QSqlDatabase &db)
 {
     db::Transaction transaction(db);
     for (const ListRow &row : listRows()) {
         db::execute(db,
-                    u"INSERT INTO tlista (LIS_NAZWA, LIS_MIASTO, LIS_KWOTA, LIS_GODZ, LIS_DATA, LIS_GRUPA, LIS_UWAGI)"
-                    " VALUES (:N, :M, :K, :G, :D, :R, :U)"_s,
+                    u"INSERT INTO tlista (LIS_NAZWA, LIS_MIASTO, LIS_KWOTA, LIS_GODZ, LIS_DATA, LIS_GRUPA, LIS_UWAGI, LIS_CZAS)"
+                    " VALUES (:N, :M, :K, :G, :D, :R, :U, :C)"_s,
                     {{u":N"_s, row.name},
                      {u":M"_s, row.town},
                      {u":K"_s, row.amount},
                      {u":G"_s, row.hours},
                      {u":D"_s, row.date},
                      {u":R"_s, row.group},
-                     {u":U"_s, QString(u"uwaga "_s + QString::number(row.id))}});
+                     {u":U"_s, QString(u"uwaga "_s + QString::number(row.id))},
+                     {u":C"_s, listRowMoment(row.id)}});
     }
     transaction.commit();
 }

@@ -2,11 +2,12 @@
 
 // The list of the list-window tests: ten people with Polish names and towns
 // (two towns that begin with "Łódź" in different letter case, one "łódzkie"),
-// money, hours, dates and a group code.
+// money, hours, dates, a group code and, for two of them, a date and time.
 
 #include "db/query.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -23,6 +24,10 @@ struct ListRow
     QDate date;
     QString group;
 };
+
+// LIS_CZAS of a row: 2024-01-05 08:30 for row 1, 2024-01-10 08:30:00.500
+// for row 2, NULL (invalid) for the others.
+QDateTime listRowMoment(int id);
 
 // Declares the table tlista in the schema catalogue (before the database is made).
 void declareListTable();

@@ -12,7 +12,8 @@ using namespace tmr;
 namespace {
 
 // A list query whose key and town are selected under other names.
-const QString listSelect = u"SELECT LIS_ID AS [ID], LIS_NAZWA, LIS_MIASTO AS MIASTO, LIS_KWOTA, LIS_DATA, LIS_GRUPA\n"
+const QString listSelect = u"SELECT LIS_ID AS [ID], LIS_NAZWA, LIS_MIASTO AS MIASTO, LIS_KWOTA, LIS_GODZ, LIS_DATA, "
+                           "LIS_CZAS, LIS_GRUPA, LIS_GODZ * 2 AS DWA\n"
                            "  FROM tlista\n"
                            " WHERE LIS_ID > :MINID"_s;
 
@@ -26,7 +27,9 @@ QList<ListFilterColumn> columns()
 {
     return {column(u"ID"_s, GridFieldKind::Integer),    column(u"LIS_NAZWA"_s, GridFieldKind::Text),
             column(u"MIASTO"_s, GridFieldKind::Text),   column(u"LIS_KWOTA"_s, GridFieldKind::Float),
-            column(u"LIS_DATA"_s, GridFieldKind::Date), column(u"LIS_GRUPA"_s, GridFieldKind::Text)};
+            column(u"LIS_GODZ"_s, GridFieldKind::Float), column(u"LIS_DATA"_s, GridFieldKind::Date),
+            column(u"LIS_CZAS"_s, GridFieldKind::DateTime), column(u"LIS_GRUPA"_s, GridFieldKind::Text),
+            column(u"DWA"_s, GridFieldKind::Float)};
 }
 
 QList<ListFilterColumn> withFilter(const QString &field, const QString &filter, bool visible = true)
@@ -101,9 +104,31 @@ private slots:
         QTest::newRow("Polish capitals find small letters") << u"MIASTO"_s << u"ŁÓDZK"_s << QList<int>{5};
         QTest::newRow("mixed case") << u"LIS_NAZWA"_s << u"bĄ"_s << QList<int>{2};
         QTest::newRow("%% typed finds inside") << u"MIASTO"_s << u"%bał"_s << QList<int>{3};
-        QTest::newRow("a date by its text") << u"LIS_DATA"_s << u"2024-02"_s << QList<int>{3, 4};
-        QTest::newRow("a number by its text") << u"LIS_KWOTA"_s << u"200.2"_s << QList<int>{2};
         QTest::newRow("the key selected as [ID]") << u"ID"_s << u"1"_s << QList<int>{1, 10};
+
+        // Numbers and dates compare by one text on both engines: numbers
+        // without trailing zeros after "." (money 100.5, not "100.5000";
+        // hours 8, not "8.0"), dates "yyyy-MM-dd", date-times to the second.
+        QTest::newRow("money by its beginning") << u"LIS_KWOTA"_s << u"200.2"_s << QList<int>{2};
+        QTest::newRow("money as written") << u"LIS_KWOTA"_s << u"100.5"_s << QList<int>{1};
+        QTest::newRow("money typed with a trailing zero") << u"LIS_KWOTA"_s << u"100.50"_s << QList<int>{1};
+        QTest::newRow("money typed with a comma") << u"LIS_KWOTA"_s << u"200,25"_s << QList<int>{2};
+        QTest::newRow("whole money") << u"LIS_KWOTA"_s << u"50"_s << QList<int>{3};
+        QTest::newRow("whole money typed with decimals") << u"LIS_KWOTA"_s << u"300.00"_s << QList<int>{6};
+        QTest::newRow("whole money typed with its point") << u"LIS_KWOTA"_s << u"50."_s << QList<int>{3};
+        QTest::newRow("money 20 begins 200.25 and 20") << u"LIS_KWOTA"_s << u"20"_s << QList<int>{2, 8};
+        QTest::newRow("hours 8") << u"LIS_GODZ"_s << u"8"_s << QList<int>{1, 6};
+        QTest::newRow("hours 8 typed 8.0") << u"LIS_GODZ"_s << u"8.0"_s << QList<int>{1, 6};
+        QTest::newRow("hours 8 typed 8,0") << u"LIS_GODZ"_s << u"8,0"_s << QList<int>{1, 6};
+        QTest::newRow("hours 0") << u"LIS_GODZ"_s << u"0"_s << QList<int>{7};
+        QTest::newRow("hours computed by the query") << u"DWA"_s << u"16"_s << QList<int>{1, 6};
+        QTest::newRow("hours computed, typed with decimals") << u"DWA"_s << u"4.0"_s << QList<int>{4};
+        QTest::newRow("a date by its month") << u"LIS_DATA"_s << u"2024-02"_s << QList<int>{3, 4};
+        QTest::newRow("a date in full") << u"LIS_DATA"_s << u"2024-02-15"_s << QList<int>{4};
+        QTest::newRow("a date-time by its day") << u"LIS_CZAS"_s << u"2024-01-10"_s << QList<int>{2};
+        QTest::newRow("a date-time to the second") << u"LIS_CZAS"_s << u"2024-01-10 08:30:00"_s << QList<int>{2};
+        QTest::newRow("a date-time has no milliseconds") << u"LIS_CZAS"_s << u"2024-01-10 08:30:00."_s << QList<int>{};
+        QTest::newRow("a date-time without milliseconds") << u"LIS_CZAS"_s << u"2024-01-05 08:30:00"_s << QList<int>{1};
         QTest::newRow("the escape character is a letter") << u"LIS_NAZWA"_s << u"\\"_s << QList<int>{};
     }
 

@@ -837,6 +837,47 @@ private slots:
         QVERIFY(SavedFilterNames(u"LISTAF1"_s, u"DS"_s).isEmpty());
     }
 
+    void namesLongerThanTheirColumnsAreCut()
+    {
+        // A saved filter's name is cut to DBF_NAZWA when stored and when
+        // looked up, so the long name stays one filter on both engines.
+        const QString name = QString(120, u'ł');
+        const QString stored = name.left(SavedFilterNameWidth());
+        QCOMPARE(stored.size(), 100);
+        StoreSavedFilter(u"LISTAF1"_s, u"DS"_s, name, u"pierwszy"_s);
+        QCOMPARE(SavedFilterNames(u"LISTAF1"_s, u"DS"_s), QStringList{stored});
+        QVERIFY(SavedFilterExists(u"LISTAF1"_s, u"DS"_s, name));
+        StoreSavedFilter(u"LISTAF1"_s, u"DS"_s, name, u"drugi"_s);
+        QCOMPARE(SavedFilterNames(u"LISTAF1"_s, u"DS"_s), QStringList{stored});
+        QCOMPARE(SavedFilterText(u"LISTAF1"_s, u"DS"_s, stored), std::optional<QString>(u"drugi"_s));
+        DeleteSavedFilter(u"LISTAF1"_s, u"DS"_s, name);
+        QVERIFY(SavedFilterNames(u"LISTAF1"_s, u"DS"_s).isEmpty());
+
+        // A template's name is cut to 100 characters, the stored grid name
+        // fits DBS_NAME.
+        const QString templateName = QString(250, u'ś');
+        GridLayout layout;
+        layout.columns = {{u"LIS_NAZWA"_s, u"Nazwisko"_s, 55, true, {}}};
+        QVERIFY(LoadSaveGridLayout(u"LISTAF1"_s, u"DS"_s, layout, GridStoreTemplate, templateName));
+        QCOMPARE(db::selectValue(db(), u"SELECT DBS_NAME FROM sgrid WHERE DBS_USER = 'Szablon'"_s).toString(),
+                 u"DS"_s + templateName.left(GridTemplateNameWidth));
+        QCOMPARE(GridTemplateNames(u"LISTAF1"_s, u"DS"_s), QStringList{templateName.left(GridTemplateNameWidth)});
+        GridLayout loaded;
+        loaded.columns = layout.columns;
+        QVERIFY(LoadSaveGridLayout(u"LISTAF1"_s, u"DS"_s, loaded, GridLoadTemplate, templateName));
+        QVERIFY(LoadSaveGridLayout(u"LISTAF1"_s, u"DS"_s, loaded, GridDeleteTemplate, templateName));
+        QVERIFY(GridTemplateNames(u"LISTAF1"_s, u"DS"_s).isEmpty());
+
+        // The name boxes take no more.
+        Creator c;
+        c.w->Filtry = true;
+        c.w->Szablony = true;
+        c.show();
+        c.w->FiltryClick();
+        QCOMPARE(c.w->FiltrWybor->lineEdit()->maxLength(), SavedFilterNameWidth());
+        QCOMPARE(c.w->SZABLONCB->lineEdit()->maxLength(), GridTemplateNameWidth);
+    }
+
     // --- Layouts, templates, column lock ------------------------------------------
 
     void layoutMenuAndStoringFollowParameter248_data()
@@ -1055,6 +1096,77 @@ private slots:
         QVERIFY(c.w->PrintGroupField().isEmpty());
         QVERIFY(!c.w->PodsumyView->isVisible());
         QCOMPARE(c.ids().size(), 10);
+    }
+
+    void subtotalsOfAnExpressionWithABoundValue()
+    {
+        // The grouped column's expression uses the list's bound value; the
+        // subtotals group the list's output, so PostgreSQL, which binds
+        // every use of :MINID apart, groups it too.
+        Creator c;
+        c.select = u"SELECT NULL AS DS_OZN, LIS_ID AS [ID], LIS_NAZWA,\n"
+                   "  CASE WHEN LIS_ID <= :MINID + 5 THEN 'wcześnie' ELSE 'późno' END AS ETAP,\n"
+                   "  LIS_KWOTA\n"
+                   "  FROM tlista\n WHERE LIS_ID > :MINID"_s;
+        TKolumna stage = kolumna(u"ETAP"_s, u"Etap"_s, 80);
+        stage.Podsumy = true;
+        stage.PodsumyCheck = true;
+        TKolumna amount = kolumna(u"LIS_KWOTA"_s, u"Kwota"_s, 90);
+        amount.Suma_Wydruk = true;
+        amount.Format_Waluty = true;
+        c.w->KOLUMNY = {kolumna(u"ID"_s, u"Id"_s, 40), kolumna(u"LIS_NAZWA"_s, u"Nazwisko"_s, 150), stage, amount};
+        c.show();
+        QCOMPARE(c.w->SubtotalGroupFields(), QStringList{u"ETAP"_s});
+        QVERIFY(c.w->PodsumyView->isVisible());
+        QCOMPARE(c.w->QT->totalRowCount(), 2);
+        const int group = c.w->QT->fieldIndex(u"ETAP"_s);
+        const int sum = c.w->QT->fieldIndex(u"LIS_KWOTA"_s);
+        QCOMPARE(c.w->QT->value(0, group).toString(), u"późno"_s);
+        QCOMPARE(c.w->QT->value(0, sum).toDouble(), 425.0);
+        QCOMPARE(c.w->QT->value(1, group).toString(), u"wcześnie"_s);
+        QCOMPARE(c.w->QT->value(1, sum).toDouble(), 436.5);
+    }
+
+    void outputNamesWithPolishLetters()
+    {
+        // Output names with Polish letters, bracketed and bare: the grid
+        // names them in SQL exactly as the engine reports them.
+        Creator c;
+        c.select = u"SELECT NULL AS DS_OZN, LIS_ID AS [ID], LIS_NAZWA, LIS_MIASTO AS [Miejscowość],\n"
+                   "  LIS_KWOTA AS ŁĄCZNIE, LIS_GRUPA AS [Zespół]\n"
+                   "  FROM tlista\n WHERE LIS_ID > :MINID"_s;
+        TKolumna town = kolumna(u"Miejscowość"_s, u"Miejscowość"_s, 120);
+        TKolumna amount = kolumna(u"Łącznie"_s, u"Łącznie"_s, 90);
+        amount.Suma_Wydruk = true;
+        amount.Format_Waluty = true;
+        TKolumna team = kolumna(u"Zespół"_s, u"Zespół"_s, 60);
+        team.Podsumy = true;
+        c.w->KOLUMNY = {kolumna(u"ID"_s, u"Id"_s, 40), kolumna(u"LIS_NAZWA"_s, u"Nazwisko"_s, 150), town, amount, team};
+        c.show();
+        QCOMPARE(c.ids().size(), 10);
+
+        // Totals.
+        QCOMPARE(c.w->DS->footerTotalText(c.col(u"Łącznie"_s)), u"861,50"_s);
+
+        // Sort.
+        c.w->DS->titleClicked(c.col(u"Miejscowość"_s));
+        QList<int> ids = c.ids();
+        QCOMPARE(ids.first(), 6); // Gdańsk
+        QCOMPARE(ids.last(), 1);  // Warszawa
+        c.w->DS->titleClicked(c.col(u"Łącznie"_s));
+        ids = c.ids();
+        QCOMPARE(ids.first(), 7); // 0
+        QCOMPARE(ids.last(), 6);  // 300
+
+        // Filter, and the subtotals of the filtered rows.
+        c.standOnColumn(2, u"Miejscowość"_s);
+        c.w->DodajFiltrClick();
+        QCOMPARE(c.ids(), (QList<int>{3, 2}));
+        QCOMPARE(c.w->DS->footerTotalText(c.col(u"Łącznie"_s)), u"250,25"_s);
+        c.w->SubtotalItems().first()->trigger();
+        QCOMPARE(c.w->QT->totalRowCount(), 2);
+        QCOMPARE(c.w->QT->value(0, c.w->QT->fieldIndex(u"Łącznie"_s)).toDouble(), 50.0);
+        QCOMPARE(c.w->QT->value(1, c.w->QT->fieldIndex(u"Łącznie"_s)).toDouble(), 200.25);
     }
 
     void windowSubtotalsGroupBySortedColumn()

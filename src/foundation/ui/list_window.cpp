@@ -189,16 +189,19 @@ void sortPrintRows(PrintTable &table, int column)
 
 // The subtotals grouped from the list's rows as it shows them (the query
 // within its row filters, which name its output columns): the same groups
-// and sums, by output names.
-SubtotalQuery subtotalsOfRows(const SubtotalQuery &query, const QString &rowsSql)
+// and sums, by output names. Grouping by output columns, never by the list's
+// expressions, keeps a bound value used in an expression to one parameter:
+// PostgreSQL would not take two bindings of it in SELECT and GROUP BY as
+// the same expression.
+SubtotalQuery subtotalsOfRows(const SubtotalQuery &query, const GridQueryModel &rows)
 {
-    const QString rows = u"tmr_l"_s;
+    const QString table = u"tmr_l"_s;
     SubtotalQuery grouped = query;
     for (int i = 0; i < grouped.groupFields.size(); ++i)
-        grouped.groupExpressions[i] = rows + u".["_s + grouped.groupFields.at(i).toUpper() + u']';
+        grouped.groupExpressions[i] = table + u'.' + rows.quotedFieldName(grouped.groupFields.at(i));
     for (int i = 0; i < grouped.sumFields.size(); ++i)
-        grouped.sumExpressions[i] = rows + u".["_s + grouped.sumFields.at(i).toUpper() + u']';
-    grouped.fromPart = u"FROM ("_s + rowsSql + u") "_s + rows;
+        grouped.sumExpressions[i] = table + u'.' + rows.quotedFieldName(grouped.sumFields.at(i));
+    grouped.fromPart = u"FROM ("_s + rows.rowsSql() + u") "_s + table;
     return grouped;
 }
 
@@ -347,6 +350,7 @@ void TSYSF::buildControls()
     SZABLONCB->setObjectName(u"SZABLONCB"_s);
     SZABLONCB->setEditable(true);
     SZABLONCB->setInsertPolicy(QComboBox::NoInsert);
+    SZABLONCB->lineEdit()->setMaxLength(GridTemplateNameWidth);
     SZABLONCB->setMinimumContentsLength(15);
     templates->addWidget(SZABLONCB);
     SZABLOND = toolButton(SzablonPanel, u"SZABLOND"_s, u"+"_s);
@@ -1118,7 +1122,7 @@ void TSYSF::prepareSubtotals()
         QStringList order;
         for (const QString &field : rewritten->groupFields)
             order.append(u'[' + field.toUpper() + u']');
-        const SubtotalQuery grouped = QS->rowsFiltered() ? subtotalsOfRows(*rewritten, QS->rowsSql()) : *rewritten;
+        const SubtotalQuery grouped = subtotalsOfRows(*rewritten, *QS);
         const QString sql = grouped.sqlWithoutOrder();
         QT->setColumnSpecs(specs);
         QT->setKeyField(rewritten->groupFields.first());
@@ -1467,6 +1471,9 @@ void TSYSF::reloadSavedFilters()
 {
     Filtr->clear();
     const QSignalBlocker blocker(FiltrWybor);
+    // A name is no longer than its column.
+    if (const int width = SavedFilterNameWidth(); width > 0)
+        FiltrWybor->lineEdit()->setMaxLength(width);
     FiltrWybor->clear();
     try {
         FiltrWybor->addItems(SavedFilterNames(objectName(), gridName));
