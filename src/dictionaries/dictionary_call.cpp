@@ -236,9 +236,13 @@ int DictionaryCall::applyDefaultRow()
     if (!row)
         return 0;
     const QSqlDatabase db = database();
+    // Looked up as it is stored: cut to the kind's code length.
+    QString code = row->code;
+    if (const int length = m_layout.lengthOf(u"SLO_KOD"_s); length > 0)
+        code.truncate(length);
     const QVariant existing = db::selectValue(
         db, u"SELECT MIN(SLO_ID) FROM slownik WHERE SLO_SLOWNIK = :K AND SLO_KOD = :KOD"_s,
-        {{u":K"_s, SLOWNIK}, {u":KOD"_s, row->code}});
+        {{u":K"_s, SLOWNIK}, {u":KOD"_s, code}});
     if (!existing.isNull() && existing.toInt() > 0)
         return existing.toInt();
     QVariantMap values = newRowValues();

@@ -407,6 +407,28 @@ private slots:
         QCOMPARE(column(u"ANNA"_s, u"UZY_U0"_s).toInt(), 1);
     }
 
+    // Nicks another program stored differing only in case: either user can
+    // still be edited as long as the nick itself stays.
+    void editingOneOfTwoNicksDifferingInCase()
+    {
+        connect();
+        addUser(u"ANNA"_s, 1);
+        addUser(u"anna"_s, 0);
+        TSYSF7 list;
+        showList(list, [&](TSYSF7 &w) {
+            select(w, u"anna"_s);
+            onCard([](TSYSF12 &card) {
+                type(card.EUZY_NAZWISKO, u"Anna Mala"_s);
+                RecordingMessages messages;
+                card.BZapisz->click();
+                QVERIFY(messages.shown.isEmpty());
+                QVERIFY(!card.isVisible());
+            });
+            w.Action5->trigger();
+        });
+        QCOMPARE(column(u"anna"_s, u"UZY_NAZWISKO"_s).toString(), u"Anna Mala"_s);
+    }
+
     void actionsFollowTheAdministratorFlag()
     {
         connect();

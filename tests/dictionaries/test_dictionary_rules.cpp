@@ -254,6 +254,14 @@ private slots:
         QCOMPARE(count(ShiftSchemeKind), 2);
         QCOMPARE(value(first.positionId, u"SLO_NAZWA"_s), u"Biuro"_s);
 
+        // A code longer than the kind's codes is found as it was stored (cut).
+        call.NAZWA = u"ABCDEFG;Długi kod;7-15"_s;
+        const Showing longCode = show(call, ShiftSchemeKind);
+        call.NAZWA = u"ABCDEFG;Długi kod;7-15"_s;
+        QCOMPARE(show(call, ShiftSchemeKind).positionId, longCode.positionId);
+        QCOMPARE(count(ShiftSchemeKind), 3);
+        db::execute(db(), u"DELETE FROM slownik WHERE SLO_ID = :ID"_s, {{u":ID"_s, longCode.positionId}});
+
         // Codes are matched exactly: "u" is another scheme than "U".
         call.NAZWA = u"u;Umysłowi małe"_s;
         const Showing lower = show(call, ShiftSchemeKind);

@@ -118,6 +118,15 @@ private slots:
         w.reject();
         QCOMPARE(count(41), 1);
         QCOMPARE(w.ID, 0);
+
+        // Restoring the default layout shows the list again: the blank row
+        // of the earlier showing goes then, not left behind for good.
+        w.show();
+        w.NavInsert->click();
+        QCOMPARE(count(41), 2);
+        w.PrzywrocUklad();
+        w.reject();
+        QCOMPARE(count(41), 1);
     }
 
     void pickerReturnsChosenRow()

@@ -271,7 +271,10 @@ void TSYSF12::Zapisz()
         row.updateRecord();
         if (!row.isEditing())
             row.edit();
-        if (const std::optional<QString> other = admin::NickDifferingInCase(
+        // Only a new or renamed nick is checked: two users whose nicks another
+        // program stored differing in case can still be edited.
+        const bool nickChanged = row.state() == BufferState::Insert || row.text(nickField) != row.originalValue(nickField).toString();
+        if (const std::optional<QString> other = !nickChanged ? std::nullopt : admin::NickDifferingInCase(
                 row.database(), row.text(nickField), row.originalValue(nickField).toString())) {
             warning(admin::NickDifferingInCaseMessage(*other));
             EUZY_NICK->setFocus();

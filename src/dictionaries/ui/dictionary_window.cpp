@@ -280,7 +280,9 @@ void TSLOWNIKF::showEvent(QShowEvent *event)
 void TSLOWNIKF::FormShow()
 {
     m_memo = false;
-    m_newRows.clear();
+    // Showing again (the default layout restored) drops what an earlier
+    // showing inserted and left blank, as closing does.
+    removeBlankNewRows();
     m_currentDropped = false;
     DS->model()->close();
     Showing showing;
@@ -552,18 +554,23 @@ void TSLOWNIKF::done(int result)
     FormHide();
 }
 
+void TSLOWNIKF::removeBlankNewRows()
+{
+    // What the window inserted and the user left without code and name is not kept.
+    // It stood on such a row: nothing is chosen.
+    const int current = m_newRows.isEmpty() ? 0 : currentId();
+    m_currentDropped = false;
+    for (const int id : std::as_const(m_newRows)) {
+        if (m_call.removeIfBlank(id))
+            m_currentDropped = m_currentDropped || id == current;
+    }
+    m_newRows.clear();
+}
+
 void TSLOWNIKF::FormClose()
 {
     try {
-        // What the window inserted and the user left without code and name is not kept.
-        // It stood on such a row: nothing is chosen.
-        const int current = currentId();
-        m_currentDropped = false;
-        for (const int id : std::as_const(m_newRows)) {
-            if (m_call.removeIfBlank(id))
-                m_currentDropped = m_currentDropped || id == current;
-        }
-        m_newRows.clear();
+        removeBlankNewRows();
         if (m_currentDropped)
             reload(0);
         QString state;

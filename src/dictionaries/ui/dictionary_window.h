@@ -152,6 +152,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Deletes the rows this showing inserted that are still without code and
+    // name; m_currentDropped tells whether the current row was one of them.
+    void removeBlankNewRows();
     void FormClose();
     void FormHide();
     void reload(int keepId);
