@@ -5,6 +5,7 @@
 #include "db/schema_catalogue.h"
 #include "db/schema_update.h"
 #include "db/sql_dialect.h"
+#include "db/sqlite_extensions.h"
 #include "db/transaction.h"
 
 #include <QFile>
@@ -263,16 +264,118 @@ private:
     QString m_error;
 };
 
-void dropPostgresDatabase(const db::ConnectionSettings &settings)
+// Creates the new PostgreSQL database. One that exists already (another
+// workstation may have made it since the name was chosen) is an error: it is
+// not this restore's to fill, nor to drop.
+void createPostgresDatabase(const db::ConnectionSettings &settings)
+{
+    if (settings.database.trimmed().isEmpty())
+        throw RestoreError(u"Brak nazwy bazy danych."_s);
+    MaintenanceConnection maintenance(settings);
+    try {
+        // CREATE DATABASE takes no parameters: the name is quoted as an identifier, case kept.
+        db::executeDirect(maintenance.db(), u"CREATE DATABASE "_s + doubleQuoted(settings.database));
+    } catch (const db::DbError &e) {
+        if (e.nativeCode() == u"42P04"_s) // duplicate_database
+            throw RestoreError(u"Baza danych \""_s + settings.database + u"\" już istnieje."_s);
+        throw RestoreError(e.engineMessage(), e.sql());
+    }
+}
+
+// Drops the database this restore created; returns why that failed (empty
+// when it is gone).
+QString dropPostgresDatabase(const db::ConnectionSettings &settings)
 {
     try {
         MaintenanceConnection maintenance(settings);
-        // DROP DATABASE takes no parameters: the name is quoted as an identifier, case kept.
         db::executeDirect(maintenance.db(), u"DROP DATABASE IF EXISTS "_s
                                                 + doubleQuoted(settings.database) + u" WITH (FORCE)"_s);
-    } catch (const Error &) {
-        // The restore's own failure is what the user is told.
+        return {};
+    } catch (const db::DbError &e) {
+        return e.engineMessage();
+    } catch (const Error &e) {
+        return e.message();
     }
+}
+
+// Ends a restore that failed after creating its database: the database is
+// dropped again, and when that fails too the error says so and marks the
+// database as left behind.
+[[noreturn]] void abandonDatabase(const db::ConnectionSettings &settings, const QString &message,
+                                  const QString &statement)
+{
+    const QString dropError = dropPostgresDatabase(settings);
+    if (dropError.isEmpty())
+        throw RestoreError(message, statement);
+    throw RestoreError(message + u"\r\nNie udało się usunąć niepełnej bazy danych \""_s + settings.database
+                           + u"\"; nie należy jej używać.\r\n"_s + dropError,
+                       statement, true);
+}
+
+// SQLite's own consistency check of a backup file. Indexes are checked in
+// their collation order, so the program's collation is registered first.
+void checkSqliteIntegrity(const QString &file)
+{
+    const QString statement = u"PRAGMA integrity_check"_s;
+    SqliteFile backup(file, SQLITE_OPEN_READONLY);
+    QString reason;
+    if (!db::registerSqliteExtensions(backup.handle(), &reason))
+        throw RestoreError(reason);
+    QStringList problems;
+    try {
+        SqliteStatement check(backup, statement);
+        while (check.next())
+            problems.append(check.text(0));
+    } catch (const RestoreError &e) {
+        problems = {e.message()}; // a file too damaged to be checked at all
+    }
+    if (problems == QStringList{u"ok"_s})
+        return;
+    throw RestoreError(u"Plik archiwum jest uszkodzony.\r\n"_s + problems.mid(0, 5).join(u"\r\n"_s), statement);
+}
+
+// The tables and columns holding data in a SQLite backup that the schema
+// catalogue does not know: a copy through the catalogue would lose them.
+QStringList unknownSourceData(const SqliteFile &source)
+{
+    const QString schemaTable = QString::fromUtf16(db::schemaTableName);
+    QStringList unknown;
+    const auto tables = sqliteTables(source);
+    for (auto it = tables.cbegin(); it != tables.cend(); ++it) {
+        const auto &[name, columns] = it.value();
+        if (it.key().startsWith(u"sqlite_"_s) || it.key().compare(schemaTable, Qt::CaseInsensitive) == 0)
+            continue;
+        const std::optional<db::TableDef> table = db::catalogue().table(name);
+        if (!table) {
+            SqliteStatement rows(source, u"SELECT 1 FROM "_s + doubleQuoted(name) + u" LIMIT 1"_s);
+            if (rows.next())
+                unknown.append(u"tabela "_s + name);
+            continue;
+        }
+        for (const QString &column : columns) {
+            if (table->findColumn(column))
+                continue;
+            SqliteStatement values(source, u"SELECT 1 FROM "_s + doubleQuoted(name) + u" WHERE "_s
+                                               + doubleQuoted(column) + u" IS NOT NULL LIMIT 1"_s);
+            if (values.next())
+                unknown.append(u"kolumna "_s + name + u'.' + column);
+        }
+    }
+    unknown.sort(Qt::CaseInsensitive);
+    return unknown;
+}
+
+// A SQLite backup to be copied through the catalogue must be sound and hold
+// nothing the catalogue would leave out.
+void checkCopySource(const QString &file)
+{
+    checkSqliteIntegrity(file);
+    SqliteFile source(file, SQLITE_OPEN_READONLY);
+    const QStringList unknown = unknownSourceData(source);
+    if (!unknown.isEmpty())
+        throw RestoreError(u"Archiwum zawiera dane nieznane tej wersji programu (pochodzi z nowszej wersji?): "_s
+                           + unknown.join(u", "_s)
+                           + u". Na serwerze PostgreSQL zostałyby pominięte, więc bazy nie odtworzono."_s);
 }
 
 // One catalogued value from a SQLite backup, in the form PostgreSQL takes it.
@@ -385,6 +488,7 @@ void restoreSqlite(const db::ConnectionSettings &settings, const QString &file)
     QFile::remove(part);
     try {
         sqliteBackup(file, part);
+        checkSqliteIntegrity(part);
     } catch (...) {
         QFile::remove(part);
         throw;
@@ -406,23 +510,22 @@ void restoreSqlite(const db::ConnectionSettings &settings, const QString &file)
 
 void restorePostgres(const db::ConnectionSettings &settings, const QString &file, BackupFormat format)
 {
-    try {
-        if (db::databaseExists(settings))
-            throw RestoreError(u"Baza danych \""_s + settings.database + u"\" już istnieje."_s);
-        db::createDatabase(settings);
-    } catch (const db::DbError &e) {
-        throw RestoreError(e.engineMessage(), e.sql());
-    }
+    if (format == BackupFormat::SqliteDatabase)
+        checkCopySource(file);
+    createPostgresDatabase(settings);
 
     if (format == BackupFormat::PostgresDump) {
         const QStringList arguments{u"--no-owner"_s, u"--no-privileges"_s, u"--single-transaction"_s,
                                     u"--exit-on-error"_s, u"--no-password"_s,
                                     u"--dbname="_s + conninfo(settings), file};
-        const ProcessResult result = runPostgresTool(u"pg_restore"_s, arguments, &settings);
-        if (result.exitCode != 0) {
-            dropPostgresDatabase(settings);
-            throw RestoreError(result.errors, result.commandLine);
+        ProcessResult result;
+        try {
+            result = runPostgresTool(u"pg_restore"_s, arguments, &settings);
+        } catch (const RestoreError &e) {
+            abandonDatabase(settings, e.message(), e.statement());
         }
+        if (result.exitCode != 0)
+            abandonDatabase(settings, result.errors, result.commandLine);
         return;
     }
 
@@ -436,12 +539,13 @@ void restorePostgres(const db::ConnectionSettings &settings, const QString &file
         db::closeConnection(name);
     } catch (const db::DbError &e) {
         db::closeConnection(name);
-        dropPostgresDatabase(settings);
-        throw RestoreError(e.engineMessage(), e.sql());
-    } catch (const Error &) {
+        abandonDatabase(settings, e.engineMessage(), e.sql());
+    } catch (const RestoreError &e) {
         db::closeConnection(name);
-        dropPostgresDatabase(settings);
-        throw;
+        abandonDatabase(settings, e.message(), e.statement());
+    } catch (const Error &e) {
+        db::closeConnection(name);
+        abandonDatabase(settings, e.message(), e.detail());
     }
 }
 

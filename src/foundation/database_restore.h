@@ -21,13 +21,18 @@ namespace tmr {
 class RestoreError : public Error
 {
 public:
-    explicit RestoreError(QString message, QString statement = {})
-        : Error(message, statement), m_statement(std::move(statement)) {}
+    explicit RestoreError(QString message, QString statement = {}, bool databaseLeftBehind = false)
+        : Error(message, statement), m_statement(std::move(statement)),
+          m_databaseLeftBehind(databaseLeftBehind) {}
 
     const QString &statement() const noexcept { return m_statement; }
+    // The restore had created its database and could not remove it again:
+    // that database is half-made and must not be used.
+    bool databaseLeftBehind() const noexcept { return m_databaseLeftBehind; }
 
 private:
     QString m_statement;
+    bool m_databaseLeftBehind = false;
 };
 
 enum class BackupFormat { SqliteDatabase, PostgresDump };
@@ -46,8 +51,11 @@ struct BackupContents
 BackupContents ReadBackupContents(const QString &file, db::Engine target);
 
 // Creates the database of the settings (server and database) from the backup
-// file. A database of that name must not exist yet. Nothing is left behind
-// when the restore fails: the new database is removed again. Throws
+// file. A database of that name must not exist yet. A damaged SQLite backup
+// is refused, and so is one holding tables or columns the schema catalogue
+// does not know when it would be copied through the catalogue. Nothing is
+// left behind when the restore fails: the new database is removed again
+// (when even that fails, the error says so: databaseLeftBehind()). Throws
 // RestoreError.
 void RestoreDatabase(const db::ConnectionSettings &settings, const QString &file);
 

@@ -45,6 +45,39 @@ class RestoreTest : public QObject
         return path;
     }
 
+    // A copy of the sample whose table `table` has its first row pointing
+    // past the end of its page: the header and the schema still read well.
+    QString damagedSample(const QString &table)
+    {
+        const QString path = m_files.filePath(u"uszkodzona.bak"_s);
+        QFile::remove(path);
+        if (!QFile::copy(test::sampleBackupFile(), path))
+            qFatal("cannot copy the sample");
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        sqlite3 *db = nullptr;
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_open(QFile::encodeName(path).constData(), &db);
+        sqlite3_prepare_v2(db, "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_master"
+                               " WHERE name = ?1", -1, &stmt, nullptr);
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(stmt, 1, name.constData(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(stmt) != SQLITE_ROW)
+            qFatal("no table %s", name.constData());
+        const qint64 root = sqlite3_column_int64(stmt, 0);
+        const qint64 pageSize = sqlite3_column_int64(stmt, 1);
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite))
+            qFatal("cannot open %s", qPrintable(path));
+        // A leaf page's header is 8 bytes; the first cell pointer follows it.
+        file.seek((root - 1) * pageSize + 8);
+        const quint16 pastTheEnd = quint16(pageSize - 2);
+        file.write(QByteArray{char(pastTheEnd >> 8), char(pastTheEnd & 0xff)});
+        return path;
+    }
+
     void expectRestoreError(const db::ConnectionSettings &settings, const QString &file, const QString &message)
     {
         try {
@@ -206,6 +239,83 @@ private slots:
             QVERIFY2(e.statement().startsWith(u"INSERT INTO \"snick\""_s), qPrintable(e.statement()));
         }
         QVERIFY(!db::databaseExists(m_fixture->settings(name)));
+    }
+
+    // A damaged backup is refused on either engine and leaves nothing.
+    void damagedBackupRefused()
+    {
+        const QString file = damagedSample(u"hkontrah"_s);
+        QVERIFY(ReadBackupContents(file, m_fixture->settings(u"X"_s).engine()).complete);
+        const QString name = m_fixture->database(u"USZK"_s);
+        const db::ConnectionSettings settings = m_fixture->settings(name);
+        try {
+            RestoreDatabase(settings, file);
+            QFAIL("the restore succeeded");
+        } catch (const RestoreError &e) {
+            QVERIFY2(e.message().startsWith(u"Plik archiwum jest uszkodzony.\r\n"_s), qPrintable(e.message()));
+            QVERIFY(!e.databaseLeftBehind());
+        }
+        QVERIFY(!db::databaseExists(settings));
+        if (!m_fixture->postgres())
+            QVERIFY(!QFileInfo::exists(db::databaseFile(settings) + u".part"_s));
+    }
+
+    // Tables and columns holding data the schema catalogue does not know
+    // (a backup of a newer version) would be lost on the way to PostgreSQL:
+    // such a backup is refused there. Empty ones do not matter. The embedded
+    // engine copies the file whole and keeps them.
+    void unknownDataInBackup_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("unknown");
+        QTest::newRow("table with rows")
+            << QStringList{u"CREATE TABLE tmr_nowa (NOW_ID INTEGER, NOW_OPIS TEXT)"_s,
+                           u"INSERT INTO tmr_nowa VALUES (1, 'x')"_s}
+            << u"tabela tmr_nowa"_s;
+        QTest::newRow("column with values")
+            << QStringList{u"ALTER TABLE hkontrah ADD COLUMN KON_NOWA TEXT"_s,
+                           u"UPDATE hkontrah SET KON_NOWA = 'y' WHERE KON_TYP = 'F'"_s}
+            << u"kolumna hkontrah.KON_NOWA"_s;
+        QTest::newRow("both")
+            << QStringList{u"CREATE TABLE tmr_nowa (NOW_ID INTEGER)"_s, u"INSERT INTO tmr_nowa VALUES (1)"_s,
+                           u"ALTER TABLE snick ADD COLUMN UZY_NOWA INTEGER"_s, u"UPDATE snick SET UZY_NOWA = 0"_s}
+            << u"kolumna snick.UZY_NOWA, tabela tmr_nowa"_s;
+        QTest::newRow("empty table, column of NULLs")
+            << QStringList{u"CREATE TABLE tmr_nowa (NOW_ID INTEGER)"_s,
+                           u"ALTER TABLE hkontrah ADD COLUMN KON_NOWA TEXT"_s}
+            << QString();
+    }
+
+    void unknownDataInBackup()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, unknown);
+        const QString file = m_files.filePath(u"nowsza.bak"_s);
+        QFile::remove(file);
+        QVERIFY(QFile::copy(test::sampleBackupFile(), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        sqliteFile(u"nowsza.bak"_s, statements);
+
+        const QString name = m_fixture->database(u"NOWSZA"_s);
+        const db::ConnectionSettings settings = m_fixture->settings(name);
+        if (m_fixture->postgres() && !unknown.isEmpty()) {
+            try {
+                RestoreDatabase(settings, file);
+                QFAIL("the restore succeeded");
+            } catch (const RestoreError &e) {
+                QVERIFY2(e.message().contains(u": "_s + unknown + u". "_s), qPrintable(e.message()));
+            }
+            QVERIFY(!db::databaseExists(settings));
+            return;
+        }
+        RestoreDatabase(settings, file);
+        {
+            const QSqlDatabase db = db::openConnection(u"restored"_s, settings);
+            QCOMPARE(db::selectValue(db, u"SELECT COUNT(*) FROM snick WHERE UZY_NICK = 'DEMO'"_s).toInt(), 1);
+            if (!m_fixture->postgres() && unknown.contains(u"tabela"_s))
+                QCOMPARE(db::selectValue(db, u"SELECT COUNT(*) FROM tmr_nowa"_s).toInt(), 1);
+        }
+        db::closeConnection(u"restored"_s);
     }
 
     void backupOfALiveDatabase()
