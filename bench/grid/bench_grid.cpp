@@ -12,7 +12,7 @@
 #include "db/schema_catalogue.h"
 #include "db/schema_update.h"
 #include "db/sql_dialect.h"
-#include "foundation/ui/data_grid.h"
+#include "foundation/ui/grid/data_grid.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -15,10 +15,10 @@
 #include "db/schema_catalogue.h"
 #include "db/schema_update.h"
 #include "db/sql_dialect.h"
-#include "foundation/data_module.h"
-#include "foundation/grid_query_model.h"
-#include "foundation/records.h"
-#include "foundation/ui/list_window.h"
+#include "foundation/data/data_module.h"
+#include "foundation/grid/grid_query_model.h"
+#include "foundation/records/records.h"
+#include "foundation/ui/grid/list_window.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 #include "month_rows.h"
 
 #include "db/transaction.h"
-#include "foundation/records.h"
-#include "foundation/row_insert.h"
-#include "foundation/system_parameters.h"
+#include "foundation/records/records.h"
+#include "foundation/data/row_insert.h"
+#include "foundation/data/system_parameters.h"
 #include "timerecords/time_row.h"
 
 #include <QDate>

@@ -3,9 +3,9 @@
 #include "db/query.h"
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
-#include "foundation/password.h"
-#include "foundation/records.h"
-#include "foundation/system_parameters.h"
+#include "foundation/login/password.h"
+#include "foundation/records/records.h"
+#include "foundation/data/system_parameters.h"
 #include "platform/clock.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "admin/ui/admin_windows.h"
 #include "dictionaries/ui/install_windows.h"
-#include "foundation/ui/program_startup.h"
+#include "foundation/ui/shell/program_startup.h"
 #include "timerecords/ui/install_windows.h"
 
 // The program TMR: each area registers the openers of its windows, then the

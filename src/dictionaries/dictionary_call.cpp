@@ -5,11 +5,11 @@
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
 #include "dictionaries/dictionary_rules.h"
-#include "foundation/data_module.h"
-#include "foundation/default_null_fields.h"
-#include "foundation/record_buffer.h"
-#include "foundation/records.h"
-#include "foundation/text_helpers.h"
+#include "foundation/data/data_module.h"
+#include "foundation/data/default_null_fields.h"
+#include "foundation/grid/record_buffer.h"
+#include "foundation/records/records.h"
+#include "foundation/text/text_helpers.h"
 #include "platform/clock.h"
 
 #include <QSqlRecord>

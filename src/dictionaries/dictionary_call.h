@@ -12,7 +12,7 @@
 #include "db/query.h"
 #include "dictionaries/dictionary_kinds.h"
 #include "dictionaries/dictionary_rules.h"
-#include "foundation/grid_columns.h"
+#include "foundation/grid/grid_columns.h"
 
 #include <QList>
 #include <QSqlDatabase>

@@ -1,8 +1,8 @@
 #include "dictionaries/dictionary_kinds.h"
 
 #include "db/schema_catalogue.h"
-#include "foundation/records.h"
-#include "foundation/system_parameters.h"
+#include "foundation/records/records.h"
+#include "foundation/data/system_parameters.h"
 
 #include <algorithm>
 #include <utility>

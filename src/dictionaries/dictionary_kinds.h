@@ -10,7 +10,7 @@
 // applied under the conditions of the moment (module code, site variant,
 // program parameter 299, the caller's mode).
 
-#include "foundation/grid_columns.h"
+#include "foundation/grid/grid_columns.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "dictionaries/dictionary_rules.h"
 
 #include "dictionaries/dictionary_kinds.h"
-#include "foundation/number_mask.h"
-#include "foundation/text_helpers.h"
+#include "foundation/data/number_mask.h"
+#include "foundation/text/text_helpers.h"
 
 #include <algorithm>
 

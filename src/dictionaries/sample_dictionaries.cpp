@@ -1,7 +1,7 @@
 #include "dictionaries/sample_dictionaries.h"
 
 #include "dictionaries/dictionary_kinds.h"
-#include "foundation/row_insert.h"
+#include "foundation/data/row_insert.h"
 
 using namespace Qt::StringLiterals;
 

@@ -2,8 +2,8 @@
 
 #include "db/query.h"
 #include "db/transaction.h"
-#include "foundation/number_mask.h"
-#include "foundation/system_parameters.h"
+#include "foundation/data/number_mask.h"
+#include "foundation/data/system_parameters.h"
 #include "platform/messages.h"
 
 #include <QSet>

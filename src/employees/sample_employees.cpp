@@ -2,7 +2,7 @@
 
 #include "db/query.h"
 #include "employees/absence_rules.h"
-#include "foundation/row_insert.h"
+#include "foundation/data/row_insert.h"
 
 #include <QDateTime>
 

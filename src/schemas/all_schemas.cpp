@@ -1,7 +1,7 @@
 #include "schemas/all_schemas.h"
 
 #include "employees/schema.h"
-#include "foundation/schema.h"
+#include "foundation/data/schema.h"
 #include "registers/schema.h"
 #include "timerecords/schema.h"
 

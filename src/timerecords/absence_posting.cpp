@@ -3,7 +3,7 @@
 #include "db/query.h"
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
-#include "foundation/polish_formats.h"
+#include "foundation/records/polish_formats.h"
 #include "platform/money.h"
 #include "timerecords/month_totals.h"
 #include "timerecords/time_row_repository.h"

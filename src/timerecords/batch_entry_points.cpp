@@ -1,7 +1,7 @@
 #include "timerecords/batch_entry_points.h"
 
-#include "foundation/line_printer.h"
-#include "foundation/polish_formats.h"
+#include "foundation/print/line_printer.h"
+#include "foundation/records/polish_formats.h"
 #include "platform/clock.h"
 #include "timerecords/booking.h"
 #include "timerecords/month_verification.h"

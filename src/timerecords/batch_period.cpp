@@ -1,9 +1,9 @@
 #include "timerecords/batch_period.h"
 
 #include "db/query.h"
-#include "foundation/polish_formats.h"
-#include "foundation/records.h"
-#include "foundation/text_helpers.h"
+#include "foundation/records/polish_formats.h"
+#include "foundation/records/records.h"
+#include "foundation/text/text_helpers.h"
 #include "platform/messages.h"
 
 using namespace Qt::StringLiterals;

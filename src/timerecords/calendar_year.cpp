@@ -1,7 +1,7 @@
 #include "timerecords/calendar_year.h"
 
 #include "db/transaction.h"
-#include "foundation/records.h"
+#include "foundation/records/records.h"
 #include "platform/clock.h"
 #include "timerecords/time_row_repository.h"
 

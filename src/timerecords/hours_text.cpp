@@ -1,6 +1,6 @@
 #include "timerecords/hours_text.h"
 
-#include "foundation/text_helpers.h"
+#include "foundation/text/text_helpers.h"
 #include "platform/money.h"
 
 namespace tmr::timerecords {

@@ -1,10 +1,10 @@
 #include "timerecords/month_sheet.h"
 
 #include "db/query.h"
-#include "foundation/number_mask.h"
-#include "foundation/polish_formats.h"
-#include "foundation/records.h"
-#include "foundation/text_helpers.h"
+#include "foundation/data/number_mask.h"
+#include "foundation/records/polish_formats.h"
+#include "foundation/records/records.h"
+#include "foundation/text/text_helpers.h"
 #include "timerecords/time_row_repository.h"
 
 #include <array>

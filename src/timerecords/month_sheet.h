@@ -5,7 +5,7 @@
 // of the schedule and the actual time and the month's totals. Built on the
 // report layer's page model; the window layer previews it.
 
-#include "foundation/report_document.h"
+#include "foundation/print/report_document.h"
 
 #include <QList>
 #include <QSqlDatabase>

@@ -1,8 +1,8 @@
 #include "timerecords/month_totals.h"
 
 #include "db/query.h"
-#include "foundation/system_parameters.h"
-#include "foundation/text_helpers.h"
+#include "foundation/data/system_parameters.h"
+#include "foundation/text/text_helpers.h"
 #include "platform/money.h"
 
 using namespace Qt::StringLiterals;

@@ -2,9 +2,9 @@
 
 #include "db/query.h"
 #include "db/sql_dialect.h"
-#include "foundation/line_printer.h"
-#include "foundation/number_mask.h"
-#include "foundation/progress.h"
+#include "foundation/print/line_printer.h"
+#include "foundation/data/number_mask.h"
+#include "foundation/text/progress.h"
 #include "platform/messages.h"
 #include "timerecords/batch_period.h"
 #include "timerecords/schema.h"

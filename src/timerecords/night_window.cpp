@@ -1,8 +1,8 @@
 #include "timerecords/night_window.h"
 
 #include "db/query.h"
-#include "foundation/system_parameters.h"
-#include "foundation/time_ranges.h"
+#include "foundation/data/system_parameters.h"
+#include "foundation/text/time_ranges.h"
 #include "timerecords/hours_text.h"
 
 using namespace Qt::StringLiterals;

@@ -2,7 +2,7 @@
 
 #include "db/query.h"
 #include "db/transaction.h"
-#include "foundation/progress.h"
+#include "foundation/text/progress.h"
 #include "platform/messages.h"
 #include "timerecords/batch_period.h"
 #include "timerecords/time_row_repository.h"

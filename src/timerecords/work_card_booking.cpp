@@ -2,8 +2,8 @@
 
 #include "db/query.h"
 #include "db/sql_dialect.h"
-#include "foundation/polish_formats.h"
-#include "foundation/system_parameters.h"
+#include "foundation/records/polish_formats.h"
+#include "foundation/data/system_parameters.h"
 #include "platform/money.h"
 
 using namespace Qt::StringLiterals;

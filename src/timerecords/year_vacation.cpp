@@ -5,7 +5,7 @@
 #include "db/transaction.h"
 #include "employees/absence_rules.h"
 #include "employees/contract_validity.h"
-#include "foundation/system_parameters.h"
+#include "foundation/data/system_parameters.h"
 #include "platform/money.h"
 #include "timerecords/time_row_repository.h"
 

@@ -3,10 +3,10 @@
 
 #include "admin/passwords.h"
 #include "db/query.h"
-#include "foundation/password.h"
-#include "foundation/records.h"
-#include "foundation/row_insert.h"
-#include "foundation/system_parameters.h"
+#include "foundation/login/password.h"
+#include "foundation/records/records.h"
+#include "foundation/data/row_insert.h"
+#include "foundation/data/system_parameters.h"
 #include "platform/clock.h"
 
 using namespace Qt::StringLiterals;

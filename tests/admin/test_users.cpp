@@ -3,7 +3,7 @@
 
 #include "admin/users.h"
 #include "db/query.h"
-#include "foundation/row_insert.h"
+#include "foundation/data/row_insert.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr;

@@ -4,8 +4,8 @@
 #include "time_fixture.h"
 
 #include "db/query.h"
-#include "foundation/line_printer.h"
-#include "foundation/row_insert.h"
+#include "foundation/print/line_printer.h"
+#include "foundation/data/row_insert.h"
 #include "platform/clock.h"
 #include "timerecords/batch_entry_points.h"
 #include "timerecords/month_verification.h"

@@ -2,7 +2,7 @@
 #include "test_main.h"
 #include "time_fixture.h"
 
-#include "foundation/server_now.h"
+#include "foundation/data/server_now.h"
 #include "timerecords/reader_import.h"
 #include "timerecords/stale_events.h"
 #include "timerecords/time_row_repository.h"

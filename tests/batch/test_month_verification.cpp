@@ -4,8 +4,8 @@
 #include "time_fixture.h"
 
 #include "db/query.h"
-#include "foundation/line_printer.h"
-#include "foundation/progress.h"
+#include "foundation/print/line_printer.h"
+#include "foundation/text/progress.h"
 #include "timerecords/month_totals.h"
 #include "timerecords/month_verification.h"
 #include "timerecords/time_row_repository.h"

@@ -5,7 +5,7 @@
 
 #include "db/query.h"
 #include "db/transaction.h"
-#include "foundation/server_now.h"
+#include "foundation/data/server_now.h"
 #include "timerecords/reader_import.h"
 #include "timerecords/stale_events.h"
 #include "timerecords/time_row_repository.h"

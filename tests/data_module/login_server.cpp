@@ -5,8 +5,8 @@
 #include "db/db_error.h"
 #include "db/query.h"
 #include "db/schema_update.h"
-#include "foundation/records.h"
-#include "foundation/schema.h"
+#include "foundation/records/records.h"
+#include "foundation/data/schema.h"
 
 #include <QCoreApplication>
 

@@ -5,10 +5,10 @@
 #include "db/db_error.h"
 #include "db/query.h"
 #include "db/server_time.h"
-#include "foundation/data_module.h"
-#include "foundation/password.h"
-#include "foundation/records.h"
-#include "foundation/row_insert.h"
+#include "foundation/data/data_module.h"
+#include "foundation/login/password.h"
+#include "foundation/records/records.h"
+#include "foundation/data/row_insert.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr;

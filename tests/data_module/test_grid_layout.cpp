@@ -2,10 +2,10 @@
 #include "test_database.h"
 
 #include "db/query.h"
-#include "foundation/data_module.h"
-#include "foundation/grid_layout.h"
-#include "foundation/records.h"
-#include "foundation/user_settings.h"
+#include "foundation/data/data_module.h"
+#include "foundation/data/grid_layout.h"
+#include "foundation/records/records.h"
+#include "foundation/data/user_settings.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr;

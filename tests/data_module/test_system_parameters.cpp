@@ -3,11 +3,11 @@
 #include "scripted_messages.h"
 
 #include "db/query.h"
-#include "foundation/data_module.h"
-#include "foundation/mail_settings.h"
-#include "foundation/records.h"
-#include "foundation/registry_settings.h"
-#include "foundation/system_parameters.h"
+#include "foundation/data/data_module.h"
+#include "foundation/mail/mail_settings.h"
+#include "foundation/records/records.h"
+#include "foundation/data/registry_settings.h"
+#include "foundation/data/system_parameters.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr;

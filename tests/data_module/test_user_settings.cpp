@@ -3,9 +3,9 @@
 
 #include "db/db_error.h"
 #include "db/query.h"
-#include "foundation/data_module.h"
-#include "foundation/records.h"
-#include "foundation/user_settings.h"
+#include "foundation/data/data_module.h"
+#include "foundation/records/records.h"
+#include "foundation/data/user_settings.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr;

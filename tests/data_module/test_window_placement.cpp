@@ -2,10 +2,10 @@
 #include "test_database.h"
 
 #include "db/query.h"
-#include "foundation/data_module.h"
-#include "foundation/records.h"
-#include "foundation/ui/window_placement_widget.h"
-#include "foundation/window_placement.h"
+#include "foundation/data/data_module.h"
+#include "foundation/records/records.h"
+#include "foundation/ui/dialogs/window_placement_widget.h"
+#include "foundation/data/window_placement.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

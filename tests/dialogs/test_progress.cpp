@@ -1,10 +1,10 @@
 #include "test_main.h"
 
-#include "foundation/curl_progress.h"
-#include "foundation/progress.h"
-#include "foundation/remaining_time.h"
-#include "foundation/ui/line_print_window.h"
-#include "foundation/ui/progress_window.h"
+#include "foundation/mail/curl_progress.h"
+#include "foundation/text/progress.h"
+#include "foundation/text/remaining_time.h"
+#include "foundation/ui/print/line_print_window.h"
+#include "foundation/ui/dialogs/progress_window.h"
 #include "platform/clock.h"
 
 #include <QLabel>

@@ -3,16 +3,16 @@
 #include "scripted_messages.h"
 
 #include "db/query.h"
-#include "foundation/data_module.h"
-#include "foundation/record_buffer.h"
-#include "foundation/records.h"
-#include "foundation/row_insert.h"
-#include "foundation/ui/choice_menu.h"
-#include "foundation/ui/column_description_window.h"
-#include "foundation/ui/data_grid.h"
-#include "foundation/ui/date_descriptions_window.h"
-#include "foundation/ui/date_picker.h"
-#include "foundation/ui/extra_description_window.h"
+#include "foundation/data/data_module.h"
+#include "foundation/grid/record_buffer.h"
+#include "foundation/records/records.h"
+#include "foundation/data/row_insert.h"
+#include "foundation/ui/dialogs/choice_menu.h"
+#include "foundation/ui/grid/column_description_window.h"
+#include "foundation/ui/grid/data_grid.h"
+#include "foundation/ui/dialogs/date_descriptions_window.h"
+#include "foundation/ui/dialogs/date_picker.h"
+#include "foundation/ui/dialogs/extra_description_window.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>

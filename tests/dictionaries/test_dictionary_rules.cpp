@@ -4,8 +4,8 @@
 #include "db/query.h"
 #include "dictionaries/dictionary_call.h"
 #include "dictionaries/dictionary_rules.h"
-#include "foundation/records.h"
-#include "foundation/row_insert.h"
+#include "foundation/records/records.h"
+#include "foundation/data/row_insert.h"
 #include "schemas/all_schemas.h"
 
 using namespace Qt::StringLiterals;

@@ -5,10 +5,10 @@
 #include "db/query.h"
 #include "dictionaries/ui/dictionary_window.h"
 #include "dictionaries/ui/install_windows.h"
-#include "foundation/records.h"
-#include "foundation/row_insert.h"
-#include "foundation/ui/extra_description_window.h"
-#include "foundation/ui/main_window.h"
+#include "foundation/records/records.h"
+#include "foundation/data/row_insert.h"
+#include "foundation/ui/dialogs/extra_description_window.h"
+#include "foundation/ui/shell/main_window.h"
 #include "schemas/all_schemas.h"
 
 #include <QPushButton>

@@ -3,7 +3,7 @@
 
 #include "db/query.h"
 #include "employees/contract_validity.h"
-#include "foundation/row_insert.h"
+#include "foundation/data/row_insert.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr;

@@ -6,8 +6,8 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "employees/employee_numbering.h"
-#include "foundation/row_insert.h"
-#include "foundation/system_parameters.h"
+#include "foundation/data/row_insert.h"
+#include "foundation/data/system_parameters.h"
 #include "platform/error.h"
 
 #include <QMutex>

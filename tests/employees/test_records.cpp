@@ -7,7 +7,7 @@
 #include "employees/card_number.h"
 #include "employees/employee_codes.h"
 #include "employees/extra_field_labels.h"
-#include "foundation/row_insert.h"
+#include "foundation/data/row_insert.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr;

@@ -5,7 +5,7 @@
  *   wSYSTEM slot 49 := "gotowe";
  *   wPARAM slot 1  := emptied.
  * An argument "pomin" makes it answer TMR_NOT_HANDLED and touch nothing. */
-#include "foundation/records.h"
+#include "foundation/records/records.h"
 
 #define EXPORT __attribute__((visibility("default")))
 

@@ -1,5 +1,5 @@
 #include "test_main.h"
-#include "foundation/polish_formats.h"
+#include "foundation/records/polish_formats.h"
 
 #include <limits>
 

@@ -1,5 +1,5 @@
 #include "test_main.h"
-#include "foundation/records.h"
+#include "foundation/records/records.h"
 
 #include <QLibrary>
 #include <malloc.h>

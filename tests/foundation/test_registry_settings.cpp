@@ -1,5 +1,5 @@
 #include "test_main.h"
-#include "foundation/registry_settings.h"
+#include "foundation/data/registry_settings.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 #include "test_main.h"
 #include "scripted_messages.h"
-#include "foundation/grid_export.h"
-#include "foundation/polish_letters.h"
-#include "foundation/registry_settings.h"
-#include "foundation/ui/grid_export_view.h"
+#include "foundation/grid/grid_export.h"
+#include "foundation/text/polish_letters.h"
+#include "foundation/data/registry_settings.h"
+#include "foundation/ui/grid/grid_export_view.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -1,9 +1,9 @@
 #include "test_main.h"
 #include "test_database.h"
-#include "foundation/data_module.h"
-#include "foundation/records.h"
-#include "foundation/ui/font_from_setting.h"
-#include "foundation/user_settings.h"
+#include "foundation/data/data_module.h"
+#include "foundation/records/records.h"
+#include "foundation/ui/dialogs/font_from_setting.h"
+#include "foundation/data/user_settings.h"
 
 #include <QLabel>
 

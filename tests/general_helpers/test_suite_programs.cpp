@@ -1,7 +1,7 @@
 #include "test_main.h"
 #include "scripted_messages.h"
-#include "foundation/records.h"
-#include "foundation/suite_programs.h"
+#include "foundation/records/records.h"
+#include "foundation/modules/suite_programs.h"
 
 using namespace Qt::StringLiterals;
 using tmr::SuiteProgramStart;

@@ -3,14 +3,14 @@
 #include "scripted_messages.h"
 #include "grid_fixture.h"
 
-#include "foundation/polish_formats.h"
-#include "foundation/polish_letters.h"
-#include "foundation/records.h"
-#include "foundation/user_settings.h"
-#include "foundation/ui/data_grid.h"
-#include "foundation/ui/grid_header_view.h"
-#include "foundation/ui/qt_colors.h"
-#include "foundation/ui/visible_columns_dialog.h"
+#include "foundation/records/polish_formats.h"
+#include "foundation/text/polish_letters.h"
+#include "foundation/records/records.h"
+#include "foundation/data/user_settings.h"
+#include "foundation/ui/grid/data_grid.h"
+#include "foundation/ui/grid/grid_header_view.h"
+#include "foundation/ui/dialogs/qt_colors.h"
+#include "foundation/ui/grid/visible_columns_dialog.h"
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>

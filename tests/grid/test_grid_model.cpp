@@ -5,10 +5,10 @@
 
 #include "db/db_error.h"
 #include "db/sql_dialect.h"
-#include "foundation/grid_columns.h"
-#include "foundation/grid_marks.h"
-#include "foundation/grid_query_model.h"
-#include "foundation/order_by.h"
+#include "foundation/grid/grid_columns.h"
+#include "foundation/grid/grid_marks.h"
+#include "foundation/grid/grid_query_model.h"
+#include "foundation/grid/order_by.h"
 
 #include <QAbstractItemModelTester>
 

@@ -3,8 +3,8 @@
 #include "list_fixture.h"
 
 #include "db/query.h"
-#include "foundation/grid_query_model.h"
-#include "foundation/list_query.h"
+#include "foundation/grid/grid_query_model.h"
+#include "foundation/grid/list_query.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr;

@@ -1,6 +1,6 @@
 #include "test_main.h"
 
-#include "foundation/subtotals.h"
+#include "foundation/grid/subtotals.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr;

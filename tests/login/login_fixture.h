@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/connection.h"
-#include "foundation/login_gateway.h"
+#include "foundation/login/login_gateway.h"
 
 #include <QSqlDatabase>
 #include <QString>

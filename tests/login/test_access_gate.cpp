@@ -3,9 +3,9 @@
 #include "scripted_messages.h"
 
 #include "db/query.h"
-#include "foundation/access_gate.h"
-#include "foundation/data_module.h"
-#include "foundation/records.h"
+#include "foundation/login/access_gate.h"
+#include "foundation/data/data_module.h"
+#include "foundation/records/records.h"
 
 #include <tuple>
 

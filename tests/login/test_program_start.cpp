@@ -3,7 +3,7 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/schema_update.h"
-#include "foundation/row_insert.h"
+#include "foundation/data/row_insert.h"
 #include "schemas/all_schemas.h"
 
 #include <QProcess>

@@ -2,8 +2,8 @@
 #include "login_fixture.h"
 
 #include "db/query.h"
-#include "foundation/database_restore.h"
-#include "foundation/row_insert.h"
+#include "foundation/login/database_restore.h"
+#include "foundation/data/row_insert.h"
 
 #include <QDir>
 #include <QProcess>

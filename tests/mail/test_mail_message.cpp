@@ -1,6 +1,6 @@
 #include "test_main.h"
 
-#include "foundation/mail_message.h"
+#include "foundation/mail/mail_message.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "test_main.h"
 #include "mail_test_support.h"
 
-#include "foundation/mail_message.h"
-#include "foundation/smtp_client.h"
+#include "foundation/mail/mail_message.h"
+#include "foundation/mail/smtp_client.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr;

@@ -2,7 +2,7 @@
  * its export defines one action, caption "Wtyczka", hint "Podpowiedź
  * wtyczki", category "Funkcje". Every call appends "call:" + wPARAM slot 0
  * + ";" to wSYSTEM slot 44, so the test sees what the caller passed. */
-#include "foundation/records.h"
+#include "foundation/records/records.h"
 
 #define EXPORT __attribute__((visibility("default")))
 

@@ -1,6 +1,6 @@
 #include "module_folder.h"
 
-#include "foundation/module_calls.h"
+#include "foundation/modules/module_calls.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,10 +3,10 @@
 
 #include "test_main.h"
 #include "module_folder.h"
-#include "foundation/extension_actions.h"
-#include "foundation/module_calls.h"
-#include "foundation/records.h"
-#include "foundation/ui/extension_qactions.h"
+#include "foundation/modules/extension_actions.h"
+#include "foundation/modules/module_calls.h"
+#include "foundation/records/records.h"
+#include "foundation/ui/shell/extension_qactions.h"
 
 #include <QAction>
 #include <QTimer>

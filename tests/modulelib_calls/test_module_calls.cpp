@@ -4,8 +4,8 @@
 #include "test_main.h"
 #include "module_folder.h"
 #include "scripted_messages.h"
-#include "foundation/module_calls.h"
-#include "foundation/records.h"
+#include "foundation/modules/module_calls.h"
+#include "foundation/records/records.h"
 
 #include <QCoreApplication>
 #include <QFile>

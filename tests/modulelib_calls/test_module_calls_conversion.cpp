@@ -5,8 +5,8 @@
 #include "test_main.h"
 #include "module_folder.h"
 #include "scripted_messages.h"
-#include "foundation/module_calls.h"
-#include "foundation/records.h"
+#include "foundation/modules/module_calls.h"
+#include "foundation/records/records.h"
 
 using namespace Qt::StringLiterals;
 using tmr::CallModule;

@@ -4,9 +4,9 @@
 #include "test_main.h"
 #include "module_folder.h"
 #include "scripted_messages.h"
-#include "foundation/document_types.h"
-#include "foundation/module_calls.h"
-#include "foundation/records.h"
+#include "foundation/modules/document_types.h"
+#include "foundation/modules/module_calls.h"
+#include "foundation/records/records.h"
 
 #include <QSet>
 

@@ -6,12 +6,12 @@
 #include "db/query.h"
 #include "db/schema_catalogue.h"
 #include "db/sql_dialect.h"
-#include "foundation/list_navigator.h"
-#include "foundation/record_buffer.h"
-#include "foundation/records.h"
-#include "foundation/ui/card_window.h"
-#include "foundation/ui/field_binders.h"
-#include "foundation/ui/rights_by_tag.h"
+#include "foundation/grid/list_navigator.h"
+#include "foundation/grid/record_buffer.h"
+#include "foundation/records/records.h"
+#include "foundation/ui/grid/card_window.h"
+#include "foundation/ui/grid/field_binders.h"
+#include "foundation/ui/dialogs/rights_by_tag.h"
 
 #include <QAction>
 #include <QBuffer>

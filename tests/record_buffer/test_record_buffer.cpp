@@ -6,8 +6,8 @@
 #include "db/schema_catalogue.h"
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
-#include "foundation/default_null_fields.h"
-#include "foundation/record_buffer.h"
+#include "foundation/data/default_null_fields.h"
+#include "foundation/grid/record_buffer.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr;

@@ -4,9 +4,9 @@
 // files where the test says and record what reached the desktop, and
 // scripted file dialogs.
 
-#include "foundation/line_printer.h"
-#include "foundation/records.h"
-#include "foundation/ui/file_dialogs.h"
+#include "foundation/print/line_printer.h"
+#include "foundation/records/records.h"
+#include "foundation/ui/dialogs/file_dialogs.h"
 #include "platform/clock.h"
 
 #include <QFile>

@@ -2,11 +2,11 @@
 #include "scripted_messages.h"
 #include "report_test_support.h"
 
-#include "foundation/line_printer.h"
-#include "foundation/table_printer.h"
-#include "foundation/ui/line_print_window.h"
-#include "foundation/ui/print_table_view.h"
-#include "foundation/ui/report_renderer.h"
+#include "foundation/print/line_printer.h"
+#include "foundation/print/table_printer.h"
+#include "foundation/ui/print/line_print_window.h"
+#include "foundation/ui/print/print_table_view.h"
+#include "foundation/ui/print/report_renderer.h"
 #include "platform/settings.h"
 
 #include <QButtonGroup>

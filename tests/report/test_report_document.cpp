@@ -1,8 +1,8 @@
 #include "test_main.h"
 
-#include "foundation/grid_print.h"
-#include "foundation/report_document.h"
-#include "foundation/ui/report_renderer.h"
+#include "foundation/grid/grid_print.h"
+#include "foundation/print/report_document.h"
+#include "foundation/ui/print/report_renderer.h"
 
 using namespace Qt::StringLiterals;
 

@@ -2,10 +2,10 @@
 #include "scripted_messages.h"
 #include "report_test_support.h"
 
-#include "foundation/registry_settings.h"
-#include "foundation/report_document.h"
-#include "foundation/ui/report_preview.h"
-#include "foundation/ui/report_renderer.h"
+#include "foundation/data/registry_settings.h"
+#include "foundation/print/report_document.h"
+#include "foundation/ui/print/report_preview.h"
+#include "foundation/ui/print/report_renderer.h"
 
 #include <QDir>
 #include <QProcess>

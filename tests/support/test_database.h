@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/connection.h"
-#include "foundation/data_module.h"
+#include "foundation/data/data_module.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -2,7 +2,7 @@
 #include "test_main.h"
 #include "time_fixture.h"
 
-#include "foundation/ui/report_renderer.h"
+#include "foundation/ui/print/report_renderer.h"
 #include "timerecords/month_sheet.h"
 #include "timerecords/month_totals.h"
 

@@ -3,9 +3,9 @@
 #include "time_fixture.h"
 
 #include "db/query.h"
-#include "foundation/records.h"
-#include "foundation/row_insert.h"
-#include "foundation/server_now.h"
+#include "foundation/records/records.h"
+#include "foundation/data/row_insert.h"
+#include "foundation/data/server_now.h"
 #include "platform/error.h"
 #include "timerecords/time_card.h"
 #include "timerecords/time_row_repository.h"

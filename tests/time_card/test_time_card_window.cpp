@@ -4,8 +4,8 @@
 #include "time_fixture.h"
 
 #include "db/query.h"
-#include "foundation/list_navigator.h"
-#include "foundation/records.h"
+#include "foundation/grid/list_navigator.h"
+#include "foundation/records/records.h"
 #include "timerecords/calendar_year.h"
 #include "timerecords/time_row_repository.h"
 #include "timerecords/ui/time_card_window.h"

@@ -1,9 +1,9 @@
 #include "time_fixture.h"
 
 #include "db/query.h"
-#include "foundation/records.h"
-#include "foundation/row_insert.h"
-#include "foundation/system_parameters.h"
+#include "foundation/records/records.h"
+#include "foundation/data/row_insert.h"
+#include "foundation/data/system_parameters.h"
 #include "timerecords/calendar_year.h"
 #include "timerecords/time_row_repository.h"
 

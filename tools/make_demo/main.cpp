@@ -5,7 +5,7 @@
 
 #include "dictionaries/sample_dictionaries.h"
 #include "employees/sample_employees.h"
-#include "foundation/sample_database.h"
+#include "foundation/login/sample_database.h"
 #include "platform/error.h"
 #include "schemas/all_schemas.h"
 #include "timerecords/sample_time_records.h"

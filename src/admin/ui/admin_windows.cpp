@@ -2,8 +2,8 @@
 
 #include "admin/ui/password_window.h"
 #include "admin/ui/users_window.h"
-#include "foundation/login_gateway.h"
-#include "foundation/ui/main_window.h"
+#include "foundation/login/login_gateway.h"
+#include "foundation/ui/shell/main_window.h"
 
 #include <cstdio>
 

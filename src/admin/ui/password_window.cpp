@@ -1,9 +1,9 @@
 #include "admin/ui/password_window.h"
 
 #include "admin/passwords.h"
-#include "foundation/data_module.h"
-#include "foundation/records.h"
-#include "foundation/text_helpers.h"
+#include "foundation/data/data_module.h"
+#include "foundation/records/records.h"
+#include "foundation/text/text_helpers.h"
 #include "platform/messages.h"
 
 #include <QApplication>

@@ -1,14 +1,14 @@
 #include "admin/ui/user_card_window.h"
 
 #include "admin/users.h"
-#include "foundation/data_module.h"
-#include "foundation/default_null_fields.h"
-#include "foundation/polish_formats.h"
-#include "foundation/record_buffer.h"
-#include "foundation/records.h"
-#include "foundation/text_helpers.h"
-#include "foundation/ui/extra_description_window.h"
-#include "foundation/ui/field_binders.h"
+#include "foundation/data/data_module.h"
+#include "foundation/data/default_null_fields.h"
+#include "foundation/records/polish_formats.h"
+#include "foundation/grid/record_buffer.h"
+#include "foundation/records/records.h"
+#include "foundation/text/text_helpers.h"
+#include "foundation/ui/dialogs/extra_description_window.h"
+#include "foundation/ui/grid/field_binders.h"
 #include "platform/messages.h"
 
 #include <QCheckBox>

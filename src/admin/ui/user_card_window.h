@@ -4,7 +4,7 @@
 // list's query: contact data, the administrator flag, the module levels,
 // the restriction bits and the password policy.
 
-#include "foundation/ui/openers.h"
+#include "foundation/ui/shell/openers.h"
 
 #include <QDialog>
 #include <QList>

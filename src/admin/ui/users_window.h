@@ -4,7 +4,7 @@
 // accounts, with the actions that add, edit and delete users and change a
 // user's password.
 
-#include "foundation/ui/openers.h"
+#include "foundation/ui/shell/openers.h"
 
 #include <QDialog>
 #include <QPointer>

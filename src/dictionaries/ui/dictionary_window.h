@@ -17,9 +17,9 @@
 // holds neither code nor name when the window closes is removed again.
 
 #include "dictionaries/dictionary_call.h"
-#include "foundation/colors.h"
-#include "foundation/report_document.h"
-#include "foundation/ui/data_grid.h"
+#include "foundation/text/colors.h"
+#include "foundation/print/report_document.h"
+#include "foundation/ui/grid/data_grid.h"
 
 #include <QDialog>
 #include <QSet>

@@ -1,9 +1,9 @@
 #include "dictionaries/ui/install_windows.h"
 
 #include "dictionaries/ui/dictionary_window.h"
-#include "foundation/ui/extra_description_window.h"
-#include "foundation/ui/main_window.h"
-#include "foundation/ui/openers.h"
+#include "foundation/ui/dialogs/extra_description_window.h"
+#include "foundation/ui/shell/main_window.h"
+#include "foundation/ui/shell/openers.h"
 
 using namespace Qt::StringLiterals;
 

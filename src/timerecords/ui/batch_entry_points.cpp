@@ -1,6 +1,6 @@
 #include "timerecords/ui/batch_entry_points.h"
 
-#include "foundation/data_module.h"
+#include "foundation/data/data_module.h"
 #include "platform/messages.h"
 #include "timerecords/batch_entry_points.h"
 #include "timerecords/ui/period_dialogs.h"

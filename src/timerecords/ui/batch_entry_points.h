@@ -5,7 +5,7 @@
 // period with the shared period dialogs. Later windows (the module's
 // actions on the main window) reach them through the openers below.
 
-#include "foundation/ui/openers.h"
+#include "foundation/ui/shell/openers.h"
 #include "timerecords/batch_period.h"
 
 #include <functional>

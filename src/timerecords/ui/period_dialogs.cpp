@@ -1,7 +1,7 @@
 #include "timerecords/ui/period_dialogs.h"
 
-#include "foundation/polish_formats.h"
-#include "foundation/ui/date_picker.h"
+#include "foundation/records/polish_formats.h"
+#include "foundation/ui/dialogs/date_picker.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 // month (schedule and actual time), the month totals and the yearly
 // vacation box, bound to the TimeCard rules.
 
-#include "foundation/ui/openers.h"
+#include "foundation/ui/shell/openers.h"
 #include "timerecords/schema.h"
 #include "timerecords/time_card.h"
 

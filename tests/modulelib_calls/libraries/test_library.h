@@ -7,8 +7,8 @@
  *   slot 41  the library text the conversion library answers for. */
 #pragma once
 
-#include "foundation/module_calls.h"
-#include "foundation/records.h"
+#include "foundation/modules/module_calls.h"
+#include "foundation/records/records.h"
 
 #include <stdio.h>
 

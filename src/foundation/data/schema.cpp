@@ -1,0 +1,118 @@
+#include "foundation/data/schema.h"
+
+#include "db/schema_catalogue.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tmr::foundation {
+
+namespace {
+
+using db::Nullability;
+using db::TableDef;
+
+// Program users: one row per login name, shared by every program of the suite.
+TableDef usersTable()
+{
+    TableDef t(u"snick"_s);
+    t.varchar(u"UZY_NICK"_s, 50, Nullability::NotNull)
+        .varchar(u"UZY_NAZWISKO"_s, 100)
+        .varchar(u"UZY_DZIAL"_s, 100)
+        .varchar(u"UZY_TELEFON"_s, 50)
+        .varchar(u"UZY_KOMORKA"_s, 50)
+        .varchar(u"UZY_WEW"_s, 20)
+        .varchar(u"UZY_EMAIL"_s, 100)
+        .flag(u"UZY_TERMINARZ"_s);
+    // UZY_U0 administrator flag, UZY_U1..U8 and U10 module levels, UZY_U9 restriction bits.
+    for (int i = 0; i <= 10; ++i)
+        t.integer(u"UZY_U"_s + QString::number(i));
+    // Stored passwords hold two characters per character of the password.
+    t.varchar(u"UZY_HASLO"_s, 100);
+    for (int i = 1; i <= 5; ++i)
+        t.varchar(u"UZY_HASLO"_s + QString::number(i), 100);
+    t.integer(u"UZY_HASLO_TYP"_s).dateTime(u"UZY_HASLO_TERMIN"_s);
+    t.primaryKey({u"UZY_NICK"_s});
+    return t;
+}
+
+// Every small code list of the suite, told apart by its kind, and the
+// key-value rows of several stores (kinds 40, 501, 3000, 10000 ...).
+TableDef dictionaryTable()
+{
+    TableDef t(u"slownik"_s);
+    t.identity(u"SLO_ID"_s)
+        .integer(u"SLO_SLOWNIK"_s)
+        .varchar(u"SLO_KOD"_s, 200)
+        .varchar(u"SLO_NAZWA"_s, 500)
+        .integer(u"SLO_KOLOR"_s);
+    const int parWidths[] = {200, 200, 300, 300, 50, 300, 300, 300, 50, 20, 500, 500};
+    for (int i = 0; i < 12; ++i)
+        t.varchar(u"SLO_PAR"_s + QString::number(i + 1), parWidths[i]);
+    for (int i = 1; i <= 3; ++i)
+        t.doublePrecision(u"SLO_LICZBA"_s + QString::number(i));
+    t.memo(u"SLO_TEXT"_s);
+    // Columns of the production kinds.
+    for (int i = 1; i <= 4; ++i)
+        t.varchar(u"SLO_PN"_s + QString::number(i), 200);
+    for (int i = 1; i <= 4; ++i)
+        t.varchar(u"SLO_KOL"_s + QString::number(i), 200);
+    t.varchar(u"SLO_GRUPA"_s, 100)
+        .varchar(u"SLO_PODGRUPA"_s, 100)
+        .varchar(u"SLO_KONTO"_s, 100)
+        .varchar(u"SLO_POZZAK"_s, 100);
+    for (int i = 1; i <= 12; ++i)
+        t.varchar(u"SLO_NORMA"_s + QString::number(i), 100);
+    t.index({u"SLO_SLOWNIK"_s, u"SLO_KOD"_s});
+    t.index({u"SLO_SLOWNIK"_s, u"SLO_NAZWA"_s});
+    return t;
+}
+
+// Program parameters of the whole database, one row per parameter ever written.
+TableDef parametersTable()
+{
+    TableDef t(u"sparametry"_s);
+    t.integer(u"PAR_ID"_s, Nullability::NotNull)
+        .varchar(u"PAR_NAZWA"_s, 50)
+        .varchar(u"PAR_WARTOSC"_s, 500)
+        .primaryKey({u"PAR_ID"_s});
+    return t;
+}
+
+// Column layouts of data grids per user (or "Default", "Formularz", "Szablon"), form and grid.
+TableDef gridLayoutTable()
+{
+    TableDef t(u"sgrid"_s);
+    t.varchar(u"DBS_USER"_s, 50, Nullability::NotNull)
+        .varchar(u"DBS_FORM"_s, 100, Nullability::NotNull)
+        .varchar(u"DBS_NAME"_s, 200, Nullability::NotNull)
+        .memo(u"DBS_GRID"_s)
+        .uniqueIndex({u"DBS_USER"_s, u"DBS_FORM"_s, u"DBS_NAME"_s});
+    return t;
+}
+
+// Saved filters of the list windows: named texts per form and grid.
+TableDef gridFilterTable()
+{
+    TableDef t(u"sgridfiltr"_s);
+    t.identity(u"DBF_ID"_s)
+        .varchar(u"DBF_FORM"_s, 100)
+        .varchar(u"DBF_NAME"_s, 100)
+        .varchar(u"DBF_NAZWA"_s, 100)
+        .memo(u"DBF_FILTR"_s)
+        .index({u"DBF_FORM"_s, u"DBF_NAME"_s});
+    return t;
+}
+
+} // namespace
+
+void registerSchema()
+{
+    db::SchemaCatalogue &c = db::catalogue();
+    c.declare(usersTable());
+    c.declare(dictionaryTable());
+    c.declare(parametersTable());
+    c.declare(gridLayoutTable());
+    c.declare(gridFilterTable());
+}
+
+} // namespace tmr::foundation

@@ -1,0 +1,279 @@
+#pragma once
+
+// The data of a grid list over an SQL query of any size: rows are read a
+// page at a time (LIMIT/OFFSET) and only a few pages are kept, so memory
+// does not grow with the result; the record count and the column totals are
+// computed in SQL over the whole result; marks are kept by key; locating a
+// row and finding a key's position run in SQL. Widget-free: the grid widget
+// (foundation/ui/data_grid.h) shows it.
+
+#include "db/query.h"
+#include "foundation/grid/grid_columns.h"
+#include "foundation/grid/grid_marks.h"
+#include "foundation/grid/order_by.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace tmr {
+
+// A condition on the rows of a list, over one output column of its query:
+// the column begins with the value ("%" and "_" in it keep their LIKE
+// meaning). A text column compares without regard to letter case, Polish
+// letters included; any other column compares by one text on both engines:
+// a number without trailing zeros after its "." (4300.5, 8), where the
+// value may be typed with "," and blanks ("4 300,5"), and a number typed
+// with such zeros ("4300.50", "8.0") also finds its value; a date as
+// "yyyy-MM-dd" and a date and time as "yyyy-MM-dd hh:mm:ss" ("2024-01"
+// finds the dates of January 2024).
+struct GridRowFilter
+{
+    QString field;
+    QString value;
+};
+
+// The lazily paged table model of a list's query (the list's QS).
+//
+// The query is a SELECT without ORDER BY; names written [NAME] are quoted
+// the engine's way. The ORDER BY list (BuildOrderBy's form) is kept apart
+// and its items must name columns of the SELECT's output, since the model
+// runs the SELECT as a derived table: "SELECT * FROM (select) ... ORDER BY
+// ... LIMIT n OFFSET m" for a page, "SELECT COUNT(*), SUM(...) FROM
+// (select) ..." for the count and totals. The key field ("ID" by default,
+// selected by the query as "KON_ID AS [ID]") identifies rows for marks,
+// positions and edits, and is appended to the order so that it is total.
+//
+// Row filters are conditions on the output columns, applied to the derived
+// table as ORDER BY is, so a column the query selects under an alias
+// ("KON_ID AS [ID]") filters as it is shown, on both engines.
+//
+// Columns are the query's fields, in its order, named in upper case; the
+// generated SQL names them as the driver reports them (quoted, so that a
+// name with Polish letters means the same column on both engines). The
+// rows offered to views grow by ExposeStep as they scroll (canFetchMore);
+// totalRowCount() is the whole result.
+class GridQueryModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Role {
+        RawValueRole = Qt::UserRole + 1, // cell: the value as read from the database
+        MarkedRole,                      // cell: the row is marked
+        FieldNameRole,                   // header: the column's field
+        GroupHeaderRole,                 // header: the group header above the caption
+        TotalRole,                       // header: the total over all rows (invalid without one)
+        MarkedTotalRole,                 // header: the total over the marked rows
+    };
+
+    static constexpr int DefaultPageSize = 100;
+    static constexpr int CachedPages = 8;
+    static constexpr int ExposeStep = 1000;
+    // Keys bound in one IN list.
+    static constexpr int KeyChunk = 500;
+
+    // Writes one edited cell of the row with the key to the database.
+    using CellWriter = std::function<void(const QVariant &key, const QString &field, const QVariant &value)>;
+    // Visits one row's values (in column order); false stops the walk.
+    using RowVisitor = std::function<bool(const QVariantList &values)>;
+
+    explicit GridQueryModel(QObject *parent = nullptr);
+    ~GridQueryModel() override;
+
+    // The list's query; takes effect at the next open().
+    void setQuery(const QSqlDatabase &db, const QString &select, const db::Bindings &bindings = {});
+    // The ORDER BY list used by the next open() (sort() changes it at once).
+    void setOrderBy(const QString &orderBy);
+    const QString &orderBy() const { return m_orderBy; }
+    // The row filters used by the next open() (see GridRowFilter). A filter
+    // whose field is not a column of the query, or whose value is empty, is
+    // left out; values are bound.
+    void setRowFilters(const QList<GridRowFilter> &filters);
+    // The SQL of the rows the open list shows (the query within the row
+    // filters in force, as the engine reads it) and the values it binds.
+    QString rowsSql() const;
+    db::Bindings rowsBindings() const;
+    void setKeyField(const QString &field);
+    const QString &keyField() const { return m_keyField; }
+    void setPageSize(int rows);
+    int pageSize() const { return m_pageSize; }
+
+    // The descriptions of the columns, matched to fields by name.
+    void setColumnSpecs(const QList<GridColumnSpec> &specs);
+    const QList<GridColumnSpec> &columnSpecs() const { return m_specs; }
+    // The description of a column (a default one, captioned by the field,
+    // for a column without description).
+    const GridColumnSpec &columnSpec(int column) const;
+
+    // How edited cells are written; without a writer no cell is editable.
+    void setCellWriter(CellWriter writer);
+    // A writer that updates `table` (a catalogued table) by its key column;
+    // a field that is not a column of the table is refused.
+    static CellWriter tableWriter(const QSqlDatabase &db, const QString &table, const QString &keyColumn);
+
+    // Runs the query: the record count and totals, the first page; clears
+    // the marks. Throws DbError when the query fails (the model is then closed).
+    void open();
+    void close();
+    bool isOpen() const { return m_open; }
+    // Sorts by a new ORDER BY list: the rows are read again, the marks and
+    // totals stay. Throws DbError.
+    void sort(const QString &orderBy);
+    // Computes the totals over all rows and the marked rows again.
+    void refreshTotals();
+
+    // The fields of the query (upper case) and their kinds.
+    QStringList fieldNames() const { return m_fields; }
+    // A field's output column as generated SQL names it: the driver's exact
+    // name, quoted ("Ilość" for a column selected AS [Ilość]).
+    QString quotedFieldName(const QString &field) const;
+    int fieldIndex(const QString &field) const;
+    QString fieldName(int column) const;
+    GridFieldKind fieldKind(int column) const;
+    int keyColumn() const { return m_keyColumn; }
+    // The column that shows the marks (DS_OZN), or -1.
+    int markColumn() const { return fieldIndex(QString::fromUtf16(MarkField)); }
+    bool isRowNumberColumn(int column) const;
+
+    // The number of rows of the whole result.
+    int totalRowCount() const { return m_total; }
+    // A row's value (its page is read when not held); invalid outside the result.
+    QVariant value(int row, int column) const;
+    QVariant value(int row, const QString &field) const;
+    QVariant keyAt(int row) const;
+    // Offers views the rows up to `row`.
+    void exposeRow(int row);
+    // The position of the row with the key in the current order, or nothing.
+    std::optional<int> rowOfKey(const QVariant &key);
+    // The first row, in the current order, whose field begins with the text
+    // (letter case significant) for a text field, or equals the digits of
+    // the text for an integer field; nothing for other fields or no match.
+    std::optional<int> locate(const QString &field, const QString &text);
+    // Walks the whole result in the current order, one row at a time.
+    // Throws DbError.
+    void forEachRow(const RowVisitor &visit) const;
+
+    // Marks, by key.
+    const GridMarks &marks() const { return m_marks; }
+    bool isMarked(int row) const;
+    void setMarked(int row, bool marked);
+    bool toggleMarked(int row);
+    void setKeyMarked(const QVariant &key, bool marked);
+    // Marks every row of the result (the marking order is the current order).
+    void markAll();
+    void clearMarks();
+    qint64 markedCount() const { return m_marks.count(m_total); }
+    // The keys of the marked rows in marking order. Throws DbError.
+    QVariantList markedKeys() const;
+    // Walks the marked rows in marking order. Throws DbError.
+    void forEachMarkedRow(const RowVisitor &visit) const;
+
+    // Whether a described column of the query has a total.
+    bool hasTotals() const { return !m_totalFields.isEmpty(); }
+    QStringList totalFields() const { return m_totalFields; }
+    // The sum or average of a field over all rows and over the marked rows
+    // (invalid for a field without a total; an average of no rows is null).
+    QVariant total(const QString &field) const;
+    QVariant markedTotal(const QString &field) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
+signals:
+    void marksChanged();
+    void totalsChanged();
+    // A page or total could not be read after open(); the text says why.
+    void queryFailed(const QString &message);
+
+private:
+    struct Accumulator
+    {
+        double sum = 0;
+        qint64 count = 0;
+    };
+    using Totals = QHash<QString, Accumulator>;
+
+    // What the query's fields are, read before the model takes them over.
+    struct Structure
+    {
+        QStringList fields;       // upper case: matched with descriptions and the catalogue
+        QStringList names;        // as the driver reports them: named so in SQL
+        QList<GridFieldKind> kinds;
+        QList<int> columnSpec;
+        QStringList totalFields;
+        int keyColumn = -1;
+    };
+
+    QString source() const;
+    void applyRowFilters(const Structure &structure);
+    static QString sqlName(const QStringList &fields, const QStringList &names, const QString &field);
+    QString column(const QString &field) const;
+    QString orderSql(const QList<OrderItem> &order) const;
+    QList<OrderItem> effectiveOrder(const QString &orderBy, const Structure &structure) const;
+    Structure readStructure() const;
+    Structure structureOf(const QStringList &fields, const QStringList &names, const QList<GridFieldKind> &kinds) const;
+    void applyStructure(const Structure &structure);
+    void rebuildColumnSpecs(const QList<int> &columnSpec);
+    void readTotals(const Structure &structure, int *total, Totals *totals) const;
+    void readTotals();
+    Totals totalsOfKeys(const QVariantList &keys) const;
+    void computeMarkedTotals() const;
+    QVariant totalValue(const QString &field, const Totals &totals) const;
+    const QVariantList *rowValues(int row) const;
+    void loadPage(int page) const;
+    void clearPages();
+    void refineKinds();
+    void resetState();
+    qint64 countBefore(const QVariantList &orderValues) const;
+    std::optional<int> positionOf(const QString &condition, const db::Bindings &bindings);
+    bool writeCell(int row, int column, const QVariant &value);
+    void markRowsChanged();
+    void reportFailure(const QString &message) const;
+
+    QSqlDatabase m_db;
+    QString m_select;
+    db::Bindings m_bindings;
+    QList<GridRowFilter> m_rowFilters;
+    QString m_filterSql;              // the conditions of the filters in force
+    db::Bindings m_filterBindings;
+    QString m_orderBy;
+    QString m_keyField = QStringLiteral("ID");
+    int m_pageSize = DefaultPageSize;
+    QList<GridColumnSpec> m_specs;
+    CellWriter m_writer;
+
+    bool m_open = false;
+    QStringList m_fields;
+    QStringList m_names;              // the fields as the driver names them
+    QList<GridFieldKind> m_kinds;
+    QList<GridColumnSpec> m_columnSpecs; // per column: its description or a default one
+    int m_keyColumn = -1;
+    QList<OrderItem> m_order;
+    int m_total = 0;
+    int m_exposed = 0;
+    // Rows are being replaced: views are offered no further rows meanwhile.
+    bool m_replacing = false;
+    QStringList m_totalFields;
+    Totals m_totals;
+
+    mutable QHash<int, QList<QVariantList>> m_pages;
+    mutable QList<int> m_recentPages;
+
+    GridMarks m_marks;
+    QList<OrderItem> m_marksOrder;    // the order in force when every row was marked
+    mutable Totals m_markedTotals;
+    mutable bool m_markedTotalsValid = false;
+};
+
+} // namespace tmr

@@ -1,0 +1,118 @@
+#include "foundation/login/sample_database.h"
+
+#include "db/connection.h"
+#include "db/db_error.h"
+#include "db/schema_update.h"
+#include "db/transaction.h"
+#include "foundation/login/database_restore.h"
+#include "foundation/data/row_insert.h"
+#include "foundation/data/schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace tmr {
+
+namespace {
+
+// The moment the sample's rows were last changed.
+const QDateTime sampleStamp(QDate(2020, 11, 2), QTime(8, 0));
+
+void insertUsers(const QSqlDatabase &db)
+{
+    QVariantMap demo{{u"UZY_NICK"_s, u"DEMO"_s},
+                     {u"UZY_NAZWISKO"_s, u"Użytkownik demonstracyjny"_s},
+                     {u"UZY_DZIAL"_s, u"Administracja"_s},
+                     {u"UZY_U0"_s, 1}};
+    for (int i = 1; i <= 8; ++i)
+        demo.insert(u"UZY_U"_s + QString::number(i), 2);
+    insertRow(db, u"snick"_s, demo);
+}
+
+void insertCompany(const QSqlDatabase &db)
+{
+    insertRow(db, u"hkontrah"_s,
+              {{u"KON_TYP"_s, u"F"_s},
+               {u"KON_SKROT"_s, u"Firma Demonstracyjna"_s},
+               {u"KON_NAZWA1"_s, u"Firma Demonstracyjna"_s},
+               {u"KON_NAZWA2"_s, u"Spółka z o.o."_s},
+               {u"KON_ULICA"_s, u"ul. Kwiatowa 12"_s},
+               {u"KON_KOD"_s, u"60-101"_s},
+               {u"KON_POCZTA"_s, u"Poznań"_s},
+               {u"KON_MIEJSC"_s, u"Poznań"_s},
+               {u"KON_NIP"_s, u"7770000000"_s},
+               {u"KON_TEL"_s, u"61 000 00 00"_s},
+               {u"KON_WALUTA"_s, u"PLN"_s},
+               {u"KON_DATA_ZMI"_s, sampleStamp},
+               {u"KON_NICK_ZMI"_s, u"DEMO"_s}});
+    // Organisational units; KON_PROG marks production (R), warehouse (M), default (D).
+    const std::pair<const char16_t *, const char16_t *> units[] = {
+        {u"Produkcja", u"RD"}, {u"Magazyn", u"M"}, {u"Administracja", u""}};
+    for (const auto &[name, marks] : units) {
+        insertRow(db, u"hkontrah"_s,
+                  {{u"KON_TYP"_s, u"J"_s},
+                   {u"KON_SKROT"_s, QString::fromUtf16(name)},
+                   {u"KON_NAZWA1"_s, QString(u"Dział "_s + QString::fromUtf16(name))},
+                   {u"KON_PROG"_s, QString::fromUtf16(marks)},
+                   {u"KON_DATA_ZMI"_s, sampleStamp},
+                   {u"KON_NICK_ZMI"_s, u"DEMO"_s}});
+    }
+}
+
+QString &sampleBackupOverride()
+{
+    static QString path;
+    return path;
+}
+
+} // namespace
+
+QString SampleBackupPath()
+{
+    if (!sampleBackupOverride().isEmpty())
+        return sampleBackupOverride();
+    return QDir(QCoreApplication::applicationDirPath()).filePath(u"demo.bak"_s);
+}
+
+void SetSampleBackupPath(const QString &path)
+{
+    sampleBackupOverride() = path;
+}
+
+void WriteSampleDatabase(const QString &backupFile, const SampleRowsWriter &moreRows)
+{
+    foundation::registerSchema();
+
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        throw Error(u"Brak folderu tymczasowego dla bazy przykładowej."_s, folder.errorString());
+    db::ConnectionSettings settings;
+    settings.server = u"(local)"_s;
+    settings.database = u"demo"_s;
+    settings.dataFolder = folder.path();
+    db::createDatabase(settings);
+
+    const QString name = u"tmr-sample"_s;
+    try {
+        {
+            const QSqlDatabase db = db::openConnection(name, settings);
+            db::ensureSchema(db);
+            db::Transaction transaction(db);
+            insertUsers(db);
+            insertCompany(db);
+            if (moreRows)
+                moreRows(db);
+            transaction.commit();
+        }
+        db::closeConnection(name);
+    } catch (...) {
+        db::closeConnection(name);
+        throw;
+    }
+    WriteSqliteBackup(db::databaseFile(settings), backupFile);
+}
+
+} // namespace tmr

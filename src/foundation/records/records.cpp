@@ -1,0 +1,37 @@
+#include "foundation/records/records.h"
+
+#include <QtGlobal>
+#include <new>
+
+namespace tmr {
+
+// Zero-initialised before any code runs: every slot empty.
+TmrRecord ownSystemRecord = {};
+TmrRecord ownParamRecord = {};
+
+// Constant-initialised, so they point at the records before any constructor runs.
+constinit Record wSYSTEM(&ownSystemRecord);
+constinit Record wPARAM(&ownParamRecord);
+
+QString Record::get(int index) const
+{
+    if (!m_record || index < 0 || index >= Slots || !m_record->slot[index])
+        return {};
+    return QString::fromUtf16(m_record->slot[index]);
+}
+
+void Record::set(int index, const QString &text)
+{
+    Q_ASSERT_X(index >= 0 && index < Slots, "tmr::Record::set", "slot index out of range");
+    if (!m_record || index < 0 || index >= Slots)
+        return;
+    if (tmr_record_set(m_record, index, reinterpret_cast<const char16_t *>(text.utf16())) != 0)
+        throw std::bad_alloc();
+}
+
+void Record::clear()
+{
+    tmr_record_clear(m_record);
+}
+
+} // namespace tmr

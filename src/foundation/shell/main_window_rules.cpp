@@ -1,0 +1,268 @@
+#include "foundation/shell/main_window_rules.h"
+
+#include "db/query.h"
+#include "foundation/data/data_module.h"
+#include "foundation/login/login_gateway.h"
+#include "foundation/modules/module_calls.h"
+#include "foundation/data/query_errors.h"
+#include "foundation/records/records.h"
+#include "foundation/data/rights.h"
+#include "foundation/modules/suite_programs.h"
+#include "foundation/text/text_helpers.h"
+#include "platform/settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace tmr {
+
+namespace {
+
+constexpr StatusPanelDefinition panels[StatusPanelCount] = {
+    {u"HELP", 150},
+    {u"SERWER/BAZA", 150},
+    {u"UŻYTKOWNIK", 150},
+    {u"FIRMA", 100},
+    {u"DATA", 100},
+    {u"UPRAWNIENIA", 100},
+};
+
+constexpr LauncherProgram launcher[LauncherProgramCount] = {
+    {u"Handel", u"ORB_HANDEL.exe"},
+    {u"Produkcja", u"ORB_PROD.exe"},
+    {u"Wynajem", u"ORB_WYNAJEM.exe"},
+    {u"Spedycja", u"ORB_SPEDYCJA.exe"},
+    {u"Środki trwałe", u"ORB_ST.exe"},
+    {u"Odpady", u"ORB_ODPADY.exe"},
+    {u"BHP", u"ORB_BHP.exe"},
+    {u"Płace", u"ORB_PLACE.exe"},
+    {u"Finanse i księgowość", u"ORB_FK.exe"},
+    {u"Analizy", u"ORB_ANALIZY.exe"},
+    {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
+};
+
+// The library probe: the loader answers 0 when the library can be called.
+bool probeLibrary(const QString &library)
+{
+    return CallModule(library, QString()) == 0;
+}
+
+// The plug-in files of one pattern in the folder, each as "EXPORT_<rest>.dll".
+QStringList pluginNames(const QDir &folder, const QString &prefix)
+{
+    QStringList names;
+    const QStringList files = folder.entryList({prefix + u"EXPORT_*.so"_s}, QDir::Files, QDir::Name);
+    for (const QString &file : files) {
+        QString name = file.mid(prefix.size());
+        name.chop(3);
+        names.append(name + u".dll"_s);
+    }
+    return names;
+}
+
+} // namespace
+
+std::span<const StatusPanelDefinition> statusPanelDefinitions()
+{
+    return panels;
+}
+
+QString AccessLevelWord(const QString &level)
+{
+    switch (level.isEmpty() ? u'\0' : level.front().unicode()) {
+    case u'0':
+        return u"brak"_s;
+    case u'1':
+        return u"odczyt"_s;
+    case u'2':
+        return u"zapis"_s;
+    case u'3':
+        return u"zatwierdzenie"_s;
+    case u'4':
+        return u"kasowanie"_s;
+    default:
+        return u"błąd"_s;
+    }
+}
+
+QString AdministratorWord(const QString &flag)
+{
+    switch (flag.isEmpty() ? u'\0' : flag.front().unicode()) {
+    case u'0':
+        return u"brak"_s;
+    case u'1':
+        return u"administrator"_s;
+    default:
+        return u"błąd"_s;
+    }
+}
+
+QString StatusPanelText(int panel)
+{
+    switch (panel) {
+    case PanelServerDatabase:
+        return wSYSTEM[3] + u" / "_s + wSYSTEM[4];
+    case PanelUser:
+        return wSYSTEM[2] + u" - "_s + wSYSTEM[6];
+    case PanelCompany:
+        return wSYSTEM[5];
+    case PanelDate:
+        return wSYSTEM[24];
+    case PanelRights:
+        return wSYSTEM[0] + u" / "_s + wSYSTEM[1] + u" - "_s + AccessLevelWord(wSYSTEM[0]) + u'/'
+            + AdministratorWord(wSYSTEM[1]);
+    default:
+        return {};
+    }
+}
+
+QString MainWindowCaption(const QString &componentName)
+{
+    return ServiceCaption(wSYSTEM[23] + u" ["_s + wSYSTEM[4] + u']', componentName);
+}
+
+MainWindowContext MainWindowContext::fromSystemRecord()
+{
+    MainWindowContext context;
+    context.restrictionBits = PermissionBits();
+    context.serviceMode = wSYSTEM[16] == u"1"_s;
+    context.administrator = IsAdministrator();
+    context.server = wSYSTEM[3];
+    context.helperAddress = wSYSTEM[28];
+    context.calendarFlag = wSYSTEM[42];
+    context.libraryPresent = probeLibrary;
+    return context;
+}
+
+bool SuiteActionAllowed(QStringView name, const MainWindowContext &context)
+{
+    const int bits = context.restrictionBits & 0xFF;
+    const auto present = [&context](const char16_t *library) {
+        return context.libraryPresent && context.libraryPresent(QString::fromUtf16(library));
+    };
+    // "Service mode or the library present."
+    const auto offered = [&](const char16_t *library) { return context.serviceMode || present(library); };
+    const auto is = [name](std::initializer_list<QStringView> names) {
+        for (QStringView candidate : names)
+            if (name == candidate)
+                return true;
+        return false;
+    };
+
+    if (is({u"Action10", u"Action21", u"Action16", u"ActPar1", u"ActPar3", u"ActPar5", u"ActSlo8"}))
+        return context.administrator;
+    if (name == u"Action14")
+        return context.administrator && context.server.contains(u"(local)"_s, Qt::CaseInsensitive);
+    if (name == u"ASprzedaz")
+        return !(bits & 4) && offered(SuiteLibrary::Sales);
+    if (name == u"AZakupy")
+        return !(bits & 8) && offered(SuiteLibrary::Purchases);
+    if (name == u"AMagazyn")
+        return !(bits & 16) && offered(SuiteLibrary::Warehouse);
+    if (name == u"AKasa")
+        return !(bits & 32) && offered(SuiteLibrary::Cash);
+    if (name == u"ARozrachunki")
+        return !(bits & 64)
+            && (offered(SuiteLibrary::Settlements) || present(SuiteLibrary::SettlementsVariant));
+    if (is({u"ADzialania", u"Action22"}))
+        return offered(SuiteLibrary::Activities);
+    if (name == u"ActSlo1")
+        return offered(SuiteLibrary::Contractors);
+    if (is({u"ActSlo2", u"ActSlo7", u"Action5"}))
+        return offered(SuiteLibrary::Goods);
+    if (is({u"ActSlo3", u"ActSlo4"}))
+        return offered(SuiteLibrary::Employees);
+    if (is({u"ActSlo5", u"ActSlo6"}))
+        return offered(SuiteLibrary::Units);
+    if (name == u"ActSlo13")
+        return offered(SuiteLibrary::Vehicles);
+    if (name == u"ActSlo15")
+        return offered(SuiteLibrary::Warehouse) && context.administrator;
+    if (name == u"Action6")
+        return offered(SuiteLibrary::Sales) || present(SuiteLibrary::Purchases)
+            || present(SuiteLibrary::Warehouse);
+    if (name == u"Action8")
+        return !context.helperAddress.isEmpty();
+    if (name == u"Action7")
+        return context.calendarFlag == u"1"_s;
+    if (name == u"Action23")
+        return present(SuiteLibrary::Sms); // the probe itself answers yes in service mode
+    return true;
+}
+
+std::span<const LauncherProgram> launcherPrograms()
+{
+    return launcher;
+}
+
+bool LauncherProgramExists(const QString &fileName, const QString &folder)
+{
+    const QString executable = suiteExecutableName(fileName);
+    if (executable.isEmpty())
+        return false;
+    return QFileInfo(QDir(folder).filePath(executable)).isFile();
+}
+
+bool PluginsAllowed(int bits)
+{
+    if (bits & (256 | 2048))
+        return false;
+    constexpr int allModules = 4 | 8 | 16 | 32 | 64 | 512 | 4096;
+    return (bits & allModules) != allModules;
+}
+
+QString PluginLibraryList(const QString &folder)
+{
+    const QDir dir(folder);
+    QStringList names = pluginNames(dir, u"libORB_"_s);
+    for (const QString &name : pluginNames(dir, u"lib"_s)) {
+        // libORB_EXPORT_x.so never matches "libEXPORT_*"; a name the loader
+        // maps to one library is still listed once only.
+        if (!names.contains(name, Qt::CaseInsensitive))
+            names.append(name);
+    }
+    QString list;
+    for (const QString &name : names)
+        list += name + u';';
+    return list;
+}
+
+void RebuildPluginList(int restrictionBits, const QString &folder)
+{
+    if (PluginsAllowed(restrictionBits))
+        wSYSTEM.set(43, PluginLibraryList(folder));
+}
+
+void SwitchOwnCompany(int id)
+{
+    // The company is read first, so a failed read changes nothing.
+    QString shortName;
+    QString currency;
+    {
+        db::Query q(dataModule().POLACZENIE(), u"SELECT KON_SKROT, KON_WALUTA FROM hkontrah WHERE (KON_ID=:ID)"_s);
+        q.bind(u":ID"_s, id).exec();
+        if (q.next()) {
+            shortName = q.value(0).toString();
+            currency = q.value(1).toString();
+        }
+    }
+
+    wSYSTEM.set(9, QString::number(id));
+    {
+        SettingsFile settings;
+        settings.setValue(rememberedLoginsKey, u"FIRMA", QString::number(id));
+        settings.sync();
+    }
+    wSYSTEM.set(5, shortName);
+    wSYSTEM.set(30, RemoveSpaces(currency).isEmpty() ? u"PLN"_s : currency);
+}
+
+bool IsServiceUser()
+{
+    return wSYSTEM[2].toUpper() == QStringView(ServiceNick);
+}
+
+} // namespace tmr

@@ -1,0 +1,301 @@
+#include "foundation/ui/grid/card_window.h"
+
+#include "foundation/grid/list_navigator.h"
+#include "foundation/grid/record_buffer.h"
+#include "foundation/ui/dialogs/rights_by_tag.h"
+#include "platform/messages.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QPushButton>
+#include <QShowEvent>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace tmr {
+
+namespace {
+
+QAction *makeAction(QObject *owner, const QString &name, const QString &caption)
+{
+    auto *action = new QAction(caption, owner);
+    action->setObjectName(name);
+    return action;
+}
+
+} // namespace
+
+CardWindow::CardWindow(QWidget *parent)
+    : QDialog(parent)
+{
+    m_anuluj = makeAction(this, u"actionAnuluj"_s, u"Anuluj"_s);
+    m_zapisz = makeAction(this, u"actionZapisz"_s, u"Zapisz"_s);
+    m_edytuj = makeAction(this, u"actionEdytuj"_s, u"Edytuj"_s);
+    m_poprzedni = makeAction(this, u"actionPoprzedni"_s, u"Poprzedni"_s);
+    m_nastepny = makeAction(this, u"actionNastepny"_s, u"Następny"_s);
+    setRightsTag(m_zapisz, 12);
+    connect(m_anuluj, &QAction::triggered, this, &CardWindow::Anuluj);
+    connect(m_zapisz, &QAction::triggered, this, &CardWindow::Zapisz);
+    connect(m_edytuj, &QAction::triggered, this, &CardWindow::Edytuj);
+    connect(m_poprzedni, &QAction::triggered, this, &CardWindow::Poprzedni);
+    connect(m_nastepny, &QAction::triggered, this, &CardWindow::Nastepny);
+}
+
+CardWindow::~CardWindow() = default;
+
+void CardWindow::prepare(int id, int mode, ListNavigator *navigator)
+{
+    ID = id;
+    TRYB = mode;
+    Z_Przewin = navigator;
+}
+
+int CardWindow::execFor(int id, int mode, ListNavigator *navigator)
+{
+    prepare(id, mode, navigator);
+    return exec();
+}
+
+void CardWindow::addBuffer(RecordBuffer *buffer)
+{
+    if (buffer && !m_buffers.contains(buffer))
+        m_buffers.append(buffer);
+}
+
+RecordBuffer *CardWindow::mainBuffer() const
+{
+    for (const QPointer<RecordBuffer> &b : m_buffers) {
+        if (b)
+            return b;
+    }
+    return nullptr;
+}
+
+QList<RecordBuffer *> CardWindow::buffers() const
+{
+    QList<RecordBuffer *> list;
+    for (const QPointer<RecordBuffer> &b : m_buffers) {
+        if (b)
+            list.append(b);
+    }
+    return list;
+}
+
+QPushButton *CardWindow::actionButton(QAction *action, QWidget *parent)
+{
+    auto *button = new QPushButton(action->text(), parent);
+    button->setObjectName(u"button"_s + action->objectName().mid(int(qstrlen("action"))));
+    const auto follow = [button, action] {
+        button->setText(action->text());
+        button->setEnabled(action->isEnabled());
+        button->setVisible(action->isVisible());
+    };
+    follow();
+    connect(action, &QAction::changed, button, follow);
+    connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    return button;
+}
+
+QHBoxLayout *CardWindow::createStandardButtons()
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(actionButton(m_poprzedni, this));
+    row->addWidget(actionButton(m_nastepny, this));
+    row->addStretch();
+    row->addWidget(actionButton(m_edytuj, this));
+    row->addWidget(actionButton(m_zapisz, this));
+    row->addWidget(actionButton(m_anuluj, this));
+    return row;
+}
+
+// ---------------------------------------------------------------- opening
+
+void CardWindow::showEvent(QShowEvent *event)
+{
+    // Shown by its opener (not a restore from the task bar).
+    if (!event->spontaneous())
+        FormShow();
+    QDialog::showEvent(event);
+}
+
+void CardWindow::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    for (RecordBuffer *b : buffers())
+        b->close();
+}
+
+void CardWindow::FormShow()
+{
+    if (TRYB == 3) {
+        loadRecord();
+        copyRecord();
+        ID = 0;
+        TRYB = 2;
+    } else {
+        loadRecord();
+    }
+    UstawKontrolki();
+}
+
+void CardWindow::loadRecord()
+{
+    RecordBuffer *main = mainBuffer();
+    if (!main)
+        return;
+    main->openKey(ID);
+    if (ID == 0)
+        newRecord();
+}
+
+void CardWindow::newRecord()
+{
+    if (RecordBuffer *main = mainBuffer())
+        main->append();
+}
+
+void CardWindow::copyRecord()
+{
+    RecordBuffer *main = mainBuffer();
+    if (main && !main->isEmpty())
+        main->appendCopy();
+}
+
+void CardWindow::UstawKontrolki()
+{
+    for (RecordBuffer *b : buffers())
+        b->setAutoEdit(TRYB == 2);
+    ApplyReadOnlyByRights(this, TRYB, approved());
+    m_edytuj->setEnabled(TRYB != 2 && !approved());
+    m_poprzedni->setVisible(Z_Przewin != nullptr);
+    m_nastepny->setVisible(Z_Przewin != nullptr);
+}
+
+// ---------------------------------------------------------------- saving
+
+bool CardWindow::hasChanges() const
+{
+    for (RecordBuffer *b : buffers()) {
+        if (b->isEditing())
+            return true;
+    }
+    return false;
+}
+
+void CardWindow::cancelChanges()
+{
+    for (RecordBuffer *b : buffers())
+        b->cancel();
+}
+
+bool CardWindow::writeRecord()
+{
+    QList<RecordBuffer *> editing;
+    for (RecordBuffer *b : buffers()) {
+        if (b->isEditing())
+            editing.append(b);
+    }
+    if (editing.isEmpty())
+        return true;
+    SaveScope scope(editing.first()->database(), editing);
+    for (RecordBuffer *b : editing) {
+        if (!b->post())
+            return false; // the scope rolls back and puts the buffers back
+    }
+    scope.commit();
+    return true;
+}
+
+void CardWindow::afterSave()
+{
+    if (RecordBuffer *main = mainBuffer()) {
+        const QVariant key = main->currentId();
+        if (!key.isNull())
+            ID = key.toInt();
+    }
+    UstawKontrolki();
+}
+
+bool CardWindow::ZAPISZ(bool ask)
+{
+    try {
+        for (RecordBuffer *b : buffers())
+            b->updateRecord();
+        collectInput();
+        if (!hasChanges())
+            return true;
+        if (ask && !tmr::ask(u"Czy zapisać zmiany ?"_s)) {
+            cancelChanges();
+            return true;
+        }
+        if (!checkBeforeSave())
+            return false;
+        if (!writeRecord())
+            return false;
+        afterSave();
+        return true;
+    } catch (const std::exception &) {
+        reportCurrentException();
+        return false;
+    }
+}
+
+void CardWindow::PRZEWIN(int step)
+{
+    if (!ZAPISZ(false))
+        return;
+    if (Z_Przewin) {
+        if (step < 0)
+            Z_Przewin->previous();
+        else if (step > 0)
+            Z_Przewin->next();
+        const QVariant id = Z_Przewin->currentId();
+        if (!id.isNull())
+            ID = id.toInt();
+    }
+    loadRecord();
+    UstawKontrolki();
+}
+
+// ---------------------------------------------------------------- commands
+
+void CardWindow::Anuluj()
+{
+    cancelChanges();
+    reject();
+}
+
+void CardWindow::Zapisz()
+{
+    ZAPISZ(false);
+}
+
+void CardWindow::Edytuj()
+{
+    TRYB = 2;
+    UstawKontrolki();
+}
+
+void CardWindow::Poprzedni()
+{
+    PRZEWIN(-1);
+}
+
+void CardWindow::Nastepny()
+{
+    PRZEWIN(1);
+}
+
+void CardWindow::done(int result)
+{
+    if (!ZAPISZ(true))
+        return;
+    QDialog::done(result);
+}
+
+} // namespace tmr

@@ -1,0 +1,307 @@
+#pragma once
+
+// The data grid of the program's lists, on QTableView over the lazily paged
+// GridQueryModel: marks kept by key in marking order ("Ozn." column, Ctrl+A),
+// row numbers ("Lp."), check-box and pick-list columns, two-level titles,
+// frozen leading columns, totals of the marked rows under the titles and of
+// all rows in the footer, title-click sorting with markers, locating in the
+// sort column, a per-cell colour with a text colour that reads on it, the
+// user's font and colours, row height in lines, the visible-columns dialog,
+// stored layouts, a Ctrl+C guard and the export to a spreadsheet file.
+
+#include "foundation/text/colors.h"
+#include "foundation/grid/grid_columns.h"
+#include "foundation/grid/grid_export.h"
+#include "foundation/data/grid_layout.h"
+#include "foundation/grid/grid_query_model.h"
+#include "foundation/grid/list_navigator.h"
+#include "foundation/grid/order_by.h"
+#include "foundation/print/print_table.h"
+#include "foundation/ui/grid/grid_export_view.h"
+
+#include <QFont>
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QTableView;
+
+namespace tmr {
+
+class GridFooterBar;
+class GridHeaderView;
+class GridItemDelegate;
+class VisibleColumnsDialog;
+
+// The grid widget of the lists (the list window's DS).
+class DataGrid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The list's own background of a cell (nothing: the grid's colour).
+    using CellColor = std::function<std::optional<WindowsColor>(int row, int column)>;
+    // Whether Ctrl+C may copy now.
+    using CopyGuard = std::function<bool()>;
+    // Shows the visible-columns dialog; true when the user confirmed.
+    using DialogRunner = std::function<bool(VisibleColumnsDialog &dialog)>;
+
+    explicit DataGrid(QWidget *parent = nullptr);
+    ~DataGrid() override;
+
+    GridQueryModel *model() const { return m_model; }
+    QTableView *view() const { return m_view; }
+    QTableView *frozenView() const { return m_frozen; }
+    GridHeaderView *header() const { return m_header; }
+    GridFooterBar *footer() const { return m_footer; }
+
+    // --- Query -------------------------------------------------------------
+    // The list's query (see GridQueryModel); open() runs it with the ORDER BY
+    // of the grid's order fields, else of defaultOrder (orderBy()).
+    void setQuery(const QSqlDatabase &db, const QString &select, const db::Bindings &bindings = {});
+    // Runs the query and shows its first rows; marks are cleared. Throws DbError.
+    void open(const QString &defaultOrder = {});
+
+    // --- Columns (logical indexes are the query's field positions) ---------
+    // The descriptions of the columns; widths and visibility apply to the
+    // columns shown the first time (and by applyColumnSpecs).
+    void setColumnSpecs(const QList<GridColumnSpec> &specs);
+    // Width and visibility of the described columns (the mark column 25 and
+    // the row-number column 30 pixels wide) from their descriptions.
+    void applyColumnSpecs();
+    QStringList fieldNames() const;
+    int columnOf(const QString &field) const;
+    QString captionOf(int column) const;
+    bool isColumnVisible(const QString &field) const;
+    void setColumnVisible(const QString &field, bool visible);
+    int columnWidth(const QString &field) const;
+    void setColumnWidth(const QString &field, int width);
+    // Moves a column to a display position.
+    void moveColumn(const QString &field, int visualIndex);
+    // The fields in display order (hidden ones included, or only the visible).
+    QStringList fieldsInDisplayOrder(bool visibleOnly = false) const;
+    // A click on a group header: when exactly one column of the group is
+    // visible, every column of the group is shown; otherwise only the
+    // group's first column stays visible.
+    void toggleColumnGroup(const QString &group);
+
+    // Column filters: the value a column's field must begin with; the list's
+    // query reads them. A filtered title is drawn aqua with the value as its tip.
+    void setColumnFilter(const QString &field, const QString &value);
+    QString columnFilter(const QString &field) const { return m_filters.value(field.toUpper()); }
+    // Field to filter value, for every filtered column.
+    const QHash<QString, QString> &columnFilters() const { return m_filters; }
+    void clearColumnFilters();
+
+    // --- Sorting and locating ----------------------------------------------
+    // The grid's order fields as text: "KON_NAZWA1,KON_ID DESC".
+    QString orderFields() const;
+    // Sets the order fields (and their markers) without sorting.
+    void setOrderFields(const QString &orderFields);
+    // The ORDER BY list of the order fields (BuildOrderBy with the model's
+    // key field, the sort list and this grid's columns).
+    QString orderBy(const QString &defaultOrder = {}) const;
+    void setSortList(const TSortList &sortList) { m_sortList = sortList; }
+    const TSortList &sortList() const { return m_sortList; }
+    // Title clicks sort the list (SortQueryByGrid) unless switched off;
+    // the order fields and markers change either way.
+    void setAutoSort(bool on) { m_autoSort = on; }
+    bool autoSort() const { return m_autoSort; }
+    // The text of the latest sort: "kolumna : " + caption.
+    const QString &sortCaption() const { return m_sortCaption; }
+    // What a click on a column's title does (also called by tests);
+    // `adding` (Ctrl held) adds the column to the order or turns it round.
+    void titleClicked(int column, bool adding = false);
+
+    // --- Current row -------------------------------------------------------
+    int currentRow() const;
+    void setCurrentRow(int row);
+    // The key (ID) of the current row; invalid without rows.
+    QVariant currentKey() const;
+
+    // --- Marks -------------------------------------------------------------
+    // Ctrl+click and Space mark rows (off while the "Ozn." column is shown).
+    void setMultiSelect(bool on) { m_multiSelect = on; }
+    bool multiSelect() const { return m_multiSelect; }
+    void markAll();
+    void clearMarks();
+    void toggleMark(int row);
+
+    // --- Frozen columns ------------------------------------------------------
+    // Columns up to and including this field stay when the grid scrolls
+    // sideways ('' none; a field not shown freezes nothing).
+    void setFixedField(const QString &field);
+    const QString &fixedField() const { return m_fixedField; }
+    int frozenColumnCount() const;
+
+    // --- Totals --------------------------------------------------------------
+    // Shown when a described column of the query has a total.
+    bool totalsShown() const;
+    // The texts of a column's cell in the header band (marked rows) and the
+    // footer (all rows), record-count captions included.
+    QString headerTotalText(int column) const;
+    QString footerTotalText(int column) const;
+
+    // A list with totals ends in an empty row after its data: the view
+    // scrolls one row past the last.
+    void setEmptyRowAfterData(bool on);
+    bool emptyRowAfterData() const { return m_emptyRow; }
+
+    // --- Appearance ----------------------------------------------------------
+    // Row height in text lines (IloscLini); more than one wraps words.
+    void setRowLines(int lines);
+    int rowLines() const { return m_rowLines; }
+    // Font (setting 9 form), background (11) and current-row colour (13).
+    void setAppearance(const GridAppearance &appearance);
+    const GridAppearance &appearance() const { return m_appearance; }
+    // The current user's settings 9, 11 and 13 (defaults when unreadable).
+    void loadUserAppearance();
+    void setCellColor(CellColor color) { m_cellColor = std::move(color); }
+    // The background a cell is painted with; *selected tells the text colour
+    // rule that the cell is in the current row of the focused grid.
+    WindowsColor cellBackground(const QModelIndex &index, bool *selected = nullptr) const;
+    // The text colour of a cell (ContrastTextColor of its background).
+    WindowsColor cellTextColor(const QModelIndex &index) const;
+
+    // --- Layouts -------------------------------------------------------------
+    // The columns in display order with width, visibility and group header,
+    // and the appearance.
+    GridLayout gridLayout() const;
+    // Order, width and visibility of the columns the layout names (the mark
+    // and row-number columns also by their captions), and its appearance.
+    void applyGridLayout(const GridLayout &layout);
+    // LoadSaveGridLayout with this grid: loads apply the result (columns and
+    // appearance), stores write the grid's columns. Its result.
+    bool loadSaveLayout(const QString &formName, const QString &gridName, int mode, const QString &suffix = {});
+
+    // --- Dialog, copy, export ------------------------------------------------
+    // "Widoczne kolumny": frozen columns are released meanwhile and restored
+    // up to the fixed field, then the mark option follows the "Ozn." column.
+    bool showVisibleColumnsDialog(const DialogRunner &run = {});
+    void setCopyGuard(CopyGuard guard) { m_copyGuard = std::move(guard); }
+    // Ctrl+C: when the guard allows, the marked rows (else the current cell)
+    // as tab-separated text to the clipboard. False when refused.
+    bool copyToClipboard();
+    // The export's columns (visible, with a field, in display order) and
+    // rows (the marked ones in marking order, else all). Throws DbError.
+    GridExportData exportData() const;
+    // The grid for the report layer's printouts: the visible columns in
+    // display order ("Lp." numbered, "Ozn." left out) with their group
+    // headers, widths and alignment, and the marked rows in marking order
+    // (all rows when none is marked) as display texts and values.
+    // Throws DbError.
+    PrintTable printTable() const;
+
+signals:
+    void currentRowChanged(int row);
+    // Double click or Enter on a row.
+    void rowActivated(int row);
+    void orderFieldsChanged(const QString &orderFields);
+    void sortCaptionChanged(const QString &caption);
+    void groupClicked(const QString &group);
+    // A click outside the cells: right of the last title or below the rows.
+    void emptyAreaClicked(const QPoint &globalPos);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    friend class GridTableView;
+
+    struct OrderField
+    {
+        QString field;
+        bool descending = false;
+    };
+    struct ColumnState
+    {
+        QString field;
+        int width = 0;
+        bool visible = true;
+    };
+
+    bool handleKey(QKeyEvent *event);
+    bool handleMousePress(QMouseEvent *event, QTableView *view);
+    void saveColumnState();
+    void restoreColumnState();
+    void applySpecTo(int column);
+    void updateMarkers();
+    void updateFrozen();
+    void updateTotals();
+    void updateRowHeight();
+    void repaintRows();
+    void rememberWidth(int column, int width);
+    int firstVisibleColumn() const;
+    QStringList visibleColumnTexts(const QVariantList &values) const;
+
+    GridQueryModel *m_model;
+    QTableView *m_view;
+    QTableView *m_frozen;
+    GridHeaderView *m_header;
+    GridHeaderView *m_frozenHeader;
+    GridFooterBar *m_footer;
+    GridItemDelegate *m_delegate;
+
+    QList<OrderField> m_order;
+    TSortList m_sortList;
+    bool m_autoSort = true;
+    QString m_sortCaption;
+    bool m_multiSelect = true;
+    QString m_fixedField;
+    bool m_frozenSuspended = false;
+    int m_rowLines = 1;
+    QFont m_baseFont;
+    GridAppearance m_appearance;
+    CellColor m_cellColor;
+    CopyGuard m_copyGuard;
+    QHash<QString, QString> m_filters;   // field -> filter value
+    QHash<QString, int> m_widths;        // last width of each field (also while hidden)
+    QList<ColumnState> m_savedColumns;   // the columns across a model reset
+    QStringList m_seenFields;            // fields that have been shown
+    int m_countCaptionColumn = -1;       // "rekordów" / "oznaczonych"
+    int m_countValueColumn = -1;         // the numbers of rows and marked rows
+    bool m_failureShown = false;         // a read error of this open was shown
+    bool m_emptyRow = false;             // an empty row after the data
+};
+
+// The opener's list of a card window (its Z_Przewin) when the list is a
+// data grid: "Poprzedni" and "Następny" move the grid's current row one row
+// back or forward, and the card reads the key of the row it lands on.
+class DataGridNavigator : public ListNavigator
+{
+public:
+    explicit DataGridNavigator(DataGrid *grid) : m_grid(grid) {}
+
+    bool previous() override { return step(-1); }
+    bool next() override { return step(1); }
+    QVariant currentId() const override;
+
+private:
+    bool step(int rows);
+
+    QPointer<DataGrid> m_grid;
+};
+
+// SortQueryByGrid: sorts the grid's open list by BuildOrderBy of its order
+// fields, the key column and the sort list; the marks stay and the grid
+// goes back to the row it stood on. Returns "kolumna : " + the caption of
+// the first sorted column (empty text when the list is not open).
+QString SortQueryByGrid(DataGrid &grid, const QString &keyColumn, const TSortList &sortList);
+// LocateInSortColumn: moves the grid to the first row whose first sort
+// column (" DESC" cut off) begins with the text (text columns, letter case
+// significant) or equals its digits (integer columns). True when found.
+bool LocateInSortColumn(DataGrid &grid, const QString &text);
+// SyncGridMarkOption: when the grid has a column captioned "Ozn.", marking
+// by Ctrl+click is switched off while that column is shown and on while it
+// is hidden (the last such column decides); otherwise nothing changes.
+void SyncGridMarkOption(DataGrid &grid);
+// ExportGridToExcel of a data grid: asks for the file (the save dialog
+// unless askFileName is given) and writes the export; the grid keeps its
+// row and marks. False when cancelled or not written (the error was shown).
+bool ExportGridToExcel(DataGrid &grid, bool withFieldNames, const ExportFileNameSource &askFileName = {});
+
+} // namespace tmr

@@ -1,0 +1,590 @@
+#include "foundation/ui/grid/field_binders.h"
+
+#include "db/query.h"
+#include "foundation/records/polish_formats.h"
+#include "platform/error.h"
+#include "platform/messages.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextEdit>
+
+#include <cmath>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace tmr {
+
+namespace {
+
+QString trimmedRight(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    return text.left(end);
+}
+
+// Money to `decimals` places (0 to 4), halves away from zero, shown with
+// blank thousands and a decimal comma.
+QString moneyText(Money value, int decimals)
+{
+    decimals = qBound(0, decimals, 4);
+    qint64 step = 1;
+    for (int i = decimals; i < 4; ++i)
+        step *= 10;
+    qint64 raw = value.raw();
+    const qint64 rest = raw % step;
+    raw -= rest;
+    if (2 * std::abs(rest) >= step)
+        raw += rest < 0 ? -step : step;
+    return formatNumber(double(raw) / double(Money::Scale), decimals);
+}
+
+// "1,5", "0,25", "1234": the shortest text that reads back as the same number.
+QString shortNumberText(double value)
+{
+    QString text = QString::number(value, 'g', 15);
+    text.replace(u'.', u',');
+    return text;
+}
+
+bool hasLetterOrDigit(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.isLetterOrNumber())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- base
+
+FieldBinder::FieldBinder(RecordBuffer &buffer, const QString &field, QWidget *control)
+    : QObject(control), m_buffer(&buffer), m_field(field.toUpper()), m_control(control)
+{
+    connect(&buffer, &RecordBuffer::fieldChanged, this, [this](const QString &changed) {
+        if (changed == m_field)
+            refresh();
+    });
+    connect(&buffer, &RecordBuffer::recordChanged, this, &FieldBinder::refresh);
+    connect(&buffer, &RecordBuffer::updateRecordRequested, this, [this] { commit(); });
+    buffer.onBeforePost([this] { return checkBeforePost(); }, this);
+}
+
+FieldBinder::~FieldBinder() = default;
+
+std::optional<db::Column> FieldBinder::fieldColumn() const
+{
+    if (!m_buffer)
+        return std::nullopt;
+    if (m_buffer->hasField(m_field))
+        return m_buffer->column(m_field);
+    if (m_buffer->table().isEmpty())
+        return std::nullopt;
+    return db::catalogue().column(m_buffer->table(), m_field);
+}
+
+void FieldBinder::refresh()
+{
+    if (m_requesting)
+        return;
+    m_pending = false;
+    m_invalid = false;
+    if (!m_control)
+        return;
+    QVariant value;
+    if (m_buffer && m_buffer->isOpen() && m_buffer->hasField(m_field))
+        value = m_buffer->value(m_field);
+    const QSignalBlocker blocker(m_control.data());
+    display(value);
+}
+
+bool FieldBinder::commit()
+{
+    if (!m_pending || !m_buffer)
+        return true;
+    const std::optional<QVariant> value = input();
+    if (!value) {
+        m_invalid = true;
+        return false;
+    }
+    if (!m_buffer->isEditing()) {
+        refresh();
+        return true;
+    }
+    m_pending = false;
+    m_invalid = false;
+    try {
+        m_buffer->setValue(m_field, *value);
+    } catch (const Error &) {
+        // A value the column cannot hold (a number out of range): kept as typed.
+        m_pending = true;
+        m_invalid = true;
+        return false;
+    }
+    return true;
+}
+
+QString FieldBinder::invalidInputMessage() const
+{
+    return u"Niepoprawna wartość pola "_s + m_field + u'.';
+}
+
+bool FieldBinder::checkBeforePost()
+{
+    if (!m_invalid)
+        return true;
+    warning(invalidInputMessage());
+    if (m_control)
+        m_control->setFocus();
+    return false;
+}
+
+void FieldBinder::userEdited()
+{
+    if (!m_buffer || m_pending)
+        return;
+    bool editing = false;
+    m_requesting = true;
+    try {
+        editing = m_buffer->requestEdit();
+    } catch (...) {
+        m_requesting = false;
+        throw;
+    }
+    m_requesting = false;
+    if (!editing) {
+        refresh();
+        return;
+    }
+    m_pending = true;
+}
+
+void FieldBinder::userChanged()
+{
+    userEdited();
+    if (m_pending)
+        commit();
+}
+
+// ---------------------------------------------------------------- line edit
+
+LineEditBinder::LineEditBinder(RecordBuffer &buffer, const QString &field, QLineEdit *edit, TextKind kind)
+    : FieldBinder(buffer, field, edit), m_kind(kind)
+{
+    connect(edit, &QLineEdit::textEdited, this, [this] { userEdited(); });
+    connect(edit, &QLineEdit::editingFinished, this, [this] { commit(); });
+    if (this->kind() == TextKind::Text && edit->inputMask().isEmpty()) {
+        const std::optional<db::Column> column = fieldColumn();
+        if (column && column->width > 0)
+            edit->setMaxLength(column->width);
+    }
+    refresh();
+}
+
+QLineEdit *LineEditBinder::edit() const
+{
+    return static_cast<QLineEdit *>(control());
+}
+
+void LineEditBinder::setDecimals(int decimals)
+{
+    m_decimals = decimals;
+    refresh();
+}
+
+TextKind LineEditBinder::kind() const
+{
+    if (m_kind != TextKind::Auto)
+        return m_kind;
+    const std::optional<db::Column> column = fieldColumn();
+    if (!column)
+        return TextKind::Text;
+    switch (column->type) {
+    case db::ColumnType::Integer:
+    case db::ColumnType::Identity:
+    case db::ColumnType::Flag:
+        return TextKind::Integer;
+    case db::ColumnType::Double:
+        return TextKind::Number;
+    case db::ColumnType::Money:
+        return TextKind::Money;
+    case db::ColumnType::Date:
+        return TextKind::Date;
+    case db::ColumnType::DateTime:
+        return TextKind::DateTime;
+    default:
+        return TextKind::Text;
+    }
+}
+
+void LineEditBinder::display(const QVariant &value)
+{
+    QLineEdit *e = edit();
+    if (!e)
+        return;
+    if (value.isNull()) {
+        e->clear();
+        return;
+    }
+    QString text;
+    switch (kind()) {
+    case TextKind::Integer:
+        text = QString::number(value.toLongLong());
+        break;
+    case TextKind::Number: {
+        const double d = value.typeId() == QMetaType::QString ? value.toString().toDouble() : value.toDouble();
+        text = m_decimals >= 0 ? formatNumber(d, m_decimals) : shortNumberText(d);
+        break;
+    }
+    case TextKind::Money:
+        text = moneyText(Money::tryFromVariant(value).value_or(Money()), m_decimals >= 0 ? m_decimals : 2);
+        break;
+    case TextKind::Date:
+        text = formatShortDate(db::toDate(value));
+        break;
+    case TextKind::DateTime: {
+        const QDateTime dt = db::toDateTime(value);
+        text = formatShortDate(dt.date()) + u' ' + formatLongTime(dt.time());
+        break;
+    }
+    case TextKind::Text:
+    case TextKind::Auto: {
+        // A blank-padded code is shown without its padding.
+        const std::optional<db::Column> column = fieldColumn();
+        text = column && column->type == db::ColumnType::FixedChar ? trimmedRight(value.toString())
+                                                                   : value.toString();
+        break;
+    }
+    }
+    e->setText(text);
+}
+
+std::optional<QVariant> LineEditBinder::input() const
+{
+    QLineEdit *e = edit();
+    if (!e)
+        return std::nullopt;
+    QString text = e->text();
+    // A masked edit left empty shows only the mask's separators.
+    if (!e->inputMask().isEmpty() && !hasLetterOrDigit(text))
+        text.clear();
+    const TextKind k = kind();
+    if (k == TextKind::Text || k == TextKind::Auto)
+        return QVariant(text.isNull() ? u""_s : text);
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return QVariant();
+    switch (k) {
+    case TextKind::Integer: {
+        const std::optional<double> n = parseNumber(trimmed);
+        if (!n || *n != std::floor(*n) || std::abs(*n) > double(std::numeric_limits<int>::max()))
+            return std::nullopt;
+        return QVariant(int(*n));
+    }
+    case TextKind::Number: {
+        const std::optional<double> n = parseNumber(trimmed);
+        return n ? std::optional<QVariant>(*n) : std::nullopt;
+    }
+    case TextKind::Money: {
+        const std::optional<Money> m = parseMoney(trimmed);
+        return m ? std::optional<QVariant>(m->toVariant()) : std::nullopt;
+    }
+    case TextKind::Date: {
+        const std::optional<QDate> d = parseDate(trimmed);
+        return d ? std::optional<QVariant>(*d) : std::nullopt;
+    }
+    case TextKind::DateTime: {
+        const qsizetype space = trimmed.indexOf(u' ');
+        const std::optional<QDate> d = parseDate(space < 0 ? trimmed : trimmed.left(space));
+        if (!d)
+            return std::nullopt;
+        QTime t(0, 0);
+        if (space >= 0) {
+            const QString timeText = trimmed.mid(space + 1).trimmed();
+            t = QTime::fromString(timeText, u"H:mm:ss"_s);
+            if (!t.isValid())
+                t = QTime::fromString(timeText, u"H:mm"_s);
+            if (!t.isValid())
+                return std::nullopt;
+        }
+        return QVariant(QDateTime(*d, t));
+    }
+    default:
+        return QVariant(text);
+    }
+}
+
+QString LineEditBinder::invalidInputMessage() const
+{
+    const QString text = edit() ? edit()->text().trimmed() : QString();
+    switch (kind()) {
+    case TextKind::Date:
+        return u"Niepoprawna data: "_s + text;
+    case TextKind::DateTime:
+        return u"Niepoprawna data lub godzina: "_s + text;
+    case TextKind::Integer:
+    case TextKind::Number:
+    case TextKind::Money:
+        return u"Niepoprawna liczba: "_s + text;
+    default:
+        return FieldBinder::invalidInputMessage();
+    }
+}
+
+// ---------------------------------------------------------------- combo box
+
+ComboBinder::ComboBinder(RecordBuffer &buffer, const QString &field, QComboBox *combo, ComboValue mode,
+                         int prefixLength)
+    : FieldBinder(buffer, field, combo), m_mode(mode), m_prefixLength(prefixLength)
+{
+    connect(combo, &QComboBox::activated, this, [this] { userChanged(); });
+    if (QLineEdit *line = combo->lineEdit()) {
+        connect(line, &QLineEdit::textEdited, this, [this] { userEdited(); });
+        connect(line, &QLineEdit::editingFinished, this, [this] { commit(); });
+    }
+    refresh();
+}
+
+QComboBox *ComboBinder::combo() const
+{
+    return static_cast<QComboBox *>(control());
+}
+
+void ComboBinder::display(const QVariant &value)
+{
+    QComboBox *c = combo();
+    if (!c)
+        return;
+    int found = -1;
+    const QString wanted = trimmedRight(value.toString());
+    if (!value.isNull()) {
+        for (int i = 0; i < c->count() && found < 0; ++i) {
+            switch (m_mode) {
+            case ComboValue::Text:
+                if (trimmedRight(c->itemText(i)) == wanted)
+                    found = i;
+                break;
+            case ComboValue::Data:
+                if (trimmedRight(c->itemData(i).toString()) == wanted)
+                    found = i;
+                break;
+            case ComboValue::Index:
+                if (i == value.toInt())
+                    found = i;
+                break;
+            case ComboValue::Prefix:
+                if (trimmedRight(c->itemText(i).left(m_prefixLength)) == wanted)
+                    found = i;
+                break;
+            }
+        }
+    }
+    c->setCurrentIndex(found);
+    if (c->isEditable() && found < 0)
+        c->setEditText(m_mode == ComboValue::Text || m_mode == ComboValue::Prefix ? value.toString() : QString());
+}
+
+std::optional<QVariant> ComboBinder::input() const
+{
+    QComboBox *c = combo();
+    if (!c)
+        return std::nullopt;
+    const int index = c->currentIndex();
+    switch (m_mode) {
+    case ComboValue::Text:
+        return QVariant(c->currentText());
+    case ComboValue::Data:
+        return index < 0 ? QVariant() : c->itemData(index);
+    case ComboValue::Index:
+        return index < 0 ? QVariant() : QVariant(index);
+    case ComboValue::Prefix:
+        return QVariant(c->currentText().left(m_prefixLength));
+    }
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------- check box
+
+CheckBoxBinder::CheckBoxBinder(RecordBuffer &buffer, const QString &field, QAbstractButton *box,
+                               CheckValue mode)
+    : FieldBinder(buffer, field, box), m_mode(mode)
+{
+    connect(box, &QAbstractButton::clicked, this, [this] { userChanged(); });
+    refresh();
+}
+
+QAbstractButton *CheckBoxBinder::box() const
+{
+    return static_cast<QAbstractButton *>(control());
+}
+
+bool CheckBoxBinder::storesText() const
+{
+    if (m_mode != CheckValue::Auto)
+        return m_mode == CheckValue::Text;
+    if (const std::optional<db::Column> column = fieldColumn())
+        return column->isText();
+    const RecordBuffer *b = buffer();
+    return b && b->isOpen() && b->hasField(field()) && b->value(field()).typeId() == QMetaType::QString;
+}
+
+void CheckBoxBinder::display(const QVariant &value)
+{
+    QAbstractButton *b = box();
+    if (!b)
+        return;
+    bool checked = false;
+    if (!value.isNull()) {
+        if (value.typeId() == QMetaType::QString)
+            checked = storesText() ? value.toString().trimmed() == u"1"_s : value.toString().trimmed().toInt() != 0;
+        else
+            checked = value.toInt() != 0;
+    }
+    b->setChecked(checked);
+}
+
+std::optional<QVariant> CheckBoxBinder::input() const
+{
+    QAbstractButton *b = box();
+    if (!b)
+        return std::nullopt;
+    if (storesText())
+        return QVariant(b->isChecked() ? u"1"_s : u"0"_s);
+    return QVariant(b->isChecked() ? 1 : 0);
+}
+
+// ---------------------------------------------------------------- memo
+
+MemoBinder::MemoBinder(RecordBuffer &buffer, const QString &field, QPlainTextEdit *memo)
+    : FieldBinder(buffer, field, memo)
+{
+    connect(memo, &QPlainTextEdit::textChanged, this, [this] { userEdited(); });
+    watch(memo);
+}
+
+MemoBinder::MemoBinder(RecordBuffer &buffer, const QString &field, QTextEdit *memo)
+    : FieldBinder(buffer, field, memo)
+{
+    memo->setAcceptRichText(false);
+    connect(memo, &QTextEdit::textChanged, this, [this] { userEdited(); });
+    watch(memo);
+}
+
+void MemoBinder::watch(QWidget *memo)
+{
+    memo->installEventFilter(this);
+    refresh();
+}
+
+bool MemoBinder::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == control() && event->type() == QEvent::FocusOut)
+        commit();
+    return FieldBinder::eventFilter(watched, event);
+}
+
+void MemoBinder::display(const QVariant &value)
+{
+    const QString text = value.isNull() ? QString() : value.toString();
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(control()))
+        plain->setPlainText(text);
+    else if (auto *rich = qobject_cast<QTextEdit *>(control()))
+        rich->setPlainText(text);
+}
+
+std::optional<QVariant> MemoBinder::input() const
+{
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(control()))
+        return QVariant(plain->toPlainText());
+    if (auto *rich = qobject_cast<QTextEdit *>(control()))
+        return QVariant(rich->toPlainText());
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------- image
+
+ImageBinder::ImageBinder(RecordBuffer &buffer, const QString &field, QLabel *label)
+    : FieldBinder(buffer, field, label)
+{
+    refresh();
+}
+
+void ImageBinder::setFitSize(const QSize &size)
+{
+    m_fitSize = size;
+    refresh();
+}
+
+void ImageBinder::display(const QVariant &value)
+{
+    auto *label = qobject_cast<QLabel *>(control());
+    if (!label)
+        return;
+    QPixmap picture;
+    if (!value.isNull())
+        picture.loadFromData(value.toByteArray());
+    if (picture.isNull()) {
+        label->clear();
+        return;
+    }
+    if (m_fitSize.isValid()
+        && (picture.width() > m_fitSize.width() || picture.height() > m_fitSize.height()))
+        picture = picture.scaled(m_fitSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    label->setPixmap(picture);
+}
+
+std::optional<QVariant> ImageBinder::input() const
+{
+    return std::nullopt; // never typed into
+}
+
+// ---------------------------------------------------------------- shorthands
+
+LineEditBinder *bindField(RecordBuffer &buffer, const QString &field, QLineEdit *edit, TextKind kind)
+{
+    return new LineEditBinder(buffer, field, edit, kind);
+}
+
+LineEditBinder *bindDate(RecordBuffer &buffer, const QString &field, QLineEdit *edit)
+{
+    return new LineEditBinder(buffer, field, edit, TextKind::Date);
+}
+
+ComboBinder *bindField(RecordBuffer &buffer, const QString &field, QComboBox *combo, ComboValue mode,
+                       int prefixLength)
+{
+    return new ComboBinder(buffer, field, combo, mode, prefixLength);
+}
+
+CheckBoxBinder *bindField(RecordBuffer &buffer, const QString &field, QAbstractButton *box, CheckValue mode)
+{
+    return new CheckBoxBinder(buffer, field, box, mode);
+}
+
+MemoBinder *bindField(RecordBuffer &buffer, const QString &field, QPlainTextEdit *memo)
+{
+    return new MemoBinder(buffer, field, memo);
+}
+
+MemoBinder *bindField(RecordBuffer &buffer, const QString &field, QTextEdit *memo)
+{
+    return new MemoBinder(buffer, field, memo);
+}
+
+ImageBinder *bindField(RecordBuffer &buffer, const QString &field, QLabel *label)
+{
+    return new ImageBinder(buffer, field, label);
+}
+
+} // namespace tmr

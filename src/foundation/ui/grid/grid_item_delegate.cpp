@@ -1,0 +1,142 @@
+#include "foundation/ui/grid/grid_item_delegate.h"
+
+#include "foundation/text/colors.h"
+#include "foundation/grid/grid_query_model.h"
+#include "foundation/ui/grid/data_grid.h"
+#include "foundation/ui/dialogs/qt_colors.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace tmr {
+
+namespace {
+
+constexpr int textMargin = 3;
+
+const GridQueryModel *gridModel(const QModelIndex &index)
+{
+    return qobject_cast<const GridQueryModel *>(index.model());
+}
+
+} // namespace
+
+GridItemDelegate::GridItemDelegate(DataGrid *grid)
+    : QStyledItemDelegate(grid), m_grid(grid)
+{
+}
+
+void GridItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    bool selected = false;
+    const WindowsColor background = m_grid->cellBackground(index, &selected);
+    painter->save();
+    painter->fillRect(option.rect, toQColor(background, option.palette));
+    const QColor text = toQColor(ContrastTextColor(background, selected), option.palette);
+
+    const QVariant check = index.data(Qt::CheckStateRole);
+    if (check.isValid()) {
+        QStyleOptionViewItem indicator(option);
+        const QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+        const int width = style->pixelMetric(QStyle::PM_IndicatorWidth, &option, option.widget);
+        const int height = style->pixelMetric(QStyle::PM_IndicatorHeight, &option, option.widget);
+        indicator.rect = QRect(option.rect.center().x() - width / 2, option.rect.center().y() - height / 2, width, height);
+        indicator.state = QStyle::State_Enabled
+            | (check.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
+        indicator.features |= QStyleOptionViewItem::HasCheckIndicator;
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &indicator, painter, option.widget);
+        painter->restore();
+        return;
+    }
+
+    const QString value = index.data(Qt::DisplayRole).toString();
+    if (!value.isEmpty()) {
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        const QVariant align = index.data(Qt::TextAlignmentRole);
+        if (align.isValid())
+            alignment = align.value<Qt::Alignment>();
+        const QRect area = option.rect.adjusted(textMargin, 1, -textMargin, -1);
+        painter->setPen(text);
+        painter->setFont(option.font);
+        if (m_grid->rowLines() > 1)
+            painter->drawText(area, int(alignment) | Qt::TextWordWrap, value);
+        else
+            painter->drawText(area, int(alignment), option.fontMetrics.elidedText(value, Qt::ElideRight, area.width()));
+    }
+    painter->restore();
+}
+
+QWidget *GridItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                        const QModelIndex &index) const
+{
+    if (const GridQueryModel *model = gridModel(index)) {
+        const PickList pickList = model->columnSpec(index.column()).pickList;
+        if (!pickList.isEmpty()) {
+            auto *combo = new QComboBox(parent);
+            combo->setObjectName(QStringLiteral("pickList"));
+            combo->setEditable(pickList.acceptsTypedText());
+            combo->addItems(pickList.offered());
+            return combo;
+        }
+    }
+    return QStyledItemDelegate::createEditor(parent, option, index);
+}
+
+void GridItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *combo = qobject_cast<QComboBox *>(editor);
+    const GridQueryModel *model = gridModel(index);
+    if (!combo || !model) {
+        QStyledItemDelegate::setEditorData(editor, index);
+        return;
+    }
+    const PickList pickList = model->columnSpec(index.column()).pickList;
+    const QString stored = index.data(Qt::EditRole).toString();
+    switch (pickList.mode()) {
+    case PickList::Mode::ValuesAndTexts:
+        combo->setCurrentIndex(int(pickList.values.indexOf(stored)));
+        break;
+    case PickList::Mode::ValuesOnly:
+        combo->setCurrentIndex(combo->findText(stored));
+        break;
+    case PickList::Mode::TextsOnly:
+        combo->setCurrentText(stored);
+        break;
+    case PickList::Mode::None:
+        break;
+    }
+}
+
+void GridItemDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    auto *combo = qobject_cast<QComboBox *>(editor);
+    const GridQueryModel *grid = gridModel(index);
+    if (!combo || !grid) {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        return;
+    }
+    const PickList pickList = grid->columnSpec(index.column()).pickList;
+    const std::optional<QString> stored = pickList.storedValue(combo->currentText());
+    if (stored && *stored != index.data(Qt::EditRole).toString())
+        model->setData(index, *stored, Qt::EditRole);
+}
+
+bool GridItemDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                                   const QModelIndex &index)
+{
+    const bool release = event->type() == QEvent::MouseButtonRelease;
+    const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
+    if ((release || doubleClick) && (index.flags() & Qt::ItemIsUserCheckable)
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
+        && option.rect.contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
+        if (doubleClick)
+            return true;
+        const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        return model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+} // namespace tmr

@@ -1,0 +1,209 @@
+#include "foundation/ui/print/report_renderer.h"
+
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace tmr {
+
+namespace {
+
+// Resolution of the device fonts are measured on.
+constexpr int kMeasureDpi = 1200;
+
+std::function<bool()> g_printerCheck;
+
+QPageSize pageSizeOf(PaperSize paper)
+{
+    switch (paper) {
+    case PaperSize::A3:
+        return QPageSize(QPageSize::A3);
+    case PaperSize::A5:
+        return QPageSize(QPageSize::A5);
+    case PaperSize::Letter:
+        return QPageSize(QPageSize::Letter);
+    case PaperSize::Legal:
+        return QPageSize(QPageSize::Legal);
+    case PaperSize::A4:
+        break;
+    }
+    return QPageSize(QPageSize::A4);
+}
+
+QPageLayout::Orientation orientationOf(PageOrientation orientation)
+{
+    return orientation == PageOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
+const QImage &measureDevice()
+{
+    static const QImage image = [] {
+        QImage device(8, 8, QImage::Format_RGB32);
+        const int dotsPerMeter = qRound(kMeasureDpi / 0.0254);
+        device.setDotsPerMeterX(dotsPerMeter);
+        device.setDotsPerMeterY(dotsPerMeter);
+        return device;
+    }();
+    return image;
+}
+
+int textFlags(const ReportItem &item)
+{
+    int flags = int(item.alignment);
+    if (item.wordWrap)
+        flags |= Qt::TextWordWrap;
+    if (!item.clip)
+        flags |= Qt::TextDontClip;
+    return flags;
+}
+
+} // namespace
+
+QFont reportQFont(const ReportFont &font)
+{
+    QFont result(font.family);
+    if (font.fixedPitch) {
+        result.setStyleHint(QFont::TypeWriter);
+        if (!QFontDatabase::hasFamily(font.family))
+            result.setFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    }
+    result.setPointSizeF(font.pointSize > 0 ? font.pointSize : 10);
+    result.setBold(font.bold);
+    result.setItalic(font.italic);
+    result.setUnderline(font.underline);
+    // The same glyph widths at every resolution, so measured text fits
+    // where it is drawn.
+    result.setHintingPreference(QFont::PreferNoHinting);
+    return result;
+}
+
+QSizeF QtTextMeasure::textSize(const QString &text, const ReportFont &font, double maxWidth) const
+{
+    const QFontMetricsF metrics(reportQFont(font), &measureDevice());
+    const double mmPerDot = 25.4 / kMeasureDpi;
+    QRectF bounds;
+    if (maxWidth > 0)
+        bounds = metrics.boundingRect(QRectF(0, 0, maxWidth / mmPerDot, 1e9), Qt::TextWordWrap, text);
+    else
+        bounds = metrics.boundingRect(QRectF(0, 0, 1e9, 1e9), 0, text);
+    return {bounds.width() * mmPerDot, std::max(bounds.height(), metrics.height()) * mmPerDot};
+}
+
+void paintReportPage(QPainter &painter, const ReportDocument &document, int page, double dpiX, double dpiY)
+{
+    if (page < 0 || page >= document.pageCount())
+        return;
+    const double sx = dpiX / 25.4;
+    const double sy = dpiY / 25.4;
+    const auto toDevice = [&](const QRectF &mm) {
+        return QRectF(mm.left() * sx, mm.top() * sy, mm.width() * sx, mm.height() * sy);
+    };
+
+    painter.save();
+    for (const ReportItem &item : document.pages.at(page).items) {
+        switch (item.kind) {
+        case ReportItemKind::Text: {
+            painter.setFont(reportQFont(item.font));
+            painter.setPen(Qt::black);
+            const QRectF rect = toDevice(item.rect);
+            if (item.clip)
+                painter.setClipRect(rect);
+            painter.drawText(rect, textFlags(item), item.text);
+            if (item.clip)
+                painter.setClipping(false);
+            break;
+        }
+        case ReportItemKind::Line:
+        case ReportItemKind::Box: {
+            QPen pen(Qt::black);
+            pen.setWidthF(std::max(1.0, item.penWidth * sx));
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            const QRectF rect = toDevice(item.rect);
+            if (item.kind == ReportItemKind::Line)
+                painter.drawLine(rect.topLeft(), rect.bottomRight());
+            else
+                painter.drawRect(rect);
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+QImage renderReportPage(const ReportDocument &document, int page, double dpi)
+{
+    const QSizeF size = document.pageSize();
+    QImage image(qMax(1, qRound(size.width() / 25.4 * dpi)), qMax(1, qRound(size.height() / 25.4 * dpi)),
+                 QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    paintReportPage(painter, document, page, dpi, dpi);
+    return image;
+}
+
+bool writeReportPdf(const ReportDocument &document, const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return false;
+    QPdfWriter writer(fileName);
+    writer.setTitle(document.title);
+    writer.setCreator(u"TMR"_s);
+    writer.setPageLayout(QPageLayout(pageSizeOf(document.paper), orientationOf(document.orientation),
+                                     QMarginsF(0, 0, 0, 0)));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    const int pages = std::max(1, document.pageCount());
+    for (int p = 0; p < pages; ++p) {
+        if (p > 0)
+            writer.newPage();
+        paintReportPage(painter, document, p, writer.resolution(), writer.resolution());
+    }
+    return painter.end() && QFileInfo::exists(fileName);
+}
+
+bool printReportDocument(const ReportDocument &document, QPrinter &printer)
+{
+    printer.setFullPage(true);
+    printer.setPageSize(pageSizeOf(document.paper));
+    printer.setPageOrientation(orientationOf(document.orientation));
+    if (!document.title.isEmpty())
+        printer.setDocName(document.title);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    for (int p = 0; p < document.pageCount(); ++p) {
+        if (p > 0)
+            printer.newPage();
+        paintReportPage(painter, document, p, printer.logicalDpiX(), printer.logicalDpiY());
+    }
+    return painter.end();
+}
+
+bool printerInstalled()
+{
+    if (g_printerCheck)
+        return g_printerCheck();
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+void setPrinterCheck(std::function<bool()> check)
+{
+    g_printerCheck = std::move(check);
+}
+
+} // namespace tmr

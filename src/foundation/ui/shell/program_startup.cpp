@@ -1,0 +1,152 @@
+#include "foundation/ui/shell/program_startup.h"
+
+#include "foundation/login/access_gate.h"
+#include "foundation/data/data_module.h"
+#include "foundation/login/maker_service.h"
+#include "foundation/records/polish_formats.h"
+#include "foundation/records/records.h"
+#include "foundation/records/single_instance.h"
+#include "foundation/ui/login/attach_database_window.h"
+#include "foundation/ui/login/connection_error_dialog.h"
+#include "foundation/ui/login/login_window.h"
+#include "foundation/ui/print/line_print_window.h"
+#include "foundation/ui/shell/main_window.h"
+#include "foundation/ui/dialogs/number_dialog.h"
+#include "foundation/ui/dialogs/progress_window.h"
+#include "foundation/ui/print/report_mailer.h"
+#include "platform/messages.h"
+#include "platform/ui/application.h"
+#include "platform/ui/message_box_service.h"
+#include "platform/ui/qt_desktop_services.h"
+#include "schemas/all_schemas.h"
+
+#include <QPlainTextEdit>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace tmr {
+
+namespace {
+
+// The module's identity in the system record.
+void writeModuleIdentity()
+{
+    wSYSTEM.set(8, u"TMR"_s);
+    wSYSTEM.set(20, u"3"_s);
+    wSYSTEM.set(23, u"ORB OBLIVA TMR 2020.11.1"_s);
+    wSYSTEM.set(26, u"Przygotowanie harmonogramów i rozliczenie Czasu Pracy."_s);
+}
+
+// TMR_NONINTERACTIVE set: a run without a person (scripts, tests of the
+// program). Messages go to stderr and every question is answered No (no
+// message service is installed); a window that would wait for a person is
+// written to stderr and given up, as if closed.
+bool nonInteractive()
+{
+    return !qEnvironmentVariableIsEmpty("TMR_NONINTERACTIVE");
+}
+
+void printWindow(const QString &name, const QString &text = {})
+{
+    std::fprintf(stderr, "window %s given up (no one to answer)\n", qPrintable(name));
+    if (!text.isEmpty())
+        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    std::fflush(stderr);
+}
+
+void installNonInteractiveHooks()
+{
+    TSYSF1::setExecHook([](TSYSF1 &w) {
+        printWindow(w.objectName());
+        return int(QDialog::Rejected);
+    });
+    TSYSF16::setExecHook([](TSYSF16 &w) {
+        printWindow(w.objectName());
+        return int(QDialog::Rejected);
+    });
+    TSYSF28::setExecHook([](TSYSF28 &w) {
+        printWindow(w.objectName(), w.Memo1->toPlainText());
+        return int(QDialog::Rejected);
+    });
+}
+
+// Step 10: the main window and the two start-up forms, and the message
+// loop until the main window closes. Without a person the window is shown
+// and closed at once.
+void runMainWindow(Application &app, bool interactive)
+{
+    TOKNOF window;
+    wSYSTEM.set(50, QString::number(quintptr(window.winId())));
+    try {
+        runOpener(FollowUpRegistersFormHook);
+        runOpener(EmergencyShiftFormHook);
+    } catch (...) {
+        reportCurrentException();
+    }
+    QObject::connect(&window, &TOKNOF::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    window.show();
+    if (interactive) {
+        Application::exec();
+        return;
+    }
+    QCoreApplication::processEvents();
+    if (!window.close())
+        printWindow(window.objectName());
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+int RunProgram(int argc, char **argv)
+{
+    SetPolishFormats();
+
+    wSYSTEM.clear();
+    wPARAM.clear();
+    writeModuleIdentity();
+
+    Application app(argc, argv);
+    Application::setApplicationName(u"TMR"_s);
+    Application::setApplicationDisplayName(wSYSTEM[23]);
+
+    MessageBoxService boxes;
+    const bool interactive = !nonInteractive();
+    if (interactive)
+        setMessageService(&boxes);
+    else
+        installNonInteractiveHooks();
+
+    if (!SingleInstanceCheck()) {
+        setMessageService(nullptr);
+        return 0;
+    }
+
+    // Every table is in the catalogue before the first database is opened;
+    // the services the windows use are installed and the maker's service is
+    // read from the settings once.
+    registerAllSchemas();
+    installQtDesktopServices();
+    installNumberDialog();
+    installProgressWindow();
+    installProgressForLinePrinting(installLinePrintServices());
+    installReportMailer();
+    LoadMakerService();
+
+    {
+        TDANE dane;
+        TDANE::setConnectionErrorOpener([](const QString &text) { TSYSF28::Open(text); });
+
+        const bool connected = RunLoginGateway(Application::arguments().mid(1));
+        if (connected && loginWindow().Bramka())
+            runMainWindow(app, interactive);
+
+        TDANE::setConnectionErrorOpener({});
+        ReleaseLoginWindows();
+    }
+
+    setMessageService(nullptr);
+    return 0;
+}
+
+} // namespace tmr

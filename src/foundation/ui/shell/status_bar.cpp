@@ -1,0 +1,63 @@
+#include "foundation/ui/shell/status_bar.h"
+
+#include "foundation/shell/main_window_rules.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace tmr {
+
+StatusBar::StatusBar(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("StatusBar1"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 1, 0, 1);
+    layout->setSpacing(2);
+    int index = 0;
+    for (const StatusPanelDefinition &definition : statusPanelDefinitions()) {
+        auto *label = new QLabel(definition.text.toString(), this);
+        label->setObjectName(QStringLiteral("StatusBar1_panel") + QString::number(index++));
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setFixedWidth(definition.width);
+        label->setTextInteractionFlags(Qt::NoTextInteraction);
+        layout->addWidget(label);
+        m_panels.append(label);
+    }
+    layout->addStretch(1);
+    // The panels keep their widths in a narrow window and are cut off at
+    // its edge; they do not make the window wider.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setMinimumHeight(layout->sizeHint().height());
+}
+
+QString StatusBar::panelText(int index) const
+{
+    const QLabel *label = panel(index);
+    return label ? label->text() : QString();
+}
+
+void StatusBar::setPanelText(int index, const QString &text)
+{
+    if (QLabel *label = panel(index))
+        label->setText(text);
+}
+
+QLabel *StatusBar::panel(int index) const
+{
+    return index >= 0 && index < m_panels.size() ? m_panels[index] : nullptr;
+}
+
+bool StatusBar::isRightOfFirstFourPanels(const QPoint &position) const
+{
+    return position.x() > m_panels[PanelCompany]->geometry().right();
+}
+
+void StatusBar::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    emit doubleClicked(event->position().toPoint());
+    event->accept();
+}
+
+} // namespace tmr
