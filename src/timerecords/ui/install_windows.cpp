@@ -1,6 +1,8 @@
 #include "timerecords/ui/install_windows.h"
 
+#include "foundation/ui/shell/main_window.h"
 #include "timerecords/ui/batch_entry_points.h"
+#include "timerecords/ui/module_actions.h"
 #include "timerecords/ui/time_card_window.h"
 
 namespace tmr::timerecords {
@@ -9,6 +11,7 @@ void installWindows()
 {
     setOpener(TimeCardOpener, std::function<void(QWidget *, int, int, int, int)>(&openTimeCard));
     installBatchEntryPoints();
+    setOpener(SetupModuleMainWindowHook, std::function<void(TOKNOF &)>(&SetupModuleMainWindow));
 }
 
 } // namespace tmr::timerecords

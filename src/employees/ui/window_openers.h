@@ -1,0 +1,45 @@
+#pragma once
+
+// The windows of the employees area that earlier windows open (the main
+// window's module actions, the time card): the keys under which the
+// employees area registers them at start.
+
+#include "foundation/ui/shell/openers.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace tmr::employees {
+
+// What the caller hands the employee catalogue TPRACOWF.
+struct EmployeeCatalogueCall
+{
+    int ID = 0;
+    QString PROG;
+    QString TYP;            // "P": employees
+    int TRYB = 0;
+    QString GRUPA_POLE;     // the field of the unit filter ("KON_STAN"), empty: none
+    QString GRUPA;          // the unit shown, as stored
+    // The catalogue's spare action Action9: shown with this caption and
+    // image when a handler is given, which gets the catalogue (the owner of
+    // what it opens) and the KON_ID of its current row. Without a handler
+    // Action9 stays as it is.
+    QString spareCaption;
+    int spareImageIndex = -1;
+    std::function<void(QWidget *catalogue, int employeeId)> spareHandler;
+};
+
+// The employee catalogue TPRACOWF, shown modally.
+inline constexpr OpenerKey<void(QWidget *owner, const EmployeeCatalogueCall &call)> EmployeeCatalogueOpener{
+    u"TPRACOWF"};
+// The absence register TPLACEF15, shown modally.
+inline constexpr OpenerKey<void(QWidget *owner)> AbsenceRegisterOpener{u"TPLACEF15"};
+// One employee's absences TPLACEF16, shown modally.
+inline constexpr OpenerKey<void(QWidget *owner, int employeeId)> EmployeeAbsencesOpener{u"TPLACEF16"};
+// The payroll-component list TPLACEF10 (the absence kinds), shown modally.
+inline constexpr OpenerKey<void(QWidget *owner)> PayrollComponentsOpener{u"TPLACEF10"};
+
+} // namespace tmr::employees

@@ -1,0 +1,26 @@
+#pragma once
+
+// The working-time windows and procedures the module's main-window actions
+// open, each under the name of the action's handler. The window that
+// provides one registers it in installWindows(); until then its action is
+// hidden.
+
+#include "foundation/ui/shell/openers.h"
+
+namespace tmr::timerecords {
+
+// The task-hours report (ShowTaskHoursReport with no employee, year or month).
+inline constexpr OpenerKey<void()> OpenTaskHoursReport{u"OpenTaskHoursReport"};
+// The attendance report TTMRF5, modally.
+inline constexpr OpenerKey<void()> OpenAttendanceReport{u"OpenAttendanceReport"};
+// The breaks list TTMRF6, modally.
+inline constexpr OpenerKey<void()> OpenBreaksAtWork{u"OpenBreaksAtWork"};
+// The emergency shift window TTMRF16, modally (created when missing).
+inline constexpr OpenerKey<void()> OpenEmergencyEntryExit{u"OpenEmergencyEntryExit"};
+// The FTP exchange of HR data and of schedules.
+inline constexpr OpenerKey<void()> SendHrDataByFtp{u"SendHrDataByFtp"};
+inline constexpr OpenerKey<void()> ReceiveHrDataByFtp{u"ReceiveHrDataByFtp"};
+inline constexpr OpenerKey<void()> SendSchedulesByFtp{u"SendSchedulesByFtp"};
+inline constexpr OpenerKey<void()> ReceiveSchedulesByFtp{u"ReceiveSchedulesByFtp"};
+
+} // namespace tmr::timerecords

@@ -1,0 +1,252 @@
+// The main window with the module's hook as the program installs it: the
+// landed procedures reachable, actions without their window hidden, the
+// full set with every window registered, the restricted access level.
+
+#include "test_database.h"
+#include "test_main.h"
+
+#include "employees/ui/window_openers.h"
+#include "foundation/modules/module_calls.h"
+#include "foundation/records/records.h"
+#include "foundation/ui/shell/main_window.h"
+#include "foundation/ui/shell/ribbon.h"
+#include "timerecords/ui/batch_entry_points.h"
+#include "timerecords/ui/install_windows.h"
+#include "timerecords/ui/module_actions.h"
+#include "timerecords/ui/window_openers.h"
+
+#include <QAction>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace tmr;
+using namespace tmr::timerecords;
+
+namespace {
+
+QStringList buttonTexts(const RibbonGroup *group)
+{
+    QStringList texts;
+    for (const QToolButton *button : group->buttons())
+        if (!button->isHidden())
+            texts.append(button->text());
+    return texts;
+}
+
+QStringList visibleCaptions(const TOKNOF &window)
+{
+    QStringList texts;
+    for (const QAction *action : window.actionList())
+        if (action->isVisible())
+            texts.append(action->text());
+    return texts;
+}
+
+const QStringList batchCaptions = {u"Przygotowanie Harmonogramu"_s, u"Przeniesienie Harmonogramu na Wykonanie"_s,
+                                   u"Weryfikacja TMR"_s, u"Ustalenie urlopu na nowy rok"_s};
+
+// Recording openers in place of the registered ones, for the lifetime of
+// the object: what ran, in order.
+class Recorder
+{
+public:
+    void add(OpenerKey<void()> key)
+    {
+        const QString name = key.text();
+        m_plain.push_back(std::make_unique<ScopedOpener<void()>>(key, [this, name] { runs.append(name); }));
+    }
+    void add(OpenerKey<void(QWidget *)> key)
+    {
+        const QString name = key.text();
+        m_owned.push_back(std::make_unique<ScopedOpener<void(QWidget *)>>(
+            key, [this, name](QWidget *) { runs.append(name); }));
+    }
+    // Every window and procedure the module's actions open.
+    void addAll()
+    {
+        for (const OpenerKey<void()> key :
+             {GenerateSchedulesOpener, BookScheduleAsExecutedOpener, VerifyMonthRecordsOpener, SetUpYearVacationOpener,
+              ImportReaderEventsOpener, OpenTaskHoursReport, OpenAttendanceReport, OpenBreaksAtWork,
+              OpenEmergencyEntryExit, SendHrDataByFtp, ReceiveHrDataByFtp, SendSchedulesByFtp, ReceiveSchedulesByFtp})
+            add(key);
+        add(employees::AbsenceRegisterOpener);
+        add(employees::PayrollComponentsOpener);
+        m_catalogue = std::make_unique<ScopedOpener<void(QWidget *, const employees::EmployeeCatalogueCall &)>>(
+            employees::EmployeeCatalogueOpener,
+            [this](QWidget *, const employees::EmployeeCatalogueCall &) { runs.append(u"TPRACOWF"_s); });
+    }
+    // An opener for each of the main window's suite actions.
+    void addSuiteActions(const TOKNOF &window)
+    {
+        for (const QAction *action : window.actionList()) {
+            const QString name = action->objectName();
+            m_suite.push_back(std::make_unique<ScopedOpener<MainWindowActionOpener>>(
+                name, [this, name](TOKNOF &) { runs.append(name); }));
+        }
+    }
+
+    QStringList runs;
+
+private:
+    std::vector<std::unique_ptr<ScopedOpener<void()>>> m_plain;
+    std::vector<std::unique_ptr<ScopedOpener<void(QWidget *)>>> m_owned;
+    std::vector<std::unique_ptr<ScopedOpener<MainWindowActionOpener>>> m_suite;
+    std::unique_ptr<ScopedOpener<void(QWidget *, const employees::EmployeeCatalogueCall &)>> m_catalogue;
+};
+
+} // namespace
+
+class ModuleActionsWindowTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::ConnectedDatabase> m_database;
+    QTemporaryDir m_modules;
+
+    static bool visible(const TOKNOF &window, const QString &name)
+    {
+        const QAction *action = window.findAction(name);
+        return action && action->isVisible();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // No suite library beside the test.
+        setModuleDirectory(m_modules.path());
+        installWindows();
+    }
+
+    void init()
+    {
+        wSYSTEM.clear();
+        wPARAM.clear();
+        const std::pair<int, QString> values[] = {
+            {0, u"2"_s},   {1, u"0"_s}, {2, u"JAN"_s}, {3, u"(local)\\KO"_s}, {4, u"FIRMA"_s}, {8, u"TMR"_s},
+            {16, u"0"_s}, {23, u"ORB OBLIVA TMR"_s}, {24, u"2026-03-05"_s}, {25, u"0"_s},
+        };
+        for (const auto &[slot, value] : values)
+            wSYSTEM.set(slot, value);
+        m_database = std::make_unique<test::ConnectedDatabase>();
+    }
+
+    void cleanup() { m_database.reset(); }
+
+    // Only the landed procedures registered: they are reachable, each runs
+    // its procedure once; the windows not there yet stay hidden.
+    void landedProcedures()
+    {
+        TOKNOF window;
+        window.show();
+        QCOMPARE(buttonTexts(window.Ribbon1->group(u"Zadania"_s)), batchCaptions);
+        RibbonGroup *rcp = window.Ribbon1->group(u"RCP"_s);
+        QVERIFY(rcp);
+        QCOMPARE(rcp->parentWidget(), window.Ribbon1->page(u"RibbonPage1"_s));
+        QCOMPARE(buttonTexts(rcp), QStringList{u"Import do TMR"_s});
+        QVERIFY(buttonTexts(window.Ribbon1->group(u"Slowniki"_s)).contains(u"Harmonogram wzorcowy"_s));
+        for (const QString &name : {u"OpenEmployeeCatalogue"_s, u"OpenAbsenceRegister"_s, u"OpenAttendanceReport"_s,
+                                    u"OpenAbsenceKinds"_s, u"SendHrDataByFtp"_s, u"OpenTaskHoursReport"_s})
+            QVERIFY2(!visible(window, name), qPrintable(name));
+        QVERIFY(!window.findAction(u"OpenTaskHoursReport"_s));   // not a GASKOR site
+        QVERIFY(window.Ribbon1->group(u"Uruchom"_s)->isHidden());
+
+        Recorder recorder;
+        for (const OpenerKey<void()> key : {GenerateSchedulesOpener, BookScheduleAsExecutedOpener,
+                                            VerifyMonthRecordsOpener, SetUpYearVacationOpener, ImportReaderEventsOpener})
+            recorder.add(key);
+        for (const QString &name : {u"RunPrepareSchedule"_s, u"RunTransferScheduleToActual"_s,
+                                    u"RunVerifyTimeRecords"_s, u"RunSetVacationForNewYear"_s,
+                                    u"RunImportToTimeRecords"_s})
+            window.findAction(name)->trigger();
+        QCOMPARE(recorder.runs, (QStringList{u"GenerateSchedules"_s, u"BookScheduleAsExecuted"_s,
+                                             u"VerifyMonthRecords"_s, u"SetUpYearVacation"_s,
+                                             u"ImportReaderEvents"_s}));
+    }
+
+    // A window registered before the showing makes its action appear in its
+    // group, and the action opens it with the main window as owner.
+    void registeredWindowAppears()
+    {
+        QWidget *owner = nullptr;
+        ScopedOpener<void(QWidget *)> register15(employees::AbsenceRegisterOpener,
+                                                 [&owner](QWidget *widget) { owner = widget; });
+        TOKNOF window;
+        window.show();
+        QCOMPARE(buttonTexts(window.Ribbon1->group(u"Uruchom"_s)), QStringList{u"Rejestr Przerw"_s});
+        window.findAction(u"OpenAbsenceRegister"_s)->trigger();
+        QCOMPARE(owner, &window);
+    }
+
+    // Every window registered: an ordinary user sees the full set in its
+    // groups and pages.
+    void fullSet()
+    {
+        Recorder recorder;
+        recorder.addAll();
+        TOKNOF window;
+        window.show();
+        const Ribbon *ribbon = window.Ribbon1;
+        QCOMPARE(buttonTexts(ribbon->group(u"Uruchom"_s)),
+                 (QStringList{u"Katalog Pracowników"_s, u"Rejestr Przerw"_s}));
+        QCOMPARE(buttonTexts(ribbon->group(u"Zadania"_s)), batchCaptions);
+        QCOMPARE(buttonTexts(ribbon->group(u"RCP"_s)),
+                 (QStringList{u"Obecność"_s, u"Przerwy"_s, u"Awaryjne Wejście / Wyjście pracownika"_s,
+                              u"Import do TMR"_s}));
+        QCOMPARE(ribbon->group(u"RCP"_s)->parentWidget(), ribbon->page(u"RibbonPage1"_s));
+        QCOMPARE(buttonTexts(ribbon->group(u"Slowniki"_s)),
+                 (QStringList{u"Harmonogram wzorcowy"_s, u"Rodzaj przerwy"_s}));
+        QCOMPARE(ribbon->group(u"Slowniki"_s)->parentWidget(), ribbon->page(u"RibbonPage2"_s));
+        QCOMPARE(buttonTexts(ribbon->group(u"Procedury"_s)),
+                 (QStringList{u"Wysłanie danych Kadrowych"_s, u"Odbiór danych Kadrowych"_s,
+                              u"Wysłanie harmonogramu"_s, u"Odbiór harmonogramu"_s}));
+        QCOMPARE(ribbon->group(u"Procedury"_s)->parentWidget(), ribbon->page(u"RibbonPage3"_s));
+
+        window.findAction(u"OpenEmployeeCatalogue"_s)->trigger();
+        window.findAction(u"OpenAbsenceKinds"_s)->trigger();
+        window.findAction(u"OpenEmergencyEntryExit"_s)->trigger();
+        QCOMPARE(recorder.runs, (QStringList{u"TPRACOWF"_s, u"TPLACEF10"_s, u"OpenEmergencyEntryExit"_s}));
+    }
+
+    // The suite actions this module does not offer stay hidden for an
+    // administrator in service mode with every opener there; the company
+    // calendar stays.
+    void suiteActionsHidden()
+    {
+        wSYSTEM.set(0, u"4"_s);
+        wSYSTEM.set(1, u"1"_s);
+        wSYSTEM.set(16, u"1"_s);
+        TOKNOF window;
+        Recorder recorder;
+        recorder.addSuiteActions(window);
+        window.show();
+        for (const char16_t *name : HiddenSuiteActions)
+            QVERIFY2(!visible(window, QString::fromUtf16(name)), qPrintable(QString::fromUtf16(name)));
+        QVERIFY(visible(window, u"ActPar6"_s));
+        QVERIFY(visible(window, u"ActSlo4"_s));   // "Grupy pracowników" is not one of them
+    }
+
+    // Access level 112: only the employee catalogue and the absence
+    // register, without the pages "Słowniki", "Parametry" and "System ORB".
+    void restrictedAccessLevel()
+    {
+        wSYSTEM.set(0, u"112"_s);
+        wSYSTEM.set(17, u"GASKOR"_s);
+        TOKNOF window;
+        Recorder recorder;
+        recorder.addSuiteActions(window);
+        recorder.addAll();
+        window.show();
+        QCOMPARE(visibleCaptions(window), (QStringList{u"Katalog Pracowników"_s, u"Rejestr Przerw"_s}));
+        for (const QString &page : {u"RibbonPage2"_s, u"RibbonPage3"_s, u"RibbonPage4"_s})
+            QVERIFY2(!window.Ribbon1->isPageVisible(page), qPrintable(page));
+        QVERIFY(window.Ribbon1->isPageVisible(u"RibbonPage1"_s));
+        QVERIFY(!window.findAction(u"RunPrepareSchedule"_s));
+    }
+};
+
+TMR_TEST_MAIN(ModuleActionsWindowTest)
+#include "test_module_actions_window.moc"
