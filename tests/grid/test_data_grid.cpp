@@ -649,9 +649,11 @@ private slots:
         QCOMPARE(qobject_cast<QPlainTextEdit *>(again.get())->toPlainText(), typed);
 
         // Typed into the open grid: Enter breaks the line, Tab hands it over.
+        editor.reset();
+        again.reset();
         grid->view()->setCurrentIndex(memoCell);
         grid->view()->edit(memoCell);
-        auto *open = grid->view()->viewport()->findChild<QPlainTextEdit *>(u"memo"_s);
+        auto *open = qobject_cast<QPlainTextEdit *>(grid->view()->indexWidget(memoCell));
         QVERIFY(open);
         QVERIFY(open->height() > grid->view()->rowHeight(1));
         open->selectAll();
