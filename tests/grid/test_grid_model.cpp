@@ -474,14 +474,14 @@ private slots:
         model->setCellWriter(GridQueryModel::tableWriter(db(), u"tgrid"_s, u"TGR_ID"_s));
         const int name = model->fieldIndex(u"TGR_NAZWA"_s);
         // Without an inserter and a deleter the list takes and drops no rows.
-        QCOMPARE(model->insertRow(), std::nullopt);
-        QVERIFY(!model->removeRow(0));
+        QCOMPARE(model->insertNewRow(), std::nullopt);
+        QVERIFY(!model->deleteRow(0));
 
         model->setRowInserter(GridQueryModel::tableInserter(db(), u"tgrid"_s, u"TGR_ID"_s));
         model->setRowDeleter(GridQueryModel::tableDeleter(db(), u"tgrid"_s, u"TGR_ID"_s));
         model->setKeyMarked(5, true);
         model->setKeyMarked(3, true);
-        const std::optional<int> added = model->insertRow();
+        const std::optional<int> added = model->insertNewRow();
         QCOMPARE(added, std::optional<int>(57));
         QCOMPARE(model->totalRowCount(), 58);
         const int id = model->keyAt(*added).toInt();
@@ -493,7 +493,7 @@ private slots:
         QCOMPARE(db::selectValue(db(), u"SELECT TGR_NAZWA FROM tgrid WHERE TGR_ID = :ID"_s, {{u":ID"_s, id}}).toString(),
                  u"Nowy"_s);
 
-        QVERIFY(model->removeRow(2)); // id 3
+        QVERIFY(model->deleteRow(2)); // id 3
         QCOMPARE(model->totalRowCount(), 57);
         QCOMPARE(db::selectValue(db(), u"SELECT COUNT(*) FROM tgrid WHERE TGR_ID = 3"_s).toInt(), 0);
         QCOMPARE(intsOf(model->markedKeys()), QList<int>({5}));
@@ -503,8 +503,8 @@ private slots:
         model->setReadOnly(true);
         QVERIFY(!(model->flags(model->index(0, name)) & Qt::ItemIsEditable));
         QVERIFY(!model->setData(model->index(0, name), u"x"_s));
-        QCOMPARE(model->insertRow(), std::nullopt);
-        QVERIFY(!model->removeRow(0));
+        QCOMPARE(model->insertNewRow(), std::nullopt);
+        QVERIFY(!model->deleteRow(0));
         model->setMarked(0, true);
         QCOMPARE(model->markedCount(), 2);
         model->setReadOnly(false);

@@ -3,8 +3,7 @@
 #include "db/db_error.h"
 #include "db/schema_catalogue.h"
 #include "db/sql_dialect.h"
-#include "foundation/data/default_null_fields.h"
-#include "foundation/grid/record_buffer.h"
+#include "foundation/data/row_insert.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 
@@ -390,12 +389,10 @@ GridQueryModel::RowInserter GridQueryModel::tableInserter(const QSqlDatabase &db
                                                          const QString &keyColumn)
 {
     return [db, table, keyColumn]() -> QVariant {
-        RecordBuffer row(table);
-        row.setDatabase(db);
-        row.append();
-        DefaultNullFields(row);
-        row.post();
-        return row.value(keyColumn);
+        const std::optional<db::Column> key = db::catalogue().column(table, keyColumn);
+        if (!key || key->type != db::ColumnType::Identity)
+            throw Error(u"Nie można dodać pozycji."_s, table + u'.' + keyColumn);
+        return insertRow(db, table, {});
     };
 }
 
@@ -425,7 +422,7 @@ void GridQueryModel::reread()
     markRowsChanged();
 }
 
-std::optional<int> GridQueryModel::insertRow()
+std::optional<int> GridQueryModel::insertNewRow()
 {
     if (!m_open || !canInsertRows())
         return std::nullopt;
@@ -440,7 +437,7 @@ std::optional<int> GridQueryModel::insertRow()
     return rowOfKey(key);
 }
 
-bool GridQueryModel::removeRow(int row)
+bool GridQueryModel::deleteRow(int row)
 {
     const QVariant key = keyAt(row);
     if (!m_open || !canRemoveRows() || key.isNull())

@@ -121,24 +121,25 @@ public:
     // a field that is not a column of the table is refused.
     static CellWriter tableWriter(const QSqlDatabase &db, const QString &table, const QString &keyColumn);
 
-    // How rows are added and deleted (insertRow, removeRow); without them
+    // How rows are added and deleted (insertNewRow, deleteRow); without them
     // the list takes and drops no rows.
     void setRowInserter(RowInserter inserter) { m_inserter = std::move(inserter); }
     void setRowDeleter(RowDeleter deleter) { m_deleter = std::move(deleter); }
     bool canInsertRows() const { return bool(m_inserter) && !m_readOnly; }
     bool canRemoveRows() const { return bool(m_deleter) && !m_readOnly; }
-    // An inserter that writes a row of `table` (a catalogued table) with
-    // the defaults of its columns (DefaultNullFields) and returns the key
-    // column's new value; a deleter that deletes the row by its key column.
+    // An inserter that writes a row of `table` (a catalogued table whose key
+    // column is its identity) with the null-field defaults of its columns
+    // and returns the new key; a deleter that deletes the row by its key
+    // column.
     static RowInserter tableInserter(const QSqlDatabase &db, const QString &table, const QString &keyColumn);
     static RowDeleter tableDeleter(const QSqlDatabase &db, const QString &table, const QString &keyColumn);
     // Writes a new row (the inserter) and reads the list again; the marks
     // stay. The new row's position, or nothing when no row was written (a
     // failure was shown).
-    std::optional<int> insertRow();
+    std::optional<int> insertNewRow();
     // Deletes the row (the deleter) and reads the list again; the other
     // marks stay. False when nothing was deleted (a failure was shown).
-    bool removeRow(int row);
+    bool deleteRow(int row);
 
     // A read-only list offers no cell for editing and takes or drops no
     // rows; its rows can still be marked, copied and scrolled.

@@ -899,7 +899,7 @@ bool DataGrid::insertRow()
 {
     if (!m_rowInsertDelete || !m_model->isOpen() || !m_model->canInsertRows())
         return false;
-    const std::optional<int> row = m_model->insertRow();
+    const std::optional<int> row = m_model->insertNewRow();
     updateTotals();
     if (!row)
         return false;
@@ -924,7 +924,7 @@ bool DataGrid::deleteCurrentRow()
         return false;
     if (!ask(m_deleteQuestion, {}, MessageIcon::Question))
         return false;
-    if (!m_model->removeRow(row))
+    if (!m_model->deleteRow(row))
         return false;
     updateTotals();
     const int rows = m_model->totalRowCount();
@@ -951,7 +951,7 @@ bool DataGrid::dropUntouchedNewRow()
     if (!row || rowValues(*row) != inserted)
         return false;
     const QVariant current = currentKey();
-    if (!m_model->removeRow(*row))
+    if (!m_model->deleteRow(*row))
         return false;
     updateTotals();
     const std::optional<int> back = current != key && current.isValid() ? m_model->rowOfKey(current) : std::nullopt;

@@ -79,11 +79,12 @@ QWidget *GridItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
     if (const GridQueryModel *model = gridModel(index)) {
         // Enter breaks the line here; Tab, leaving the editor or a click
         // elsewhere hands the text over, Escape drops it.
-        if (model->fieldKind(index.column()) == GridFieldKind::Memo && model->columnSpec(index.column()).pickList.isEmpty()) {
-            auto *memo = new QPlainTextEdit(parent);
-            memo->setObjectName(QStringLiteral("memo"));
-            memo->setTabChangesFocus(true);
-            return memo;
+        const bool memo = model->fieldKind(index.column()) == GridFieldKind::Memo;
+        if (memo && model->columnSpec(index.column()).pickList.isEmpty()) {
+            auto *editor = new QPlainTextEdit(parent);
+            editor->setObjectName(QStringLiteral("memo"));
+            editor->setTabChangesFocus(true);
+            return editor;
         }
         const PickList pickList = model->columnSpec(index.column()).pickList;
         if (!pickList.isEmpty()) {
