@@ -392,7 +392,7 @@ GridQueryModel::RowInserter GridQueryModel::tableInserter(const QSqlDatabase &db
         const std::optional<db::Column> key = db::catalogue().column(table, keyColumn);
         if (!key || key->type != db::ColumnType::Identity)
             throw Error(u"Nie można dodać pozycji."_s, table + u'.' + keyColumn);
-        return insertRow(db, table, {});
+        return tmr::insertRow(db, table, {});
     };
 }
 
