@@ -152,6 +152,20 @@ private slots:
         QCOMPARE(w.result(), TSLOWNIKF::Chosen);
         QCOMPARE(w.ID, managers);
         QCOMPARE(w.NAZWA, u"Kierownictwo"_s);
+
+        // So does one on the check box "Domyślny".
+        entry(41, u"kg"_s, u"kilogram"_s);
+        const int pieces = entry(41, u"szt"_s, u"sztuka"_s, {{u"SLO_PAR9"_s, u"1"_s}});
+        w.SLOWNIK = 41;
+        w.show();
+        standOn(w, pieces);
+        const int standard = w.DS->columnOf(u"SLO_PAR9"_s);
+        QCOMPARE(w.DS->captionOf(standard), u"Domyślny"_s);
+        QVERIFY(w.DS->model()->columnSpec(standard).checkBox);
+        w.DSDblClick(w.DS->currentRow(), standard);
+        QCOMPARE(w.result(), TSLOWNIKF::Chosen);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.ID, pieces);
     }
 
     void multipleChoice()

@@ -19,7 +19,8 @@ void declareGridTable()
                                 .doublePrecision(u"TGR_GODZ"_s)
                                 .date(u"TGR_DATA"_s)
                                 .flag(u"TGR_FLAGA"_s)
-                                .varchar(u"TGR_STATUS"_s, 2));
+                                .varchar(u"TGR_STATUS"_s, 2)
+                                .memo(u"TGR_OPIS"_s));
 }
 
 QList<GridRow> fillGridTable(const QSqlDatabase &db)

@@ -2,7 +2,8 @@
 
 // A list of 57 rows for the grid tests: more rows than one page of the
 // paged model (the tests use pages of 10), Polish and mixed-case names,
-// NULL codes among equal ones, money, hours, dates and a flag.
+// NULL codes among equal ones, money, hours, dates and a flag; a memo
+// column (TGR_OPIS, empty) that the list's query leaves out.
 
 #include "db/query.h"
 

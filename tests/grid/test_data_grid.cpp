@@ -10,6 +10,7 @@
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/grid_header_view.h"
 #include "foundation/ui/dialogs/qt_colors.h"
+#include "foundation/ui/dialogs/rights_by_tag.h"
 #include "foundation/ui/grid/visible_columns_dialog.h"
 
 #include <QAbstractItemModelTester>
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -516,6 +518,150 @@ private slots:
         delegate->setModelData(combo, grid->model(), index);
         const QString column = field;
         QCOMPARE(db::selectValue(db(), u"SELECT "_s + column + u" FROM tgrid WHERE TGR_ID = 2"_s).toString(), stored);
+    }
+
+    void insertAndCtrlDeleteRows()
+    {
+        auto grid = makeGrid(test::gridSelect(), listSpecs(), u"[ID]"_s);
+        GridQueryModel *model = grid->model();
+        model->setCellWriter(GridQueryModel::tableWriter(db(), u"tgrid"_s, u"TGR_ID"_s));
+        model->setRowInserter(GridQueryModel::tableInserter(db(), u"tgrid"_s, u"TGR_ID"_s));
+        model->setRowDeleter(GridQueryModel::tableDeleter(db(), u"tgrid"_s, u"TGR_ID"_s));
+        const auto count = [&] { return db::selectValue(db(), u"SELECT COUNT(*) FROM tgrid"_s).toInt(); };
+
+        // Off until the list switches it on.
+        QTest::keyClick(grid->view(), Qt::Key_Insert);
+        QCOMPARE(count(), 57);
+        grid->setRowInsertDelete(true);
+        // A new row left without a value goes again, without a question.
+        grid->setCurrentRow(3);
+        QTest::keyClick(grid->view(), Qt::Key_Insert);
+        QCOMPARE(count(), 58);
+        grid->setCurrentRow(3);
+        QTRY_COMPARE(count(), 57);
+        QCOMPARE(grid->currentKey().toInt(), 4);
+
+        QTest::keyClick(grid->view(), Qt::Key_Insert);
+        QCOMPARE(count(), 58);
+        QCOMPARE(model->totalRowCount(), 58);
+        const int id = grid->currentKey().toInt();
+        QVERIFY(id > 57);
+        // The cursor stands in the new row's first editable column.
+        QCOMPARE(grid->view()->currentIndex().column(), grid->columnOf(u"TGR_STATUS"_s));
+        QVERIFY(model->setData(grid->view()->currentIndex(), u"B"_s));
+        grid->setCurrentRow(0);
+        QCoreApplication::processEvents();
+        QCOMPARE(count(), 58);
+        grid->setCurrentRow(57);
+
+        grid->model()->setKeyMarked(2, true);
+        {
+            test::ScriptedMessages messages;
+            messages.expectAsk(u"Delete record?"_s, false);
+            QTest::keyClick(grid->view(), Qt::Key_Delete, Qt::ControlModifier);
+        }
+        QCOMPARE(count(), 58);
+        grid->setDeleteQuestion(u"Czy skasować pozycję ?"_s);
+        {
+            test::ScriptedMessages messages;
+            messages.expectAsk(u"Czy skasować pozycję ?"_s, true);
+            QTest::keyClick(grid->view(), Qt::Key_Delete, Qt::ControlModifier);
+        }
+        QCOMPARE(count(), 57);
+        QCOMPARE(db::selectValue(db(), u"SELECT COUNT(*) FROM tgrid WHERE TGR_ID = :ID"_s, {{u":ID"_s, id}}).toInt(), 0);
+        // The last row went: the grid stands on the one before it; marks stay.
+        QCOMPARE(grid->currentKey().toInt(), 57);
+        QCOMPARE(intsOf(model->markedKeys()), QList<int>({2}));
+    }
+
+    void rightsMakeTheGridReadOnly()
+    {
+        QWidget window;
+        auto *grid = new DataGrid(&window);
+        grid->model()->setPageSize(10);
+        grid->setColumnSpecs(listSpecs());
+        grid->setQuery(db(), test::gridSelect(), test::gridBindings());
+        grid->model()->setCellWriter(GridQueryModel::tableWriter(db(), u"tgrid"_s, u"TGR_ID"_s));
+        grid->model()->setRowInserter(GridQueryModel::tableInserter(db(), u"tgrid"_s, u"TGR_ID"_s));
+        grid->setRowInsertDelete(true);
+        grid->resize(520, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        grid->open(u"[ID]"_s);
+        const auto editable = [&](const QString &field) {
+            return bool(grid->model()->flags(grid->model()->index(0, grid->columnOf(field))) & Qt::ItemIsEditable);
+        };
+
+        // A grid tagged 1 in view mode: nothing is edited or inserted ...
+        setRightsTag(grid, 1);
+        ApplyReadOnlyByRights(&window, 1, false);
+        QVERIFY(grid->isEnabled());
+        QVERIFY(grid->isReadOnly());
+        QVERIFY(!editable(u"TGR_STATUS"_s));
+        QTest::keyClick(grid->view(), Qt::Key_Insert);
+        QCOMPARE(grid->model()->totalRowCount(), 57);
+        // ... but it scrolls, marks and copies.
+        grid->setCurrentRow(30);
+        QCOMPARE(grid->currentKey().toInt(), 31);
+        QTest::keyClick(grid->view(), Qt::Key_Space);
+        QCOMPARE(intsOf(grid->model()->markedKeys()), QList<int>({31}));
+        QVERIFY(grid->copyToClipboard());
+        QVERIFY(QGuiApplication::clipboard()->text().startsWith(u"31\t"_s));
+        ApplyReadOnlyByRights(&window, 2, false);
+        QVERIFY(!grid->isReadOnly());
+        QVERIFY(editable(u"TGR_STATUS"_s));
+
+        // A column tagged 2: read-only once the row is approved.
+        setRightsTag(grid, 0);
+        grid->setColumnRightsTag(u"TGR_STATUS"_s, 2);
+        ApplyReadOnlyByRights(&window, 2, true);
+        QVERIFY(!editable(u"TGR_STATUS"_s));
+        QVERIFY(!grid->isReadOnly());
+        ApplyReadOnlyByRights(&window, 2, false);
+        QVERIFY(editable(u"TGR_STATUS"_s));
+    }
+
+    void memoColumnsEditSeveralLines()
+    {
+        GridColumnSpec memo = spec(u"TGR_OPIS"_s, u"Opis"_s, 120);
+        memo.readOnly = false;
+        GridColumnSpec name = spec(u"TGR_NAZWA"_s, u"Nazwa"_s, 120);
+        name.readOnly = false;
+        auto grid = makeGrid(u"SELECT TGR_ID AS [ID], TGR_NAZWA, TGR_OPIS FROM tgrid"_s, {name, memo}, u"[ID]"_s);
+        grid->model()->setCellWriter(GridQueryModel::tableWriter(db(), u"tgrid"_s, u"TGR_ID"_s));
+        QAbstractItemDelegate *delegate = grid->view()->itemDelegate();
+        QStyleOptionViewItem option;
+        const QModelIndex nameCell = grid->model()->index(0, grid->columnOf(u"TGR_NAZWA"_s));
+        std::unique_ptr<QWidget> line(delegate->createEditor(grid->view()->viewport(), option, nameCell));
+        QVERIFY(!qobject_cast<QPlainTextEdit *>(line.get()));
+
+        const QModelIndex memoCell = grid->model()->index(1, grid->columnOf(u"TGR_OPIS"_s)); // id 2
+        std::unique_ptr<QWidget> editor(delegate->createEditor(grid->view()->viewport(), option, memoCell));
+        auto *text = qobject_cast<QPlainTextEdit *>(editor.get());
+        QVERIFY(text);
+        const QString typed = u"Pierwsza linia\nDruga linia\n\nCzwarta"_s;
+        text->setPlainText(typed);
+        delegate->setModelData(text, grid->model(), memoCell);
+        QCOMPARE(db::selectValue(db(), u"SELECT TGR_OPIS FROM tgrid WHERE TGR_ID = 2"_s).toString(), typed);
+        // Opened again it shows every line.
+        std::unique_ptr<QWidget> again(delegate->createEditor(grid->view()->viewport(), option, memoCell));
+        delegate->setEditorData(again.get(), memoCell);
+        QCOMPARE(qobject_cast<QPlainTextEdit *>(again.get())->toPlainText(), typed);
+
+        // Typed into the open grid: Enter breaks the line, Tab hands it over.
+        editor.reset();
+        again.reset();
+        grid->view()->setCurrentIndex(memoCell);
+        grid->view()->edit(memoCell);
+        auto *open = qobject_cast<QPlainTextEdit *>(grid->view()->indexWidget(memoCell));
+        QVERIFY(open);
+        QVERIFY(open->height() > grid->view()->rowHeight(1));
+        open->selectAll();
+        QTest::keyClicks(open, u"raz"_s);
+        QTest::keyClick(open, Qt::Key_Return);
+        QTest::keyClicks(open, u"dwa"_s);
+        QTest::keyClick(open, Qt::Key_Tab);
+        QCOMPARE(db::selectValue(db(), u"SELECT TGR_OPIS FROM tgrid WHERE TGR_ID = 2"_s).toString(), u"raz\ndwa"_s);
     }
 
     void filtersEmptyAreaAndPrintTable()

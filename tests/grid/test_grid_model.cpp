@@ -468,6 +468,68 @@ private slots:
         QCOMPARE(model->index(4, name).data().toString(), row(5).name);
     }
 
+    void rowsAreInsertedAndDeletedByKey()
+    {
+        auto model = openModel(u"[ID]"_s);
+        model->setCellWriter(GridQueryModel::tableWriter(db(), u"tgrid"_s, u"TGR_ID"_s));
+        const int name = model->fieldIndex(u"TGR_NAZWA"_s);
+        // Without an inserter and a deleter the list takes and drops no rows.
+        QCOMPARE(model->insertNewRow(), std::nullopt);
+        QVERIFY(!model->deleteRow(0));
+
+        model->setRowInserter(GridQueryModel::tableInserter(db(), u"tgrid"_s, u"TGR_ID"_s));
+        model->setRowDeleter(GridQueryModel::tableDeleter(db(), u"tgrid"_s, u"TGR_ID"_s));
+        model->setKeyMarked(5, true);
+        model->setKeyMarked(3, true);
+        const std::optional<int> added = model->insertNewRow();
+        QCOMPARE(added, std::optional<int>(57));
+        QCOMPARE(model->totalRowCount(), 58);
+        const int id = model->keyAt(*added).toInt();
+        QVERIFY(id > 57);
+        // The new row holds the columns' defaults and takes typed values.
+        QCOMPARE(db::selectValue(db(), u"SELECT TGR_KOD FROM tgrid WHERE TGR_ID = :ID"_s, {{u":ID"_s, id}}).toString(),
+                 QString());
+        QVERIFY(model->setData(model->index(*added, name), u"Nowy"_s));
+        QCOMPARE(db::selectValue(db(), u"SELECT TGR_NAZWA FROM tgrid WHERE TGR_ID = :ID"_s, {{u":ID"_s, id}}).toString(),
+                 u"Nowy"_s);
+
+        QVERIFY(model->deleteRow(2)); // id 3
+        QCOMPARE(model->totalRowCount(), 57);
+        QCOMPARE(db::selectValue(db(), u"SELECT COUNT(*) FROM tgrid WHERE TGR_ID = 3"_s).toInt(), 0);
+        QCOMPARE(intsOf(model->markedKeys()), QList<int>({5}));
+
+        // Read-only: no cell is editable and no row is taken or dropped,
+        // while marking goes on.
+        model->setReadOnly(true);
+        QVERIFY(!(model->flags(model->index(0, name)) & Qt::ItemIsEditable));
+        QVERIFY(!model->setData(model->index(0, name), u"x"_s));
+        QCOMPARE(model->insertNewRow(), std::nullopt);
+        QVERIFY(!model->deleteRow(0));
+        model->setMarked(0, true);
+        QCOMPARE(model->markedCount(), 2);
+        model->setReadOnly(false);
+        model->setFieldReadOnly(u"tgr_nazwa"_s, true);
+        QVERIFY(!(model->flags(model->index(0, name)) & Qt::ItemIsEditable));
+        QVERIFY(model->flags(model->index(0, model->fieldIndex(u"TGR_STATUS"_s))) & Qt::ItemIsEditable);
+    }
+
+    void memoFieldsAreTexts()
+    {
+        db::execute(db(), u"UPDATE tgrid SET TGR_OPIS = :T WHERE TGR_ID = 4"_s, {{u":T"_s, u"Pierwsza\nDruga"_s}});
+        GridQueryModel model;
+        model.setQuery(db(), u"SELECT TGR_ID AS [ID], TGR_NAZWA, TGR_OPIS FROM tgrid"_s);
+        model.setOrderBy(u"[TGR_OPIS]"_s);
+        model.open();
+        const int memo = model.fieldIndex(u"TGR_OPIS"_s);
+        QCOMPARE(model.fieldKind(memo), GridFieldKind::Memo);
+        QCOMPARE(model.fieldKind(model.fieldIndex(u"TGR_NAZWA"_s)), GridFieldKind::Text);
+        // Located and filtered as a text.
+        QCOMPARE(model.keyAt(*model.locate(u"TGR_OPIS"_s, u"Pierwsza"_s)).toInt(), 4);
+        model.setRowFilters({{u"TGR_OPIS"_s, u"pierwsza"_s}});
+        model.open();
+        QCOMPARE(model.totalRowCount(), 1);
+    }
+
     void aFailingQueryLeavesTheModelClosed()
     {
         GridQueryModel model;

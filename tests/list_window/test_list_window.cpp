@@ -487,6 +487,66 @@ private slots:
         c.w->reject();
     }
 
+    void sortListOrderSurvivesRebuilds()
+    {
+        Creator c;
+        c.w->SortList = {{u"LIS_NAZWA"_s, u"LIS_KWOTA"_s}};
+        c.show();
+        const QList<int> byName{1, 2, 3, 4, 6, 7, 8, 9, 10, 5};
+        QCOMPARE(c.ids(), byName);
+        // The title of the names sorts by the amounts ...
+        c.w->DS->titleClicked(c.col(u"LIS_NAZWA"_s));
+        const QList<int> byAmount{7, 5, 8, 9, 3, 10, 4, 1, 2, 6};
+        QCOMPARE(c.ids(), byAmount);
+        // ... and so does every rebuild: a refresh, a panel change, a filter.
+        c.w->Odswiez();
+        QCOMPARE(c.ids(), byAmount);
+        c.w->STERQS(c.w->EROK);
+        QCOMPARE(c.ids(), byAmount);
+        c.standOnColumn(1, u"LIS_GRUPA"_s);
+        c.w->DodajFiltrClick();
+        QCOMPARE(c.ids(), QList<int>({9, 3, 1, 6}));
+        QCOMPARE(c.qs()->orderBy().left(12), u"[LIS_KWOTA],"_s);
+    }
+
+    void keyboardRowsNeedAnEditableColumn()
+    {
+        const auto count = [&] { return db::selectValue(db(), u"SELECT COUNT(*) FROM tlista"_s).toInt(); };
+        Creator c;
+        c.qs()->setCellWriter(GridQueryModel::tableWriter(db(), u"tlista"_s, u"LIS_ID"_s));
+        c.qs()->setRowInserter(GridQueryModel::tableInserter(db(), u"tlista"_s, u"LIS_ID"_s));
+        c.qs()->setRowDeleter(GridQueryModel::tableDeleter(db(), u"tlista"_s, u"LIS_ID"_s));
+        c.show();
+        QTableView *view = c.w->DS->view();
+        // "Grupa" is editable: Insert adds a row, Ctrl+Delete deletes one.
+        QVERIFY(c.w->DS->rowInsertDelete());
+        QTest::keyClick(view, Qt::Key_Insert);
+        QCOMPARE(count(), 11);
+        QCOMPARE(c.qs()->totalRowCount(), 11);
+        const int added = c.currentId();
+        QVERIFY(added > 10);
+        QCOMPARE(view->currentIndex().column(), c.col(u"LIS_GRUPA"_s));
+        QVERIFY(c.qs()->setData(view->currentIndex(), u"B"_s));
+        QCOMPARE(db::selectValue(db(), u"SELECT LIS_GRUPA FROM tlista WHERE LIS_ID = :ID"_s, {{u":ID"_s, added}}).toString(),
+                 u"B"_s);
+        {
+            test::ScriptedMessages messages;
+            messages.expectAsk(u"Delete record?"_s, true);
+            QTest::keyClick(view, Qt::Key_Delete, Qt::ControlModifier);
+        }
+        QCOMPARE(count(), 10);
+
+        // Every described column read-only: both keys are refused.
+        for (TKolumna &column : c.w->KOLUMNY)
+            column.ReadOnly = true;
+        c.w->Odswiez();
+        QVERIFY(!c.w->DS->rowInsertDelete());
+        QTest::keyClick(view, Qt::Key_Insert);
+        QTest::keyClick(view, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(count(), 10);
+        QCOMPARE(c.qs()->totalRowCount(), 10);
+    }
+
     void refreshKeepsTheRow()
     {
         Creator c;
@@ -1314,6 +1374,11 @@ private slots:
         QCOMPARE(c.w->Wydruk_Orientacja, PageOrientation::Portrait);
         c.w->Action7Execute();
         QCOMPARE(c.previews.last().orientation, PageOrientation::Portrait);
+        QCOMPARE(c.previews.last().printerName, QString());
+        // The screen print goes to the printer chosen for the list.
+        c.w->Wydruk_Drukarka = u"Biuro"_s;
+        c.w->Action7Execute();
+        QCOMPARE(c.previews.last().printerName, u"Biuro"_s);
     }
 
     void restrictionBit65536HidesTheScreenPrint()

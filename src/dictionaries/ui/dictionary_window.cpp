@@ -469,8 +469,7 @@ void TSLOWNIKF::KopiujWiersz()
 
 void TSLOWNIKF::DSDblClick(int row, int column)
 {
-    const QString field = DS->model()->fieldName(column);
-    if (field == markField || DS->model()->columnSpec(column).checkBox)
+    if (row < 0 || column < 0)
         return;
     if (DS->captionOf(column) == u"Kolor"_s) {
         chooseColour(row);

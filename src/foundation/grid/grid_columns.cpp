@@ -207,6 +207,11 @@ bool isNumericKind(GridFieldKind kind)
     return kind == GridFieldKind::Integer || kind == GridFieldKind::Float;
 }
 
+bool isTextKind(GridFieldKind kind)
+{
+    return kind == GridFieldKind::Text || kind == GridFieldKind::Memo;
+}
+
 bool isDateKind(GridFieldKind kind)
 {
     return kind == GridFieldKind::Date || kind == GridFieldKind::DateTime || kind == GridFieldKind::Time;

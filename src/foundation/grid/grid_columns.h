@@ -17,7 +17,8 @@ namespace tmr {
 // The kind of a field's values.
 enum class GridFieldKind {
     Unknown,
-    Text,     // text, memo and code fields
+    Text,     // text and code fields
+    Memo,     // long texts, edited in a multi-line editor
     Integer,
     Float,    // floating point and fixed-point numbers (hours, money)
     Boolean,
@@ -29,6 +30,8 @@ enum class GridFieldKind {
 
 bool isNumericKind(GridFieldKind kind);
 bool isDateKind(GridFieldKind kind);
+// Text and memo fields: searched, filtered and located as texts.
+bool isTextKind(GridFieldKind kind);
 
 // What a column totals over its rows.
 enum class TotalKind { None, Sum, Average };

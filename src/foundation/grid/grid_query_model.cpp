@@ -3,6 +3,7 @@
 #include "db/db_error.h"
 #include "db/schema_catalogue.h"
 #include "db/sql_dialect.h"
+#include "foundation/data/row_insert.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 
@@ -36,8 +37,9 @@ GridFieldKind kindOfColumnType(db::ColumnType type)
         return GridFieldKind::Float;
     case db::ColumnType::Varchar:
     case db::ColumnType::FixedChar:
-    case db::ColumnType::Memo:
         return GridFieldKind::Text;
+    case db::ColumnType::Memo:
+        return GridFieldKind::Memo;
     case db::ColumnType::Date:
         return GridFieldKind::Date;
     case db::ColumnType::DateTime:
@@ -184,7 +186,7 @@ QVariant valueForKind(const QVariant &value, GridFieldKind kind)
     if (value.isNull())
         return value;
     const bool text = value.typeId() == QMetaType::QString;
-    if (text && value.toString().trimmed().isEmpty() && kind != GridFieldKind::Text && kind != GridFieldKind::Unknown)
+    if (text && value.toString().trimmed().isEmpty() && !isTextKind(kind) && kind != GridFieldKind::Unknown)
         return QVariant();
     switch (kind) {
     case GridFieldKind::Integer: {
@@ -272,6 +274,7 @@ void GridQueryModel::applyRowFilters(const Structure &structure)
         const QString column = filteredTable + u'.' + quotedName(structure.names.at(c));
         switch (structure.kinds.at(c)) {
         case GridFieldKind::Text:
+        case GridFieldKind::Memo:
             conditions.append(dialect.likeIgnoreCase(column, bind(beginsWithPattern(filter.value))));
             break;
         case GridFieldKind::Unknown: {
@@ -380,6 +383,94 @@ GridQueryModel::CellWriter GridQueryModel::tableWriter(const QSqlDatabase &db, c
                         + u" = :VALUE WHERE "_s + dialect.quoteIdentifier(keyColumn.toUpper()) + u" = :KEY"_s,
                     {{u":VALUE"_s, stored}, {u":KEY"_s, key}});
     };
+}
+
+GridQueryModel::RowInserter GridQueryModel::tableInserter(const QSqlDatabase &db, const QString &table,
+                                                         const QString &keyColumn)
+{
+    return [db, table, keyColumn]() -> QVariant {
+        const std::optional<db::Column> key = db::catalogue().column(table, keyColumn);
+        if (!key || key->type != db::ColumnType::Identity)
+            throw Error(u"Nie można dodać pozycji."_s, table + u'.' + keyColumn);
+        return tmr::insertRow(db, table, {});
+    };
+}
+
+GridQueryModel::RowDeleter GridQueryModel::tableDeleter(const QSqlDatabase &db, const QString &table,
+                                                        const QString &keyColumn)
+{
+    return [db, table, keyColumn](const QVariant &key) {
+        if (!db::catalogue().hasColumn(table, keyColumn))
+            throw Error(u"Nie można skasować pozycji."_s, table + u'.' + keyColumn);
+        db::execute(db,
+                    u"DELETE FROM "_s + table.toLower() + u" WHERE "_s
+                        + db::dialectOf(db).quoteIdentifier(keyColumn.toUpper()) + u" = :KEY"_s,
+                    {{u":KEY"_s, key}});
+    };
+}
+
+void GridQueryModel::reread()
+{
+    const GridMarks marks = m_marks;
+    const QList<OrderItem> marksOrder = m_marksOrder;
+    open();
+    if (marks.isEmpty())
+        return;
+    m_marks = marks;
+    m_marksOrder = marksOrder;
+    m_markedTotalsValid = false;
+    markRowsChanged();
+}
+
+std::optional<int> GridQueryModel::insertNewRow()
+{
+    if (!m_open || !canInsertRows())
+        return std::nullopt;
+    QVariant key;
+    try {
+        key = m_inserter();
+        reread();
+    } catch (...) {
+        reportCurrentException();
+        return std::nullopt;
+    }
+    return rowOfKey(key);
+}
+
+bool GridQueryModel::deleteRow(int row)
+{
+    const QVariant key = keyAt(row);
+    if (!m_open || !canRemoveRows() || key.isNull())
+        return false;
+    try {
+        m_deleter(key);
+        m_marks.unmark(key);
+        reread();
+    } catch (...) {
+        reportCurrentException();
+        return false;
+    }
+    return true;
+}
+
+void GridQueryModel::setReadOnly(bool readOnly)
+{
+    if (m_readOnly == readOnly)
+        return;
+    m_readOnly = readOnly;
+    if (m_exposed > 0 && !m_fields.isEmpty())
+        emit dataChanged(index(0, 0), index(m_exposed - 1, int(m_fields.size()) - 1));
+}
+
+void GridQueryModel::setFieldReadOnly(const QString &field, bool readOnly)
+{
+    if (readOnly)
+        m_readOnlyFields.insert(field.toUpper());
+    else
+        m_readOnlyFields.remove(field.toUpper());
+    const int c = fieldIndex(field);
+    if (c >= 0 && m_exposed > 0)
+        emit dataChanged(index(0, c), index(m_exposed - 1, c));
 }
 
 QString GridQueryModel::source() const
@@ -977,6 +1068,7 @@ std::optional<int> GridQueryModel::locate(const QString &field, const QString &t
     try {
         switch (fieldKind(c)) {
         case GridFieldKind::Text:
+        case GridFieldKind::Memo:
             // substr() yields a plain text, compared by its characters: the
             // letter case counts.
             return positionOf(u"substr("_s + col + u", 1, :tmr_length) = :tmr_text"_s,
@@ -1287,10 +1379,10 @@ Qt::ItemFlags GridQueryModel::flags(const QModelIndex &index) const
         return flags;
     if (m_fields.at(c) == QString::fromUtf16(MarkField))
         return flags | Qt::ItemIsUserCheckable;
-    if (isRowNumberColumn(c) || !m_writer || m_keyColumn < 0)
+    if (isRowNumberColumn(c) || !m_writer || m_keyColumn < 0 || m_readOnly)
         return flags;
     const GridColumnSpec &spec = columnSpec(c);
-    if (spec.readOnly || c == m_keyColumn)
+    if (spec.readOnly || c == m_keyColumn || m_readOnlyFields.contains(m_fields.at(c)))
         return flags;
     return flags | (spec.checkBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
 }

@@ -14,6 +14,7 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QStringList>
 
@@ -79,6 +80,10 @@ public:
 
     // Writes one edited cell of the row with the key to the database.
     using CellWriter = std::function<void(const QVariant &key, const QString &field, const QVariant &value)>;
+    // Writes a new row to the database and returns its key.
+    using RowInserter = std::function<QVariant()>;
+    // Deletes the row with the key from the database.
+    using RowDeleter = std::function<void(const QVariant &key)>;
     // Visits one row's values (in column order); false stops the walk.
     using RowVisitor = std::function<bool(const QVariantList &values)>;
 
@@ -115,6 +120,34 @@ public:
     // A writer that updates `table` (a catalogued table) by its key column;
     // a field that is not a column of the table is refused.
     static CellWriter tableWriter(const QSqlDatabase &db, const QString &table, const QString &keyColumn);
+
+    // How rows are added and deleted (insertNewRow, deleteRow); without them
+    // the list takes and drops no rows.
+    void setRowInserter(RowInserter inserter) { m_inserter = std::move(inserter); }
+    void setRowDeleter(RowDeleter deleter) { m_deleter = std::move(deleter); }
+    bool canInsertRows() const { return bool(m_inserter) && !m_readOnly; }
+    bool canRemoveRows() const { return bool(m_deleter) && !m_readOnly; }
+    // An inserter that writes a row of `table` (a catalogued table whose key
+    // column is its identity) with the null-field defaults of its columns
+    // and returns the new key; a deleter that deletes the row by its key
+    // column.
+    static RowInserter tableInserter(const QSqlDatabase &db, const QString &table, const QString &keyColumn);
+    static RowDeleter tableDeleter(const QSqlDatabase &db, const QString &table, const QString &keyColumn);
+    // Writes a new row (the inserter) and reads the list again; the marks
+    // stay. The new row's position, or nothing when no row was written (a
+    // failure was shown).
+    std::optional<int> insertNewRow();
+    // Deletes the row (the deleter) and reads the list again; the other
+    // marks stay. False when nothing was deleted (a failure was shown).
+    bool deleteRow(int row);
+
+    // A read-only list offers no cell for editing and takes or drops no
+    // rows; its rows can still be marked, copied and scrolled.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
+    // A column made read-only apart from its description (rights).
+    void setFieldReadOnly(const QString &field, bool readOnly);
+    bool isFieldReadOnly(const QString &field) const { return m_readOnlyFields.contains(field.toUpper()); }
 
     // Runs the query: the record count and totals, the first page; clears
     // the marks. Throws DbError when the query fails (the model is then closed).
@@ -227,6 +260,7 @@ private:
     void rebuildColumnSpecs(const QList<int> &columnSpec);
     void readTotals(const Structure &structure, int *total, Totals *totals) const;
     void readTotals();
+    void reread();
     Totals totalsOfKeys(const QVariantList &keys) const;
     void computeMarkedTotals() const;
     QVariant totalValue(const QString &field, const Totals &totals) const;
@@ -252,6 +286,10 @@ private:
     int m_pageSize = DefaultPageSize;
     QList<GridColumnSpec> m_specs;
     CellWriter m_writer;
+    RowInserter m_inserter;
+    RowDeleter m_deleter;
+    bool m_readOnly = false;
+    QSet<QString> m_readOnlyFields;   // upper case
 
     bool m_open = false;
     QStringList m_fields;

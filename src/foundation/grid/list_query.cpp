@@ -50,7 +50,7 @@ std::optional<QString> RangeSearchField(const QString &orderFields, const QList<
     if (field.isEmpty())
         return std::nullopt;
     const ListFilterColumn *column = columnOf(columns, field);
-    if (!column || column->kind != GridFieldKind::Text)
+    if (!column || !isTextKind(column->kind))
         return std::nullopt;
     return column->field;
 }

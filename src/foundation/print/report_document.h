@@ -85,6 +85,8 @@ public:
     QString title;
     PageOrientation orientation = PageOrientation::Portrait;
     PaperSize paper = PaperSize::A4;
+    // The printer the report prints on ('' the default printer).
+    QString printerName;
     QList<ReportPage> pages;
 
     // The page in millimetres, turned for landscape.

@@ -1,6 +1,7 @@
 #include "foundation/ui/dialogs/rights_by_tag.h"
 
 #include "foundation/records/records.h"
+#include "foundation/ui/grid/data_grid.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -68,14 +69,22 @@ void ApplyReadOnlyByRights(QObject *owner, int mode, bool approved)
     if (!owner)
         return;
     const bool readOnlyUser = wSYSTEM.get(0) == u"1"_s;
+    const auto readOnlyByTag = [&](int tag) {
+        return readOnlyUser || mode != 2 || (tag == 2 && approved);
+    };
     const QList<QObject *> objects = owner->findChildren<QObject *>();
     for (QObject *object : objects) {
+        // The tagged columns of a grid, as the grid's own tag.
+        if (auto *grid = qobject_cast<DataGrid *>(object)) {
+            for (auto it = grid->columnRightsTags().cbegin(); it != grid->columnRightsTags().cend(); ++it) {
+                if (it.value() == 1 || it.value() == 2)
+                    grid->setColumnReadOnly(it.key(), readOnlyByTag(it.value()));
+            }
+        }
         switch (rightsTag(object)) {
         case 1:
-            setReadOnly(object, readOnlyUser || mode != 2);
-            break;
         case 2:
-            setReadOnly(object, readOnlyUser || mode != 2 || approved);
+            setReadOnly(object, readOnlyByTag(rightsTag(object)));
             break;
         case 11:
             setEnabled(object, !readOnlyUser && mode == 2);

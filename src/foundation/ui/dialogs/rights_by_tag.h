@@ -20,9 +20,11 @@ int rightsTag(const QObject *object);
 // on its rights class:
 //  - 1 or 2, editing controls: read-only, except tag 1 in mode 2 and tag 2
 //    in mode 2 when not approved. Controls with a "readOnly" property
-//    (line, text and spin edits, grids that offer one) take it; item views
-//    lose their edit triggers; other widgets (combo and check boxes, radio
-//    groups) are disabled. Labels are left alone.
+//    (line, text and spin edits, data grids) take it, so a grid still
+//    scrolls, marks and copies; other item views lose their edit triggers;
+//    other widgets (combo and check boxes, radio groups) are disabled.
+//    Labels are left alone. A data grid's columns tagged 1 or 2
+//    (DataGrid::setColumnRightsTag) become read-only alike.
 //  - 11 or 12, commands: enabled only for tag 11 in mode 2 and tag 12 in
 //    mode 2 when not approved; widgets and actions alike.
 // wSYSTEM slot 0 = "1" (a read-only user) makes every tagged control

@@ -15,7 +15,10 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +38,7 @@ ExportCellKind exportKind(GridFieldKind kind)
 {
     switch (kind) {
     case GridFieldKind::Text:
+    case GridFieldKind::Memo:
     case GridFieldKind::Unknown:
         return ExportCellKind::Text;
     case GridFieldKind::Binary:
@@ -251,6 +255,12 @@ DataGrid::DataGrid(QWidget *parent)
     connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, m_view->verticalScrollBar(), &QScrollBar::setValue);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
+                if (m_newKey.isValid() && (!current.isValid() || m_model->keyAt(current.row()) != m_newKey)) {
+                    QTimer::singleShot(0, this, [this] {
+                        if (m_newKey.isValid() && currentKey() != m_newKey)
+                            dropUntouchedNewRow();
+                    });
+                }
                 repaintRows();
                 emit currentRowChanged(current.isValid() ? current.row() : -1);
             });
@@ -866,8 +876,101 @@ PrintTable DataGrid::printTable() const
     return table;
 }
 
+void DataGrid::setReadOnly(bool readOnly)
+{
+    // (A cell editor still open hands its text to a model that refuses it.)
+    m_model->setReadOnly(readOnly);
+}
+
+void DataGrid::setColumnReadOnly(const QString &field, bool readOnly)
+{
+    m_model->setFieldReadOnly(field, readOnly);
+}
+
+void DataGrid::setColumnRightsTag(const QString &field, int tag)
+{
+    if (tag == 0)
+        m_columnTags.remove(field.toUpper());
+    else
+        m_columnTags.insert(field.toUpper(), tag);
+}
+
+bool DataGrid::insertRow()
+{
+    if (!m_rowInsertDelete || !m_model->isOpen() || !m_model->canInsertRows())
+        return false;
+    const std::optional<int> row = m_model->insertNewRow();
+    updateTotals();
+    if (!row)
+        return false;
+    m_newKey = m_model->keyAt(*row);
+    m_newValues = rowValues(*row);
+    setCurrentRow(*row);
+    for (const QString &field : fieldsInDisplayOrder(true)) {
+        const QModelIndex index = m_model->index(*row, columnOf(field));
+        if (index.flags() & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)) {
+            m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+            m_view->scrollTo(index);
+            break;
+        }
+    }
+    return true;
+}
+
+bool DataGrid::deleteCurrentRow()
+{
+    const int row = currentRow();
+    if (!m_rowInsertDelete || row < 0 || !m_model->canRemoveRows())
+        return false;
+    if (!ask(m_deleteQuestion, {}, MessageIcon::Question))
+        return false;
+    if (!m_model->deleteRow(row))
+        return false;
+    updateTotals();
+    const int rows = m_model->totalRowCount();
+    if (rows > 0)
+        setCurrentRow(std::min(row, rows - 1));
+    return true;
+}
+
+QVariantList DataGrid::rowValues(int row) const
+{
+    QVariantList values;
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        values.append(m_model->value(row, column));
+    return values;
+}
+
+bool DataGrid::dropUntouchedNewRow()
+{
+    const QVariant key = std::exchange(m_newKey, QVariant());
+    const QVariantList inserted = std::exchange(m_newValues, QVariantList());
+    if (!key.isValid() || !m_model->isOpen() || !m_model->canRemoveRows())
+        return false;
+    const std::optional<int> row = m_model->rowOfKey(key);
+    if (!row || rowValues(*row) != inserted)
+        return false;
+    const QVariant current = currentKey();
+    if (!m_model->deleteRow(*row))
+        return false;
+    updateTotals();
+    const std::optional<int> back = current != key && current.isValid() ? m_model->rowOfKey(current) : std::nullopt;
+    if (m_model->totalRowCount() > 0)
+        setCurrentRow(back.value_or(std::min(*row, m_model->totalRowCount() - 1)));
+    return true;
+}
+
 bool DataGrid::handleKey(QKeyEvent *event)
 {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Insert && modifiers == Qt::NoModifier) {
+        insertRow();
+        return true;
+    }
+    if (event->key() == Qt::Key_Delete && modifiers == Qt::ControlModifier) {
+        deleteCurrentRow();
+        return true;
+    }
     if (event->matches(QKeySequence::SelectAll)) {
         markAll();
         return true;

@@ -7,7 +7,9 @@
 // all rows in the footer, title-click sorting with markers, locating in the
 // sort column, a per-cell colour with a text colour that reads on it, the
 // user's font and colours, row height in lines, the visible-columns dialog,
-// stored layouts, a Ctrl+C guard and the export to a spreadsheet file.
+// stored layouts, a Ctrl+C guard, the export to a spreadsheet file, rows
+// inserted with Insert and deleted with Ctrl+Delete, and a read-only state
+// for the whole grid or single columns (rights).
 
 #include "foundation/text/colors.h"
 #include "foundation/grid/grid_columns.h"
@@ -40,6 +42,8 @@ class VisibleColumnsDialog;
 class DataGrid : public QWidget
 {
     Q_OBJECT
+    // Taken by ApplyReadOnlyByRights as any read-only control's.
+    Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
 
 public:
     // The list's own background of a cell (nothing: the grid's colour).
@@ -177,6 +181,36 @@ public:
     // appearance), stores write the grid's columns. Its result.
     bool loadSaveLayout(const QString &formName, const QString &gridName, int mode, const QString &suffix = {});
 
+    // --- Editing rows --------------------------------------------------------
+    // A read-only grid edits no cell and takes or drops no rows; it still
+    // scrolls, marks, sorts, searches and copies.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_model->isReadOnly(); }
+    // A column made read-only (or editable again) apart from its description.
+    void setColumnReadOnly(const QString &field, bool readOnly);
+    bool isColumnReadOnly(const QString &field) const { return m_model->isFieldReadOnly(field); }
+    // The rights class of a column (1 or 2, as controls have; see
+    // ApplyReadOnlyByRights); 0 none. Kept for the grid's life.
+    void setColumnRightsTag(const QString &field, int tag);
+    const QHash<QString, int> &columnRightsTags() const { return m_columnTags; }
+    // Insert and Ctrl+Delete take and drop rows through the model's
+    // inserter and deleter (off by default).
+    void setRowInsertDelete(bool on) { m_rowInsertDelete = on; }
+    bool rowInsertDelete() const { return m_rowInsertDelete; }
+    // The question asked before a row is deleted.
+    void setDeleteQuestion(const QString &question) { m_deleteQuestion = question; }
+    const QString &deleteQuestion() const { return m_deleteQuestion; }
+    // Insert: a new row, current in its first editable column. False when
+    // refused (off, read-only, no inserter) or not written.
+    bool insertRow();
+    // Ctrl+Delete: the current row, after the delete question. False when
+    // refused, not confirmed or not deleted.
+    bool deleteCurrentRow();
+    // A row inserted with Insert and left without a value written into it
+    // is deleted again, without the question: when the cursor leaves it,
+    // and when the list calls this (closing). True when a row went.
+    bool dropUntouchedNewRow();
+
     // --- Dialog, copy, export ------------------------------------------------
     // "Widoczne kolumny": frozen columns are released meanwhile and restored
     // up to the fixed field, then the mark option follows the "Ozn." column.
@@ -237,6 +271,7 @@ private:
     void rememberWidth(int column, int width);
     int firstVisibleColumn() const;
     QStringList visibleColumnTexts(const QVariantList &values) const;
+    QVariantList rowValues(int row) const;
 
     GridQueryModel *m_model;
     QTableView *m_view;
@@ -266,6 +301,11 @@ private:
     int m_countValueColumn = -1;         // the numbers of rows and marked rows
     bool m_failureShown = false;         // a read error of this open was shown
     bool m_emptyRow = false;             // an empty row after the data
+    bool m_rowInsertDelete = false;      // Insert and Ctrl+Delete take and drop rows
+    QString m_deleteQuestion = QStringLiteral("Delete record?");
+    QHash<QString, int> m_columnTags;    // field -> rights class
+    QVariant m_newKey;                   // the row Insert added, until it is left
+    QVariantList m_newValues;            // its values as inserted
 };
 
 // The opener's list of a card window (its Z_Przewin) when the list is a

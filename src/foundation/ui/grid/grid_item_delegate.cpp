@@ -9,12 +9,17 @@
 #include <QComboBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 
 namespace tmr {
 
 namespace {
 
 constexpr int textMargin = 3;
+// The memo editor opens over its cell at least this large (pixels), so
+// several lines show while they are typed.
+constexpr int memoEditorWidth = 300;
+constexpr int memoEditorLines = 6;
 
 const GridQueryModel *gridModel(const QModelIndex &index)
 {
@@ -72,6 +77,15 @@ QWidget *GridItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
                                         const QModelIndex &index) const
 {
     if (const GridQueryModel *model = gridModel(index)) {
+        // Enter breaks the line here; Tab, leaving the editor or a click
+        // elsewhere hands the text over, Escape drops it.
+        const bool memo = model->fieldKind(index.column()) == GridFieldKind::Memo;
+        if (memo && model->columnSpec(index.column()).pickList.isEmpty()) {
+            auto *editor = new QPlainTextEdit(parent);
+            editor->setObjectName(QStringLiteral("memo"));
+            editor->setTabChangesFocus(true);
+            return editor;
+        }
         const PickList pickList = model->columnSpec(index.column()).pickList;
         if (!pickList.isEmpty()) {
             auto *combo = new QComboBox(parent);
@@ -121,6 +135,26 @@ void GridItemDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, 
     const std::optional<QString> stored = pickList.storedValue(combo->currentText());
     if (stored && *stored != index.data(Qt::EditRole).toString())
         model->setData(index, *stored, Qt::EditRole);
+}
+
+void GridItemDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                            const QModelIndex &index) const
+{
+    if (!qobject_cast<QPlainTextEdit *>(editor)) {
+        QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+        return;
+    }
+    // Larger than the cell, kept inside the view's area.
+    QRect rect = option.rect;
+    rect.setWidth(qMax(rect.width(), memoEditorWidth));
+    rect.setHeight(qMax(rect.height(), memoEditorLines * option.fontMetrics.lineSpacing() + 2 * textMargin));
+    if (const QWidget *area = editor->parentWidget()) {
+        if (rect.right() > area->width())
+            rect.moveRight(qMax(rect.width() - 1, area->width() - 1));
+        if (rect.bottom() > area->height())
+            rect.moveBottom(qMax(rect.height() - 1, area->height() - 1));
+    }
+    editor->setGeometry(rect);
 }
 
 bool GridItemDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,

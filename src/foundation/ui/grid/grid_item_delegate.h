@@ -2,8 +2,8 @@
 
 // How the cells of a data grid are painted and edited: the background of
 // the row (current row, marked row, the list's own cell colour or the grid
-// colour), a text colour that reads on it, check boxes, and pick-list
-// editors in the three pick-list modes.
+// colour), a text colour that reads on it, check boxes, pick-list editors
+// in the three pick-list modes, and a multi-line editor for memo fields.
 
 #include <QStyledItemDelegate>
 
@@ -23,6 +23,8 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const override;
 
 protected:
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,

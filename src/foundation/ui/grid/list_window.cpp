@@ -670,8 +670,10 @@ bool TSYSF::FormClose()
         return false;
     }
     // The row the user stands on, read before ending an edit moves the focus.
-    const QVariant key = DS->currentKey();
+    QVariant key = DS->currentKey();
     endGridEdit();
+    if (DS->dropUntouchedNewRow())
+        key = DS->currentKey();
     if (!zl_Action9) {
         bool ok = false;
         const int id = key.toInt(&ok);
@@ -791,6 +793,8 @@ void TSYSF::OpenQS(const QString &select, const db::Bindings &bindings, const QS
         }
         QS->setKeyField(keyField);
         QS->setRowFilters(rowFilters());
+        // Every rebuild sorts as a title click does, through the sort list.
+        DS->setSortList(SortList);
         DS->setQuery(dataModule().POLACZENIE(), select, bindings);
         DS->open(defaultOrder);
     } catch (...) {
@@ -865,6 +869,13 @@ void TSYSF::applyColumnSetUp()
     if (!zl_DS)
         DS->applyColumnSpecs();
     updateFilterButtons();
+    // Rows are inserted and deleted from the keyboard only when a described
+    // column of the grid can be edited.
+    const bool editable = std::any_of(KOLUMNY.cbegin(), KOLUMNY.cend(), [this](const TKolumna &column) {
+        const QString field = column.Pole.trimmed();
+        return !field.isEmpty() && !isOwnColumn(field) && DS->columnOf(field) >= 0 && !column.ReadOnly;
+    });
+    DS->setRowInsertDelete(editable);
 }
 
 void TSYSF::updateFilterButtons()
@@ -873,7 +884,7 @@ void TSYSF::updateFilterButtons()
     if (Filtrowanie) {
         for (const TKolumna &column : KOLUMNY) {
             const int index = DS->columnOf(column.Pole.trimmed());
-            if (index >= 0 && !isOwnColumn(column.Pole.trimmed()) && QS->fieldKind(index) == GridFieldKind::Text)
+            if (index >= 0 && !isOwnColumn(column.Pole.trimmed()) && isTextKind(QS->fieldKind(index)))
                 fields.append(QS->fieldName(index));
         }
     }
@@ -1615,6 +1626,7 @@ std::optional<ReportDocument> TSYSF::ScreenPrint(const QString &title, const QSt
     }
     ReportDocument document = buildGridPrint(table, options, QtTextMeasure());
     document.title = u"ORB - "_s + title;
+    document.printerName = Wydruk_Drukarka;
     return document;
 }
 

@@ -188,6 +188,8 @@ void ReportPreview::printReport()
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
+    if (!m_document.printerName.isEmpty())
+        printer.setPrinterName(m_document.printerName);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
