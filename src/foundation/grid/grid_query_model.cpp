@@ -3,6 +3,7 @@
 #include "db/db_error.h"
 #include "db/schema_catalogue.h"
 #include "db/sql_dialect.h"
+#include "foundation/data/query_errors.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 
@@ -1225,7 +1226,7 @@ bool GridQueryModel::writeCell(int row, int column, const QVariant &value)
     try {
         m_writer(key, m_fields.at(column), stored);
     } catch (...) {
-        reportCurrentException();
+        ReportWriteError(WriteAction::Save, u"zmiany"_s);
         return false;
     }
     const int page = row / m_pageSize;

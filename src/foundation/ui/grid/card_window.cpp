@@ -1,5 +1,6 @@
 #include "foundation/ui/grid/card_window.h"
 
+#include "foundation/data/query_errors.h"
 #include "foundation/grid/list_navigator.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/ui/dialogs/rights_by_tag.h"
@@ -240,7 +241,7 @@ bool CardWindow::ZAPISZ(bool ask)
         afterSave();
         return true;
     } catch (const std::exception &) {
-        reportCurrentException();
+        ReportWriteError(WriteAction::Save, u"danych"_s);
         return false;
     }
 }
