@@ -11,6 +11,7 @@
 #include "foundation/grid/record_buffer.h"
 #include "foundation/records/records.h"
 #include "foundation/ui/dialogs/extra_description_window.h"
+#include "platform/messages.h"
 #include "platform/settings.h"
 
 #include <QLineEdit>
@@ -38,6 +39,13 @@ private:
     MessageService *m_previous;
 };
 
+void type(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
 } // namespace
 
 // A save of the user card that the database or the card refuses: an
@@ -61,8 +69,8 @@ class UserCardErrorsTest : public QObject
         TSYSF7 list;
         TSYSF7::setExecHook([&](TSYSF7 &w) {
             TSYSF12::setExecHook([&](TSYSF12 &card) {
-                card.EUZY_NICK->setText(nick);
-                card.EUZY_NAZWISKO->setText(u"Nowy Użytkownik"_s);
+                type(card.EUZY_NICK, nick);
+                type(card.EUZY_NAZWISKO, u"Nowy Uzytkownik"_s);
                 {
                     RecordingMessages messages;
                     card.BZapisz->click();
@@ -73,7 +81,7 @@ class UserCardErrorsTest : public QObject
                     QVERIFY(card.isVisible());
                     QCOMPARE(w.QS->state(), BufferState::Insert);
                     QCOMPARE(card.EUZY_NICK->text(), nick);
-                    QCOMPARE(card.EUZY_NAZWISKO->text(), u"Nowy Użytkownik"_s);
+                    QCOMPARE(card.EUZY_NAZWISKO->text(), u"Nowy Uzytkownik"_s);
                 }();
                 card.BPrzerwij->click();
                 return card.result();

@@ -10,6 +10,7 @@
 #include "schemas/all_schemas.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTimer>
 
@@ -63,6 +64,9 @@ private slots:
     {
         wSYSTEM.clear();
         wSYSTEM.set(2, u"JAN"_s);
+        // The grid's two views share one delegate: an editor is handed only
+        // to the view that opened it.
+        QTest::failOnWarning(QRegularExpression(u"does not belong to this view"_s));
         m_database = std::make_unique<test::ConnectedDatabase>();
     }
 
@@ -77,10 +81,12 @@ private slots:
         QTest::addColumn<int>("first");
         QTest::addColumn<bool>("editorOpen");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("countries") << CountryKind << false << QString();
-        QTest::newRow("units") << 41 << false << QString();
-        QTest::newRow("editor left open") << CountryKind << true << QString();
-        QTest::newRow("editor typed into") << 41 << true << u"kg"_s;
+        QTest::addColumn<bool>("enter");
+        QTest::newRow("countries") << CountryKind << false << QString() << false;
+        QTest::newRow("units") << 41 << false << QString() << false;
+        QTest::newRow("editor left open") << CountryKind << true << QString() << false;
+        QTest::newRow("editor typed into") << 41 << true << u"kg"_s << false;
+        QTest::newRow("editor closed by Enter") << 41 << true << u"kg"_s << true;
     }
 
     void browsingWritesNothing()
@@ -88,11 +94,15 @@ private slots:
         QFETCH(int, first);
         QFETCH(bool, editorOpen);
         QFETCH(QString, typed);
+        QFETCH(bool, enter);
         entry(CountryKind, u"CZ"_s, u"Czechy"_s);
         entry(CountryKind, u"PL"_s, u"Polska"_s);
         entry(41, QString(), u"godz"_s);
         entry(41, QString(), u"szt"_s);
-        const QStringList before = rows();
+        // Window placements (kind 40) and the user's grid settings (kind 501)
+        // are the window's own; no other row may change.
+        const QString entries = u"SLO_SLOWNIK NOT IN (40, 501)"_s;
+        const QStringList before = rows(entries);
 
         QString editedField;
         open(first, [&](TSLOWNIKF &w) {
@@ -116,6 +126,8 @@ private slots:
                 editor->selectAll();
                 QTest::keyClicks(editor, typed);
             }
+            if (enter)
+                QTest::keyClick(editor, Qt::Key_Return);
         });
         int shown = -1;
         open(ExtraFieldKind, [&](TSLOWNIKF &w) { shown = w.DS->model()->totalRowCount(); });
@@ -129,7 +141,7 @@ private slots:
             QCOMPARE(editedField, u"SLO_NAZWA"_s);
             expected.replace(expected.indexOf(u"41||godz"_s), u"41||"_s + typed);
         }
-        QCOMPARE(rows(), expected);
+        QCOMPARE(rows(entries).join(u", "_s), expected.join(u", "_s));
     }
 };
 

@@ -58,7 +58,7 @@ private slots:
         QVERIFY(InstallQtTranslations());
         QCOMPARE(buttonTexts(), (QStringList{u"Tak"_s, u"Nie"_s, u"Przerwij"_s, u"Anuluj"_s}));
         const QStringList menu = editMenuTexts();
-        QVERIFY2(menu.contains(u"Kopiuj"_s) && menu.contains(u"Wklej"_s) && !menu.contains(u"Copy"_s),
+        QVERIFY2(menu.contains(u"Skopiuj"_s) && menu.contains(u"Wklej"_s) && !menu.contains(u"Copy"_s),
                  qPrintable(menu.join(u", "_s)));
         // Installed once: a second call changes nothing.
         QVERIFY(InstallQtTranslations());

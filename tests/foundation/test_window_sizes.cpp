@@ -8,6 +8,7 @@
 #include "foundation/data/system_parameters.h"
 #include "foundation/grid/list_window_rules.h"
 #include "foundation/records/records.h"
+#include "foundation/shell/main_window_rules.h"
 #include "foundation/ui/dialogs/extra_description_window.h"
 #include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/ui/grid/data_grid.h"
@@ -20,9 +21,13 @@
 #include "schemas/all_schemas.h"
 
 #include <QAbstractButton>
-#include <QFontDatabase>
+#include <QAction>
+#include <QDialog>
 #include <QLabel>
+#include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -183,11 +188,14 @@ private slots:
             }();
             TSYSF12::setExecHook([&](TSYSF12 &card) {
                 cardShown = true;
-                QVERIFY(card.width() >= card.sizeHint().width());
-                QVERIFY(card.height() >= card.sizeHint().height());
-                buttonsFit(&card);
-                // Centred over the list.
-                QVERIFY((card.frameGeometry().center() - w.frameGeometry().center()).manhattanLength() <= 2);
+                [&] {
+                    QVERIFY(card.width() >= card.sizeHint().width());
+                    QVERIFY(card.height() >= card.sizeHint().height());
+                    buttonsFit(&card);
+                    // Over the list, its top left corner on the screen.
+                    QVERIFY(card.frameGeometry().intersects(w.frameGeometry()));
+                    QVERIFY(card.screen()->availableGeometry().contains(card.frameGeometry().topLeft()));
+                }();
                 card.BPrzerwij->click();
                 return card.result();
             });
@@ -196,6 +204,24 @@ private slots:
         });
         list.ShowModal();
         QVERIFY(cardShown);
+    }
+
+    // A window opens centred over the window that owns it.
+    void centredOverOwner()
+    {
+        QDialog owner;
+        owner.setGeometry(100, 100, 400, 300);
+        owner.show();
+        QDialog window(&owner);
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(new QPushButton(u"Przenieś dane do zaznaczonych wierszy"_s, &window));
+        window.resize(10, 10);
+        FitAndCentre(&window);
+        QVERIFY(window.width() >= window.sizeHint().width());
+        window.show();
+        const QPoint offset = window.frameGeometry().center() - owner.frameGeometry().center();
+        QVERIFY2(qAbs(offset.x()) <= 2 && qAbs(offset.y()) <= 2, qPrintable(u"%1,%2"_s.arg(offset.x()).arg(offset.y())));
+        buttonsFit(&window);
     }
 
     void loginWindow()

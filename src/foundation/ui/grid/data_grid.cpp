@@ -74,7 +74,7 @@ void extendForEmptyRow(QTableView *view, bool on)
 // A view of a DataGrid. Its open cell editor can be finished before the
 // rows change: committed into the row it was opened on, then closed. The
 // grid's two views share one delegate, whose signals reach both: each view
-// takes only its own editors.
+// takes only its own editors, and only while they are open.
 class GridViewBase : public QTableView
 {
 public:
@@ -104,7 +104,12 @@ protected:
     }
 
 private:
-    bool ownsEditor(const QWidget *editor) const { return editor && editor->parentWidget() == viewport(); }
+    // An editor this view opened and has not released yet (a released one is
+    // hidden and waits for deletion; a commit queued before may still come).
+    bool ownsEditor(const QWidget *editor) const
+    {
+        return editor && editor->parentWidget() == viewport() && !editor->isHidden();
+    }
 };
 
 // The view of a DataGrid's frozen columns: it scrolls as far as the main view.
