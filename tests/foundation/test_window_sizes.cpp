@@ -15,6 +15,7 @@
 #include "foundation/ui/grid/grid_header_view.h"
 #include "foundation/ui/grid/list_window.h"
 #include "foundation/ui/login/login_window.h"
+#include "foundation/ui/print/report_renderer.h"
 #include "foundation/ui/shell/main_window.h"
 #include "foundation/ui/shell/status_bar.h"
 #include "platform/settings.h"
@@ -146,6 +147,23 @@ private slots:
         QVERIFY(w.width() >= w.sizeHint().width());
         buttonsFit(&w);
         titlesFit(&w, w.DS);
+
+        // The printout's column titles fit their columns too (wrapped where
+        // the page is narrower than the grid).
+        const ReportDocument report = w.buildPrint();
+        QVERIFY(report.pageCount() > 0);
+        const QtTextMeasure measure;
+        for (int column = 0; column < w.DS->model()->columnCount(); ++column) {
+            const QString title = w.DS->captionOf(column);
+            if (!w.DS->isColumnVisible(w.DS->model()->fieldName(column)) || title.isEmpty()
+                || w.DS->model()->columnSpec(column).checkBox)
+                continue;
+            const ReportItem *item = report.pages.first().findText(title);
+            QVERIFY2(item, qPrintable(title));
+            const QSizeF needed = measure.textSize(title, item->font, item->rect.width());
+            QVERIFY2(needed.width() <= item->rect.width() + 0.01 && needed.height() <= item->rect.height() + 0.01,
+                     qPrintable(title + u" %1 < %2"_s.arg(item->rect.width()).arg(needed.width())));
+        }
         w.reject();
     }
 
