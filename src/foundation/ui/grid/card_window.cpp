@@ -4,6 +4,7 @@
 #include "foundation/grid/list_navigator.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/ui/dialogs/rights_by_tag.h"
+#include "foundation/ui/dialogs/window_sizes.h"
 #include "platform/messages.h"
 
 #include <QAction>
@@ -116,9 +117,12 @@ QHBoxLayout *CardWindow::createStandardButtons()
 
 void CardWindow::showEvent(QShowEvent *event)
 {
-    // Shown by its opener (not a restore from the task bar).
-    if (!event->spontaneous())
+    // Shown by its opener (not a restore from the task bar); a placement the
+    // card restores in FormShow wins over the centring.
+    if (!event->spontaneous()) {
+        FitAndCentre(this);
         FormShow();
+    }
     QDialog::showEvent(event);
 }
 
