@@ -90,6 +90,8 @@ inline constexpr char16_t OnlyAdministratorDeleteMessage[] =
 inline constexpr char16_t NoAdministratorMessage[] =
     u"Uwaga! Brak zdefiniowanego użytkownika z uprawnieniami administratora";
 inline constexpr char16_t DeleteUserQuestion[] = u"Czy skasować użytkownika ?";
+// A user without a nick could never log in and would block the next one.
+inline constexpr char16_t EmptyNickMessage[] = u"Nazwa użytkownika nie może być pusta.";
 
 // Whether a user may be deleted: a user who is no administrator (UZY_U0 not
 // above 0) always, an administrator only while another one exists (the

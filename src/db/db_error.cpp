@@ -48,6 +48,15 @@ DbError::DbError(QString operation, const QSqlError &error, QString sql)
 {
 }
 
+bool DbError::isUniqueViolation() const
+{
+    // PostgreSQL: SQLSTATE unique_violation. SQLite: the extended codes of a
+    // unique or primary key, or the plain constraint code with its message.
+    if (m_nativeCode == u"23505"_s || m_nativeCode == u"2067"_s || m_nativeCode == u"1555"_s)
+        return true;
+    return m_engineMessage.startsWith(u"UNIQUE constraint failed"_s);
+}
+
 QString engineMessageOf(const QSqlError &error)
 {
     QString text = error.databaseText().trimmed();

@@ -22,6 +22,8 @@ public:
     const QString &sql() const noexcept { return m_sql; }
     // The engine's own error code: SQLSTATE on PostgreSQL, the result code on SQLite.
     const QString &nativeCode() const noexcept { return m_nativeCode; }
+    // True when the engine refused a value that must be unique (a key that exists).
+    bool isUniqueViolation() const;
 
 private:
     QString m_operation;

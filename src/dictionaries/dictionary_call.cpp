@@ -175,6 +175,16 @@ QStringList DictionaryCall::kindCodes() const
 
 // ---------------------------------------------------------------- showing
 
+void DictionaryCall::newCall(int kind)
+{
+    ID = 0;
+    SLOWNIK = kind;
+    TRYB = 0;
+    NAZWA.clear();
+    OZNACZONE_KOD.clear();
+    KOD.clear();
+}
+
 Showing DictionaryCall::prepareShowing(const QString &previousCaption, const LayoutContext &context)
 {
     m_context = context;

@@ -45,6 +45,11 @@ public:
     QString OZNACZONE_KOD;  // non-empty: multiple choice ("TAK": nothing pre-selected); out: the choice
     QString KOD;            // the group code of kinds 117 and 330
 
+    // A new call for the kind with no other input: clears what an earlier
+    // call or showing left in the protocol (the last result text would
+    // otherwise be read as a default row to insert).
+    void newCall(int kind);
+
     // The connection (the data module's POLACZENIE unless set).
     void setDatabase(const QSqlDatabase &db) { m_db = db; }
     QSqlDatabase database() const;

@@ -13,6 +13,7 @@
 #include "foundation/ui/dialogs/date_descriptions_window.h"
 #include "foundation/ui/dialogs/date_picker.h"
 #include "foundation/ui/dialogs/extra_description_window.h"
+#include "foundation/ui/dialogs/window_sizes.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -420,7 +421,7 @@ private slots:
         TSYSF38::LadujUstawienia(&form, same.get(), u"7"_s);
         QCOMPARE(same->captionOf(same->columnOf(u"SLO_NAZWA"_s)), u"Nazwa 2"_s);
         QCOMPARE(columnHint(*same, u"SLO_NAZWA"_s), u"Pełna nazwa"_s);
-        QCOMPARE(same->columnWidth(u"SLO_NAZWA"_s), 150);
+        QCOMPARE(same->columnWidth(u"SLO_NAZWA"_s), ScaledWidth(150));
 
         QWidget other;
         other.setObjectName(u"KONTRAHF"_s);

@@ -8,6 +8,7 @@
 #include "foundation/records/records.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/ui/dialogs/extra_description_window.h"
+#include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/ui/shell/main_window.h"
 #include "schemas/all_schemas.h"
 
@@ -199,7 +200,7 @@ private slots:
         w.NAZWA = u"U;Umysłowi;7-15;r"_s;
         w.show();
         QVERIFY(w.NAZWA.isEmpty());
-        QCOMPARE(w.width(), 550);
+        QCOMPARE(w.width(), std::max(ScaledWidth(550), w.sizeHint().width()));
         QCOMPARE(w.DS->fieldsInDisplayOrder(true),
                  (QStringList{u"SLO_KOD"_s, u"SLO_NAZWA"_s, u"SLO_PAR1"_s, u"SLO_PAR2"_s}));
         QCOMPARE(w.DS->captionOf(w.DS->columnOf(u"SLO_PAR1"_s)), u"Godziny"_s);
@@ -218,8 +219,8 @@ private slots:
         TSLOWNIKF w;
         w.SLOWNIK = 4;
         w.show();
-        QCOMPARE(w.width(), 600);
-        QCOMPARE(w.DS->columnWidth(u"SLO_NAZWA"_s), 200);
+        QCOMPARE(w.width(), std::max(ScaledWidth(600), w.sizeHint().width()));
+        QCOMPARE(w.DS->columnWidth(u"SLO_NAZWA"_s), ScaledWidth(200));
         w.DS->setColumnWidth(u"SLO_NAZWA"_s, 150);
         w.DS->setColumnVisible(u"SLO_PAR3"_s, false);
         w.resize(640, 480);
@@ -228,8 +229,8 @@ private slots:
         w.SLOWNIK = 58;
         w.show();
         QCOMPARE(w.windowTitle(), u"Kody przerwy RSA"_s);
-        QCOMPARE(w.width(), 350);
-        QCOMPARE(w.DS->columnWidth(u"SLO_NAZWA"_s), 200);
+        QCOMPARE(w.width(), std::max(ScaledWidth(350), w.sizeHint().width()));
+        QCOMPARE(w.DS->columnWidth(u"SLO_NAZWA"_s), ScaledWidth(200));
         QVERIFY(w.DS->isColumnVisible(u"SLO_PAR1"_s));
         w.reject();
 
@@ -248,7 +249,7 @@ private slots:
         // "Przywróć domyślny układ ekranu": the kind's own layout again.
         w.show();
         w.APrzywroc->trigger();
-        QCOMPARE(w.DS->columnWidth(u"SLO_NAZWA"_s), 200);
+        QCOMPARE(w.DS->columnWidth(u"SLO_NAZWA"_s), ScaledWidth(200));
         QVERIFY(w.DS->isColumnVisible(u"SLO_PAR3"_s));
         w.reject();
     }

@@ -11,6 +11,7 @@
 #include "foundation/ui/grid/grid_header_view.h"
 #include "foundation/ui/dialogs/qt_colors.h"
 #include "foundation/ui/dialogs/rights_by_tag.h"
+#include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/ui/grid/visible_columns_dialog.h"
 
 #include <QAbstractItemModelTester>
@@ -165,7 +166,7 @@ private slots:
             const bool shown = view->horizontalHeader()->visualIndex(column) < 4 && !view->isColumnHidden(column);
             QCOMPARE(frozen->isColumnHidden(column), !shown);
         }
-        QCOMPARE(frozen->width(), 40 + 30 + 150);
+        QCOMPARE(frozen->width(), ScaledWidth(40) + ScaledWidth(30) + ScaledWidth(150));
         // Both views' rows stand at the same height, under equally high titles.
         QCOMPARE(frozen->horizontalHeader()->height(), view->horizontalHeader()->height());
         QCOMPARE(frozen->viewport()->mapTo(grid.get(), QPoint()).y(), view->viewport()->mapTo(grid.get(), QPoint()).y());

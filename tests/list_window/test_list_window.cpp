@@ -12,6 +12,7 @@
 #include "foundation/grid/record_buffer.h"
 #include "foundation/records/records.h"
 #include "foundation/data/system_parameters.h"
+#include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/ui/grid/card_window.h"
 #include "foundation/ui/grid/field_binders.h"
 #include "foundation/ui/grid/grid_header_view.h"
@@ -294,7 +295,7 @@ private slots:
         DataGrid *grid = c.w->DS;
         QCOMPARE(grid->captionOf(c.col(u"LIS_NAZWA"_s)), u"Nazwisko"_s);
         QCOMPARE(grid->header()->groupOf(c.col(u"LIS_KWOTA"_s)), u"Rozliczenie"_s);
-        QCOMPARE(grid->columnWidth(u"LIS_NAZWA"_s), 150);
+        QCOMPARE(grid->columnWidth(u"LIS_NAZWA"_s), ScaledWidth(150));
         QVERIFY(!grid->isColumnVisible(u"DS_OZN"_s));
         // A query column without a description keeps the grid's defaults; a
         // description without a query column leaves no trace.
@@ -334,7 +335,7 @@ private slots:
         next.calls = 0;
         next.w->PrzywrocDomyslnyClick();
         QCOMPARE(next.calls, 2);
-        QCOMPARE(next.w->DS->columnWidth(u"LIS_NAZWA"_s), 150);
+        QCOMPARE(next.w->DS->columnWidth(u"LIS_NAZWA"_s), ScaledWidth(150));
         QVERIFY(next.w->DS->isColumnVisible(u"LIS_DATA"_s));
     }
 

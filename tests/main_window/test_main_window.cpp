@@ -13,6 +13,7 @@
 #include "foundation/records/records.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/data/user_settings.h"
+#include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/ui/shell/main_window.h"
 #include "foundation/ui/shell/ribbon.h"
 #include "foundation/ui/shell/status_bar.h"
@@ -254,9 +255,12 @@ private slots:
         QCOMPARE(window.StatusBar1->panelText(PanelCompany), u"Wersja Demonstracyjna"_s);
         QCOMPARE(window.StatusBar1->panelText(PanelDate), u"2024-03-05"_s);
         QCOMPARE(window.StatusBar1->panelText(PanelRights), u"4 / 1 - kasowanie/administrator"_s);
+        // Each panel at its width in our font, wider where its text needs it.
         const int widths[] = {150, 150, 150, 100, 100, 100};
-        for (int panel = 0; panel < StatusPanelCount; ++panel)
-            QCOMPARE(window.StatusBar1->panel(panel)->width(), widths[panel]);
+        for (int panel = 0; panel < StatusPanelCount; ++panel) {
+            const QLabel *label = window.StatusBar1->panel(panel);
+            QCOMPARE(label->width(), std::max(ScaledWidth(widths[panel]), label->sizeHint().width()));
+        }
 
         // A working date changed by another window shows when the window is activated.
         wSYSTEM.set(24, u"2024-04-01"_s);

@@ -426,27 +426,14 @@ private slots:
     void closeRefusedWhileTheSaveFails()
     {
         insertRow(u"pierwszy"_s, {}, u"X"_s);
-        // The engine's own words for the duplicate, as the card will show them.
-        QString engineError;
-        {
-            RecordBuffer probe(u"t_card"_s);
-            probe.setDatabase(db());
-            probe.openKey(0);
-            probe.append();
-            probe.setValue(u"TC_UNIK"_s, u"X"_s);
-            try {
-                probe.post();
-            } catch (const db::DbError &e) {
-                engineError = e.message();
-            }
-        }
-        QVERIFY(!engineError.isEmpty());
+        // The program's own words for the duplicate (the engine's only for the service account).
+        const QString refusal = u"Nie można zapisać danych.\nTaka wartość już istnieje w bazie danych."_s;
 
         test::ScriptedMessages messages;
         auto card = openCard(0, 2);
         QTest::keyClicks(card->name, u"drugi"_s);
         card->buffer->setValue(u"TC_UNIK"_s, u"X"_s);
-        messages.expectAsk(u"Czy zapisać zmiany ?"_s, true).expectError(engineError);
+        messages.expectAsk(u"Czy zapisać zmiany ?"_s, true).expectError(refusal);
         QVERIFY(!card->close());
         QVERIFY(card->isVisible());
         QCOMPARE(card->buffer->state(), BufferState::Insert);

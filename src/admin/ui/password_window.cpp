@@ -2,6 +2,7 @@
 
 #include "admin/passwords.h"
 #include "foundation/data/data_module.h"
+#include "foundation/data/query_errors.h"
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "platform/messages.h"
@@ -117,7 +118,7 @@ void TSYSF8::Zmien()
         result = admin::ChangePassword(dataModule().POLACZENIE(), wSYSTEM[2], EHaslo1->text(),
                                        EHaslo2->text(), ownPassword);
     } catch (...) {
-        reportCurrentException();
+        ReportWriteError(WriteAction::Save, u"hasła"_s);
         EHaslo1->setFocus();
         return;
     }

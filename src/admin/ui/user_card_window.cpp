@@ -3,11 +3,13 @@
 #include "admin/users.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/default_null_fields.h"
+#include "foundation/data/query_errors.h"
 #include "foundation/records/polish_formats.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/extra_description_window.h"
+#include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/ui/grid/field_binders.h"
 #include "platform/messages.h"
 
@@ -252,6 +254,7 @@ void TSYSF12::FormShow()
     BDZIAL->setVisible(bool(dictionaryTextPicker()));
     BGrafika->setVisible(hasOpener(UserSignatureImageOpener));
     EUZY_NICK->setFocus();
+    FitAndCentre(this);
 }
 
 std::optional<int> TSYSF12::levelOf(const QComboBox *combo)
@@ -271,6 +274,11 @@ void TSYSF12::Zapisz()
         row.updateRecord();
         if (!row.isEditing())
             row.edit();
+        if (RemoveSpaces(row.text(nickField)).isEmpty()) {
+            warning(QString::fromUtf16(admin::EmptyNickMessage));
+            EUZY_NICK->setFocus();
+            return;
+        }
         // Only a new or renamed nick is checked: two users whose nicks another
         // program stored differing in case can still be edited.
         const bool nickChanged = row.state() == BufferState::Insert || row.text(nickField) != row.originalValue(nickField).toString();
@@ -319,7 +327,7 @@ void TSYSF12::Zapisz()
         if (!row.post())
             return;
     } catch (...) {
-        reportCurrentException();
+        ReportWriteError(WriteAction::Save, u"użytkownika"_s);
         return;
     }
     m_saving = true;

@@ -3,10 +3,12 @@
 #include "admin/ui/password_window.h"
 #include "admin/ui/user_card_window.h"
 #include "admin/users.h"
+#include "foundation/data/query_errors.h"
 #include "foundation/data/default_null_fields.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
+#include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/ui/grid/card_window.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/field_binders.h"
@@ -153,7 +155,7 @@ TSYSF7::TSYSF7(QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(DS, 1);
     layout->addLayout(side);
-    resize(900, 500);
+    resize(ScaledWidth(900), 500);
 }
 
 TSYSF7::~TSYSF7() = default;
@@ -201,6 +203,7 @@ void TSYSF7::FormShow()
     } catch (...) {
         reportCurrentException();
     }
+    FitAndCentre(this);
 }
 
 void TSYSF7::FormHide()
@@ -290,7 +293,7 @@ void TSYSF7::Action2Execute()
             return;
         QS->remove();
     } catch (...) {
-        reportCurrentException();
+        ReportWriteError(WriteAction::Delete, u"użytkownika"_s);
     }
     const int row = DS->currentRow();
     refresh(QString());

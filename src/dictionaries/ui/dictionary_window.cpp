@@ -2,6 +2,7 @@
 
 #include "dictionaries/dictionary_rules.h"
 #include "foundation/data/default_null_fields.h"
+#include "foundation/data/query_errors.h"
 #include "foundation/grid/grid_print.h"
 #include "foundation/login/maker_service.h"
 #include "foundation/grid/record_buffer.h"
@@ -14,6 +15,7 @@
 #include "foundation/ui/print/report_preview.h"
 #include "foundation/ui/print/report_renderer.h"
 #include "foundation/ui/dialogs/window_placement_widget.h"
+#include "foundation/ui/dialogs/window_sizes.h"
 #include "platform/messages.h"
 
 #include <QAction>
@@ -251,7 +253,7 @@ TSLOWNIKF::TSLOWNIKF(QWidget *parent)
     connect(AZablokowane, &QAction::toggled, this, &TSLOWNIKF::ZablokowaneKolumny);
     connect(APrzywroc, &QAction::triggered, this, &TSLOWNIKF::PrzywrocUklad);
 
-    resize(350, 450);
+    resize(ScaledWidth(350), 450);
 }
 
 TSLOWNIKF::~TSLOWNIKF() = default;
@@ -295,7 +297,7 @@ void TSLOWNIKF::FormShow()
     const DictionaryLayout &kind = m_call.layout();
     m_memo = kind.memo;
     m_caption = kind.caption;
-    resize(kind.width, height());
+    resize(ScaledWidth(kind.width), height());
 
     QList<GridColumnSpec> specs;
     GridColumnSpec mark;
@@ -352,6 +354,7 @@ void TSLOWNIKF::FormShow()
     const QSignalBlocker blocker(EFraza);
     EFraza->clear();
 
+    FitAndCentre(this);
     QString state;
     try {
         LoadSaveWindowPlacement(this, true, state, kindKey());
@@ -427,7 +430,13 @@ void TSLOWNIKF::Wstaw()
 {
     if (!DS->model()->isOpen() || standsOnBlankNewRow())
         return;
-    const int id = m_call.insertRow();
+    int id = 0;
+    try {
+        id = m_call.insertRow();
+    } catch (...) {
+        ReportWriteError(WriteAction::Save, u"wpisu słownika"_s);
+        return;
+    }
     m_newRows.insert(id);
     reload(id);
     // The cursor to the first column the user types into.
@@ -447,7 +456,12 @@ void TSLOWNIKF::Skasuj()
     if (id <= 0 || !ask(u"Delete record?"_s, {}, MessageIcon::Question))
         return;
     const int row = DS->currentRow();
-    m_call.removeRow(id);
+    try {
+        m_call.removeRow(id);
+    } catch (...) {
+        ReportWriteError(WriteAction::Delete, u"wpisu słownika"_s);
+        return;
+    }
     m_newRows.remove(id);
     reload(0);
     const int rows = DS->model()->totalRowCount();
@@ -460,7 +474,13 @@ void TSLOWNIKF::KopiujWiersz()
     const int source = currentId();
     if (source <= 0 || standsOnBlankNewRow())
         return;
-    const int id = m_call.copyRow(source);
+    int id = 0;
+    try {
+        id = m_call.copyRow(source);
+    } catch (...) {
+        ReportWriteError(WriteAction::Save, u"wpisu słownika"_s);
+        return;
+    }
     if (id <= 0)
         return;
     m_newRows.insert(id);
@@ -706,7 +726,7 @@ TSLOWNIKF &SLOWNIKF()
 void OpenDictionary(int kind)
 {
     TSLOWNIKF &form = SLOWNIKF();
-    form.SLOWNIK = kind;
+    form.call().newCall(kind);
     form.exec();
 }
 

@@ -28,7 +28,7 @@ void installWindows()
 {
     setDictionaryTextPicker([](int kind, const QString &caption) -> std::optional<QString> {
         TSLOWNIKF &form = SLOWNIKF();
-        form.SLOWNIK = kind;
+        form.call().newCall(kind);
         form.NAZWA = caption;
         if (form.exec() != TSLOWNIKF::Chosen)
             return std::nullopt;

@@ -1,10 +1,12 @@
 #include "foundation/data/query_errors.h"
 
+#include "db/db_error.h"
 #include "foundation/data/data_module.h"
 #include "foundation/records/records.h"
 #include "platform/messages.h"
 
 #include <QSqlQuery>
+#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -30,6 +32,41 @@ bool ReportQueryError(const QSqlQuery &query, const QString &text, const QString
 bool ReportQueryError(const QString &text)
 {
     return ReportQueryError(dataModule().Q(), text);
+}
+
+QString WriteErrorText(WriteAction action, const QString &what, const db::DbError &error)
+{
+    QString text = (action == WriteAction::Save ? u"Nie można zapisać "_s : u"Nie można usunąć "_s) + what + u'.';
+    if (error.isUniqueViolation())
+        text += u"\nTaka wartość już istnieje w bazie danych."_s;
+    else
+        text += action == WriteAction::Save ? u"\nZmiany nie zostały zapisane."_s : u"\nNic nie zostało usunięte."_s;
+    if (wSYSTEM[2] == QStringView(ServiceNick)) {
+        text += u"\n\n"_s + error.engineMessage();
+        if (!error.sql().isEmpty())
+            text += u"\nSQL: "_s + error.sql();
+    }
+    return text;
+}
+
+void ReportWriteError(WriteAction action, const QString &what) noexcept
+{
+    const std::exception_ptr current = std::current_exception();
+    if (!current)
+        return;
+    try {
+        try {
+            std::rethrow_exception(current);
+        } catch (const db::DbError &e) {
+            qWarning("%s", qUtf8Printable(e.message() + u" | "_s + e.detail()));
+            error(WriteErrorText(action, what, e));
+        } catch (...) {
+            reportCurrentException();
+        }
+    } catch (...) {
+        // Showing the error failed in turn; reportCurrentException says so.
+        reportCurrentException();
+    }
 }
 
 } // namespace tmr

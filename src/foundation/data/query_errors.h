@@ -1,12 +1,17 @@
 #pragma once
 
-// The busy check of a shared query before a routine borrows it.
+// The busy check of a shared query before a routine borrows it, and the one
+// way windows report a save or delete the database refused.
 
 #include <QString>
 
 class QSqlQuery;
 
 namespace tmr {
+
+namespace db {
+class DbError;
+}
 
 // The service account's nick (the maker's support), who alone sees program
 // errors in detail.
@@ -22,5 +27,19 @@ bool ReportQueryError(const QSqlQuery &query, const QString &text,
 
 // The same check on the data module's shared query Q.
 bool ReportQueryError(const QString &text);
+
+// What a refused write was doing.
+enum class WriteAction { Save, Delete };
+
+// The user's message for a write the database refused: "Nie można zapisać "
+// (or "Nie można usunąć ") + what + ".", then why in Polish (a value that
+// must be unique and exists, or that nothing was written). Only the service
+// account also reads the engine's own text and the SQL.
+QString WriteErrorText(WriteAction action, const QString &what, const db::DbError &error);
+
+// Shows the exception being handled, for a failed save or delete; call it
+// only inside a catch block. A database error is shown as WriteErrorText
+// says; any other error by its own Polish message. Never throws.
+void ReportWriteError(WriteAction action, const QString &what) noexcept;
 
 } // namespace tmr

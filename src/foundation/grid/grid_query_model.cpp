@@ -4,6 +4,7 @@
 #include "db/schema_catalogue.h"
 #include "db/sql_dialect.h"
 #include "foundation/data/row_insert.h"
+#include "foundation/data/query_errors.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 
@@ -1317,7 +1318,7 @@ bool GridQueryModel::writeCell(int row, int column, const QVariant &value)
     try {
         m_writer(key, m_fields.at(column), stored);
     } catch (...) {
-        reportCurrentException();
+        ReportWriteError(WriteAction::Save, u"zmiany"_s);
         return false;
     }
     const int page = row / m_pageSize;

@@ -2,6 +2,7 @@
 
 #include "db/query.h"
 #include "foundation/data/data_module.h"
+#include "foundation/data/query_errors.h"
 #include "foundation/grid/list_navigator.h"
 #include "foundation/records/polish_formats.h"
 #include "foundation/records/records.h"
@@ -701,7 +702,7 @@ bool TTMRF3::postShowingErrors()
         refresh();
         return true;
     } catch (...) {
-        reportCurrentException();
+        ReportWriteError(WriteAction::Save, u"karty czasu pracy"_s);
         return false;
     }
 }

@@ -1,6 +1,7 @@
 #include "foundation/ui/dialogs/date_descriptions_window.h"
 
 #include "foundation/data/default_null_fields.h"
+#include "foundation/data/query_errors.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/grid/field_binders.h"
@@ -165,7 +166,7 @@ void TSLOWNIKF2::Zapisz()
                     return;
             }
         } catch (...) {
-            reportCurrentException();
+            ReportWriteError(WriteAction::Save, u"opisów dat"_s);
             return;
         }
     }

@@ -1,8 +1,10 @@
 #include "foundation/ui/grid/card_window.h"
 
+#include "foundation/data/query_errors.h"
 #include "foundation/grid/list_navigator.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/ui/dialogs/rights_by_tag.h"
+#include "foundation/ui/dialogs/window_sizes.h"
 #include "platform/messages.h"
 
 #include <QAction>
@@ -115,9 +117,12 @@ QHBoxLayout *CardWindow::createStandardButtons()
 
 void CardWindow::showEvent(QShowEvent *event)
 {
-    // Shown by its opener (not a restore from the task bar).
-    if (!event->spontaneous())
+    // Shown by its opener (not a restore from the task bar); a placement the
+    // card restores in FormShow wins over the centring.
+    if (!event->spontaneous()) {
+        FitAndCentre(this);
         FormShow();
+    }
     QDialog::showEvent(event);
 }
 
@@ -240,7 +245,7 @@ bool CardWindow::ZAPISZ(bool ask)
         afterSave();
         return true;
     } catch (const std::exception &) {
-        reportCurrentException();
+        ReportWriteError(WriteAction::Save, u"danych"_s);
         return false;
     }
 }

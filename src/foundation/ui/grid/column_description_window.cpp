@@ -217,7 +217,7 @@ void TSYSF38::Aktualizuj()
         row.setValue(u"SLO_PAR4"_s, hint);
         row.post();
     } catch (...) {
-        reportCurrentException();
+        ReportWriteError(WriteAction::Save, u"opisu kolumny"_s);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/ui/grid/grid_header_view.h"
 #include "foundation/ui/grid/grid_item_delegate.h"
 #include "foundation/ui/dialogs/qt_colors.h"
+#include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/ui/grid/visible_columns_dialog.h"
 #include "foundation/data/user_settings.h"
 #include "platform/error.h"
@@ -74,11 +75,52 @@ void extendForEmptyRow(QTableView *view, bool on)
 
 } // namespace
 
-// The view of a DataGrid's frozen columns: it scrolls as far as the main view.
-class FrozenTableView final : public QTableView
+// A view of a DataGrid. Its open cell editor can be finished before the
+// rows change: committed into the row it was opened on, then closed. The
+// grid's two views share one delegate, whose signals reach both: each view
+// takes only its own editors, and only while they are open.
+class GridViewBase : public QTableView
 {
 public:
-    FrozenTableView(DataGrid *grid, QWidget *parent) : QTableView(parent), m_grid(grid) {}
+    using QTableView::QTableView;
+
+    void finishEditing()
+    {
+        if (state() != EditingState)
+            return;
+        if (QWidget *editor = indexWidget(currentIndex())) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+
+protected:
+    void commitData(QWidget *editor) override
+    {
+        if (ownsEditor(editor))
+            QTableView::commitData(editor);
+    }
+
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        if (ownsEditor(editor))
+            QTableView::closeEditor(editor, hint);
+    }
+
+private:
+    // An editor this view opened and has not released yet (a released one is
+    // hidden and waits for deletion; a commit queued before may still come).
+    bool ownsEditor(const QWidget *editor) const
+    {
+        return editor && editor->parentWidget() == viewport() && !editor->isHidden();
+    }
+};
+
+// The view of a DataGrid's frozen columns: it scrolls as far as the main view.
+class FrozenTableView final : public GridViewBase
+{
+public:
+    FrozenTableView(DataGrid *grid, QWidget *parent) : GridViewBase(parent), m_grid(grid) {}
     void refreshGeometries() { updateGeometries(); }
 
 protected:
@@ -94,11 +136,11 @@ private:
 
 // The main view of a DataGrid: its keys and clicks go to the grid first,
 // and a column that scrolls into view is kept clear of the frozen columns.
-class GridTableView final : public QTableView
+class GridTableView final : public GridViewBase
 {
 public:
     explicit GridTableView(DataGrid *grid)
-        : QTableView(grid), m_grid(grid)
+        : GridViewBase(grid), m_grid(grid)
     {
     }
 
@@ -277,13 +319,21 @@ DataGrid::DataGrid(QWidget *parent)
 
 DataGrid::~DataGrid() = default;
 
+void DataGrid::finishEditing()
+{
+    for (QTableView *view : {m_view, m_frozen})
+        static_cast<GridViewBase *>(view)->finishEditing();
+}
+
 void DataGrid::setQuery(const QSqlDatabase &db, const QString &select, const db::Bindings &bindings)
 {
+    finishEditing();
     m_model->setQuery(db, select, bindings);
 }
 
 void DataGrid::open(const QString &defaultOrder)
 {
+    finishEditing();
     m_model->setOrderBy(orderBy(defaultOrder));
     m_failureShown = false;
     m_model->open();
@@ -317,7 +367,7 @@ void DataGrid::applySpecTo(int column)
         width = rowNumberColumnWidth;
     m_header->setSectionHidden(column, false);
     if (width > 0)
-        m_header->resizeSection(column, width);
+        m_header->resizeSection(column, ScaledWidth(width));
     m_header->setSectionHidden(column, !visible);
     if (!m_seenFields.contains(field))
         m_seenFields.append(field);
@@ -1088,7 +1138,7 @@ void DataGrid::updateTotals()
             if (m_header->isSectionHidden(column) || totals.contains(m_model->fieldName(column)))
                 continue;
             if (m_countCaptionColumn < 0) {
-                if (m_header->sectionSize(column) > countCaptionMinWidth)
+                if (m_header->sectionSize(column) > ScaledWidth(countCaptionMinWidth))
                     m_countCaptionColumn = column;
             } else {
                 m_countValueColumn = column;
@@ -1126,6 +1176,14 @@ void DataGrid::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     updateFrozen();
+}
+
+void DataGrid::hideEvent(QHideEvent *event)
+{
+    // What is typed into a cell belongs to the rows shown now, not to
+    // whatever the grid shows when it comes back.
+    finishEditing();
+    QWidget::hideEvent(event);
 }
 
 QVariant DataGridNavigator::currentId() const

@@ -68,19 +68,24 @@ public:
     void setQuery(const QSqlDatabase &db, const QString &select, const db::Bindings &bindings = {});
     // Runs the query and shows its first rows; marks are cleared. Throws DbError.
     void open(const QString &defaultOrder = {});
+    // Commits an open cell editor into the row it was opened on and closes
+    // it; done before the query changes or runs again and when the grid hides.
+    void finishEditing();
 
     // --- Columns (logical indexes are the query's field positions) ---------
     // The descriptions of the columns; widths and visibility apply to the
     // columns shown the first time (and by applyColumnSpecs).
     void setColumnSpecs(const QList<GridColumnSpec> &specs);
     // Width and visibility of the described columns (the mark column 25 and
-    // the row-number column 30 pixels wide) from their descriptions.
+    // the row-number column 30 wide) from their descriptions; the described
+    // widths are those of the original font, scaled by ScaledWidth.
     void applyColumnSpecs();
     QStringList fieldNames() const;
     int columnOf(const QString &field) const;
     QString captionOf(int column) const;
     bool isColumnVisible(const QString &field) const;
     void setColumnVisible(const QString &field, bool visible);
+    // In the grid's own pixels (as stored in a layout), not scaled.
     int columnWidth(const QString &field) const;
     void setColumnWidth(const QString &field, int width);
     // Moves a column to a display position.
@@ -242,6 +247,7 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     friend class GridTableView;

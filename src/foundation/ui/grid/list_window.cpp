@@ -1,6 +1,7 @@
 #include "foundation/ui/grid/list_window.h"
 
 #include "db/sql_dialect.h"
+#include "foundation/data/query_errors.h"
 #include "foundation/modules/chosen_ids.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/grid_layout.h"
@@ -12,6 +13,7 @@
 #include "foundation/grid/subtotals.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/text/working_date.h"
+#include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/ui/grid/column_description_window.h"
 #include "foundation/ui/dialogs/date_picker.h"
 #include "foundation/ui/dialogs/edit_window_focus.h"
@@ -379,7 +381,7 @@ void TSYSF::buildControls()
     EOD = new QLineEdit(Sterowanie2);
     EOD->setObjectName(u"EOD"_s);
     EOD->setReadOnly(true);
-    EOD->setMaximumWidth(90);
+    EOD->setMaximumWidth(ScaledWidth(90));
     middle->addWidget(EOD);
     SOD = toolButton(Sterowanie2, u"SOD"_s, u"..."_s);
     middle->addWidget(SOD);
@@ -389,7 +391,7 @@ void TSYSF::buildControls()
     EDO = new QLineEdit(Sterowanie2);
     EDO->setObjectName(u"EDO"_s);
     EDO->setReadOnly(true);
-    EDO->setMaximumWidth(90);
+    EDO->setMaximumWidth(ScaledWidth(90));
     middle->addWidget(EDO);
     SDO = toolButton(Sterowanie2, u"SDO"_s, u"..."_s);
     middle->addWidget(SDO);
@@ -596,7 +598,7 @@ void TSYSF::buildControls()
     connect(SZABLONK, &QToolButton::clicked, this, &TSYSF::SzablonUsunClick);
     connect(BOpisKolumny, &QPushButton::clicked, this, &TSYSF::OpisKolumnyClick);
 
-    resize(900, 560);
+    resize(ScaledWidth(900), 560);
 }
 
 // --- Showing and closing -----------------------------------------------------
@@ -654,6 +656,7 @@ void TSYSF::FormShow()
     }
     PARAM.clear();
     setWindowTitle(ServiceCaption(TYTUL, objectName()));
+    FitAndCentre(this);
 }
 
 void TSYSF::done(int result)
@@ -1530,7 +1533,7 @@ void TSYSF::FiltrDodajClick()
         }
         StoreSavedFilter(objectName(), gridName, name, Filtr->toPlainText());
     } catch (...) {
-        reportCurrentException();
+        ReportWriteError(WriteAction::Save, u"filtru"_s);
     }
 }
 
@@ -1542,7 +1545,7 @@ void TSYSF::FiltrUsunClick()
     try {
         DeleteSavedFilter(objectName(), gridName, name);
     } catch (...) {
-        reportCurrentException();
+        ReportWriteError(WriteAction::Delete, u"filtru"_s);
     }
     reloadSavedFilters();
 }

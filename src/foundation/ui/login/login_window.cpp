@@ -6,6 +6,7 @@
 #include "foundation/login/maker_service.h"
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
+#include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/ui/login/attach_database_window.h"
 #include "platform/messages.h"
 
@@ -151,7 +152,7 @@ TSYSF1::TSYSF1(QWidget *parent)
     layout->addWidget(ServerPanel);
     layout->addStretch();
     layout->addLayout(buttons);
-    resize(420, heightWithoutServer);
+    resize(ScaledWidth(420), heightWithoutServer);
 
     connect(BitBtn2, &QPushButton::clicked, this, &TSYSF1::BitBtn2Click);
     connect(EhasloButton, &QAction::triggered, this, &TSYSF1::EhasloButtonClick);
@@ -211,6 +212,7 @@ void TSYSF1::FormShow()
     setWindowTitle(ServiceCaption(u"Logowanie ..."_s, objectName()));
     Ehaslo->setFocus();
     chserClick();
+    FitAndCentre(this);
 }
 
 void TSYSF1::setExecHook(ExecHook hook)

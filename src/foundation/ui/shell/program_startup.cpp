@@ -11,6 +11,7 @@
 #include "foundation/ui/login/login_window.h"
 #include "foundation/ui/print/line_print_window.h"
 #include "foundation/ui/shell/main_window.h"
+#include "foundation/ui/shell/qt_translations.h"
 #include "foundation/ui/dialogs/number_dialog.h"
 #include "foundation/ui/dialogs/progress_window.h"
 #include "foundation/ui/print/report_mailer.h"
@@ -109,6 +110,7 @@ int RunProgram(int argc, char **argv)
     Application app(argc, argv);
     Application::setApplicationName(u"TMR"_s);
     Application::setApplicationDisplayName(wSYSTEM[23]);
+    InstallQtTranslations();
 
     MessageBoxService boxes;
     const bool interactive = !nonInteractive();

@@ -1,6 +1,7 @@
 #include "foundation/ui/shell/status_bar.h"
 
 #include "foundation/shell/main_window_rules.h"
+#include "foundation/ui/dialogs/window_sizes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,10 +20,11 @@ StatusBar::StatusBar(QWidget *parent) : QFrame(parent)
         auto *label = new QLabel(definition.text.toString(), this);
         label->setObjectName(QStringLiteral("StatusBar1_panel") + QString::number(index++));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        label->setFixedWidth(definition.width);
         label->setTextInteractionFlags(Qt::NoTextInteraction);
         layout->addWidget(label);
         m_panels.append(label);
+        m_widths.append(definition.width);
+        fitPanel(index - 1);
     }
     layout->addStretch(1);
     // The panels keep their widths in a narrow window and are cut off at
@@ -40,8 +42,17 @@ QString StatusBar::panelText(int index) const
 
 void StatusBar::setPanelText(int index, const QString &text)
 {
-    if (QLabel *label = panel(index))
+    if (QLabel *label = panel(index)) {
         label->setText(text);
+        fitPanel(index);
+    }
+}
+
+void StatusBar::fitPanel(int index)
+{
+    // The panel's own width, scaled to our font, and never narrower than its text.
+    QLabel *label = m_panels[index];
+    label->setFixedWidth(qMax(ScaledWidth(m_widths[index]), label->sizeHint().width()));
 }
 
 QLabel *StatusBar::panel(int index) const

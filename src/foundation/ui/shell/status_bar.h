@@ -36,7 +36,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    void fitPanel(int index);
+
     QList<QLabel *> m_panels;
+    QList<int> m_widths;   // each panel's width in the original font
 };
 
 } // namespace tmr
