@@ -432,7 +432,7 @@ std::optional<int> GridQueryModel::insertNewRow()
         key = m_inserter();
         reread();
     } catch (...) {
-        reportCurrentException();
+        ReportWriteError(WriteAction::Save, u"nowego wiersza"_s);
         return std::nullopt;
     }
     return rowOfKey(key);
@@ -448,7 +448,7 @@ bool GridQueryModel::deleteRow(int row)
         m_marks.unmark(key);
         reread();
     } catch (...) {
-        reportCurrentException();
+        ReportWriteError(WriteAction::Delete, u"wiersza"_s);
         return false;
     }
     return true;
