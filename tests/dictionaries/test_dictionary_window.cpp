@@ -68,6 +68,7 @@ private slots:
     void init()
     {
         wSYSTEM.clear();
+        wSYSTEM.set(0, u"2"_s); // a user who may write
         wSYSTEM.set(2, u"JAN"_s);
         m_database = std::make_unique<test::ConnectedDatabase>();
     }

@@ -7,6 +7,7 @@
 #include "db/sql_dialect.h"
 #include "db/sqlite_extensions.h"
 #include "db/transaction.h"
+#include "platform/private_files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -461,6 +462,9 @@ void copyThroughCatalogue(const QString &file, const QSqlDatabase &target)
 
 void sqliteBackup(const QString &from, const QString &to)
 {
+    // The copy holds the users' stored passwords: its owner's only.
+    if (!createPrivateFile(to))
+        throw RestoreError(u"Nie można utworzyć pliku "_s + to + u'.');
     SqliteFile source(from, SQLITE_OPEN_READONLY);
     SqliteFile target(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     const QString statement = u"sqlite3_backup "_s + from + u" -> "_s + to;
