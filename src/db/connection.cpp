@@ -3,8 +3,10 @@
 #include "db/db_error.h"
 #include "db/sqlite_extensions.h"
 #include "db/transaction_state.h"
+#include "platform/private_files.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -139,6 +141,10 @@ void openSqlite(QSqlDatabase &db, const ConnectionSettings &settings)
     if (!QFileInfo::exists(file))
         throw DbError(u"otwarcie bazy danych"_s,
                       u"Baza danych \""_s + settings.database + u"\" nie istnieje ("_s + file + u")."_s);
+    // The file holds the users' stored passwords: its owner's only. SQLite
+    // gives its -wal and -shm files the database's mode.
+    for (const QString &suffix : {QString(), u"-wal"_s, u"-shm"_s})
+        restrictToOwner(file + suffix);
     db.setDatabaseName(file);
     db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT="_s + QString::number(sqliteBusyTimeoutMs));
     if (!db.open())
@@ -260,7 +266,7 @@ QString dataFolder(const ConnectionSettings &settings)
         folder = qEnvironmentVariable("TMR_DATA_DIR");
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(folder);
+    makePrivateFolder(folder);
     return folder;
 }
 
@@ -388,6 +394,10 @@ void createDatabase(const ConnectionSettings &settings)
         const QString file = databaseFile(settings);
         if (QFileInfo::exists(file))
             return;
+        // Made empty and private first: SQLite keeps the mode of the file it
+        // opens and gives it to the -wal and -shm files.
+        if (!createPrivateFile(file))
+            throw DbError(u"utworzenie bazy danych"_s, u"Nie można utworzyć pliku "_s + file + u'.');
         const QString probe = uniqueProbeName();
         QSqlError error;
         {
@@ -403,8 +413,10 @@ void createDatabase(const ConnectionSettings &settings)
             db.close();
         }
         QSqlDatabase::removeDatabase(probe);
-        if (error.isValid())
+        if (error.isValid()) {
+            QFile::remove(file);
             throw DbError(u"utworzenie bazy danych"_s, error);
+        }
         return;
     }
     if (settings.database.trimmed().isEmpty())

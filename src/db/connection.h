@@ -34,7 +34,9 @@ struct ConnectionSettings
     int port() const;
 };
 
-// The data folder of the embedded engine (created when missing).
+// The data folder of the embedded engine (created when missing, its owner's
+// only: 0700). A new database file is 0600, and an existing one (with its
+// -wal and -shm files) is made so when it is opened.
 QString dataFolder(const ConnectionSettings &settings);
 // The SQLite file of a database; throws DbError for a name that is not a plain file name.
 QString databaseFile(const ConnectionSettings &settings);

@@ -202,6 +202,41 @@ void runStatements(const QSqlDatabase &db, const QStringList &statements)
         executeDirect(db, statement);
 }
 
+// Whether the database lacks a table, column or index of the catalogue.
+bool lacksSomething(const Existing &existing)
+{
+    for (const TableDef &table : catalogue().tables()) {
+        const auto found = existing.columns.constFind(table.name());
+        if (found == existing.columns.cend())
+            return true;
+        for (const Column &c : table.columns()) {
+            if (!found->contains(c.name.toLower()))
+                return true;
+        }
+        for (const Index &index : table.indexes()) {
+            if (!existing.indexes.contains(index.name))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The schema is created only in an empty database or in one of the suite
+// (its users' table) or of this program (its schema-version row): a
+// database of another program is left untouched.
+void refuseForeignDatabase(const Existing &existing)
+{
+    if (existing.columns.contains(u"snick"_s))
+        return;
+    for (auto it = existing.columns.cbegin(); it != existing.columns.cend(); ++it) {
+        if (!it.key().startsWith(u"sqlite_"_s) && it.key() != schemaTable())
+            throw DbError(QString(),
+                          u"Wybrana baza danych nie jest bazą programu: zawiera tabele innego programu,"
+                          " a nie ma tabeli użytkowników (snick) ani wersji schematu programu."
+                          " Nie utworzono w niej żadnej tabeli."_s);
+    }
+}
+
 } // namespace
 
 QStringList createTableStatements(const TableDef &table, Engine engine)
@@ -241,20 +276,27 @@ bool ensureSchema(const QSqlDatabase &db)
     const Engine engine = engineOf(db);
     const SqlDialect &d = dialect(engine);
     const QString fingerprint = catalogueFingerprint(engine);
-    if (readVersionRow(db).fingerprint == fingerprint)
+    // The stored fingerprint alone is not trusted: the real tables and
+    // columns are compared with the catalogue (once per connection), so a
+    // column dropped behind the program's back is added again.
+    const VersionRow current = readVersionRow(db);
+    const Existing before = readExisting(db);
+    if (current.fingerprint == fingerprint && !lacksSomething(before))
         return false;
+    if (!current.exists)
+        refuseForeignDatabase(before);
 
     Transaction transaction(db);
     // Two workstations starting at once: the second waits here, then finds the work done.
     transaction.lock(schemaTable());
     createSchemaTable(db);
     const VersionRow old = readVersionRow(db);
-    if (old.fingerprint == fingerprint) {
+    const Existing existing = readExisting(db);
+    if (old.fingerprint == fingerprint && !lacksSomething(existing)) {
         transaction.commit();
         return false;
     }
 
-    const Existing existing = readExisting(db);
     QStringList statements;
     for (const TableDef &table : catalogue().tables()) {
         const auto found = existing.columns.constFind(table.name());

@@ -14,8 +14,11 @@ inline constexpr char16_t schemaTableName[] = u"tmr_schema";
 // Brings the database up to the catalogue: creates missing tables, adds
 // missing columns to existing tables and creates missing indexes, all in one
 // transaction, and keeps the schema-version row. Nothing is dropped or
-// narrowed. When the database was last brought up to this very catalogue, it
-// only reads the version row. Returns true when it changed the database.
+// narrowed. When the database was last brought up to this very catalogue and
+// really holds every table, column and index of it, it only reads the version
+// row and the list of columns. A database without the version row that holds
+// tables but no users' table (snick) belongs to another program: it is
+// refused and nothing is written. Returns true when it changed the database.
 // Throws DbError on failure (the database is then left as it was).
 bool ensureSchema(const QSqlDatabase &db);
 

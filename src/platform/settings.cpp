@@ -1,6 +1,9 @@
 #include "platform/settings.h"
 
+#include "platform/private_files.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
@@ -45,6 +48,21 @@ QString settingPath(QStringView key, QStringView name)
 SettingsFile::SettingsFile()
     : m_settings(std::make_unique<QSettings>(settingsFilePath(), QSettings::IniFormat))
 {
+    // The file holds server logins: a file of an older version loses the
+    // rights of the group and others.
+    restrictToOwner(settingsFilePath());
+}
+
+// Before the first change the file is made (0600, in a folder made 0700),
+// so the one QSettings writes keeps that mode.
+void SettingsFile::prepareForWriting()
+{
+    if (m_prepared)
+        return;
+    m_prepared = true;
+    const QString path = settingsFilePath();
+    makePrivateFolder(QFileInfo(path).path());
+    createPrivateFile(path);
 }
 
 SettingsFile::~SettingsFile() = default;
@@ -69,11 +87,13 @@ QString SettingsFile::value(QStringView key, QStringView name, const QString &de
 
 void SettingsFile::setValue(QStringView key, QStringView name, const QString &value)
 {
+    prepareForWriting();
     m_settings->setValue(settingPath(key, name), value);
 }
 
 void SettingsFile::remove(QStringView key, QStringView name)
 {
+    prepareForWriting();
     m_settings->remove(settingPath(key, name));
 }
 

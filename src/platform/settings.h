@@ -28,7 +28,7 @@ struct SettingDefinition
 QString settingsFilePath();
 
 // The settings file opened for reading and writing; changes are written on
-// sync() or when the object goes away.
+// sync() or when the object goes away. The file is its owner's only (0600).
 class SettingsFile
 {
 public:
@@ -54,7 +54,10 @@ public:
     QSettings &qsettings() { return *m_settings; }
 
 private:
+    void prepareForWriting();
+
     std::unique_ptr<QSettings> m_settings;
+    bool m_prepared = false;
 };
 
 // The QSettings path of a value: SOFTWARE\KO\ORB + name -> SOFTWARE/KO/ORB/name.

@@ -4,6 +4,7 @@
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
 #include "foundation/records/records.h"
+#include "foundation/data/rights.h"
 #include "foundation/data/server_now.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/text/time_ranges.h"
@@ -588,7 +589,7 @@ void TimeCard::runChecks()
 
 bool TimeCard::viewOnlyUser()
 {
-    return wSYSTEM.get(0).trimmed() == u"1"_s;
+    return IsViewOnlyAccessLevel();
 }
 
 bool TimeCard::approvalOffered()

@@ -434,13 +434,16 @@ private slots:
         connect();
         addUser(u"ADMIN"_s, 1);
         TSYSF7 list;
-        wSYSTEM.set(1, u"0"_s);
-        showList(list, [](TSYSF7 &w) {
-            for (QAction *a : {w.Action1, w.Action5, w.Action2, w.Action3})
-                QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
-            QVERIFY(!w.Action6->isVisible());
-            QVERIFY(w.findChild<QPushButton *>(u"BAction7"_s)->isHidden());
-        });
+        // No administrator: the flag "0", and also an empty one.
+        for (const QString &flag : {u"0"_s, QString()}) {
+            wSYSTEM.set(1, flag);
+            showList(list, [](TSYSF7 &w) {
+                for (QAction *a : {w.Action1, w.Action5, w.Action2, w.Action3})
+                    QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+                QVERIFY(!w.Action6->isVisible());
+                QVERIFY(w.findChild<QPushButton *>(u"BAction7"_s)->isHidden());
+            });
+        }
         wSYSTEM.set(1, u"1"_s);
         int opened = 0;
         ScopedOpener<void(QWidget *)> rights(RegisterRightsEditorOpener, [&opened](QWidget *) { ++opened; });

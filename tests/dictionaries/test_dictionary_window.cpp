@@ -69,6 +69,7 @@ private slots:
     void init()
     {
         wSYSTEM.clear();
+        wSYSTEM.set(0, u"2"_s); // a user who may write
         wSYSTEM.set(2, u"JAN"_s);
         m_database = std::make_unique<test::ConnectedDatabase>();
     }
@@ -167,6 +168,43 @@ private slots:
         QCOMPARE(w.result(), TSLOWNIKF::Chosen);
         QVERIFY(!w.isVisible());
         QCOMPARE(w.ID, pieces);
+    }
+
+    // "Kraje" and "jednostki miary" for a user whose level allows viewing
+    // only (or who has no level): entries are browsed and chosen, never changed.
+    void viewOnlyUserChangesNothing_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("level");
+        QTest::newRow("Kraje, read") << 4 << u"1"_s;
+        QTest::newRow("jednostki miary, no level") << 41 << QString();
+    }
+
+    void viewOnlyUserChangesNothing()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, level);
+        wSYSTEM.set(0, level);
+        const int id = entry(kind, u"PL"_s, u"Polska"_s);
+        TSLOWNIKF w;
+        w.SLOWNIK = kind;
+        w.show();
+        QVERIFY(w.viewOnly());
+        QVERIFY(!w.NavInsert->isEnabled());
+        QVERIFY(!w.NavDelete->isEnabled());
+        QVERIFY(!w.NavRefresh->isEnabled());
+        standOn(w, id);
+        w.Wstaw();
+        w.KopiujWiersz();
+        w.Skasuj();
+        QCOMPARE(count(kind), 1);
+        w.DS->model()->setData(w.DS->model()->index(w.DS->currentRow(), w.DS->columnOf(u"SLO_NAZWA"_s)),
+                               u"Niemcy"_s, Qt::EditRole);
+        QCoreApplication::processEvents();
+        QCOMPARE(stored(id, u"SLO_NAZWA"_s).toString(), u"Polska"_s);
+        w.PrzeniesDane();
+        QCOMPARE(w.result(), TSLOWNIKF::Chosen);
+        QCOMPARE(w.ID, id);
     }
 
     void multipleChoice()

@@ -78,7 +78,7 @@ private slots:
         QTest::newRow("typed 112") << QVariantMap{{u"UZY_U3"_s, 112}, {u"UZY_U9"_s, 262144}}
                                    << u"serwer.firma.pl"_s << u"112"_s << u"0"_s << u"262144"_s;
         for (const QString &server : {u"(local)\\KO"_s, u"(LOCAL)"_s, u"127.0.0.1:5432"_s,
-                                      u"10.0.0.5"_s, u"172.16.1.1"_s, u"192.168.1.10:5433"_s}) {
+                                      u"localhost"_s, u"10.0.0.5"_s, u"172.16.1.1"_s, u"192.168.1.10:5433"_s}) {
             QTest::addRow("local network only, %s", qPrintable(server))
                 << QVariantMap{{u"UZY_U3"_s, 3}, {u"UZY_HASLO_TYP"_s, 4}} << server << u"3"_s
                 << u"0"_s << u"0"_s;
@@ -108,9 +108,9 @@ private slots:
         QTest::newRow("level NULL")
             << QVariantMap{{u"UZY_U3"_s, QVariant(QMetaType::fromType<int>())}} << u"(local)\\KO"_s;
         QTest::newRow("local network only, host name")
-            << QVariantMap{{u"UZY_U3"_s, 2}, {u"UZY_HASLO_TYP"_s, 5}} << u"serwer.firma.pl"_s;
-        QTest::newRow("local network only, localhost")
-            << QVariantMap{{u"UZY_U3"_s, 2}, {u"UZY_HASLO_TYP"_s, 4}} << u"localhost"_s;
+            << QVariantMap{{u"UZY_U3"_s, 2}, {u"UZY_HASLO_TYP"_s, 5}} << u"serwer.firma.invalid"_s;
+        QTest::newRow("local network only, private-looking name")
+            << QVariantMap{{u"UZY_U3"_s, 2}, {u"UZY_HASLO_TYP"_s, 4}} << u"10.firma.invalid"_s;
         QTest::newRow("local network only, administrator")
             << QVariantMap{{u"UZY_U0"_s, 1}, {u"UZY_HASLO_TYP"_s, 4}} << u"81.2.3.4"_s;
     }

@@ -79,7 +79,8 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("database");
-        // Fields before: SQL authentication, "sa", "Lum_4718", "(local)\KO", "FIRMA".
+        // Fields before: SQL authentication, the configured defaults "sa" and
+        // "start", "(local)\KO", "FIRMA".
         QTest::newRow("login full") << u"LOGIN"_s << u"1;kadry;tajne"_s << true << u"kadry"_s
                                     << u"tajne"_s << u"(local)\\KO"_s << u"FIRMA"_s;
         QTest::newRow("login, password only") << u"LOGIN"_s << u"0;x"_s << false << u"sa"_s << u"x"_s
@@ -87,22 +88,23 @@ private slots:
         QTest::newRow("login, empty password") << u"LOGIN"_s << u"1;"_s << true << u"sa"_s << QString()
                                                << u"(local)\\KO"_s << u"FIRMA"_s;
         QTest::newRow("login without separator") << u"LOGIN"_s << u"1"_s << false << u"sa"_s
-                                                 << u"Lum_4718"_s << u"(local)\\KO"_s << u"FIRMA"_s;
+                                                 << u"start"_s << u"(local)\\KO"_s << u"FIRMA"_s;
         QTest::newRow("last login, short") << u"BAZAO"_s << u"srv;ARCH"_s << false << u"sa"_s
-                                           << u"Lum_4718"_s << u"srv"_s << u"ARCH"_s;
+                                           << u"start"_s << u"srv"_s << u"ARCH"_s;
         QTest::newRow("last login, long") << u"BAZAO"_s << u"srv;ARCH;1;ja;pw;"_s << true << u"ja"_s
                                           << u"pw"_s << u"srv"_s << u"ARCH"_s;
         QTest::newRow("last login, items without ;") << u"BAZAO"_s << u"srv;ARCH;1;ja"_s << true
-                                                     << u"sa"_s << u"Lum_4718"_s << u"srv"_s << u"ARCH"_s;
+                                                     << u"sa"_s << u"start"_s << u"srv"_s << u"ARCH"_s;
         QTest::newRow("last login, no server") << u"BAZAO"_s << u"ARCH"_s << false << u"sa"_s
-                                               << u"Lum_4718"_s << u"(local)\\KO"_s << u"ARCH"_s;
+                                               << u"start"_s << u"(local)\\KO"_s << u"ARCH"_s;
     }
 
     void rememberedLoginItems()
     {
         QFETCH(QString, name);
         QFETCH(QString, value);
-        writeSettings({{name, value}});
+        writeSettings({{QString::fromUtf16(defaultSqlLoginName), u"sa"_s},
+                       {QString::fromUtf16(defaultSqlPasswordName), u"start"_s}, {name, value}});
         WriteBeforeLoginValues();
         LoginFields fields = InitialLoginFields();
         QList<RememberedConnection> remembered;
@@ -148,15 +150,15 @@ private slots:
         QTest::addColumn<QString>("service");
 
         QTest::newRow("full") << QStringList{u"uz=ANNA"_s, u"pa=x"_s, u"se=srv:5432"_s, u"ba=PROBE"_s}
-                              << true << u"ANNA"_s << u"srv:5432"_s << u"PROBE"_s << true << u"sa"_s << u"0"_s;
+                              << true << u"ANNA"_s << u"srv:5432"_s << u"PROBE"_s << true << QString() << u"0"_s;
         QTest::newRow("keys in capitals") << QStringList{u"UZ=ewa"_s, u"BA=X=Y"_s} << true << u"ewa"_s
-                                          << u"(local)\\KO"_s << u"X=Y"_s << true << u"sa"_s << u"0"_s;
+                                          << u"(local)\\KO"_s << u"X=Y"_s << true << QString() << u"0"_s;
         QTest::newRow("empty user") << QStringList{u"uz="_s, u"se=srv"_s} << false << QString() << u"srv"_s
-                                    << u"FIRMA"_s << true << u"sa"_s << u"0"_s;
+                                    << u"FIRMA"_s << true << QString() << u"0"_s;
         QTest::newRow("SQL login") << QStringList{u"su=kadry"_s, u"sp=tajne"_s} << false << u"DEMO"_s
                                    << u"(local)\\KO"_s << u"FIRMA"_s << false << u"kadry"_s << u"0"_s;
         QTest::newRow("service mode") << QStringList{u"/SERWIS"_s, u"inny"_s} << false << u"DEMO"_s
-                                      << u"(local)\\KO"_s << u"FIRMA"_s << true << u"sa"_s << u"1"_s;
+                                      << u"(local)\\KO"_s << u"FIRMA"_s << true << QString() << u"1"_s;
     }
 
     void commandLine()

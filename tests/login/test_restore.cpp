@@ -78,6 +78,32 @@ class RestoreTest : public QObject
         return path;
     }
 
+    // A custom-format dump of a database of the PostgreSQL server.
+    QString pgDump(const QString &database, const QString &fileName)
+    {
+        const db::ConnectionSettings s = m_fixture->settings(database);
+        const QString dump = m_files.filePath(fileName);
+        QProcess pgDump;
+        QStringList arguments{u"-Fc"_s, u"-h"_s, s.host(), u"-U"_s, s.user, u"-f"_s, dump, database};
+        if (s.port() > 0)
+            arguments << u"-p"_s << QString::number(s.port());
+        pgDump.start(u"pg_dump"_s, arguments);
+        if (!pgDump.waitForFinished(60000) || pgDump.exitCode() != 0)
+            qFatal("pg_dump failed: %s", pgDump.readAllStandardError().constData());
+        return dump;
+    }
+
+    // Runs statements on a database of the server.
+    void execute(const QString &database, const QStringList &statements)
+    {
+        {
+            const QSqlDatabase db = db::openConnection(u"setup"_s, m_fixture->settings(database));
+            for (const QString &sql : statements)
+                db::executeDirect(db, sql);
+        }
+        db::closeConnection(u"setup"_s);
+    }
+
     void expectRestoreError(const db::ConnectionSettings &settings, const QString &file, const QString &message)
     {
         try {
@@ -192,16 +218,12 @@ private slots:
             QSKIP("PostgreSQL only");
         const QString first = m_fixture->database(u"zrodlo"_s);
         RestoreDatabase(m_fixture->settings(first), test::sampleBackupFile());
+        // Texts the dump writes with escapes, and a NULL.
+        const QString awkward = u"Tab\tnowa\nlinia \\ \"cudzysłów\" żółć"_s;
+        execute(first, {u"UPDATE hkontrah SET KON_SKROT = '"_s + QString(awkward).replace(u"'"_s, u"''"_s)
+                            + u"', KON_NIP = NULL WHERE KON_TYP = 'F'"_s});
 
-        const db::ConnectionSettings s = m_fixture->settings(first);
-        const QString dump = m_files.filePath(u"zrodlo.bak"_s);
-        QProcess pgDump;
-        QStringList arguments{u"-Fc"_s, u"-h"_s, s.host(), u"-U"_s, s.user, u"-f"_s, dump, first};
-        if (s.port() > 0)
-            arguments << u"-p"_s << QString::number(s.port());
-        pgDump.start(u"pg_dump"_s, arguments);
-        QVERIFY(pgDump.waitForFinished(60000));
-        QCOMPARE(pgDump.exitCode(), 0);
+        const QString dump = pgDump(first, u"zrodlo.bak"_s);
 
         const BackupContents contents = ReadBackupContents(dump, db::Engine::Postgres);
         QCOMPARE(contents.format, BackupFormat::PostgresDump);
@@ -212,6 +234,13 @@ private slots:
         {
             const QSqlDatabase db = db::openConnection(u"restored"_s, m_fixture->settings(second));
             QCOMPARE(db::selectValue(db, u"SELECT COUNT(*) FROM hkontrah"_s).toInt(), 4);
+            QCOMPARE(db::selectValue(db, u"SELECT KON_SKROT FROM hkontrah WHERE KON_TYP = 'F'"_s).toString(), awkward);
+            QVERIFY(db::selectValue(db, u"SELECT KON_NIP FROM hkontrah WHERE KON_TYP = 'F'"_s).isNull());
+            QCOMPARE(db::toDateTime(db::selectValue(db, u"SELECT KON_DATA_ZMI FROM hkontrah WHERE KON_ID = 1"_s)),
+                     QDateTime(QDate(2020, 11, 2), QTime(8, 0)));
+            // New rows continue after the restored ones.
+            const int maxId = db::selectValue(db, u"SELECT MAX(KON_ID) FROM hkontrah"_s).toInt();
+            QVERIFY(insertRow(db, u"hkontrah"_s, {{u"KON_TYP"_s, u"J"_s}}).toInt() > maxId);
         }
         db::closeConnection(u"restored"_s);
 
@@ -316,6 +345,88 @@ private slots:
                 QCOMPARE(db::selectValue(db, u"SELECT COUNT(*) FROM tmr_nowa"_s).toInt(), 1);
         }
         db::closeConnection(u"restored"_s);
+    }
+
+    // Only tables and their data are restored: a backup carrying code that
+    // would run in the new database is refused before anything is made.
+    void sqliteBackupWithTriggerOrView()
+    {
+        const QString file = m_files.filePath(u"wyzwalacz.bak"_s);
+        QFile::remove(file);
+        QVERIFY(QFile::copy(test::sampleBackupFile(), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        sqliteFile(u"wyzwalacz.bak"_s, {u"CREATE VIEW uzytkownicy AS SELECT UZY_NICK FROM snick"_s,
+                                        u"CREATE TRIGGER czysc AFTER INSERT ON snick BEGIN DELETE FROM hkontrah; END"_s});
+        const QString name = m_fixture->database(u"WYZWALACZ"_s);
+        expectRestoreError(m_fixture->settings(name), file,
+                           u"Archiwum zawiera elementy, których program nie odtwarza (odtwarzane są tylko tabele"
+                           " i ich dane): TRIGGER czysc, VIEW uzytkownicy. Bazy nie odtworzono."_s);
+        QVERIFY(!db::databaseExists(m_fixture->settings(name)));
+    }
+
+    void dumpWithFunctionAndTriggerRefused()
+    {
+        if (!m_fixture->postgres())
+            QSKIP("PostgreSQL only");
+        const QString source = m_fixture->database(u"kod"_s);
+        RestoreDatabase(m_fixture->settings(source), test::sampleBackupFile());
+        execute(source, {u"CREATE FUNCTION f_audyt() RETURNS trigger LANGUAGE plpgsql"
+                         " AS $$ BEGIN RETURN NEW; END $$"_s,
+                         u"CREATE TRIGGER t_audyt BEFORE INSERT ON snick FOR EACH ROW EXECUTE FUNCTION f_audyt()"_s});
+        const QString dump = pgDump(source, u"kod.bak"_s);
+
+        const QString name = m_fixture->database(u"kod_kopia"_s);
+        try {
+            RestoreDatabase(m_fixture->settings(name), dump);
+            QFAIL("the restore succeeded");
+        } catch (const RestoreError &e) {
+            QVERIFY2(e.message().startsWith(u"Archiwum zawiera elementy, których program nie odtwarza"_s),
+                     qPrintable(e.message()));
+            QVERIFY2(e.message().contains(u"FUNCTION public f_audyt()"_s), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(u"TRIGGER public snick t_audyt"_s), qPrintable(e.message()));
+        }
+        QVERIFY(!db::databaseExists(m_fixture->settings(name)));
+    }
+
+    // A dump whose table data would run "COPY ... TO PROGRAM" on the server:
+    // the dump's text is read, never executed.
+    void dumpRunningAProgramRefused()
+    {
+        if (!m_fixture->postgres())
+            QSKIP("PostgreSQL only");
+        const QString source = m_fixture->database(u"program"_s);
+        RestoreDatabase(m_fixture->settings(source), test::sampleBackupFile());
+        const QString dump = pgDump(source, u"program.bak"_s);
+
+        // The data entry of snick loads with a statement of the same length
+        // that runs a program on the server.
+        const QString marker = m_files.filePath(u"uruchomiono"_s);
+        QFile file(dump);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const qsizetype start = bytes.indexOf("COPY public.snick (");
+        QVERIFY(start >= 0);
+        const qsizetype end = bytes.indexOf("FROM stdin;\n", start) + qsizetype(strlen("FROM stdin;\n"));
+        QByteArray crafted = "COPY (SELECT 1) TO PROGRAM 'touch " + QFile::encodeName(marker) + "';";
+        QVERIFY(crafted.size() < end - start);
+        crafted += QByteArray(end - start - crafted.size() - 1, ' ') + '\n';
+        bytes.replace(start, end - start, crafted);
+        file.seek(0);
+        file.write(bytes);
+        file.close();
+
+        const QString name = m_fixture->database(u"program_kopia"_s);
+        try {
+            RestoreDatabase(m_fixture->settings(name), dump);
+            QFAIL("the restore succeeded");
+        } catch (const RestoreError &e) {
+            QVERIFY2(e.message().startsWith(u"Archiwum zawiera polecenie, którego program nie odtwarza: COPY (SELECT 1)"
+                                            " TO PROGRAM"_s),
+                     qPrintable(e.message()));
+            QVERIFY(!e.databaseLeftBehind());
+        }
+        QVERIFY(!db::databaseExists(m_fixture->settings(name)));
+        QVERIFY(!QFileInfo::exists(marker));
     }
 
     void backupOfALiveDatabase()

@@ -426,6 +426,10 @@ private slots:
         QVERIFY(text.contains("\r\nX-Unsent: 1\r\n"));
         QVERIFY(text.contains("Content-Type: text/plain; charset=UTF-8"));
         QVERIFY(!text.contains("From:")); // no sender configured: the mail program's own
+        // The message is its owner's only.
+        QCOMPARE(QFile::permissions(eml) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther
+                                            | QFile::WriteOther),
+                 QFile::Permissions());
 
         desktop.opensSucceed = false;
         ScriptedMessages messages;

@@ -310,6 +310,10 @@ private slots:
                                         << QList<bool>{true, true, false, false, true, true, false};
         QTest::newRow("view-only user") << u"1"_s << u"4"_s << false
                                         << QList<bool>{false, false, false, false, false, false, false};
+        // No access, no level or an unreadable one never give more than viewing.
+        for (const QString &level : {u"0"_s, QString(), u"x"_s})
+            QTest::addRow("level \"%s\"", qPrintable(level))
+                << level << u"4"_s << false << QList<bool>{false, false, false, false, false, false, false};
     }
 
     void editRules()

@@ -406,9 +406,17 @@ private slots:
         QCOMPARE(window->days[9].C1->palette().color(QPalette::Base), TTMRF3::highValueColor());
     }
 
+    void viewOnlyUserEditsNothing_data()
+    {
+        QTest::addColumn<QString>("level");
+        QTest::newRow("read") << u"1"_s;
+        QTest::newRow("no access") << u"0"_s;
+    }
+
     void viewOnlyUserEditsNothing()
     {
-        wSYSTEM.set(0, u"1"_s);
+        QFETCH(QString, level);
+        wSYSTEM.set(0, level);
         auto window = openCard(m_fixture->employee(u"Kowal"_s), 1);
         window->Edytuj();
         QVERIFY(window->days[1].A->isReadOnly());

@@ -5,6 +5,7 @@
 #include "admin/users.h"
 #include "foundation/data/query_errors.h"
 #include "foundation/data/default_null_fields.h"
+#include "foundation/data/rights.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
@@ -83,9 +84,10 @@ QString gridSql(const QList<GridColumnSpec> &specs)
     return u"SELECT "_s + fields.join(u", "_s) + u" FROM snick WHERE NOT (SUBSTR(UZY_NICK, 1, 1) = '$')"_s;
 }
 
+// An empty or unreadable administrator flag grants nothing.
 bool administratorOn()
 {
-    return wSYSTEM[1] != u"0"_s;
+    return IsAdministrator();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "dictionaries/dictionary_rules.h"
 #include "foundation/data/default_null_fields.h"
 #include "foundation/data/query_errors.h"
+#include "foundation/data/rights.h"
 #include "foundation/grid/grid_print.h"
 #include "foundation/login/maker_service.h"
 #include "foundation/grid/record_buffer.h"
@@ -282,6 +283,11 @@ void TSLOWNIKF::showEvent(QShowEvent *event)
 void TSLOWNIKF::FormShow()
 {
     m_memo = false;
+    // A user whose access level allows only viewing browses and chooses
+    // entries but changes none.
+    m_viewOnly = IsViewOnlyAccessLevel();
+    for (QToolButton *button : {NavInsert, NavDelete, NavRefresh})
+        button->setEnabled(!m_viewOnly);
     // Showing again (the default layout restored) drops what an earlier
     // showing inserted and left blank, as closing does.
     removeBlankNewRows();
@@ -315,7 +321,7 @@ void TSLOWNIKF::FormShow()
         spec.group = column.header;
         spec.width = column.width;
         spec.visible = column.visible;
-        spec.readOnly = column.field == u"SLO_ID"_s;
+        spec.readOnly = m_viewOnly || column.field == u"SLO_ID"_s;
         spec.checkBox = column.checkBox;
         spec.checkBoxValues = CheckBoxValues::parse(u"1;0"_s);
         spec.pickList = column.source == PickSource::None ? column.pickList : m_call.readPickList(column);
@@ -397,6 +403,10 @@ void TSLOWNIKF::scheduleReload()
 void TSLOWNIKF::writeCell(const QVariant &key, const QString &field, const QVariant &value)
 {
     const int id = key.toInt();
+    if (m_viewOnly) {
+        scheduleReload();
+        return;
+    }
     const std::optional<QVariant> accepted = m_call.acceptedValue(id, field, value);
     if (!accepted) {
         // Refused without a word: the grid shows the stored row again.
@@ -428,7 +438,7 @@ void TSLOWNIKF::Ostatni()
 
 void TSLOWNIKF::Wstaw()
 {
-    if (!DS->model()->isOpen() || standsOnBlankNewRow())
+    if (m_viewOnly || !DS->model()->isOpen() || standsOnBlankNewRow())
         return;
     int id = 0;
     try {
@@ -453,7 +463,7 @@ void TSLOWNIKF::Wstaw()
 void TSLOWNIKF::Skasuj()
 {
     const int id = currentId();
-    if (id <= 0 || !ask(u"Delete record?"_s, {}, MessageIcon::Question))
+    if (m_viewOnly || id <= 0 || !ask(u"Delete record?"_s, {}, MessageIcon::Question))
         return;
     const int row = DS->currentRow();
     try {
@@ -472,7 +482,7 @@ void TSLOWNIKF::Skasuj()
 void TSLOWNIKF::KopiujWiersz()
 {
     const int source = currentId();
-    if (source <= 0 || standsOnBlankNewRow())
+    if (m_viewOnly || source <= 0 || standsOnBlankNewRow())
         return;
     int id = 0;
     try {
@@ -510,7 +520,7 @@ void TSLOWNIKF::DSDblClick(int row, int column)
 void TSLOWNIKF::chooseColour(int row)
 {
     const int column = DS->columnOf(colourField);
-    if (column < 0)
+    if (m_viewOnly || column < 0)
         return;
     const WindowsColor current = WindowsColor(DS->model()->value(row, column).toLongLong());
     std::optional<WindowsColor> chosen;
@@ -536,7 +546,7 @@ void TSLOWNIKF::editMemo()
     TSYSF34 &editor = SYSF34();
     editor.ZRODLO = &row;
     editor.POLE = u"SLO_TEXT"_s;
-    editor.TRYB = 2;
+    editor.TRYB = m_viewOnly ? 1 : 2;
     editor.OPIS = u"Tekst"_s;
     if (memoEditor())
         memoEditor()(editor);

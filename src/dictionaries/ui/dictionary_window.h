@@ -69,6 +69,8 @@ public:
     const DictionaryLayout &layout() const { return m_call.layout(); }
     // Whether a double click edits SLO_TEXT (set by the memo kinds' layout).
     bool memoKind() const { return m_memo; }
+    // The user may only view: the entries cannot be changed, added or removed.
+    bool viewOnly() const { return m_viewOnly; }
     // The row the grid stands on (0 without one).
     int currentId() const;
 
@@ -168,6 +170,7 @@ private:
 
     DictionaryCall m_call;
     bool m_memo = false;
+    bool m_viewOnly = false; // the user's access level allows viewing only
     bool m_reloadPending = false;
     bool m_currentDropped = false; // the closing removed the row the grid stood on
     QString m_caption;          // the caption without the service prefix

@@ -501,8 +501,17 @@ bool TDANE::checkUser()
             throw db::DbError(u"logowanie"_s, u"Nie można utworzyć użytkownika DEMO."_s);
     }
 
-    const QString stored = field(row, u"UZY_HASLO"_s).toString();
-    if (PasswordFromStoredForm(stored) != wSYSTEM[7]) {
+    // Without a readable password column (missing, or NULL as in a column
+    // just added back) the password cannot be checked: nobody logs in.
+    const QVariant stored = field(row, u"UZY_HASLO"_s);
+    if (stored.isNull()) {
+        showTaskModal(MessageKind::Warning,
+                      u"Nie można odczytać hasła użytkownika z bazy danych (kolumna UZY_HASLO)."
+                      "\r\nHasło musi ustawić administrator bazy danych."_s,
+                      loginCaption);
+        return false;
+    }
+    if (PasswordFromStoredForm(stored.toString()) != wSYSTEM[7]) {
         showTaskModal(MessageKind::Warning, u"Błędne hasło."_s, loginCaption);
         m_wrongPassword = true;
         return false;

@@ -76,6 +76,12 @@ bool IsAdministrator()
     return QString::compare(wSYSTEM[administratorSlot], u"0"_s, Qt::CaseSensitive) > 0;
 }
 
+bool IsViewOnlyAccessLevel()
+{
+    const std::optional<int> level = ReadInteger(wSYSTEM.get(0).trimmed());
+    return !level || std::abs(*level) <= 1;
+}
+
 int PermissionBits()
 {
     return ReadInteger(wSYSTEM[restrictionBitsSlot]).value_or(0);

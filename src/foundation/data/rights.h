@@ -17,6 +17,11 @@ namespace tmr {
 // greater than "0" (an empty slot is not).
 bool IsAdministrator();
 
+// The access level of system-record slot 0 allows viewing only: "1" (read),
+// and also "0" (no access), an empty slot or one that is not a number, which
+// never give more than reading. Windows that edit data refuse editing then.
+bool IsViewOnlyAccessLevel();
+
 // The restriction bits: system-record slot 25 as an integer; 0 when the
 // slot is empty or not a number.
 int PermissionBits();

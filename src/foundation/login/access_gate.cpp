@@ -8,6 +8,10 @@
 
 #include <QSqlRecord>
 
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 using namespace Qt::StringLiterals;
 
 namespace tmr {
@@ -39,20 +43,59 @@ QString levelColumn(const QString &moduleNumber)
     return u"UZY_U"_s + QString::number(number);
 }
 
+// 10/8, 172.16/12, 192.168/16 and 127/8.
+bool isLocalIpv4(const unsigned char *b)
+{
+    return b[0] == 10 || (b[0] == 172 && (b[1] & 0xf0) == 16) || (b[0] == 192 && b[1] == 168)
+        || b[0] == 127;
+}
+
+// The loopback ::1, unique-local fc00::/7, and IPv4 addresses written as IPv6.
+bool isLocalIpv6(const in6_addr &address)
+{
+    const unsigned char *b = address.s6_addr;
+    if (IN6_IS_ADDR_LOOPBACK(&address))
+        return true;
+    if (IN6_IS_ADDR_V4MAPPED(&address))
+        return isLocalIpv4(b + 12);
+    return (b[0] & 0xfe) == 0xfc;
+}
+
+bool isLocalNetworkAddress(const sockaddr *address)
+{
+    if (address->sa_family == AF_INET) {
+        const auto *v4 = reinterpret_cast<const sockaddr_in *>(address);
+        return isLocalIpv4(reinterpret_cast<const unsigned char *>(&v4->sin_addr.s_addr));
+    }
+    if (address->sa_family == AF_INET6)
+        return isLocalIpv6(reinterpret_cast<const sockaddr_in6 *>(address)->sin6_addr);
+    return false;
+}
+
 } // namespace
 
 bool IsLocalNetworkServer(const QString &server)
 {
-    const QString s = server.trimmed();
     db::ConnectionSettings settings;
-    settings.server = s;
+    settings.server = server.trimmed();
     if (settings.engine() == db::Engine::Sqlite)
         return true;
-    for (const QString &prefix : {u"10."_s, u"172."_s, u"192.168."_s, u"127."_s}) {
-        if (s.startsWith(prefix))
-            return true;
-    }
-    return false;
+    // The name is resolved and every address it gives must lie within this
+    // computer or the local network: a name is not trusted by its text.
+    const QByteArray host = settings.host().toUtf8();
+    if (host.isEmpty())
+        return false;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    if (getaddrinfo(host.constData(), nullptr, &hints, &found) != 0 || !found)
+        return false;
+    bool local = true;
+    for (const addrinfo *a = found; a && local; a = a->ai_next)
+        local = isLocalNetworkAddress(a->ai_addr);
+    freeaddrinfo(found);
+    return local;
 }
 
 bool Bramka()

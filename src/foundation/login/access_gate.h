@@ -18,9 +18,11 @@ inline constexpr int localNetworkOnlyBit = 4;
 // is "0": the program then ends.
 bool Bramka();
 
-// A server reached within this computer or the local network: an address
-// beginning with "10.", "172." or "192.168.", a loopback address "127.", or
-// the embedded engine ("(local)..."). A host name is not.
+// A server reached within this computer or the local network: the embedded
+// engine ("(local)..." or no server), or a server whose name (without its
+// port) resolves only to addresses of 127/8, 10/8, 172.16/12, 192.168/16,
+// the IPv6 loopback or unique-local fc00::/7. A name that does not resolve
+// is not local.
 bool IsLocalNetworkServer(const QString &server);
 
 } // namespace tmr

@@ -7,14 +7,19 @@
 #include "db/sql_dialect.h"
 #include "db/sqlite_extensions.h"
 #include "db/transaction.h"
+#include "platform/private_files.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <atomic>
+#include <cctype>
+#include <memory>
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -137,6 +142,21 @@ QHash<QString, std::pair<QString, QStringList>> sqliteTables(const SqliteFile &f
     return tables;
 }
 
+// A SQLite backup holds tables and indexes only: a trigger or a view would
+// run its own SQL in the restored database.
+void checkSqliteEntries(const SqliteFile &backup)
+{
+    SqliteStatement list(backup, u"SELECT type, name FROM sqlite_master WHERE type NOT IN ('table', 'index')"
+                                   " ORDER BY type, name"_s);
+    QStringList refused;
+    while (list.next())
+        refused.append(list.text(0).toUpper() + u' ' + list.text(1));
+    if (!refused.isEmpty())
+        throw RestoreError(u"Archiwum zawiera elementy, których program nie odtwarza (odtwarzane są tylko"
+                           " tabele i ich dane): "_s
+                           + refused.join(u", "_s) + u". Bazy nie odtworzono."_s);
+}
+
 QByteArray fileStart(const QString &file)
 {
     QFile f(file);
@@ -151,30 +171,6 @@ QString programPath(const QString &name)
     if (path.isEmpty())
         throw RestoreError(u"Nie znaleziono programu "_s + name + u" (pakiet postgresql-client)."_s);
     return path;
-}
-
-// A value of a libpq connection string, quoted.
-QString conninfoValue(const QString &value)
-{
-    QString v = value;
-    v.replace(u"\\"_s, u"\\\\"_s).replace(u"'"_s, u"\\'"_s);
-    return u'\'' + v + u'\'';
-}
-
-// The libpq connection string of a PostgreSQL database: given as one value
-// so no database name is ever read as an option or a connection string.
-QString conninfo(const db::ConnectionSettings &settings)
-{
-    QStringList items;
-    items << u"host="_s + conninfoValue(settings.host());
-    if (settings.port() > 0)
-        items << u"port="_s + QString::number(settings.port());
-    if (!settings.osAuthentication && !settings.user.isEmpty())
-        items << u"user="_s + conninfoValue(settings.user);
-    items << u"dbname="_s + conninfoValue(settings.database);
-    if (!settings.applicationName.isEmpty())
-        items << u"application_name="_s + conninfoValue(settings.applicationName);
-    return items.join(u' ');
 }
 
 QString quotedArgument(const QString &argument)
@@ -399,6 +395,22 @@ QVariant targetValue(const db::Column &column, const QVariant &value)
     }
 }
 
+// New rows of a copied table continue after the highest identity copied.
+void continueIdentity(const QSqlDatabase &target, const db::TableDef &table)
+{
+    const QString identity = table.identityColumn();
+    if (identity.isEmpty())
+        return;
+    const db::SqlDialect &d = db::dialectOf(target);
+    db::Query next(target, u"SELECT setval(pg_get_serial_sequence(:TABLE, :COLUMN), MAX("_s
+                               + d.quoteIdentifier(identity) + u")) FROM "_s
+                               + d.quoteIdentifier(table.name()) + u" HAVING MAX("_s
+                               + d.quoteIdentifier(identity) + u") IS NOT NULL"_s);
+    next.bind(u":TABLE"_s, d.quoteIdentifier(table.name()))
+        .bind(u":COLUMN"_s, identity.toLower())
+        .exec();
+}
+
 // Copies every catalogued table of a SQLite backup into the open PostgreSQL
 // database, in one transaction; identities continue after the copied rows.
 void copyThroughCatalogue(const QString &file, const QSqlDatabase &target)
@@ -445,22 +457,282 @@ void copyThroughCatalogue(const QString &file, const QSqlDatabase &target)
             insert.exec();
         }
 
-        const QString identity = table.identityColumn();
-        if (!identity.isEmpty()) {
-            db::Query next(target, u"SELECT setval(pg_get_serial_sequence(:TABLE, :COLUMN), MAX("_s
-                                       + d.quoteIdentifier(identity) + u")) FROM "_s
-                                       + d.quoteIdentifier(table.name()) + u" HAVING MAX("_s
-                                       + d.quoteIdentifier(identity) + u") IS NOT NULL"_s);
-            next.bind(u":TABLE"_s, d.quoteIdentifier(table.name()))
-                .bind(u":COLUMN"_s, identity.toLower())
-                .exec();
+        continueIdentity(target, table);
+    }
+    transaction.commit();
+}
+
+// The entry kinds of pg_restore's contents list that the program's own
+// backups hold: tables, their data, sequences and their values, indexes,
+// constraints and comments on those. Longer kinds that begin like an allowed
+// one come first, so they are not taken for it.
+const QStringList refusedDumpKinds{u"TABLE ATTACH"_s, u"INDEX ATTACH"_s, u"DEFAULT ACL"_s};
+const QStringList allowedDumpKinds{u"SEQUENCE OWNED BY"_s, u"TABLE DATA"_s, u"SEQUENCE SET"_s,
+                                   u"FK CONSTRAINT"_s, u"CHECK CONSTRAINT"_s, u"TABLE"_s,
+                                   u"SEQUENCE"_s, u"DEFAULT"_s, u"INDEX"_s, u"CONSTRAINT"_s,
+                                   u"COMMENT"_s, u"SCHEMA"_s};
+const QStringList commentedKinds{u"TABLE"_s, u"COLUMN"_s, u"INDEX"_s, u"SEQUENCE"_s,
+                                 u"CONSTRAINT"_s, u"SCHEMA"_s};
+
+// Whether one entry of the contents list ("DESC schema name owner") is of an
+// allowed kind.
+bool allowedDumpEntry(const QString &entry)
+{
+    for (const QString &kind : refusedDumpKinds) {
+        if (entry.startsWith(kind + u' '))
+            return false;
+    }
+    for (const QString &kind : allowedDumpKinds) {
+        if (entry != kind && !entry.startsWith(kind + u' '))
+            continue;
+        if (kind != u"COMMENT"_s)
+            return true;
+        // "COMMENT schema KIND name owner": a comment of an allowed object only.
+        const QStringList words = entry.split(u' ', Qt::SkipEmptyParts);
+        return words.size() > 2 && commentedKinds.contains(words[2]);
+    }
+    return false;
+}
+
+// Refuses a dump whose contents list holds anything but the entry kinds of
+// the program's own backups (functions, triggers, views, extensions,
+// privileges, large objects ...): such entries run code on the server.
+void checkDumpEntries(const QString &list)
+{
+    static const QRegularExpression entryLine(u"^\\d+; \\d+ \\d+ (.*)$"_s);
+    QStringList refused;
+    for (const QString &line : list.split(u'\n')) {
+        const QRegularExpressionMatch match = entryLine.match(line.trimmed());
+        if (!match.hasMatch())
+            continue;
+        const QString entry = match.captured(1).trimmed();
+        if (!allowedDumpEntry(entry))
+            refused.append(entry);
+    }
+    if (!refused.isEmpty())
+        throw RestoreError(u"Archiwum zawiera elementy, których program nie odtwarza (odtwarzane są tylko"
+                           " tabele i ich dane): "_s
+                           + refused.mid(0, 10).join(u", "_s)
+                           + (refused.size() > 10 ? u", ..."_s : QString())
+                           + u". Bazy nie odtworzono."_s);
+}
+
+// One field of pg_dump's COPY text format: "\\N" is NULL, backslash escapes
+// are undone; the bytes are UTF-8.
+QVariant copyField(const QByteArray &field)
+{
+    if (field == "\\N")
+        return QVariant();
+    QByteArray bytes;
+    bytes.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const char c = field[i];
+        if (c != '\\' || i + 1 >= field.size()) {
+            bytes.append(c);
+            continue;
+        }
+        const char e = field[++i];
+        switch (e) {
+        case 'b': bytes.append('\b'); break;
+        case 'f': bytes.append('\f'); break;
+        case 'n': bytes.append('\n'); break;
+        case 'r': bytes.append('\r'); break;
+        case 't': bytes.append('\t'); break;
+        case 'v': bytes.append('\v'); break;
+        case 'x': {
+            int value = 0;
+            int digits = 0;
+            while (digits < 2 && i + 1 < field.size() && std::isxdigit(uchar(field[i + 1]))) {
+                value = value * 16 + QByteArray(1, field[++i]).toInt(nullptr, 16);
+                ++digits;
+            }
+            bytes.append(digits ? char(value) : 'x');
+            break;
+        }
+        default:
+            if (e >= '0' && e <= '7') {
+                int value = e - '0';
+                for (int digits = 1; digits < 3 && i + 1 < field.size() && field[i + 1] >= '0'
+                                     && field[i + 1] <= '7'; ++digits)
+                    value = value * 8 + (field[++i] - '0');
+                bytes.append(char(value));
+            } else {
+                bytes.append(e);
+            }
         }
     }
+    return QString::fromUtf8(bytes);
+}
+
+// A COPY column list "(a, \"B\")" as plain names.
+QStringList copyColumns(const QString &list)
+{
+    QStringList names;
+    for (QString name : list.split(u", "_s)) {
+        name = name.trimmed();
+        if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
+            name = name.mid(1, name.size() - 2).replace(u"\"\""_s, u"\""_s);
+        names.append(name);
+    }
+    return names;
+}
+
+// Loads the table data of a dump into the open database, whose tables the
+// schema catalogue made: pg_restore only writes the data out as text
+// (nothing of the dump runs on the server) and every row is inserted with
+// bound values, in one transaction. Tables and columns the catalogue does
+// not know are refused when they hold data; anything in the data but table
+// contents and sequence values refuses the dump.
+void loadDumpData(const QString &file, const QSqlDatabase &target)
+{
+    static const QRegularExpression copyLine(
+        u"^COPY (?:(?:\"(?:[^\"]|\"\")+\"|[^ .\"]+)\\.)?(\"(?:[^\"]|\"\")+\"|[^ .\"]+) \\((.*)\\) FROM stdin;$"_s);
+    static const QStringList ignoredStarts{u"--"_s, u"SET "_s, u"SELECT pg_catalog.set_config("_s,
+                                           u"SELECT pg_catalog.setval("_s, u"\\restrict "_s,
+                                           u"\\unrestrict "_s};
+    const QString schemaTable = QString::fromUtf16(db::schemaTableName);
+    const db::SqlDialect &d = db::dialectOf(target);
+
+    const QString program = programPath(u"pg_restore"_s);
+    const QStringList arguments{u"--data-only"_s, u"--file=-"_s, file};
+    const QString commandLine = u"pg_restore --data-only --file=- "_s + quotedArgument(file);
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted())
+        throw RestoreError(process.errorString(), commandLine);
+
+    db::Transaction transaction(target);
+    QSet<QString> unknown;
+    QList<db::TableDef> loaded;
+    // The COPY block being read: its table (none when skipped), columns and insert.
+    std::optional<db::TableDef> table;
+    bool inCopy = false;
+    bool skipRows = false;
+    QString tableName;
+    QStringList columns;
+    QList<const db::Column *> targetColumns;
+    std::unique_ptr<db::Query> insert;
+
+    const auto handleLine = [&](const QByteArray &raw) {
+        QByteArray line = raw;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (inCopy) {
+            if (line == "\\.") {
+                inCopy = false;
+                insert.reset();
+                return;
+            }
+            const QList<QByteArray> fields = line.split('\t');
+            if (fields.size() != columns.size())
+                throw RestoreError(u"Plik archiwum jest uszkodzony (tabela "_s + tableName + u")."_s, commandLine);
+            if (skipRows)
+                return; // the schema-version row: written by the schema update
+            if (!table) {
+                unknown.insert(u"tabela "_s + tableName);
+                return;
+            }
+            for (qsizetype i = 0; i < fields.size(); ++i) {
+                const QVariant value = copyField(fields[i]);
+                const db::Column *column = targetColumns[i];
+                if (!column) {
+                    if (!value.isNull())
+                        unknown.insert(u"kolumna "_s + tableName + u'.' + columns[i]);
+                    continue;
+                }
+                QVariant bound = value;
+                if (column->type == db::ColumnType::Blob && !value.isNull())
+                    bound = QByteArray::fromHex(value.toString().mid(2).toLatin1());
+                else
+                    bound = targetValue(*column, value);
+                insert->bind(u":P"_s + QString::number(i), bound);
+            }
+            if (insert)
+                insert->exec();
+            return;
+        }
+        const QString text = QString::fromUtf8(line);
+        if (text.trimmed().isEmpty()
+            || std::any_of(ignoredStarts.begin(), ignoredStarts.end(),
+                           [&](const QString &start) { return text.startsWith(start); }))
+            return;
+        const QRegularExpressionMatch match = copyLine.match(text);
+        if (!match.hasMatch())
+            throw RestoreError(u"Archiwum zawiera polecenie, którego program nie odtwarza: "_s + text.left(200)
+                                   + u". Bazy nie odtworzono."_s,
+                               commandLine);
+        tableName = copyColumns(match.captured(1)).constFirst();
+        columns = copyColumns(match.captured(2));
+        inCopy = true;
+        skipRows = tableName.compare(schemaTable, Qt::CaseInsensitive) == 0;
+        table = skipRows ? std::nullopt : db::catalogue().table(tableName);
+        targetColumns.clear();
+        insert.reset();
+        if (!table)
+            return;
+        QStringList names;
+        QStringList parameters;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            const db::Column *column = table->findColumn(columns[i]);
+            targetColumns.append(column);
+            if (!column)
+                continue;
+            names.append(d.quoteIdentifier(column->name));
+            parameters.append(u":P"_s + QString::number(i));
+        }
+        if (names.isEmpty())
+            return;
+        insert = std::make_unique<db::Query>(target, u"INSERT INTO "_s + d.quoteIdentifier(table->name())
+                                                         + u" ("_s + names.join(u", "_s) + u") VALUES ("_s
+                                                         + parameters.join(u", "_s) + u')');
+        loaded.append(*table);
+    };
+
+    QByteArray pending;
+    const auto takeLines = [&] {
+        pending += process.readAllStandardOutput();
+        qsizetype start = 0;
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n', start)) {
+            handleLine(pending.mid(start, end - start));
+            start = end + 1;
+        }
+        pending.remove(0, start);
+    };
+    try {
+        while (process.state() != QProcess::NotRunning) {
+            process.waitForReadyRead(-1);
+            takeLines();
+        }
+        takeLines();
+        if (!pending.isEmpty())
+            handleLine(pending);
+    } catch (...) {
+        process.kill();
+        process.waitForFinished();
+        throw;
+    }
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        throw RestoreError(errors.isEmpty() ? process.errorString() : errors, commandLine);
+    if (inCopy)
+        throw RestoreError(u"Plik archiwum jest uszkodzony (tabela "_s + tableName + u")."_s, commandLine);
+    if (!unknown.isEmpty()) {
+        QStringList names = unknown.values();
+        names.sort(Qt::CaseInsensitive);
+        throw RestoreError(u"Archiwum zawiera dane nieznane tej wersji programu (pochodzi z nowszej wersji?): "_s
+                           + names.join(u", "_s)
+                           + u". Na serwerze PostgreSQL zostałyby pominięte, więc bazy nie odtworzono."_s);
+    }
+    for (const db::TableDef &t : std::as_const(loaded))
+        continueIdentity(target, t);
     transaction.commit();
 }
 
 void sqliteBackup(const QString &from, const QString &to)
 {
+    // The copy holds the users' stored passwords: its owner's only.
+    if (!createPrivateFile(to))
+        throw RestoreError(u"Nie można utworzyć pliku "_s + to + u'.');
     SqliteFile source(from, SQLITE_OPEN_READONLY);
     SqliteFile target(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     const QString statement = u"sqlite3_backup "_s + from + u" -> "_s + to;
@@ -514,27 +786,17 @@ void restorePostgres(const db::ConnectionSettings &settings, const QString &file
         checkCopySource(file);
     createPostgresDatabase(settings);
 
-    if (format == BackupFormat::PostgresDump) {
-        const QStringList arguments{u"--no-owner"_s, u"--no-privileges"_s, u"--single-transaction"_s,
-                                    u"--exit-on-error"_s, u"--no-password"_s,
-                                    u"--dbname="_s + conninfo(settings), file};
-        ProcessResult result;
-        try {
-            result = runPostgresTool(u"pg_restore"_s, arguments, &settings);
-        } catch (const RestoreError &e) {
-            abandonDatabase(settings, e.message(), e.statement());
-        }
-        if (result.exitCode != 0)
-            abandonDatabase(settings, result.errors, result.commandLine);
-        return;
-    }
-
+    // The tables come from the schema catalogue, never from the backup; the
+    // backup gives only their rows.
     const QString name = uniqueConnectionName(u"restore"_s);
     try {
         {
             const QSqlDatabase target = db::openConnection(name, settings);
             db::ensureSchema(target);
-            copyThroughCatalogue(file, target);
+            if (format == BackupFormat::PostgresDump)
+                loadDumpData(file, target);
+            else
+                copyThroughCatalogue(file, target);
         }
         db::closeConnection(name);
     } catch (const db::DbError &e) {
@@ -558,6 +820,7 @@ BackupContents ReadBackupContents(const QString &file, db::Engine target)
     if (start.startsWith(sqliteMagic)) {
         contents.format = BackupFormat::SqliteDatabase;
         SqliteFile backup(file, SQLITE_OPEN_READONLY);
+        checkSqliteEntries(backup);
         const auto tables = sqliteTables(backup);
         contents.complete = std::all_of(programTables.begin(), programTables.end(),
                                         [&](const QString &t) { return tables.contains(t); });
@@ -571,6 +834,7 @@ BackupContents ReadBackupContents(const QString &file, db::Engine target)
     const ProcessResult list = runPostgresTool(u"pg_restore"_s, {u"--list"_s, file}, nullptr);
     if (list.exitCode != 0)
         throw RestoreError(list.errors, list.commandLine);
+    checkDumpEntries(list.output);
     contents.complete = std::all_of(programTables.begin(), programTables.end(), [&](const QString &t) {
         const QRegularExpression entry(u"^\\d+; \\d+ \\d+ TABLE \\S+ "_s + QRegularExpression::escape(t)
                                            + u" "_s,

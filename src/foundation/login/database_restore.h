@@ -4,10 +4,15 @@
 //
 // A backup of the embedded engine is a SQLite database file (written with
 // SQLite's backup API, rollback journal); a backup of a PostgreSQL database
-// is a pg_dump file of the custom format. Each restores onto a server of its
-// own engine by the engine's means (the backup API; pg_restore). A SQLite
-// backup restores onto PostgreSQL too: its tables are copied row by row into
-// the new database through the schema catalogue, in one transaction.
+// is a pg_dump file of the custom format. A SQLite backup restores onto the
+// embedded engine as a copy of the file. On PostgreSQL the new database gets
+// its tables from the schema catalogue and only the rows come from the
+// backup, in one transaction: copied from a SQLite backup, or read from a
+// dump as text by pg_restore and inserted with bound values, so nothing a
+// dump carries runs on the server. A backup holding anything but the
+// program's kinds of entries (tables, their data, sequences, indexes,
+// constraints and comments; in a SQLite file: tables and indexes) is refused
+// before anything is created.
 
 #include "db/connection.h"
 #include "platform/error.h"
@@ -47,7 +52,9 @@ struct BackupContents
 
 // Reads the contents list of a backup file for a restore onto a server of
 // the engine `target`. Throws RestoreError when the file cannot be read, is
-// no backup, or is a PostgreSQL dump and the target is the embedded engine.
+// no backup, holds entries of other kinds than the program's backups (the
+// message names them), or is a PostgreSQL dump and the target is the
+// embedded engine.
 BackupContents ReadBackupContents(const QString &file, db::Engine target);
 
 // Creates the database of the settings (server and database) from the backup

@@ -146,8 +146,12 @@ LoginFields InitialLoginFields()
     fields.server = wSYSTEM[3];
     fields.database = wSYSTEM[4];
     fields.windowsAuthentication = false;
-    fields.sqlLogin = u"sa"_s;
-    fields.sqlPassword = u"Lum_4718"_s;
+    // No server password is built in: a site that wants a default login
+    // for new workstations writes it into the settings file.
+    const SettingsFile file;
+    const QString key = QString::fromUtf16(rememberedLoginsKey);
+    fields.sqlLogin = file.value(key, QString::fromUtf16(defaultSqlLoginName));
+    fields.sqlPassword = file.value(key, QString::fromUtf16(defaultSqlPasswordName));
     return fields;
 }
 

@@ -18,6 +18,10 @@ namespace tmr {
 
 // The settings key of the remembered logins.
 inline constexpr char16_t rememberedLoginsKey[] = u"SOFTWARE\\KO\\ORB\\BAZA";
+// The default SQL login and password of the login window, values of the
+// remembered-logins key; both empty when a site has not written them.
+inline constexpr char16_t defaultSqlLoginName[] = u"DomyslnyLoginSQL";
+inline constexpr char16_t defaultSqlPasswordName[] = u"DomyslneHasloSQL";
 // The marker Baza leaves in wSYSTEM slot 7 after a wrong password.
 inline constexpr char16_t wrongPasswordMarker[] = u"&&&&&";
 
@@ -50,7 +54,7 @@ void WriteBeforeLoginValues();
 
 // The fields as the gateway first fills them: user, server and database
 // from wSYSTEM slots 2, 3 and 4, an empty password, SQL authentication with
-// the login "sa" and the password "Lum_4718".
+// the default SQL login and password of the settings (empty when not set).
 LoginFields InitialLoginFields();
 
 // Reads the remembered logins of the settings into the fields and the list

@@ -6,6 +6,7 @@
 #include "foundation/data/user_settings.h"
 #include "platform/desktop_services.h"
 #include "platform/messages.h"
+#include "platform/private_files.h"
 #include "platform/settings.h"
 
 #include <QDir>
@@ -115,7 +116,9 @@ void saveAndOpenUnsent(const MailMessage &message)
     const QString folder = RegistrySetting(RegScreenDirectory);
     const QString path = pathInFolder(folder, u"email.eml"_s);
     if (!folder.isEmpty())
-        QDir().mkpath(folder);
+        makePrivateFolder(folder);
+    // Made private first: QSaveFile keeps the mode of the file it replaces.
+    createPrivateFile(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(buildMimeMessage(message)) < 0 || !file.commit()) {
         error(u"Nie można zapisać wiadomości do pliku : "_s + path);

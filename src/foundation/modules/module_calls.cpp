@@ -97,6 +97,12 @@ QString NormaliseModuleName(const QString &name)
     return result + u".dll"_s;
 }
 
+bool isPlainModuleName(const QString &name)
+{
+    return !name.contains(u'/') && !name.contains(u'\\') && !name.contains(u".."_s)
+        && !name.contains(QChar(0));
+}
+
 QString moduleDirectory()
 {
     const QString &directory = caches().directory;
@@ -129,6 +135,15 @@ int32_t CallModule(const QString &name, const QString &exportName, bool showErro
     const QString library = name.isEmpty() ? QString() : NormaliseModuleName(name);
     const QString exportUpper = exportName.toUpper();
     const bool hasExport = !exportName.isEmpty();
+
+    // A name that could lead out of the program's folder is a missing library.
+    if (!isPlainModuleName(name)) {
+        if (showError)
+            showMessage(Message{MessageKind::Warning,
+                                u"Błąd ładowania biblioteki ORB_"_s + library + u", funkcja "_s + exportUpper,
+                                u"ORB - ładowanie DLL"_s, MessageIcon::Warning, true});
+        return TMR_NOT_HANDLED;
+    }
 
     // The first call of the process tries the override library, whatever it asks.
     if (!state.started) {

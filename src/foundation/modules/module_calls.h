@@ -53,6 +53,11 @@ namespace tmr {
 int32_t CallModule(const QString &name, const QString &exportName, bool showError = false,
                    bool directLookup = false, bool letModuleRun = false);
 
+// A library name that stays in the program's folder: no "/", "\\" or "..".
+// CallModule answers any other name as a missing library (-99), so no name
+// from wSYSTEM slot 43 or from a caller can load a file from elsewhere.
+bool isPlainModuleName(const QString &name);
+
 // "tmr", "TMR.DLL", "Tmr.dll" -> "TMR.dll": upper case, ".DLL" appended when
 // missing, the last four characters written ".dll".
 QString NormaliseModuleName(const QString &name);

@@ -5,6 +5,7 @@
 #include "foundation/ui/dialogs/file_dialogs.h"
 #include "foundation/ui/print/report_renderer.h"
 #include "platform/messages.h"
+#include "platform/private_files.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -244,7 +245,7 @@ bool ReportPreview::ToolButton2Click()
             warning(u"Błąd kasowania pliku :"_s + fileName);
         }
     } else {
-        QDir().mkpath(QFileInfo(fileName).absolutePath());
+        makePrivateFolder(QFileInfo(fileName).absolutePath());
     }
     if (!writeReportPdf(m_document, fileName)) {
         error(u"Błąd otwarcia pliku : "_s + fileName);

@@ -1,4 +1,5 @@
 #include "foundation/ui/print/report_renderer.h"
+#include "platform/private_files.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -158,6 +159,9 @@ QImage renderReportPage(const ReportDocument &document, int page, double dpi)
 bool writeReportPdf(const ReportDocument &document, const QString &fileName)
 {
     if (fileName.isEmpty())
+        return false;
+    // A report shows the company's people and pay: its owner's only.
+    if (!createPrivateFile(fileName))
         return false;
     QPdfWriter writer(fileName);
     writer.setTitle(document.title);

@@ -1,0 +1,73 @@
+#include "platform/private_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace tmr {
+
+namespace {
+
+constexpr mode_t ownerOnlyFile = S_IRUSR | S_IWUSR;
+constexpr mode_t ownerOnlyFolder = S_IRWXU;
+
+void tighten(int fd)
+{
+    struct stat info{};
+    if (fstat(fd, &info) != 0 || info.st_uid != geteuid() || !S_ISREG(info.st_mode))
+        return;
+    if (info.st_mode & (S_IRWXG | S_IRWXO))
+        fchmod(fd, info.st_mode & ownerOnlyFolder & ~S_IXUSR);
+}
+
+} // namespace
+
+bool makePrivateFolder(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (QFileInfo(absolute).isDir())
+        return true;
+    // The missing folders from the outermost in, each made 0700.
+    QStringList missing;
+    for (QString folder = absolute; !folder.isEmpty() && !QFileInfo::exists(folder);
+         folder = QFileInfo(folder).path()) {
+        missing.prepend(folder);
+        if (folder == u"/"_s || QFileInfo(folder).path() == folder)
+            break;
+    }
+    for (const QString &folder : std::as_const(missing)) {
+        if (::mkdir(QFile::encodeName(folder).constData(), ownerOnlyFolder) != 0 && !QFileInfo(folder).isDir())
+            return false;
+    }
+    return QFileInfo(absolute).isDir();
+}
+
+bool createPrivateFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
+                          ownerOnlyFile);
+    if (fd < 0)
+        return false;
+    tighten(fd);
+    ::close(fd);
+    return true;
+}
+
+void restrictToOwner(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return;
+    tighten(fd);
+    ::close(fd);
+}
+
+} // namespace tmr
