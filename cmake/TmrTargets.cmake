@@ -11,9 +11,10 @@ function(tmr_set_warnings target)
     QT_NO_URL_CAST_FROM_STRING QT_USE_QSTRINGBUILDER)
 endfunction()
 
-# tmr_add_library(NAME SOURCES ... LIBS ... [PCH header ...])
+# tmr_add_library(NAME SOURCES ... LIBS ... [PCH rules|windows])
 # A static library of one layer. A rules library links Qt Core and Sql only,
-# so an include of a widget header fails to build there.
+# so an include of a widget header fails to build there. PCH names the kind
+# whose shared precompiled header the library reuses.
 function(tmr_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PCH" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
@@ -21,21 +22,58 @@ function(tmr_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   tmr_set_warnings(${name})
   if(ARG_PCH)
-    target_precompile_headers(${name} PRIVATE ${ARG_PCH})
+    tmr_use_pch(${name} ${ARG_PCH})
   endif()
 endfunction()
 
-# tmr_add_test(NAME area.subject SOURCES ... LIBS ... [LABELS gui db])
-# A Qt Test executable registered with CTest. Label "db" registers a second
-# run on PostgreSQL named NAME.pg (label "pg"); it is skipped unless
-# TMR_TEST_PG names a server. GUI tests run on the offscreen platform.
+# tmr_add_test(NAME area.subject SOURCES ... LIBS ... [LABELS gui db]
+#              [TIMEOUT s] [DEFINES ...] [INCLUDES ...] [DEPENDS ...] [ALONE])
+# A Qt Test class registered with CTest. The tests of one folder share one
+# program, test_<folder>, so the tree has few link steps; CTest runs it with
+# the test's name, and the shared test main runs that test's class (the
+# source holding TMR_TEST_MAIN is compiled with TMR_TEST_NAME set to it).
+# DEFINES are compiled into the test's own sources, INCLUDES and DEPENDS
+# go to the program. ALONE builds a program of the test's own,
+# test_<area>_<subject>, for a test whose shared sources need other
+# definitions than its neighbours'.
+# Label "db" registers a second run on PostgreSQL named NAME.pg (label "pg");
+# it is skipped unless TMR_TEST_PG names a server. GUI tests run on the
+# offscreen platform.
 function(tmr_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
-  string(REPLACE "." "_" exe "test_${name}")
-  add_executable(${exe} ${ARG_SOURCES})
-  target_link_libraries(${exe} PRIVATE tmr_testsupport ${ARG_LIBS})
-  tmr_set_warnings(${exe})
-  set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  cmake_parse_arguments(ARG "ALONE" "TIMEOUT" "SOURCES;LIBS;LABELS;DEFINES;INCLUDES;DEPENDS" ${ARGN})
+  if(ARG_ALONE)
+    string(REPLACE "." "_" exe "test_${name}")
+  else()
+    get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    set(exe test_${folder})
+  endif()
+  if(NOT TARGET ${exe})
+    add_executable(${exe})
+    target_link_libraries(${exe} PRIVATE tmr_testsupport)
+    tmr_set_warnings(${exe})
+    tmr_use_pch(${exe} windows)
+    set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  endif()
+  get_target_property(have ${exe} SOURCES)
+  foreach(src IN LISTS ARG_SOURCES)
+    if(NOT src IN_LIST have)
+      target_sources(${exe} PRIVATE ${src})
+    endif()
+    if(src MATCHES "\\.cpp$")
+      file(READ ${src} text)
+      if(text MATCHES "TMR_TEST_MAIN\\(")
+        set_property(SOURCE ${src} APPEND PROPERTY COMPILE_DEFINITIONS
+          TMR_TEST_NAME="${name}" ${ARG_DEFINES})
+      endif()
+    endif()
+  endforeach()
+  target_link_libraries(${exe} PRIVATE ${ARG_LIBS})
+  if(ARG_INCLUDES)
+    target_include_directories(${exe} PRIVATE ${ARG_INCLUDES})
+  endif()
+  if(ARG_DEPENDS)
+    add_dependencies(${exe} ${ARG_DEPENDS})
+  endif()
   set(timeout ${TMR_TEST_TIMEOUT})
   if(ARG_TIMEOUT)
     set(timeout ${ARG_TIMEOUT})
@@ -44,12 +82,12 @@ function(tmr_add_test name)
     QT_QPA_PLATFORM=offscreen
     TMR_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/fixtures
     TMR_TEST_BIN=${CMAKE_BINARY_DIR}/bin)
-  add_test(NAME ${name} COMMAND ${exe})
+  add_test(NAME ${name} COMMAND ${exe} ${name})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${timeout} LABELS "${ARG_LABELS}"
     ENVIRONMENT "${env};TMR_TEST_ENGINE=sqlite")
   if("db" IN_LIST ARG_LABELS)
-    add_test(NAME ${name}.pg COMMAND ${exe})
+    add_test(NAME ${name}.pg COMMAND ${exe} ${name})
     set(pglabels ${ARG_LABELS})
     list(APPEND pglabels pg)
     set_tests_properties(${name}.pg PROPERTIES
@@ -61,12 +99,14 @@ endfunction()
 
 # tmr_add_bench(subject SOURCES ... LIBS ...)
 # A benchmark executable bench_<subject> on the shared harness
-# (tmr_bench_support); built with the project, run by scripts/bench, never
-# by CTest.
+# (tmr_bench_support); built and run by scripts/bench (target "benchmarks"),
+# left out of the default build, never run by CTest.
 function(tmr_add_bench subject)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(bench_${subject} ${ARG_SOURCES})
+  add_dependencies(benchmarks bench_${subject})
   target_link_libraries(bench_${subject} PRIVATE tmr_bench_support ${ARG_LIBS})
   tmr_set_warnings(bench_${subject})
+  tmr_use_pch(bench_${subject} rules)
   set_target_properties(bench_${subject} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()

@@ -8,6 +8,26 @@
 
 namespace tmr::test {
 
+namespace {
+
+std::map<std::string, TestFactory> &testsByName()
+{
+    static std::map<std::string, TestFactory> tests;
+    return tests;
+}
+
+} // namespace
+
+TestRegistration::TestRegistration(const char *name, TestFactory factory)
+{
+    testsByName()[name] = factory;
+}
+
+const std::map<std::string, TestFactory> &registeredTests()
+{
+    return testsByName();
+}
+
 bool testingOnPostgres()
 {
     return qgetenv("TMR_TEST_ENGINE") == "pg";

@@ -2,6 +2,9 @@
 
 #include <QtTest>
 
+#include <map>
+#include <string>
+
 namespace tmr::test {
 
 // Runs one Qt Test class the way every test binary of the project does:
@@ -15,9 +18,23 @@ bool testingOnPostgres();
 
 } // namespace tmr::test
 
-#define TMR_TEST_MAIN(TestClass)                                   \
-    int main(int argc, char **argv)                                \
-    {                                                              \
-        TestClass tc;                                              \
-        return tmr::test::runTestObject(&tc, argc, argv);          \
-    }
+// A test program holds the test classes of one folder; each registers
+// under its CTest name, and the program's main runs the one named by its
+// first argument. TMR_TEST_NAME is set by tmr_add_test for the source
+// holding TMR_TEST_MAIN.
+namespace tmr::test {
+
+using TestFactory = QObject *(*)();
+
+struct TestRegistration {
+    TestRegistration(const char *name, TestFactory factory);
+};
+
+// The test classes of this program by name, read by the program's main.
+const std::map<std::string, TestFactory> &registeredTests();
+
+} // namespace tmr::test
+
+#define TMR_TEST_MAIN(TestClass)                                             \
+    static const tmr::test::TestRegistration tmrTestRegistration_##TestClass( \
+        TMR_TEST_NAME, []() -> QObject * { return new TestClass; });
