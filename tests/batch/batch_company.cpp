@@ -200,6 +200,19 @@ BatchSnapshot takeSnapshot(const QSqlDatabase &db)
     return snapshot;
 }
 
+BatchReferences runReferences(const BatchCompany &company, const QString &procedure)
+{
+    const auto copy = company.copy(u"reference"_s);
+    BatchReferences references;
+    for (BatchSnapshot *snapshot : {&references.once, &references.twice}) {
+        RunnerProcess run(copy->settings(), company.company, procedureArguments(procedure));
+        if (!run.waitForEnd() || !run.done())
+            qFatal("the uninterrupted run failed:\n%s", qPrintable(run.output()));
+        *snapshot = takeSnapshot(copy->db());
+    }
+    return references;
+}
+
 QList<int> differingOwners(const BatchSnapshot &a, const BatchSnapshot &b)
 {
     QList<int> owners;

@@ -52,6 +52,17 @@ QStringList procedureArguments(const QString &procedure);
 using BatchSnapshot = QHash<int, QString>;
 BatchSnapshot takeSnapshot(const QSqlDatabase &db);
 
+// The rows after one uninterrupted run of a procedure on a copy of the
+// company, and after a second run over those (schedule generation uses up
+// the codes typed into days, so its second run may differ; import and
+// booking give the same rows again).
+struct BatchReferences
+{
+    BatchSnapshot once;
+    BatchSnapshot twice;
+};
+BatchReferences runReferences(const BatchCompany &company, const QString &procedure);
+
 // The owners whose rows differ between two snapshots.
 QList<int> differingOwners(const BatchSnapshot &a, const BatchSnapshot &b);
 

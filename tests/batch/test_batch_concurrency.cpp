@@ -22,18 +22,25 @@ class BatchConcurrencyTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<BatchCompany> m_company;
-    QHash<QString, BatchSnapshot> m_references;
+    QHash<QString, BatchReferences> m_references;
 
-    const BatchSnapshot &reference(const QString &procedure)
+    const BatchReferences &reference(const QString &procedure)
     {
-        if (!m_references.contains(procedure)) {
-            const auto copy = m_company->copy(u"reference"_s);
-            RunnerProcess run(copy->settings(), m_company->company, procedureArguments(procedure));
-            if (!run.waitForEnd() || !run.done())
-                qFatal("the single run failed:\n%s", qPrintable(run.output()));
-            m_references.insert(procedure, takeSnapshot(copy->db()));
-        }
+        if (!m_references.contains(procedure))
+            m_references.insert(procedure, runReferences(*m_company, procedure));
         return m_references[procedure];
+    }
+
+    // The owners whose rows are neither one run's nor those of a second
+    // run over it (a workstation that comes second to an employee generates
+    // the schedule again, over the first one's).
+    static QList<int> notAsOneOrTwoRuns(const BatchSnapshot &now, const BatchReferences &references)
+    {
+        QList<int> owners;
+        for (const int owner : differingOwners(now, references.once))
+            if (now.value(owner) != references.twice.value(owner))
+                owners.append(owner);
+        return owners;
     }
 
     // Messages other than the questions both workstations answer.
@@ -64,7 +71,7 @@ private slots:
     void twoWorkstationsAtOnce()
     {
         QFETCH(QString, procedure);
-        const BatchSnapshot &single = reference(procedure);
+        const BatchReferences &references = reference(procedure);
         const auto copy = m_company->copy(u"shared"_s);
         RunnerProcess first(copy->settings(), m_company->company, procedureArguments(procedure));
         RunnerProcess second(copy->settings(), m_company->company, procedureArguments(procedure));
@@ -75,14 +82,14 @@ private slots:
 
         const QSqlDatabase db = copy->db();
         QCOMPARE(duplicateKeys(db), 0);
-        QCOMPARE(differingOwners(takeSnapshot(db), single), QList<int>());
+        QCOMPARE(notAsOneOrTwoRuns(takeSnapshot(db), references), QList<int>());
     }
 
     // Another workstation holds the data being written for a while: the
     // batch waits for it and then writes every month as one run does.
     void waitsForAnotherWorkstation()
     {
-        const BatchSnapshot &single = reference(u"schedule"_s);
+        const BatchSnapshot &single = reference(u"schedule"_s).once;
         const auto copy = m_company->copy(u"held"_s);
         const QSqlDatabase db = copy->db();
         // An employee of the unit whose March row exists, well into the list.
@@ -109,7 +116,7 @@ private slots:
     {
         if (testingOnPostgres())
             QSKIP("the engine's wait for a held database is SQLite's busy timeout");
-        const BatchSnapshot &single = reference(u"schedule"_s);
+        const BatchSnapshot &single = reference(u"schedule"_s).once;
         const BatchSnapshot before = [&] {
             const auto copy = m_company->copy(u"before"_s);
             return takeSnapshot(copy->db());

@@ -23,18 +23,12 @@ class BatchCrashTest : public QObject
 
     std::unique_ptr<BatchCompany> m_company;
     BatchSnapshot m_before;
-    QHash<QString, BatchSnapshot> m_references;
+    QHash<QString, BatchReferences> m_references;
 
-    // The rows one uninterrupted run of the procedure writes.
-    const BatchSnapshot &reference(const QString &procedure)
+    const BatchReferences &reference(const QString &procedure)
     {
-        if (!m_references.contains(procedure)) {
-            const auto copy = m_company->copy(u"reference"_s);
-            RunnerProcess run(copy->settings(), m_company->company, procedureArguments(procedure));
-            if (!run.waitForEnd() || !run.done())
-                qFatal("the uninterrupted run failed:\n%s", qPrintable(run.output()));
-            m_references.insert(procedure, takeSnapshot(copy->db()));
-        }
+        if (!m_references.contains(procedure))
+            m_references.insert(procedure, runReferences(*m_company, procedure));
         return m_references[procedure];
     }
 
@@ -43,7 +37,7 @@ class BatchCrashTest : public QObject
     // how many are still as before (and differ from the reference).
     struct Split
     {
-        int whole = 0;
+        QList<int> whole;
         int untouched = 0;
         QList<int> mixed;
     };
@@ -58,7 +52,7 @@ class BatchCrashTest : public QObject
             const QString before = m_before.value(owner);
             const QString whole = after.value(owner);
             if (rows == whole && rows != before)
-                ++result.whole;
+                result.whole.append(owner);
             else if (rows == before && rows != whole)
                 ++result.untouched;
             else if (rows != whole && rows != before)
@@ -100,7 +94,8 @@ private slots:
     void killedRunLeavesWholeMonths()
     {
         QFETCH(QString, procedure);
-        const BatchSnapshot &after = reference(procedure);
+        const BatchReferences &references = reference(procedure);
+        const BatchSnapshot &after = references.once;
         const auto copy = m_company->copy(u"killed"_s);
         {
             RunnerProcess run(copy->settings(), m_company->company, procedureArguments(procedure),
@@ -113,13 +108,37 @@ private slots:
         const QSqlDatabase db = copy->db();
         verifySound(db);
         const Split found = split(takeSnapshot(db), after);
-        QVERIFY2(found.mixed.isEmpty(), qPrintable(u"half-written: "_s + QString::number(found.mixed.first())));
-        QVERIFY(found.whole >= 10);
+        QCOMPARE(found.mixed, QList<int>()); // owners with half-written rows
+        QVERIFY(found.whole.size() >= 10);
         QVERIFY(found.untouched > 0);
 
+        // Running it again gives the rows of one run, and the employees the
+        // killed run had written get what a second run gives.
         RunnerProcess again(copy->settings(), m_company->company, procedureArguments(procedure));
         QVERIFY2(again.waitForEnd() && again.done(), qPrintable(again.output()));
-        QCOMPARE(differingOwners(takeSnapshot(db), after), QList<int>());
+        const BatchSnapshot rerun = takeSnapshot(db);
+        QList<int> differing;
+        for (auto it = rerun.cbegin(); it != rerun.cend(); ++it) {
+            const BatchSnapshot &expected = found.whole.contains(it.key()) ? references.twice : after;
+            if (it.value() != expected.value(it.key()))
+                differing.append(it.key());
+        }
+        QCOMPARE(differing, QList<int>());
+        QCOMPARE(rerun.size(), after.size());
+    }
+
+    // Import and booking give the same rows when run twice.
+    void secondRunChangesNothing_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        QTest::newRow("reader import") << u"import"_s;
+        QTest::newRow("booking") << u"booking"_s;
+    }
+    void secondRunChangesNothing()
+    {
+        QFETCH(QString, procedure);
+        const BatchReferences &references = reference(procedure);
+        QCOMPARE(differingOwners(references.twice, references.once), QList<int>());
     }
 
     void cancelDoesNotStopHalfway_data() { procedures(); }
@@ -129,7 +148,7 @@ private slots:
     void cancelDoesNotStopHalfway()
     {
         QFETCH(QString, procedure);
-        const BatchSnapshot &after = reference(procedure);
+        const BatchSnapshot &after = reference(procedure).once;
         const auto copy = m_company->copy(u"cancelled"_s);
         RunnerProcess run(copy->settings(), m_company->company, procedureArguments(procedure),
                           {u"--cancel-after"_s, u"10"_s});
@@ -147,7 +166,7 @@ private slots:
         QFETCH(QString, procedure);
         if (!testingOnPostgres())
             QSKIP("a server connection exists on PostgreSQL only");
-        const BatchSnapshot &after = reference(procedure);
+        const BatchSnapshot &after = reference(procedure).once;
         const auto copy = m_company->copy(u"lost"_s);
         const QSqlDatabase db = copy->db();
         RunnerProcess run(copy->settings(), m_company->company, procedureArguments(procedure),
@@ -163,8 +182,8 @@ private slots:
         QCOMPARE(errors, QStringList{u"error: "_s + QString::fromUtf16(db::ConnectionLostText)});
 
         const Split found = split(takeSnapshot(db), after);
-        QVERIFY2(found.mixed.isEmpty(), qPrintable(u"half-written: "_s + QString::number(found.mixed.first())));
-        QVERIFY(found.whole >= 10);
+        QCOMPARE(found.mixed, QList<int>()); // owners with half-written rows
+        QVERIFY(found.whole.size() >= 10);
         QVERIFY(found.untouched > 0);
     }
 };
