@@ -88,10 +88,9 @@ public:
     {
     }
 
-    void Start(const QString &title, int count, bool cancellable) override
+    void Start(const QString &title, int, bool cancellable) override
     {
         printLine(u"progress "_s + title + (cancellable ? u" cancellable"_s : u" fixed"_s));
-        m_count = count;
     }
 
     bool Postep() override
@@ -115,7 +114,6 @@ public:
 private:
     QList<int> m_owners;
     int m_cancelAfter = 0;
-    int m_count = 0;
     int m_steps = 0;
     int m_committed = 0;
     bool m_cancelled = false;
