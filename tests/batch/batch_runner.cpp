@@ -3,6 +3,7 @@
 //
 //   batch_runner --server S --database D [--data-folder F] [--user U]
 //                --company ID [--answer yes|no] [--cancel-after N] [--pause-ms N]
+//                [--step-ms N]
 //                import FROM TO | schedule YEAR MONTH UNIT | booking YEAR MONTH UNIT
 //                | vacation TODAY
 //
@@ -16,6 +17,8 @@
 // --cancel-after N: the progress reports a cancel from its N-th step on.
 // --pause-ms N: every write of a working-time row waits N ms inside its
 // transaction, so a test can stop the process while a month is being written.
+// --step-ms N: every step of the progress waits N ms (for schedule generation
+// and booking outside any transaction, so another workstation gets its turn).
 // Built with the tests only.
 
 #include "db/connection.h"
@@ -82,9 +85,10 @@ private:
 class CountingProgress : public NullProgress
 {
 public:
-    CountingProgress(QList<int> owners, int cancelAfter)
+    CountingProgress(QList<int> owners, int cancelAfter, int stepMs)
         : m_owners(std::move(owners))
         , m_cancelAfter(cancelAfter)
+        , m_stepMs(stepMs)
     {
     }
 
@@ -98,6 +102,8 @@ public:
         if (m_steps > 0 && (m_owners.isEmpty() || m_owners.value(m_steps) != m_owners.value(m_steps - 1)))
             printLine(u"committed "_s + QString::number(++m_committed));
         ++m_steps;
+        if (m_stepMs > 0)
+            QThread::msleep(static_cast<unsigned long>(m_stepMs));
         m_cancelled = m_cancelled || (m_cancelAfter > 0 && m_steps >= m_cancelAfter);
         return m_cancelled;
     }
@@ -114,6 +120,7 @@ public:
 private:
     QList<int> m_owners;
     int m_cancelAfter = 0;
+    int m_stepMs = 0;
     int m_steps = 0;
     int m_committed = 0;
     bool m_cancelled = false;
@@ -183,6 +190,7 @@ int main(int argc, char **argv)
     bool answer = true;
     int cancelAfter = 0;
     int pauseMs = 0;
+    int stepMs = 0;
     while (!args.isEmpty() && args.first().startsWith(u"--"_s)) {
         const QString option = args.takeFirst();
         if (args.isEmpty())
@@ -204,6 +212,8 @@ int main(int argc, char **argv)
             cancelAfter = value.toInt();
         else if (option == u"--pause-ms"_s)
             pauseMs = value.toInt();
+        else if (option == u"--step-ms"_s)
+            stepMs = value.toInt();
         else
             usage(u"unknown option "_s + option);
     }
@@ -236,19 +246,19 @@ int main(int argc, char **argv)
             need(2);
             const QDate from = QDate::fromString(args[0], Qt::ISODate);
             const QDate to = QDate::fromString(args[1], Qt::ISODate);
-            progress.emplace(importOwners(db, from, to), cancelAfter);
+            progress.emplace(importOwners(db, from, to), cancelAfter, stepMs);
             setProgress(&*progress);
             result = timerecords::ImportReaderEvents(db, from, to);
         } else if (procedure == u"schedule"_s || procedure == u"booking"_s) {
             need(3);
-            progress.emplace(QList<int>(), cancelAfter);
+            progress.emplace(QList<int>(), cancelAfter, stepMs);
             setProgress(&*progress);
             result = procedure == u"schedule"_s
                 ? timerecords::GenerateSchedules(db, args[0].toInt(), args[1].toInt(), args[2])
                 : timerecords::BookScheduleAsExecuted(db, args[0].toInt(), args[1].toInt(), args[2]);
         } else if (procedure == u"vacation"_s) {
             need(1);
-            progress.emplace(QList<int>(), cancelAfter);
+            progress.emplace(QList<int>(), cancelAfter, stepMs);
             setProgress(&*progress);
             result = timerecords::SetUpYearVacation(db, QDate::fromString(args[0], Qt::ISODate));
         } else {

@@ -124,7 +124,7 @@ private slots:
         const auto copy = m_company->copy(u"refused"_s);
         const QSqlDatabase db = copy->db();
         RunnerProcess run(copy->settings(), m_company->company, procedureArguments(u"schedule"_s),
-                          {u"--pause-ms"_s, u"10"_s});
+                          {u"--step-ms"_s, u"20"_s});
         QVERIFY2(run.waitForCommitted(10), qPrintable(run.output()));
         {
             db::Transaction transaction(db);
