@@ -4,14 +4,51 @@
 #include <QSqlError>
 #include <QStringList>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace tmr::db {
 
 namespace {
 
-QString userMessage(const QString &operation, const QString &engineMessage)
+// The connection broke off: PostgreSQL's connection exceptions (class 08)
+// and ended sessions (57P01 to 57P03), or libpq's own messages, which carry
+// no SQLSTATE.
+bool connectionLost(const QString &engineMessage, const QString &nativeCode)
 {
+    if (nativeCode.startsWith(u"08"_s) || nativeCode == u"57P01"_s || nativeCode == u"57P02"_s
+        || nativeCode == u"57P03"_s)
+        return true;
+    if (!nativeCode.isEmpty())
+        return false;
+    static const QStringList libpqTexts{u"server closed the connection unexpectedly"_s,
+                                        u"no connection to the server"_s,
+                                        u"could not receive data from server"_s,
+                                        u"could not send data to server"_s,
+                                        u"terminating connection"_s};
+    return std::any_of(libpqTexts.cbegin(), libpqTexts.cend(),
+                       [&](const QString &text) { return engineMessage.contains(text, Qt::CaseInsensitive); });
+}
+
+// Another workstation held the data: SQLite busy or locked after its busy
+// timeout; PostgreSQL deadlock, lock timeout or serialisation failure.
+bool busy(const QString &nativeCode)
+{
+    // A SQLSTATE has five characters; SQLite's result codes are shorter numbers.
+    bool number = false;
+    const int code = nativeCode.toInt(&number);
+    if (number && nativeCode.size() < 5)
+        return (code & 0xff) == 5 || (code & 0xff) == 6; // SQLITE_BUSY, SQLITE_LOCKED (extended codes too)
+    return nativeCode == u"40P01"_s || nativeCode == u"55P03"_s || nativeCode == u"40001"_s;
+}
+
+QString userMessage(const QString &operation, const QString &engineMessage, const QString &nativeCode)
+{
+    if (connectionLost(engineMessage, nativeCode))
+        return QString::fromUtf16(ConnectionLostText);
+    if (busy(nativeCode))
+        return QString::fromUtf16(DatabaseBusyText);
     QString text = u"Błąd bazy danych"_s;
     if (!operation.isEmpty())
         text += u" ("_s + operation + u')';
@@ -34,7 +71,7 @@ QString detailText(const QString &operation, const QString &engineMessage, const
 } // namespace
 
 DbError::DbError(QString operation, QString engineMessage, QString sql, QString nativeCode)
-    : tmr::Error(userMessage(operation, engineMessage),
+    : tmr::Error(userMessage(operation, engineMessage, nativeCode),
                  detailText(operation, engineMessage, sql, nativeCode)),
       m_operation(std::move(operation)),
       m_engineMessage(std::move(engineMessage)),

@@ -139,6 +139,21 @@ TestDatabase::TestDatabase(const QString &connectionName)
         createSqlite();
 }
 
+TestDatabase::TestDatabase(const QString &connectionName, TestDatabase &source)
+    : m_connectionName(connectionName)
+{
+    registerAllSchemas();
+    if (source.engine() == db::Engine::Sqlite) {
+        // Everything into the main file, so the file alone is the database.
+        db::executeDirect(source.db(), u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+        db::closeConnection(source.connectionName());
+        createSqlite(db::databaseFile(source.settings()));
+    } else {
+        db::closeConnection(source.connectionName());
+        createPostgres(source.settings().database);
+    }
+}
+
 TestDatabase::~TestDatabase()
 {
     if (m_settings.engine() == db::Engine::Postgres) {
@@ -165,9 +180,9 @@ QSqlDatabase TestDatabase::db() const
     return db::connection(m_connectionName);
 }
 
-void TestDatabase::createSqlite()
+void TestDatabase::createSqlite(const QString &sourceFile)
 {
-    const QString templateFile = sqliteTemplate();
+    const QString templateFile = sourceFile.isEmpty() ? sqliteTemplate() : sourceFile;
     m_folder = std::make_unique<QTemporaryDir>();
     if (!m_folder->isValid())
         qFatal("No temporary folder for the test database");
@@ -185,7 +200,7 @@ void TestDatabase::createSqlite()
     db::openConnection(m_connectionName, m_settings);
 }
 
-void TestDatabase::createPostgres()
+void TestDatabase::createPostgres(const QString &sourceDatabase)
 {
     static std::atomic<int> counter{0};
     m_settings.server = qEnvironmentVariable("TMR_TEST_PG");
@@ -199,8 +214,8 @@ void TestDatabase::createPostgres()
     QSqlDatabase admin = postgresAdminConnection(m_settings);
     const QString name = quotedName(m_settings.database);
     db::executeDirect(admin, u"DROP DATABASE IF EXISTS "_s + name);
-    db::executeDirect(admin, u"CREATE DATABASE "_s + name + u" TEMPLATE "_s
-                                 + quotedName(postgresTemplate(admin, m_settings)));
+    const QString source = sourceDatabase.isEmpty() ? postgresTemplate(admin, m_settings) : sourceDatabase;
+    db::executeDirect(admin, u"CREATE DATABASE "_s + name + u" TEMPLATE "_s + quotedName(source));
     db::openConnection(m_connectionName, m_settings);
 }
 

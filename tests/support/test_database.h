@@ -25,6 +25,11 @@ class TestDatabase
 public:
     // Opens the logical connection `connectionName` (db::openConnection) on the calling thread.
     explicit TestDatabase(const QString &connectionName = QStringLiteral("test"));
+    // A fresh database holding a copy of `source` (tables and rows), for
+    // tests that build a large data set once and work on copies of it. The
+    // source's connection on this thread is closed for the copy and opens
+    // again on its next use; no other connection may be open to it.
+    TestDatabase(const QString &connectionName, TestDatabase &source);
     ~TestDatabase();
 
     TestDatabase(const TestDatabase &) = delete;
@@ -38,8 +43,10 @@ public:
     db::Engine engine() const { return m_settings.engine(); }
 
 private:
-    void createSqlite();
-    void createPostgres();
+    // A copy of the file (the empty-schema template when empty).
+    void createSqlite(const QString &sourceFile = {});
+    // A copy of the database (the empty-schema template when empty).
+    void createPostgres(const QString &sourceDatabase = {});
 
     QString m_connectionName;
     db::ConnectionSettings m_settings;
