@@ -26,6 +26,8 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db)
     return nullptr;
 }
 
+constexpr qsizetype maxKeptStatements = 200;
+
 // Statements kept per connection of this thread (connections are per thread).
 struct SqliteStatementCache
 {
@@ -55,6 +57,8 @@ SqliteStatement &SqliteStatement::prepared(const QSqlDatabase &db, const QString
         connection.handle = handle;
     }
     auto it = connection.statements.find(sql);
+    if (it == connection.statements.end() && connection.statements.size() >= maxKeptStatements)
+        connection.statements.clear(); // the UPDATEs of many column sets are not kept for ever
     if (it == connection.statements.end())
         it = connection.statements.insert(sql, std::shared_ptr<SqliteStatement>(new SqliteStatement(db, handle, sql)));
     return **it;

@@ -18,7 +18,8 @@ namespace tmr::db {
 // qlonglong, reals as double, texts as QString, NULL as a null QVariant),
 // and a failure inside a transaction marks it failed as db::Query does.
 // Statements are kept per connection, prepared once, and finalized before
-// the connection closes.
+// the connection closes (or when 200 are kept and another is prepared, so
+// hold a reference only while using it).
 class SqliteStatement
 {
 public:
