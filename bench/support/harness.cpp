@@ -1,5 +1,6 @@
 #include "harness.h"
 
+#include "platform/clock.h"
 #include "platform/error.h"
 
 #include <QApplication>
@@ -164,6 +165,8 @@ int runHarness(const Spec &spec, int argc, char **argv, const std::function<int(
         return 2;
     }
     qputenv("TMR_TEST_ENGINE", pg ? "pg" : "sqlite");
+    // The process reads its time zone as the program does at its start.
+    ReadTimeZoneOnce();
     if (spec.widgets && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The settings of a run never touch the user's own file.

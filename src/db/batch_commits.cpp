@@ -2,9 +2,9 @@
 
 #include "db/connection.h"
 #include "db/db_error.h"
+#include "db/sqlite_statement.h"
 #include "db/transaction.h"
 
-#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -25,14 +25,6 @@ QString pragmaValue(const QSqlDatabase &db, const QString &sql)
     if (!query.exec(sql) || !query.next())
         return {};
     return query.value(0).toString();
-}
-
-sqlite3 *sqliteHandle(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3 *const *>(handle.constData());
-    return nullptr;
 }
 
 } // namespace
