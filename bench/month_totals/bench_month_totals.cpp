@@ -3,12 +3,16 @@
 // 0) and saved, one transaction per month as the batch procedures commit.
 // The baseline runs the same reads (the same SELECT, every column read) and
 // a plain prepared UPDATE of the columns the save writes (the day value and
-// the two totals it changes), in the same transactions. Median of several rounds on one engine (SQLite, or
-// PostgreSQL with --pg and TMR_TEST_PG naming the server).
+// the two totals it changes), in the same transactions; the raw baseline
+// does the same through the engine's own C library. Every side commits as
+// a batch does (db::BatchCommits). Median of several rounds on one engine
+// (SQLite, or PostgreSQL with --pg and TMR_TEST_PG naming the server).
 
 #include "harness.h"
 #include "month_rows.h"
+#include "raw_engine.h"
 
+#include "db/batch_commits.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "timerecords/month_totals.h"
@@ -81,10 +85,12 @@ QList<Key> keys(int rows)
     return list;
 }
 
+enum Side { Raw, Baseline, Ours };
+
 // The new worked hours of day 1 in a round, on each side (every run changes them).
-double dayValue(int round, const Key &key, bool ours)
+double dayValue(int round, const Key &key, Side side)
 {
-    const int step = 2 * round + (ours ? 1 : 0);
+    const int step = 3 * round + side;
     return 6 + (step % 8) * 0.25 + (key.month % 3) * 0.125;
 }
 
@@ -96,12 +102,13 @@ double runOurs(const QSqlDatabase &db, const QList<Key> &list, int round)
     QElapsedTimer timer;
     timer.start();
     TimeRowRepository repository(db);
+    db::BatchCommits batch(db);
     for (const Key &key : list) {
         db::Transaction transaction(db);
         std::optional<TimeRow> row = repository.find(key.employee, year, key.month);
         if (!row)
             qFatal("row %d/%d missing", key.employee, key.month);
-        row->day(1).C1 = dayValue(round, key, true);
+        row->day(1).C1 = dayValue(round, key, Ours);
         RecalcMonthTotals(db, *row);
         // Both sides write the same columns.
         if (round > 0 && &key == &list.first() && row->changedColumns() != changedColumns)
@@ -109,6 +116,7 @@ double runOurs(const QSqlDatabase &db, const QList<Key> &list, int round)
         repository.save(*row);
         transaction.commit();
     }
+    batch.finish();
     return timer.nsecsElapsed() / 1e6;
 }
 
@@ -126,6 +134,7 @@ double runBaseline(const QSqlDatabase &db, const QList<Key> &list, int round)
     const int present = int(names.indexOf(u"TMR_WG"_s));
 
     QVariantList values(names.size());
+    db::BatchCommits batch(db);
     for (const Key &key : list) {
         db::Transaction transaction(db);
         select.bind(u":ID"_s, key.employee).bind(u":ROK"_s, year).bind(u":MC"_s, key.month).exec();
@@ -136,11 +145,48 @@ double runBaseline(const QSqlDatabase &db, const QList<Key> &list, int round)
         select.raw().finish();
         update.bind(u":WG"_s, values[present])
             .bind(u":C1"_s, values[worked])
-            .bind(u":D1"_s, dayValue(round, key, false))
+            .bind(u":D1"_s, dayValue(round, key, Baseline))
             .bind(u":ID"_s, values[0])
             .exec();
         transaction.commit();
     }
+    batch.finish();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// The baseline's reads and UPDATE on the engine's own C library.
+double runRaw(bench::RawConnection &raw, const QList<Key> &list, int round)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QStringList names = TimeRow::columnNames();
+    bench::RawStatement select(raw, u"SELECT "_s + names.join(u", "_s)
+                                        + u" FROM ztmr WHERE (TMR_IDN = $1) AND (TMR_ROK = $2) AND (TMR_MC = $3)"_s);
+    bench::RawStatement update(raw, u"UPDATE ztmr SET TMR_WG = $1, TMR_C1 = $2, TMR_1C1 = $3 WHERE TMR_ID = $4"_s);
+    const int worked = int(names.indexOf(u"TMR_C1"_s));
+    const int present = int(names.indexOf(u"TMR_WG"_s));
+
+    std::vector<bench::RawValue> values(std::size_t(names.size()));
+    bench::RawValue day;
+    day.kind = bench::RawValue::Kind::Real;
+    raw.beginBatch();
+    for (const Key &key : list) {
+        raw.begin();
+        select.bind(1, key.employee).bind(2, year).bind(3, key.month).exec();
+        if (!select.next())
+            qFatal("row %d/%d missing", key.employee, key.month);
+        for (int c = 0; c < int(values.size()); ++c)
+            values[std::size_t(c)] = select.value(c);
+        select.finish();
+        day.real = dayValue(round, key, Raw);
+        update.bind(1, values[std::size_t(present)])
+            .bind(2, values[std::size_t(worked)])
+            .bind(3, day)
+            .bind(4, values[0])
+            .exec();
+        raw.commit();
+    }
+    raw.endBatch();
     return timer.nsecsElapsed() / 1e6;
 }
 
@@ -158,19 +204,24 @@ int main(int argc, char **argv)
             list = keys(rows);
         });
 
+        bench::RawConnection raw(db);
+
         // One untimed round of each warms the caches (ours also brings the
         // stored totals up to date).
+        runRaw(raw, list, 0);
         runBaseline(db, list, 0);
         runOurs(db, list, 0);
 
         const bench::Measurement measurement =
-            harness.measure({[&](int round) { return runBaseline(db, list, round); }},
+            harness.measure({[&](int round) { return runRaw(raw, list, round); }},
+                            {[&](int round) { return runBaseline(db, list, round); }},
                             {[&](int round) { return runOurs(db, list, round); }});
         const TimeRow check = *TimeRowRepository(db).find(1, year, 1);
-        if (check.day(1).C1 != dayValue(harness.rounds(), {1, 1}, true) || check.TMR_C1 <= 0)
+        if (check.day(1).C1 != dayValue(harness.rounds(), {1, 1}, Ours) || check.TMR_C1 <= 0)
             qFatal("the months were not saved");
 
-        return harness.report(measurement, "baseline: same reads + prepared UPDATE, same columns  ",
+        return harness.report(measurement, "raw:      engine's C library, same reads + UPDATE     ",
+                              "baseline: same reads + prepared UPDATE, same columns  ",
                               "ours:     row model + RecalcMonthTotals + save      ");
     });
 }

@@ -4,13 +4,16 @@
 // ImportReaderEvents. The baseline makes the same reads (the events, the
 // employees' night windows, each employee's month row) and writes the same
 // new rows (every column, the values our import wrote) with one plain
-// prepared INSERT per employee, in the same per-employee transactions.
-// Median of several rounds on one engine (SQLite, or PostgreSQL with --pg
+// prepared INSERT per employee, in the same per-employee transactions; the
+// raw baseline does the same through the engine's own C library. Every
+// side commits as a batch does (db::BatchCommits). Median of several rounds on one engine (SQLite, or PostgreSQL with --pg
 // and TMR_TEST_PG naming the server).
 
 #include "harness.h"
 #include "month_rows.h"
+#include "raw_engine.h"
 
+#include "db/batch_commits.h"
 #include "db/query.h"
 #include "timerecords/reader_import.h"
 #include "timerecords/time_row_repository.h"
@@ -110,6 +113,7 @@ double runBaseline(const QSqlDatabase &db, const bench::RowSnapshot &snapshot)
                              + u" FROM ztmr WHERE (TMR_IDN = :ID) AND (TMR_ROK = :ROK) AND (TMR_MC = :MC)"_s);
     bench::SnapshotInsert insert(db, snapshot);
 
+    db::BatchCommits batch(db);
     std::size_t i = 0;
     while (i < events.size()) {
         const int employee = events[i].employee;
@@ -117,6 +121,52 @@ double runBaseline(const QSqlDatabase &db, const bench::RowSnapshot &snapshot)
             ++i;
         insert.write(select, employee, monthStart.year(), monthStart.month());
     }
+    batch.finish();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// The baseline's reads and writes on the engine's own C library.
+double runRaw(bench::RawConnection &raw, const bench::RawSnapshot &snapshot)
+{
+    QElapsedTimer timer;
+    timer.start();
+    using Row = std::vector<bench::RawValue>;
+    std::vector<Row> events;
+    {
+        bench::RawStatement query(raw, u"SELECT ZCZ_ID, ZCZ_KON_ID, ZCZ_IDN, ZCZ_TYP, ZCZ_CZASOD, ZCZ_CZASDO, ZCZ_BLAD"
+                                       " FROM zczytnik WHERE (ZCZ_CZASOD >= $1) AND (ZCZ_CZASOD < $2) AND (ZCZ_TYP = 1)"
+                                       " ORDER BY ZCZ_KON_ID, ZCZ_CZASOD, ZCZ_ID"_s);
+        query.bind(1, bench::RawValue::fromVariant(monthStart))
+            .bind(2, bench::RawValue::fromVariant(monthEnd.addDays(1)))
+            .exec();
+        while (query.next()) {
+            Row row;
+            for (int c = 0; c < 7; ++c)
+                row.push_back(query.value(c));
+            events.push_back(std::move(row));
+        }
+    }
+    std::vector<Row> windows;
+    {
+        bench::RawStatement query(raw, u"SELECT KON_ID, KON_CRM3, KON_CRM4 FROM hkontrah WHERE KON_TYP = $1"_s);
+        query.bind(1, bench::RawValue::fromVariant(u"P"_s)).exec();
+        while (query.next())
+            windows.push_back({query.value(0), query.value(1), query.value(2)});
+    }
+    const QStringList names = TimeRow::columnNames();
+    bench::RawStatement select(raw, u"SELECT "_s + names.join(u", "_s)
+                                        + u" FROM ztmr WHERE (TMR_IDN = $1) AND (TMR_ROK = $2) AND (TMR_MC = $3)"_s);
+    bench::RawSnapshotInsert insert(raw, snapshot);
+
+    raw.beginBatch();
+    std::size_t i = 0;
+    while (i < events.size()) {
+        const long long employee = events[i][1].toInteger();
+        while (i < events.size() && events[i][1].toInteger() == employee)
+            ++i;
+        insert.write(select, int(employee), monthStart.year(), monthStart.month());
+    }
+    raw.endBatch();
     return timer.nsecsElapsed() / 1e6;
 }
 
@@ -141,17 +191,23 @@ int main(int argc, char **argv)
             qFatal("the import wrote %lld rows", static_cast<long long>(snapshot.rows.size()));
         deleteMonthRows(db);
         runBaseline(db, snapshot);
+        bench::RawConnection raw(db);
+        const bench::RawSnapshot rawSnapshot = bench::RawSnapshot::from(snapshot);
+        deleteMonthRows(db);
+        runRaw(raw, rawSnapshot);
 
         const auto prepare = [&] { deleteMonthRows(db); };
-        // Both sides write the month rows anew.
+        // Every side writes the month rows anew.
         const bench::Measurement measurement =
-            harness.measure({[&](int) { return runBaseline(db, snapshot); }, prepare},
+            harness.measure({[&](int) { return runRaw(raw, rawSnapshot); }, prepare},
+                            {[&](int) { return runBaseline(db, snapshot); }, prepare},
                             {[&](int) { return runOurs(db); }, prepare});
         const TimeRow check = *TimeRowRepository(db).find(ids.first(), 2024, 1);
         if (check.day(2).C1 <= 0 || check.TMR_C1 <= 0)
             qFatal("the months were not imported");
 
-        return harness.report(measurement, "baseline: same reads + prepared INSERT of the same rows  ",
+        return harness.report(measurement, "raw:      engine's C library, same reads + INSERT        ",
+                              "baseline: same reads + prepared INSERT of the same rows  ",
                               "ours:     ImportReaderEvents                          ");
     });
 }

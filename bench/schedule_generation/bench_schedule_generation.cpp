@@ -6,12 +6,16 @@
 // the previous month's rows, the scheme dictionary, each employee's month
 // row) and writes the same new rows (every column, the values our batch
 // wrote) with one plain prepared INSERT per employee, in the same
-// per-employee transactions. Median of several rounds on one engine
-// (SQLite, or PostgreSQL with --pg and TMR_TEST_PG naming the server).
+// per-employee transactions; the raw baseline does the same through the
+// engine's own C library. Every side commits as a batch does
+// (db::BatchCommits). Median of several rounds on one engine (SQLite, or
+// PostgreSQL with --pg and TMR_TEST_PG naming the server).
 
 #include "harness.h"
 #include "month_rows.h"
+#include "raw_engine.h"
 
+#include "db/batch_commits.h"
 #include "db/query.h"
 #include "db/sql_dialect.h"
 #include "employees/contract_validity.h"
@@ -22,6 +26,9 @@
 #include "timerecords/time_row_repository.h"
 
 #include <QElapsedTimer>
+
+#include <algorithm>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -139,8 +146,99 @@ double runBaseline(const QSqlDatabase &db, const bench::RowSnapshot &snapshot)
     }
 
     bench::SnapshotInsert insert(db, snapshot);
+    db::BatchCommits batch(db);
     for (const int employee : std::as_const(employees))
         insert.write(select, employee, year, month);
+    batch.finish();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// A statement of named parameters (":NAME") with $1..$N in their place, in
+// the order of the bindings, and the values to bind.
+std::pair<QString, std::vector<bench::RawValue>> positional(QString sql, db::Bindings bindings)
+{
+    std::vector<bench::RawValue> values;
+    for (qsizetype i = 0; i < bindings.size(); ++i)
+        values.push_back(bench::RawValue::fromVariant(bindings[i].second));
+    QList<qsizetype> order(bindings.size());
+    std::iota(order.begin(), order.end(), 0);
+    // Longer names first, so no name is replaced inside another.
+    std::sort(order.begin(), order.end(),
+              [&](qsizetype a, qsizetype b) { return bindings[a].first.size() > bindings[b].first.size(); });
+    for (const qsizetype i : std::as_const(order))
+        sql.replace(bindings[i].first, u"$"_s + QString::number(i + 1));
+    return {sql, values};
+}
+
+// The baseline's reads and writes on the engine's own C library.
+double runRaw(bench::RawConnection &raw, const QSqlDatabase &db, const bench::RawSnapshot &snapshot)
+{
+    QElapsedTimer timer;
+    timer.start();
+    using Row = std::vector<bench::RawValue>;
+    const QStringList names = TimeRow::columnNames();
+    bench::RawStatement select(raw, u"SELECT "_s + names.join(u", "_s)
+                                        + u" FROM ztmr WHERE (TMR_IDN = $1) AND (TMR_ROK = $2) AND (TMR_MC = $3)"_s);
+    select.bind(1, wSYSTEM.get(9).toInt()).bind(2, year).bind(3, month).exec();
+    if (!select.next())
+        qFatal("no calendar");
+    Row calendar;
+    for (int c = 0; c < select.columnCount(); ++c)
+        calendar.push_back(select.value(c));
+    select.finish();
+
+    const db::DateRange range = db::monthRange(year, month);
+    const auto text = [](const QVariant &value) { return bench::RawValue::fromVariant(value); };
+    QList<int> employees;
+    {
+        bench::RawStatement query(raw, u"SELECT hkontrah.KON_ID FROM zumowy INNER JOIN hkontrah ON zumowy.UMO_KON_ID = hkontrah.KON_ID"
+                                       " WHERE (zumowy.UMO_TYP = $1) AND ((zumowy.UMO_DATA_DO IS NULL) OR (zumowy.UMO_DATA_DO >= $2))"
+                                       " AND (zumowy.UMO_DATA_OD <= $3) AND (hkontrah.KON_STAN = $4) ORDER BY 1"_s);
+        query.bind(1, text(u"P"_s)).bind(2, text(range.from)).bind(3, text(range.to.addDays(-1))).bind(4, text(unit));
+        query.exec();
+        while (query.next())
+            employees << int(query.value(0).toInteger());
+    }
+    std::vector<Row> contracts;
+    {
+        const employees::ContractQuery cq = employees::BuildContractQuery(
+            db, employees::ContractForm::ValidOverPeriod, employees::ContractArgs::month(0, year, month),
+            u"UMO_KON_ID, UMO_DATA_OD, UMO_DATA_DO"_s);
+        const auto [sql, values] = positional(cq.sql, cq.bindings);
+        bench::RawStatement query(raw, sql);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            query.bind(int(i) + 1, values[i]);
+        query.exec();
+        while (query.next())
+            contracts.push_back({query.value(0), query.value(1), query.value(2)});
+    }
+    std::vector<Row> previous;
+    {
+        QString columns = u"TMR_IDN, TMR_ZMIANA"_s;
+        for (int d = 1; d <= DaysPerRow; ++d)
+            columns += u", "_s + DayColumn(d, DayField::HG);
+        bench::RawStatement query(raw, u"SELECT "_s + columns + u" FROM ztmr WHERE (TMR_ROK = $1) AND (TMR_MC = $2)"_s);
+        query.bind(1, year).bind(2, month - 1).exec();
+        while (query.next()) {
+            Row values;
+            for (int c = 0; c <= DaysPerRow + 1; ++c)
+                values.push_back(query.value(c));
+            previous.push_back(std::move(values));
+        }
+    }
+    {
+        bench::RawStatement query(raw, u"SELECT SLO_KOD, SLO_PAR1, SLO_PAR2 FROM slownik WHERE SLO_SLOWNIK = $1 ORDER BY SLO_ID"_s);
+        query.bind(1, 90).exec();
+        std::vector<Row> codes;
+        while (query.next())
+            codes.push_back({query.value(0), query.value(1), query.value(2)});
+    }
+
+    bench::RawSnapshotInsert insert(raw, snapshot);
+    raw.beginBatch();
+    for (const int employee : std::as_const(employees))
+        insert.write(select, employee, year, month);
+    raw.endBatch();
     return timer.nsecsElapsed() / 1e6;
 }
 
@@ -169,17 +267,23 @@ int main(int argc, char **argv)
             qFatal("the batch wrote %lld rows", static_cast<long long>(snapshot.rows.size()));
         deleteMonthRows(db, ids);
         runBaseline(db, snapshot);
+        bench::RawConnection raw(db);
+        const bench::RawSnapshot rawSnapshot = bench::RawSnapshot::from(snapshot);
+        deleteMonthRows(db, ids);
+        runRaw(raw, db, rawSnapshot);
 
         const auto prepare = [&] { deleteMonthRows(db, ids); };
-        // Both sides write the month rows anew.
+        // Every side writes the month rows anew.
         const bench::Measurement measurement =
-            harness.measure({[&](int) { return runBaseline(db, snapshot); }, prepare},
+            harness.measure({[&](int) { return runRaw(raw, db, rawSnapshot); }, prepare},
+                            {[&](int) { return runBaseline(db, snapshot); }, prepare},
                             {[&](int) { return runOurs(db); }, prepare});
         const TimeRow check = *TimeRowRepository(db).find(ids.first(), year, month);
         if (check.TMR_HG <= 0 || check.TMR_ZMIANA != u"ROT"_s)
             qFatal("the schedules were not generated");
 
-        return harness.report(measurement, "baseline: same reads + prepared INSERT of the same rows  ",
+        return harness.report(measurement, "raw:      engine's C library, same reads + INSERT        ",
+                              "baseline: same reads + prepared INSERT of the same rows  ",
                               "ours:     GenerateSchedules                           ");
     });
 }

@@ -1,5 +1,6 @@
 #include "harness.h"
 
+#include "platform/clock.h"
 #include "platform/error.h"
 
 #include <QApplication>
@@ -92,6 +93,37 @@ Measurement Harness::measure(const Side &baseline, const Side &ours) const
     return measurement;
 }
 
+Measurement Harness::measure(const Side &raw, const Side &baseline, const Side &ours) const
+{
+    Measurement measurement;
+    for (int round = 1; round <= m_rounds; ++round) {
+        measureSide(raw, round, measurement.raw);
+        measureSide(baseline, round, measurement.baseline);
+        measureSide(ours, round, measurement.ours);
+    }
+    return measurement;
+}
+
+int Harness::report(const Measurement &measurement, const char *rawLabel, const char *baselineLabel,
+                    const char *oursLabel) const
+{
+    const auto line = [&](const char *label, const Figures &figures) {
+        const double median = figures.median();
+        std::printf("%smedian %*.1f ms (%.3f ms per employee month), peak memory %7.1f MB\n", label,
+                    m_spec.figureWidth, median, median / m_size, figures.peakMb);
+    };
+    line(rawLabel, measurement.raw);
+    line(baselineLabel, measurement.baseline);
+    line(oursLabel, measurement.ours);
+    const double raw = measurement.raw.median();
+    const double base = measurement.baseline.median();
+    const double mine = measurement.ours.median();
+    std::printf("%s ratio to the same-pattern baseline %.2f\n", m_spec.name, base > 0 ? mine / base : 0);
+    const double ratio = raw > 0 ? mine / raw : 0;
+    std::printf("%s ratio %.2f (target <= %.0f)\n", m_spec.name, ratio, m_spec.target);
+    return ratio <= m_spec.target ? 0 : 1;
+}
+
 int Harness::report(const Measurement &measurement, const char *baselineLabel, const char *oursLabel) const
 {
     const double base = measurement.baseline.median();
@@ -133,6 +165,8 @@ int runHarness(const Spec &spec, int argc, char **argv, const std::function<int(
         return 2;
     }
     qputenv("TMR_TEST_ENGINE", pg ? "pg" : "sqlite");
+    // The process reads its time zone as the program does at its start.
+    ReadTimeZoneOnce();
     if (spec.widgets && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The settings of a run never touch the user's own file.

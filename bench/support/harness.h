@@ -3,9 +3,10 @@
 // The harness every benchmark runs in: the command line ([--pg] [--rows N |
 // --employees N] [--rounds N]), the environment (engine, a temporary
 // settings folder, the application object), the timed rounds with their
-// peak memory, and the closing lines: both figures, then the one line
-// "bench_<subject> ratio X.XX (target <= Y)" and exit status 1 above the
-// target.
+// peak memory, and the closing lines: the figures of each side, then the
+// one line "bench_<subject> ratio X.XX (target <= Y)" and exit status 1
+// above the target. A batch benchmark has a third side, the raw baseline
+// on the engine's own C library, and its closing ratio is to that one.
 
 #include <QList>
 
@@ -47,6 +48,7 @@ struct Figures
 
 struct Measurement
 {
+    Figures raw; // the batch benchmarks' raw baseline
     Figures baseline;
     Figures ours;
 };
@@ -71,10 +73,17 @@ public:
     // The timed rounds: in each the baseline, then ours, each from a fresh
     // peak of memory.
     Measurement measure(const Side &baseline, const Side &ours) const;
+    // The same with the raw baseline first in each round.
+    Measurement measure(const Side &raw, const Side &baseline, const Side &ours) const;
 
     // Prints each side's label (the text up to "median"), median and peak
     // memory, then the ratio line; returns the exit status.
     int report(const Measurement &measurement, const char *baselineLabel, const char *oursLabel) const;
+    // The three sides of a batch benchmark, each also per unit of the size
+    // (an employee month), the ratio to the same-pattern baseline, then the
+    // closing ratio to the raw baseline.
+    int report(const Measurement &measurement, const char *rawLabel, const char *baselineLabel,
+               const char *oursLabel) const;
 
 private:
     const char *engineName() const;

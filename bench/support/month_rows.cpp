@@ -123,4 +123,52 @@ void SnapshotInsert::write(db::Query &select, int employee, int year, int month)
     transaction.commit();
 }
 
+RawSnapshot RawSnapshot::from(const RowSnapshot &snapshot)
+{
+    RawSnapshot raw;
+    raw.columns = snapshot.columns;
+    for (auto it = snapshot.rows.cbegin(); it != snapshot.rows.cend(); ++it) {
+        std::vector<RawValue> values;
+        values.reserve(std::size_t(it.value().size()));
+        for (const QVariant &value : it.value())
+            values.push_back(RawValue::fromVariant(value));
+        raw.rows.insert(it.key(), std::move(values));
+    }
+    return raw;
+}
+
+namespace {
+
+QString positionalInsert(const QStringList &columns)
+{
+    QStringList positions;
+    for (qsizetype c = 1; c <= columns.size(); ++c)
+        positions << u"$"_s + QString::number(c);
+    return u"INSERT INTO ztmr ("_s + columns.join(u", "_s) + u") VALUES ("_s + positions.join(u", "_s) + u")"_s;
+}
+
+} // namespace
+
+RawSnapshotInsert::RawSnapshotInsert(RawConnection &raw, const RawSnapshot &snapshot)
+    : m_raw(raw), m_snapshot(snapshot), m_insert(raw, positionalInsert(snapshot.columns))
+{
+}
+
+void RawSnapshotInsert::write(RawStatement &select, int employee, int year, int month)
+{
+    m_raw.begin();
+    select.bind(1, employee).bind(2, year).bind(3, month).exec();
+    if (select.next())
+        qFatal("the month row of %d exists", employee);
+    select.finish();
+    const auto row = m_snapshot.rows.constFind(employee);
+    if (row == m_snapshot.rows.cend())
+        qFatal("no row of %d", employee);
+    const std::vector<RawValue> &values = *row;
+    for (std::size_t c = 0; c < values.size(); ++c)
+        m_insert.bind(int(c) + 1, values[c]);
+    m_insert.exec();
+    m_raw.commit();
+}
+
 } // namespace tmr::bench

@@ -6,6 +6,7 @@
 // write again.
 
 #include "db/query.h"
+#include "raw_engine.h"
 #include "test_database.h"
 
 #include <QHash>
@@ -13,6 +14,8 @@
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVariant>
+
+#include <vector>
 
 namespace tmr::bench {
 
@@ -65,6 +68,30 @@ private:
     const RowSnapshot &m_snapshot;
     QStringList m_placeholders;
     db::Query m_insert;
+};
+
+// The snapshot's rows as the raw baselines bind them, converted once.
+struct RawSnapshot
+{
+    QStringList columns;
+    QHash<int, std::vector<RawValue>> rows;
+
+    static RawSnapshot from(const RowSnapshot &snapshot);
+};
+
+// SnapshotInsert on the engine's own C library: `select` takes the
+// employee, year and month as $1, $2, $3.
+class RawSnapshotInsert
+{
+public:
+    RawSnapshotInsert(RawConnection &raw, const RawSnapshot &snapshot);
+
+    void write(RawStatement &select, int employee, int year, int month);
+
+private:
+    RawConnection &m_raw;
+    const RawSnapshot &m_snapshot;
+    RawStatement m_insert;
 };
 
 } // namespace tmr::bench

@@ -139,6 +139,45 @@ QDate toDate(const QVariant &value)
     }
 }
 
+namespace {
+
+// The value of `count` digits at `from`; -1 when one is not a digit.
+int digits(QStringView text, qsizetype from, qsizetype count)
+{
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// "yyyy-MM-dd hh:mm:ss[.zzz]" (or with "T") as the engines store it, read
+// without Qt's general parser, which costs most of the reading of a batch's
+// events; anything else gives an invalid QDateTime and goes to that parser.
+QDateTime storedDateTime(QStringView text)
+{
+    if (text.size() != 19 && text.size() != 23)
+        return {};
+    if (text[4] != u'-' || text[7] != u'-' || (text[10] != u' ' && text[10] != u'T') || text[13] != u':'
+        || text[16] != u':' || (text.size() == 23 && text[19] != u'.'))
+        return {};
+    const int year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
+    const int hour = digits(text, 11, 2), minute = digits(text, 14, 2), second = digits(text, 17, 2);
+    const int msec = text.size() == 23 ? digits(text, 20, 3) : 0;
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || hour > 23 || minute < 0 || second < 0 || msec < 0)
+        return {};
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second, msec);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
+} // namespace
+
 QDateTime toDateTime(const QVariant &value)
 {
     if (value.isNull())
@@ -152,6 +191,8 @@ QDateTime toDateTime(const QVariant &value)
         const QString text = value.toString().trimmed();
         if (text.size() == 10)
             return QDate::fromString(text, Qt::ISODate).startOfDay();
+        if (const QDateTime stored = storedDateTime(text); stored.isValid())
+            return stored;
         QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
         if (!dt.isValid())
             dt = QDateTime::fromString(QString(text).replace(u' ', u'T'), Qt::ISODateWithMs);

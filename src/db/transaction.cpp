@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 #include "db/db_error.h"
+#include "db/sqlite_statement.h"
 #include "db/transaction_state.h"
 
 #include <QCryptographicHash>
@@ -92,6 +93,7 @@ void clearFailure(const QSqlDatabase &db)
 void forgetConnection(const QString &connectionName)
 {
     keptStatements().remove(connectionName);
+    forgetSqliteStatements(connectionName);
 }
 
 } // namespace detail

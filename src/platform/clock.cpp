@@ -1,6 +1,7 @@
 #include "platform/clock.h"
 
 #include <atomic>
+#include <ctime>
 
 namespace tmr {
 
@@ -49,6 +50,14 @@ void FixedClock::set(const QDateTime &now)
 void FixedClock::advanceSeconds(qint64 seconds)
 {
     m_now = m_now.addSecs(seconds);
+}
+
+void ReadTimeZoneOnce()
+{
+    if (qEnvironmentVariableIsSet("TZ"))
+        return;
+    qputenv("TZ", ":/etc/localtime");
+    tzset();
 }
 
 } // namespace tmr

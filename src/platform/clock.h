@@ -24,6 +24,14 @@ Clock *setClock(Clock *clock);
 QDateTime workstationNow();
 QDate workstationToday();
 
+// Reads the system's time zone once for the process: with TZ unset, the C
+// library checks /etc/localtime again at every local date-time Qt builds,
+// which costs a batch most of its reading of events. TZ is then set to
+// ":/etc/localtime" (the same zone; a zone changed while the program runs
+// is seen at its next start). A TZ already set stays. Called at the start
+// of the program.
+void ReadTimeZoneOnce();
+
 // A clock standing still at a set time, installed for as long as it lives
 // (the clock it replaced comes back on destruction).
 class FixedClock : public Clock

@@ -1,5 +1,6 @@
 #include "timerecords/booking.h"
 
+#include "db/batch_commits.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "employees/employee_codes.h"
@@ -58,6 +59,8 @@ bool BookScheduleAsExecuted(const QSqlDatabase &db, int year, int month, const Q
             employees.push_back({query.value(0).toInt(), query.value(1).toDouble(), query.value(2).toDouble()});
     }
 
+    // Each month commits on its own; the batch syncs the disk once at its end.
+    db::BatchCommits batch(db);
     ProgressRun progress(QString::fromUtf16(BookingProgressTitle), int(employees.size()), false);
     for (const BookedEmployee &employee : employees) {
         progress.step();
@@ -86,6 +89,7 @@ bool BookScheduleAsExecuted(const QSqlDatabase &db, int year, int month, const Q
         }
         messages.show();
     }
+    batch.finish();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "timerecords/reader_import.h"
 
+#include "db/batch_commits.h"
 #include "db/query.h"
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
@@ -224,6 +225,8 @@ bool ImportReaderEvents(const QSqlDatabase &db, const QDate &from, const QDate &
     const QHash<int, std::pair<double, double>> ownWindows = readOwnNightWindows(db);
     TimeRowRepository repository(db);
 
+    // Each month commits on its own; the batch syncs the disk once at its end.
+    db::BatchCommits batch(db);
     ProgressRun progress(QString::fromUtf16(ImportProgressTitle), int(events.size()), false);
     std::size_t i = 0;
     while (i < events.size()) {
@@ -268,6 +271,7 @@ bool ImportReaderEvents(const QSqlDatabase &db, const QDate &from, const QDate &
         }
         messages.show();
     }
+    batch.finish();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "timerecords/schedule_generation.h"
 
+#include "db/batch_commits.h"
 #include "db/query.h"
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
@@ -433,6 +434,8 @@ bool GenerateSchedules(const QSqlDatabase &db, int year, int month, const QStrin
 
     const ShiftSchemes schemes = ShiftSchemes::load(db);
 
+    // Each month commits on its own; the batch syncs the disk once at its end.
+    db::BatchCommits batch(db);
     ProgressRun progress(QString::fromUtf16(ScheduleProgressTitle), int(employees.size()), false);
     for (const int employee : std::as_const(employees)) {
         progress.step();
@@ -449,6 +452,7 @@ bool GenerateSchedules(const QSqlDatabase &db, int year, int month, const QStrin
         repository.save(*row);
         transaction.commit();
     }
+    batch.finish();
     return true;
 }
 

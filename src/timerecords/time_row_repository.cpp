@@ -2,6 +2,8 @@
 
 #include "db/db_error.h"
 #include "db/query.h"
+#include "db/connection.h"
+#include "db/sqlite_statement.h"
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
 #include "platform/error.h"
@@ -64,10 +66,22 @@ const QStringList &insertParameters()
     return names;
 }
 
+// Ends the reading of a statement's rows, so no read lock stays behind it.
+void finishReading(db::Query &query)
+{
+    query.raw().finish();
+}
+
+void finishReading(db::SqliteStatement &query)
+{
+    query.finish();
+}
+
 } // namespace
 
 TimeRowRepository::TimeRowRepository(const QSqlDatabase &db)
     : m_db(db)
+    , m_sqlite(db::engineOf(db) == db::Engine::Sqlite)
 {
 }
 
@@ -99,7 +113,8 @@ db::Query &TimeRowRepository::statement(const QString &sql)
     return **it;
 }
 
-QList<TimeRow> TimeRowRepository::readRows(db::Query &query)
+template<typename Statement>
+QList<TimeRow> TimeRowRepository::readRows(Statement &query)
 {
     const detail::ColumnBindings &bindings = columnBindings();
     QList<TimeRow> rows;
@@ -114,16 +129,22 @@ QList<TimeRow> TimeRowRepository::readRows(db::Query &query)
         row.m_stored = row;
         rows.append(std::move(row));
     }
-    // Ends the statement, so no read lock stays behind it.
-    query.raw().finish();
+    finishReading(query);
     return rows;
 }
 
 std::optional<TimeRow> TimeRowRepository::find(int owner, int year, int month)
 {
-    db::Query &query = statement(selectByKey());
-    query.bind(u":ID"_s, owner).bind(u":ROK"_s, year).bind(u":MC"_s, month).exec();
-    QList<TimeRow> rows = readRows(query);
+    QList<TimeRow> rows;
+    if (m_sqlite) {
+        // The parameters in their order: :ID, :ROK, :MC.
+        db::SqliteStatement &query = db::SqliteStatement::prepared(m_db, selectByKey());
+        rows = readRows(query.bind(1, owner).bind(2, year).bind(3, month).exec());
+    } else {
+        db::Query &query = statement(selectByKey());
+        query.bind(u":ID"_s, owner).bind(u":ROK"_s, year).bind(u":MC"_s, month).exec();
+        rows = readRows(query);
+    }
     if (rows.isEmpty())
         return std::nullopt;
     return std::move(rows.first());
@@ -171,6 +192,14 @@ bool TimeRowRepository::writeColumns(const TimeRow &row, const QList<int> &colum
         sql += bindings[std::size_t(columns[i])].name + u" = :P"_s + QString::number(i);
     }
     sql += u" WHERE TMR_ID = :ID"_s;
+    if (m_sqlite) {
+        // The parameters in their order: :P0 ... :Pn, :ID.
+        db::SqliteStatement &query = db::SqliteStatement::prepared(m_db, sql);
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            query.bind(int(i) + 1, bindings[std::size_t(columns[i])].bindValue(row));
+        query.bind(int(columns.size()) + 1, row.TMR_ID).exec();
+        return query.numRowsAffected() > 0;
+    }
     db::Query &query = statement(sql);
     for (qsizetype i = 0; i < columns.size(); ++i)
         query.bind(u":P"_s + QString::number(i), bindings[std::size_t(columns[i])].bindValue(row));
@@ -181,6 +210,19 @@ bool TimeRowRepository::writeColumns(const TimeRow &row, const QList<int> &colum
 bool TimeRowRepository::insertRow(TimeRow &row)
 {
     const detail::ColumnBindings &bindings = columnBindings();
+    if (m_sqlite) {
+        // The parameters in their order: :P1 ... :Pn, one per column after TMR_ID.
+        db::SqliteStatement &query = db::SqliteStatement::prepared(m_db, insertFullRow());
+        for (int i = 1; i < TimeRowColumnCount; ++i)
+            query.bind(i, bindings[std::size_t(i)].bindValue(row));
+        query.exec();
+        const int id = query.next() ? query.value(0).toInt() : 0;
+        query.finish();
+        if (id == 0)
+            return false;
+        row.TMR_ID = id;
+        return true;
+    }
     db::Query &query = statement(insertFullRow());
     for (int i = 1; i < TimeRowColumnCount; ++i)
         query.bind(insertParameters()[i], bindings[std::size_t(i)].bindValue(row));

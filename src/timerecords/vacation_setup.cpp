@@ -1,5 +1,6 @@
 #include "timerecords/vacation_setup.h"
 
+#include "db/batch_commits.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "foundation/text/progress.h"
@@ -69,6 +70,8 @@ bool SetUpYearVacation(const QSqlDatabase &db, const QDate &today)
     }
 
     TimeRowRepository repository(db);
+    // Each month commits on its own; the batch syncs the disk once at its end.
+    db::BatchCommits batch(db);
     ProgressRun progress(QString::fromUtf16(VacationProgressTitle), int(employees.size()), false);
     for (const int employee : std::as_const(employees)) {
         progress.step();
@@ -92,6 +95,7 @@ bool SetUpYearVacation(const QSqlDatabase &db, const QDate &today)
         repository.save(*row);
         transaction.commit();
     }
+    batch.finish();
     return true;
 }
 

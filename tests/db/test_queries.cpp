@@ -5,6 +5,9 @@
 #include "db/query.h"
 #include "db/schema_catalogue.h"
 #include "db/server_time.h"
+#include "db/sqlite_statement.h"
+#include "db/connection.h"
+#include "db/transaction.h"
 #include "db/sql_dialect.h"
 
 #include <ctime>
@@ -101,6 +104,91 @@ private slots:
                  {u":S"_s, QVariant(QMetaType::fromType<QDateTime>())}});
         QCOMPARE(selectValue(db(), u"SELECT COUNT(*) FROM t_docs WHERE TD_DAY IS NULL AND TD_STAMP IS NULL"_s)
                      .toInt(), 1);
+    }
+
+    // The wide rows of batches go through SQLite's own library: they must
+    // be stored and read back as Qt's driver stores and reads them, fail as
+    // db::Query fails, and go with their connection.
+    void sqliteStatementMatchesTheDriver()
+    {
+        if (m_database->engine() != Engine::Sqlite)
+            QSKIP("SQLite's own library is used on SQLite only");
+        const QString insert = u"INSERT INTO t_docs (TD_NAME, TD_DAY, TD_STAMP, TD_AMOUNT, TD_HOURS, TD_FLAG, TD_FILE)"
+                               " VALUES (:N, :D, :S, :A, :H, :F, :B)"_s;
+        const QVariantList values{u"Zażółć"_s, QDate(2024, 2, 29), QDateTime(QDate(2024, 3, 31), QTime(23, 59, 58, 250)),
+                                  u"12345.6789"_s, 7.5, true, QByteArray("\x00\x01\xff", 3)};
+        const QStringList names{u":N"_s, u":D"_s, u":S"_s, u":A"_s, u":H"_s, u":F"_s, u":B"_s};
+        Query viaDriver(db(), insert);
+        viaDriver.bind(u":N"_s, u"driver"_s);
+        SqliteStatement &own = SqliteStatement::prepared(db(), insert);
+        own.bind(1, u"own"_s);
+        for (int i = 1; i < values.size(); ++i) {
+            viaDriver.bind(names[i], values[i]);
+            own.bind(i + 1, values[i]);
+        }
+        viaDriver.exec();
+        own.exec();
+        QCOMPARE(own.numRowsAffected(), 1);
+        // Stored alike: the same types and values.
+        const QString stored = u"SELECT typeof(TD_DAY) || TD_DAY || typeof(TD_STAMP) || TD_STAMP || typeof(TD_AMOUNT)"
+                               " || TD_AMOUNT || typeof(TD_HOURS) || TD_HOURS || typeof(TD_FLAG) || TD_FLAG"
+                               " || typeof(TD_FILE) || hex(TD_FILE) FROM t_docs WHERE TD_NAME = :N"_s;
+        QCOMPARE(selectValue(db(), stored, {{u":N"_s, u"own"_s}}), selectValue(db(), stored, {{u":N"_s, u"driver"_s}}));
+        // Read alike, NULL included.
+        execute(db(), u"INSERT INTO t_docs (TD_NAME) VALUES ('empty')"_s);
+        const QString select = u"SELECT * FROM t_docs ORDER BY TD_ID"_s;
+        Query rows(db(), select);
+        rows.exec();
+        SqliteStatement &read = SqliteStatement::prepared(db(), select);
+        read.exec();
+        int count = 0;
+        while (rows.next()) {
+            QVERIFY(read.next());
+            for (int c = 0; c < 8; ++c) {
+                QCOMPARE(read.value(c).isNull(), rows.value(c).isNull());
+                QCOMPARE(read.value(c), rows.value(c));
+            }
+            ++count;
+        }
+        QVERIFY(!read.next());
+        QCOMPARE(count, 3);
+
+        // A failure marks the transaction failed, as db::Query's does.
+        {
+            Transaction transaction(db());
+            own.bind(1, u"own"_s);
+            QVERIFY_THROWS_EXCEPTION(DbError, own.exec());
+            QVERIFY_THROWS_EXCEPTION(DbError, transaction.commit());
+        }
+
+        // The connection closes with its statements, and opened again prepares them anew.
+        closeConnection(m_database->connectionName());
+        SqliteStatement &again = SqliteStatement::prepared(db(), u"SELECT COUNT(*) FROM t_docs"_s);
+        QVERIFY(again.exec().next());
+        QCOMPARE(again.value(0).toInt(), 3);
+    }
+
+    // Stored date-time texts read as Qt's ISO parser reads them, also in the
+    // hour the clocks skip, and with the forms the fast reading leaves to it.
+    void storedDateTimeTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char *text : {"2024-03-31 23:59:58.250", "2024-03-31T23:59:58", "2024-03-31 02:30:00",
+                                 "2024-10-27 02:30:00", "2024-02-30 10:00:00", "2024-03-31 24:00:00",
+                                 "2024-03-31 23:59:58.25", "2024-03-31 23:5x:58"})
+            QTest::newRow(text) << QString::fromLatin1(text);
+    }
+
+    void storedDateTimeTexts()
+    {
+        QFETCH(QString, text);
+        const QDateTime expected = QDateTime::fromString(QString(text).replace(u' ', u'T'), Qt::ISODateWithMs);
+        const QDateTime read = toDateTime(text);
+        QCOMPARE(read.isValid(), expected.isValid());
+        if (expected.isValid()) {
+            QCOMPARE(read, expected);
+            QCOMPARE(read.toMSecsSinceEpoch(), expected.toMSecsSinceEpoch());
+        }
     }
 
     void moneySumsExactly()

@@ -1,6 +1,7 @@
 #include "test_main.h"
 #include "test_database.h"
 
+#include "db/batch_commits.h"
 #include "db/connection.h"
 #include "db/db_error.h"
 #include "db/query.h"
@@ -245,6 +246,48 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(DbError, outer.commit()); // inner still open
         }
         QCOMPARE(transactionDepth(db()), 0);
+    }
+
+    // A batch's commits skip waiting for the disk on SQLite only while the
+    // batch lasts, however it ends; inside a transaction nothing changes.
+    // Every month committed before a failure stays, whole.
+    void batchCommitsWaitAgainWhenTheBatchEnds()
+    {
+        const bool sqlite = m_database->engine() == Engine::Sqlite;
+        const auto level = [&] { return selectValue(db(), u"PRAGMA synchronous"_s).toInt(); };
+        const int before = sqlite ? level() : 0;
+        QVERIFY(!sqlite || before >= 2);
+        try {
+            BatchCommits batch(db());
+            if (sqlite)
+                QCOMPARE(level(), 1);
+            for (int value = 1; value <= 3; ++value) {
+                Transaction transaction(db());
+                insert(value);
+                if (value == 3)
+                    insert(1); // a duplicate: the third month fails
+                transaction.commit();
+            }
+            QFAIL("the duplicate was accepted");
+        } catch (const DbError &) {
+        }
+        QCOMPARE(values(), (QList<int>{1, 2}));
+        if (!sqlite)
+            return;
+        QCOMPARE(level(), before);
+        {
+            BatchCommits batch(db());
+            insert(4);
+            batch.finish();
+            QCOMPARE(level(), before);
+        }
+        {
+            Transaction transaction(db());
+            BatchCommits batch(db());
+            QCOMPARE(level(), before);
+        }
+        QCOMPARE(level(), before);
+        QCOMPARE(values(), (QList<int>{1, 2, 4}));
     }
 };
 

@@ -15,6 +15,7 @@
 #include "foundation/ui/dialogs/number_dialog.h"
 #include "foundation/ui/dialogs/progress_window.h"
 #include "foundation/ui/print/report_mailer.h"
+#include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box_service.h"
@@ -101,6 +102,7 @@ void runMainWindow(Application &app, bool interactive)
 
 int RunProgram(int argc, char **argv)
 {
+    ReadTimeZoneOnce();
     SetPolishFormats();
 
     wSYSTEM.clear();
