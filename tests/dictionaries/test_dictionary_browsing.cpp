@@ -63,6 +63,7 @@ private slots:
     void init()
     {
         wSYSTEM.clear();
+        wSYSTEM.set(0, u"2"_s); // a user who may write
         wSYSTEM.set(2, u"JAN"_s);
         // The grid's two views share one delegate: an editor is handed only
         // to the view that opened it.
