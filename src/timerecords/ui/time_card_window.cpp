@@ -8,6 +8,7 @@
 #include "foundation/records/records.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/text/text_helpers.h"
+#include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/ui/print/report_preview.h"
 #include "foundation/ui/print/report_renderer.h"
 #include "platform/messages.h"
@@ -86,7 +87,7 @@ QLineEdit *hoursEdit(QWidget *parent, const QString &name)
     // finishes no editing and would keep the text without a word).
     static const QRegularExpression number(u"^\\d{0,4}([.,]\\d{0,4})?$"_s);
     edit->setValidator(new QRegularExpressionValidator(number, edit));
-    edit->setMaximumWidth(48);
+    edit->setMaximumWidth(ScaledWidth(48));
     edit->setAlignment(Qt::AlignRight);
     return edit;
 }
@@ -96,7 +97,7 @@ QLineEdit *readOnlyEdit(QWidget *parent, const QString &name)
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setReadOnly(true);
-    edit->setMaximumWidth(80);
+    edit->setMaximumWidth(ScaledWidth(80));
     edit->setAlignment(Qt::AlignRight);
     return edit;
 }
@@ -408,8 +409,10 @@ void TTMRF3::buildControls()
 void TTMRF3::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        FitAndCentre(this);
         FormShow();
+    }
 }
 
 void TTMRF3::FormShow()
