@@ -1,3 +1,4 @@
+#include "recording_messages.h"
 #include "test_main.h"
 #include "test_database.h"
 
@@ -19,25 +20,9 @@
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
+using tmr::test::RecordingMessages;
 
 namespace {
-
-// Takes every message as it comes (the engine's own text cannot be scripted).
-class RecordingMessages : public MessageService
-{
-public:
-    RecordingMessages() : m_previous(setMessageService(this)) {}
-    ~RecordingMessages() override { setMessageService(m_previous); }
-    bool show(const Message &message) override
-    {
-        shown.append(message);
-        return false;
-    }
-    QList<Message> shown;
-
-private:
-    MessageService *m_previous;
-};
 
 void type(QLineEdit *edit, const QString &text)
 {

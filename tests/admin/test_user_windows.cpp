@@ -1,6 +1,7 @@
 #include "test_main.h"
 #include "test_database.h"
 #include "login_fixture.h"
+#include "recording_messages.h"
 #include "scripted_messages.h"
 
 #include "admin/passwords.h"
@@ -33,25 +34,9 @@
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
+using tmr::test::RecordingMessages;
 
 namespace {
-
-// Takes every message without judging it (a database's own error text).
-class RecordingMessages : public MessageService
-{
-public:
-    RecordingMessages() : m_previous(setMessageService(this)) {}
-    ~RecordingMessages() override { setMessageService(m_previous); }
-    bool show(const Message &message) override
-    {
-        shown.append(message);
-        return false;
-    }
-    QList<Message> shown;
-
-private:
-    MessageService *m_previous;
-};
 
 void type(QLineEdit *edit, const QString &text)
 {

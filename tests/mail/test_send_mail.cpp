@@ -1,5 +1,6 @@
 #include "test_main.h"
 #include "test_database.h"
+#include "recording_messages.h"
 #include "scripted_messages.h"
 #include "mail_test_support.h"
 
@@ -24,6 +25,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
+using tmr::test::RecordingMessages;
 using tmr::test::ScriptedDesktop;
 using tmr::test::ScriptedMessages;
 using tmr::test::SmtpTestServer;
@@ -31,23 +33,6 @@ using tmr::test::SmtpTestServer;
 namespace {
 
 const QString caption = u"Błąd - wysyłka e-mail"_s;
-
-// Records every message box; used where a text holds the network's own words.
-class RecordingMessages : public MessageService
-{
-public:
-    RecordingMessages() { m_previous = setMessageService(this); }
-    ~RecordingMessages() override { setMessageService(m_previous); }
-    bool show(const Message &message) override
-    {
-        shown << message;
-        return false;
-    }
-    QList<Message> shown;
-
-private:
-    MessageService *m_previous = nullptr;
-};
 
 // File dialogs answering each request with the next scripted answer.
 class ScriptedDialogs : public FileDialogs

@@ -5,6 +5,7 @@
 // modes, the production calendar, the missing company, and closing with a
 // pending edit (also when its save fails).
 
+#include "recording_messages.h"
 #include "scripted_messages.h"
 #include "test_database.h"
 #include "test_main.h"
@@ -33,28 +34,10 @@
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
+using tmr::test::RecordingMessages;
 using namespace tmr::timerecords;
 
 namespace {
-
-// Answers every question with the answer given and keeps what was shown, for
-// errors whose text the engine writes.
-class RecordingMessages : public MessageService
-{
-public:
-    explicit RecordingMessages(bool answer) : m_answer(answer), m_previous(setMessageService(this)) {}
-    ~RecordingMessages() override { setMessageService(m_previous); }
-    bool show(const Message &message) override
-    {
-        shown.append(message);
-        return m_answer;
-    }
-    QList<Message> shown;
-
-private:
-    bool m_answer;
-    MessageService *m_previous;
-};
 
 const QDateTime now(QDate(2026, 6, 15), QTime(10, 30));
 
