@@ -37,31 +37,10 @@ constexpr bench::Spec spec{.name = "bench_reader_import",
 const QDate monthStart(2024, 1, 1);
 const QDate monthEnd(2024, 1, 31);
 
-// Two events on each working day: a morning and an afternoon part, a few
-// minutes apart per employee; every fifth employee works nights instead.
 void buildEvents(const QSqlDatabase &db, const QList<int> &employees)
 {
-    QList<QVariantList> rows;
-    for (qsizetype i = 0; i < employees.size(); ++i) {
-        const int id = employees[i];
-        const int jitter = int(i % 7);
-        for (QDate day = monthStart; day <= monthEnd; day = day.addDays(1)) {
-            if (day.dayOfWeek() > 5)
-                continue;
-            if (i % 5 == 4) {
-                rows.append({id, 0, 1, QDateTime(day, QTime(21, 50 + jitter)),
-                             QDateTime(day.addDays(1), QTime(2, jitter)), 0});
-                rows.append({id, 0, 1, QDateTime(day.addDays(1), QTime(2, 30)),
-                             QDateTime(day.addDays(1), QTime(6, 5)), 0});
-            } else {
-                rows.append({id, 0, 1, QDateTime(day, QTime(6, 55 + jitter % 5)), QDateTime(day, QTime(11, 0)), 0});
-                rows.append({id, 0, 1, QDateTime(day, QTime(11, 30)), QDateTime(day, QTime(15, jitter * 5)), 0});
-            }
-        }
-    }
-    bench::bulkInsert(db, u"zczytnik"_s,
-                      {u"ZCZ_KON_ID"_s, u"ZCZ_IDN"_s, u"ZCZ_TYP"_s, u"ZCZ_CZASOD"_s, u"ZCZ_CZASDO"_s, u"ZCZ_BLAD"_s},
-                      rows);
+    const QList<QVariantList> rows = bench::readerEventRows(employees, monthStart, monthEnd);
+    bench::insertReaderEvents(db, rows);
     std::printf("  %lld reader events\n", static_cast<long long>(rows.size()));
 }
 

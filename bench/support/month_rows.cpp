@@ -45,6 +45,36 @@ void bulkInsert(const QSqlDatabase &db, const QString &table, const QStringList 
     transaction.commit();
 }
 
+QList<QVariantList> readerEventRows(const QList<int> &employees, const QDate &first, const QDate &last)
+{
+    QList<QVariantList> rows;
+    for (qsizetype i = 0; i < employees.size(); ++i) {
+        const int id = employees[i];
+        const int jitter = int(i % 7);
+        for (QDate day = first; day <= last; day = day.addDays(1)) {
+            if (day.dayOfWeek() > 5)
+                continue;
+            if (i % 5 == 4) {
+                rows.append({id, 0, 1, QDateTime(day, QTime(21, 50 + jitter)),
+                             QDateTime(day.addDays(1), QTime(2, jitter)), 0});
+                rows.append({id, 0, 1, QDateTime(day.addDays(1), QTime(2, 30)),
+                             QDateTime(day.addDays(1), QTime(6, 5)), 0});
+            } else {
+                rows.append({id, 0, 1, QDateTime(day, QTime(6, 55 + jitter % 5)), QDateTime(day, QTime(11, 0)), 0});
+                rows.append({id, 0, 1, QDateTime(day, QTime(11, 30)), QDateTime(day, QTime(15, jitter * 5)), 0});
+            }
+        }
+    }
+    return rows;
+}
+
+void insertReaderEvents(const QSqlDatabase &db, const QList<QVariantList> &rows)
+{
+    bulkInsert(db, u"zczytnik"_s,
+               {u"ZCZ_KON_ID"_s, u"ZCZ_IDN"_s, u"ZCZ_TYP"_s, u"ZCZ_CZASOD"_s, u"ZCZ_CZASDO"_s, u"ZCZ_BLAD"_s},
+               rows);
+}
+
 QList<int> generateCompany(const QSqlDatabase &db, int count)
 {
     const int company =

@@ -42,6 +42,15 @@ void bulkInsert(const QSqlDatabase &db, const QString &table, const QStringList 
 // employment contract from 2020; returns the employees' ids.
 QList<int> generateCompany(const QSqlDatabase &db, int count);
 
+// Reader events of the working days first to last: a morning and an
+// afternoon part a few minutes apart per employee, every fifth employee
+// working nights instead; the rows of zczytnik's columns ZCZ_KON_ID,
+// ZCZ_IDN, ZCZ_TYP, ZCZ_CZASOD, ZCZ_CZASDO, ZCZ_BLAD.
+QList<QVariantList> readerEventRows(const QList<int> &employees, const QDate &first, const QDate &last);
+
+// Inserts event rows of readerEventRows' columns.
+void insertReaderEvents(const QSqlDatabase &db, const QList<QVariantList> &rows);
+
 // The month rows (TMR_MC = month) as written: every column but TMR_ID, by
 // employee; the baselines write exactly these again.
 struct RowSnapshot

@@ -65,30 +65,11 @@ void buildMarchRows(const QSqlDatabase &db, const QList<int> &employees)
 void buildReaderEvents(const QSqlDatabase &db, const QList<int> &employees)
 {
     const QDate first(BatchCompany::Year, BatchCompany::ImportMonth, 1);
-    const QDate last = first.addMonths(1).addDays(-1);
-    QList<QVariantList> rows;
-    for (qsizetype i = 0; i < employees.size(); ++i) {
-        const int id = employees[i];
-        const int jitter = int(i % 7);
-        for (QDate day = first; day <= last; day = day.addDays(1)) {
-            if (day.dayOfWeek() > 5)
-                continue;
-            if (i % 5 == 4) {
-                rows.append({id, 0, 1, QDateTime(day, QTime(21, 50 + jitter)),
-                             QDateTime(day.addDays(1), QTime(2, jitter)), 0});
-                rows.append({id, 0, 1, QDateTime(day.addDays(1), QTime(2, 30)),
-                             QDateTime(day.addDays(1), QTime(6, 5)), 0});
-            } else {
-                rows.append({id, 0, 1, QDateTime(day, QTime(6, 55 + jitter % 5)), QDateTime(day, QTime(11, 0)), 0});
-                rows.append({id, 0, 1, QDateTime(day, QTime(11, 30)), QDateTime(day, QTime(15, jitter * 5)), 0});
-            }
-        }
-        if (i % 20 == 0)
-            rows.append({id, 0, 1, QDateTime(QDate(2024, 4, 13), QTime(7, 0)), QVariant(QMetaType::fromType<QDateTime>()), 0});
-    }
-    bench::bulkInsert(db, u"zczytnik"_s,
-                      {u"ZCZ_KON_ID"_s, u"ZCZ_IDN"_s, u"ZCZ_TYP"_s, u"ZCZ_CZASOD"_s, u"ZCZ_CZASDO"_s, u"ZCZ_BLAD"_s},
-                      rows);
+    QList<QVariantList> rows = bench::readerEventRows(employees, first, first.addMonths(1).addDays(-1));
+    for (qsizetype i = 0; i < employees.size(); i += 20)
+        rows.append({employees[i], 0, 1, QDateTime(QDate(2024, 4, 13), QTime(7, 0)),
+                     QVariant(QMetaType::fromType<QDateTime>()), 0});
+    bench::insertReaderEvents(db, rows);
 }
 
 QString valueText(const QVariant &value)
