@@ -555,7 +555,11 @@ void TSLOWNIKF::editMemo()
     editor.ZRODLO = nullptr;
     if (row.isEditing()) {
         DefaultNullFields(row);
-        row.post();
+        try {
+            row.post();
+        } catch (...) {
+            ReportWriteError(WriteAction::Save, u"tekstu wpisu słownika"_s);
+        }
     }
 }
 
