@@ -12,12 +12,17 @@ namespace tmr {
 StatusBar::StatusBar(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("StatusBar1"));
-    auto *layout = new QHBoxLayout(this);
+    // The panels sit in a row of their own natural width: in a narrow window
+    // they are cut off at its edge, never squeezed over each other, and they
+    // do not make the window wider.
+    auto *row = new QWidget(this);
+    auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 1, 0, 1);
     layout->setSpacing(2);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     int index = 0;
     for (const StatusPanelDefinition &definition : statusPanelDefinitions()) {
-        auto *label = new QLabel(definition.text.toString(), this);
+        auto *label = new QLabel(definition.text.toString(), row);
         label->setObjectName(QStringLiteral("StatusBar1_panel") + QString::number(index++));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -26,10 +31,7 @@ StatusBar::StatusBar(QWidget *parent) : QFrame(parent)
         m_widths.append(definition.width);
         fitPanel(index - 1);
     }
-    layout->addStretch(1);
-    // The panels keep their widths in a narrow window and are cut off at
-    // its edge; they do not make the window wider.
-    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    row->move(0, 0);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     setMinimumHeight(layout->sizeHint().height());
 }
