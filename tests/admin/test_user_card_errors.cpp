@@ -1,3 +1,4 @@
+#include "keyboard_typing.h"
 #include "recording_messages.h"
 #include "test_main.h"
 #include "test_database.h"
@@ -21,17 +22,7 @@
 using namespace Qt::StringLiterals;
 using namespace tmr;
 using tmr::test::RecordingMessages;
-
-namespace {
-
-void type(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
-
-} // namespace
+using tmr::test::type;
 
 // A save of the user card that the database or the card refuses: an
 // ordinary user reads only the program's Polish message, the service

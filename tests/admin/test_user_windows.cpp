@@ -1,6 +1,7 @@
 #include "test_main.h"
 #include "test_database.h"
 #include "login_fixture.h"
+#include "keyboard_typing.h"
 #include "recording_messages.h"
 #include "scripted_messages.h"
 
@@ -35,15 +36,9 @@
 using namespace Qt::StringLiterals;
 using namespace tmr;
 using tmr::test::RecordingMessages;
+using tmr::test::type;
 
 namespace {
-
-void type(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
 
 const QString passwordCaption = QString::fromUtf16(admin::PasswordChangeCaption);
 
