@@ -1,5 +1,6 @@
 #include "admin/ui/admin_windows.h"
 #include "dictionaries/ui/install_windows.h"
+#include "employees/ui/install_windows.h"
 #include "foundation/ui/shell/program_startup.h"
 #include "timerecords/ui/install_windows.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char **argv)
 {
     tmr::dictionaries::installWindows();
     tmr::admin::installWindows();
+    tmr::employees::installWindows();
     tmr::timerecords::installWindows();
     return tmr::RunProgram(argc, argv);
 }

@@ -1,0 +1,9 @@
+#include "employees/ui/install_windows.h"
+
+namespace tmr::employees {
+
+void installWindows()
+{
+}
+
+} // namespace tmr::employees
