@@ -1,6 +1,7 @@
 #include "admin/ui/admin_windows.h"
 #include "dictionaries/ui/install_windows.h"
 #include "employees/ui/install_windows.h"
+#include "foundation/ui/shell/main_window_actions.h"
 #include "foundation/ui/shell/program_startup.h"
 #include "timerecords/ui/install_windows.h"
 
@@ -8,6 +9,7 @@
 // start-up sequence runs.
 int main(int argc, char **argv)
 {
+    tmr::installMainWindowActions();
     tmr::dictionaries::installWindows();
     tmr::admin::installWindows();
     tmr::employees::installWindows();

@@ -157,32 +157,4 @@ int unusedPort()
     return server.serverPort();
 }
 
-ScriptedDesktop::ScriptedDesktop()
-{
-    m_previous = tmr::setDesktopServices(this);
-}
-
-ScriptedDesktop::~ScriptedDesktop()
-{
-    tmr::setDesktopServices(m_previous);
-}
-
-bool ScriptedDesktop::openUrl(const QUrl &url)
-{
-    opened << url;
-    return opensSucceed;
-}
-
-bool ScriptedDesktop::startDetached(const QString &program, const QStringList &arguments,
-                                    const QString &workingDirectory)
-{
-    started << Start{program, arguments, workingDirectory};
-    return startsSucceed;
-}
-
-QString ScriptedDesktop::findExecutable(const QString &name)
-{
-    return executables.value(name);
-}
-
 } // namespace tmr::test

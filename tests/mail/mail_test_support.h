@@ -2,9 +2,7 @@
 
 // What the mail tests share: a loopback SMTP server (tests/mail/smtp_server.py
 // on Debian's python3-aiosmtpd) and the messages it received, a self-signed
-// certificate for its TLS, and scripted desktop services.
-
-#include "platform/desktop_services.h"
+// certificate for its TLS.
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -92,38 +90,5 @@ private:
 
 // A port on 127.0.0.1 that nothing listens on (just freed).
 int unusedPort();
-
-// Desktop services of a test: executables are found only where the test
-// says, every start and open is recorded, and each answers as scripted.
-class ScriptedDesktop : public tmr::DesktopServices
-{
-public:
-    ScriptedDesktop();
-    ~ScriptedDesktop() override;
-    ScriptedDesktop(const ScriptedDesktop &) = delete;
-    ScriptedDesktop &operator=(const ScriptedDesktop &) = delete;
-
-    struct Start
-    {
-        QString program;
-        QStringList arguments;
-        QString workingDirectory;
-    };
-
-    QMap<QString, QString> executables;   // name -> full path
-    bool startsSucceed = true;
-    bool opensSucceed = true;
-
-    QList<Start> started;
-    QList<QUrl> opened;
-
-    bool openUrl(const QUrl &url) override;
-    bool startDetached(const QString &program, const QStringList &arguments,
-                       const QString &workingDirectory) override;
-    QString findExecutable(const QString &name) override;
-
-private:
-    tmr::DesktopServices *m_previous = nullptr;
-};
 
 } // namespace tmr::test

@@ -3,6 +3,7 @@
 #include "recording_messages.h"
 #include "scripted_messages.h"
 #include "mail_test_support.h"
+#include "scripted_desktop.h"
 
 #include "foundation/data/data_module.h"
 #include "foundation/records/records.h"

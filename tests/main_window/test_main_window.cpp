@@ -15,12 +15,14 @@
 #include "foundation/data/user_settings.h"
 #include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/ui/shell/main_window.h"
+#include "foundation/ui/shell/main_window_actions.h"
 #include "foundation/ui/shell/ribbon.h"
 #include "foundation/ui/shell/status_bar.h"
 #include "platform/settings.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -289,6 +291,47 @@ private slots:
 
         window.findAction(u"Action10"_s)->trigger();
         QCOMPARE(ran, QStringList{u"Action10"_s});
+    }
+
+    // With the foundation's own actions installed and no suite library, the
+    // hidden actions are those of windows other areas register and the
+    // probed module calls.
+    void foundationActionsInstalled()
+    {
+        TOKNOF window;
+        installMainWindowActions();
+        const auto uninstall = qScopeGuard([&window] {
+            for (const QAction *action : window.actionList())
+                setOpener<MainWindowActionOpener>(action->objectName(), {});
+            setOpener(ShowPendingActivitiesHook, {});
+        });
+        window.show();
+        QStringList hidden;
+        for (const QAction *action : window.actionList()) {
+            const QString name = action->objectName();
+            if (!action->isVisible() && !name.startsWith(u"Klaw"_s) && !name.startsWith(u"Prog"_s))
+                hidden.append(name);
+        }
+        hidden.sort();
+        QStringList expected{
+            // windows of the administration, dictionaries, registers, calendar and office areas
+            u"Action10"_s, u"Action12"_s, u"Action16"_s, u"ActZad1"_s, u"ActZad3"_s, u"Action3"_s, u"Action11"_s,
+            u"Action14"_s, u"Action21"_s, u"ActPar1"_s, u"ActPar4"_s, u"ActPar6"_s, u"ActPar7"_s, u"ActSlo8"_s,
+            u"ActSlo11"_s, u"ActSlo12"_s, u"ActSlo14"_s, u"ActSlo15"_s, u"Action5"_s, u"Action6"_s, u"Action9"_s,
+            u"Action17"_s, u"Action18"_s, u"Action19"_s, u"Action20"_s, u"Action24"_s, u"Action25"_s,
+            u"Action26"_s, u"Action7"_s, u"Action15"_s,
+            // module calls whose library is missing
+            u"ActSlo1"_s, u"ActSlo2"_s, u"ActSlo3"_s, u"ActSlo4"_s, u"ActSlo5"_s, u"ActSlo6"_s, u"ActSlo7"_s,
+            u"ActSlo13"_s, u"ASprzedaz"_s, u"AZakupy"_s, u"AKasa"_s, u"AMagazyn"_s, u"ARozrachunki"_s,
+            u"ADzialania"_s, u"Action22"_s, u"Action23"_s,
+            // by their own rules: an empty "Pomocnik", run at show only, no
+            // company catalogue, the hidden JPK
+            u"Action8"_s, u"ActionMonit"_s, u"Action2"_s, u"JPK"_s,
+        };
+        expected.sort();
+        QCOMPARE(hidden, expected);
+        for (const QString &shown : {u"ActPar2"_s, u"ActPar3"_s, u"ActPar5"_s, u"ActZad2"_s, u"Action1"_s})
+            QVERIFY2(visible(window, shown), qPrintable(shown));
     }
 
     // An administrator without restriction bits, outside service mode and

@@ -1,12 +1,12 @@
 #include "foundation/modules/suite_programs.h"
 #include "foundation/records/records.h"
 #include "foundation/data/registry_settings.h"
+#include "platform/desktop_services.h"
 #include "platform/messages.h"
 #include "platform/process_list.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 
 using namespace Qt::StringLiterals;
 
@@ -42,7 +42,7 @@ SuiteProgramEnvironment productionSuiteProgramEnvironment()
     environment.runningExecutables = runningExecutableNames;
     environment.programFolder = QCoreApplication::applicationDirPath();
     environment.start = [](const QString &executable, const QStringList &arguments, const QString &workingFolder) {
-        return QProcess::startDetached(executable, arguments, workingFolder);
+        return startDetached(executable, arguments, workingFolder);
     };
     return environment;
 }

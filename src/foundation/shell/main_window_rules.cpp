@@ -7,13 +7,16 @@
 #include "foundation/data/query_errors.h"
 #include "foundation/records/records.h"
 #include "foundation/data/rights.h"
+#include "foundation/data/user_settings.h"
 #include "foundation/modules/suite_programs.h"
 #include "foundation/text/text_helpers.h"
+#include "platform/desktop_services.h"
 #include "platform/settings.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +45,31 @@ constexpr LauncherProgram launcher[LauncherProgramCount] = {
     {u"Finanse i księgowość", u"ORB_FK.exe"},
     {u"Analizy", u"ORB_ANALIZY.exe"},
     {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
+};
+
+namespace L = SuiteLibrary;
+namespace E = SuiteExport;
+
+constexpr SuiteModuleCall moduleCalls[] = {
+    {u"ActPar3", L::Cash, E::CashPrintSettings, true},
+    {u"ActPar5", L::Cash, E::CashTransfers},
+    {u"Action23", L::Sms, E::SmsSettings},
+    {u"ActZad2", L::ImportExport, E::ImportExportMain},
+    {u"ActSlo1", L::Contractors, E::ContractorCatalogue, true, u"0"},
+    {u"ActSlo2", L::Goods, E::GoodsCatalogue, true, u"0", 11, u"A"},
+    {u"ActSlo3", L::Employees, E::EmployeeCatalogue, true, u"0", 13, u"P"},
+    {u"ActSlo7", L::Goods, E::Machines, true, u"0"},
+    {u"ActSlo4", L::Employees, E::EmployeeGroups, false, u"0"},
+    {u"ActSlo5", L::Units, E::Units, true, u"0"},
+    {u"ActSlo6", L::Units, E::TaxOffices, false, u"0"},
+    {u"ActSlo13", L::Vehicles, E::Vehicles},
+    {u"ASprzedaz", L::Sales, E::SalesMain, true},
+    {u"AZakupy", L::Purchases, E::PurchasesMain, true},
+    {u"AKasa", L::Cash, E::CashMain},
+    {u"AMagazyn", L::Warehouse, E::WarehouseMain, true},
+    {u"ARozrachunki", L::Settlements, E::Settlements, true},
+    {u"ADzialania", L::Activities, E::ActivitiesMain, true},
+    {u"Action22", L::Activities, E::PendingActivities},
 };
 
 // The library probe: the loader answers 0 when the library can be called.
@@ -191,6 +219,80 @@ bool SuiteActionAllowed(QStringView name, const MainWindowContext &context)
     if (name == u"Action23")
         return present(SuiteLibrary::Sms); // the probe itself answers yes in service mode
     return true;
+}
+
+std::span<const SuiteModuleCall> suiteModuleCalls()
+{
+    return moduleCalls;
+}
+
+const SuiteModuleCall *findSuiteModuleCall(QStringView action)
+{
+    for (const SuiteModuleCall &call : moduleCalls)
+        if (call.action == action)
+            return &call;
+    return nullptr;
+}
+
+QString SettlementsLibraryForOwnCompany()
+{
+    db::Query q(dataModule().POLACZENIE(), u"SELECT KON_CRM1, KON_CRM2 FROM hkontrah WHERE KON_ID = :KON_ID"_s);
+    q.bind(u":KON_ID"_s, wSYSTEM[9].toInt()).exec();
+    const bool variant = q.next() && !q.value(0).isNull() && !q.value(1).isNull() && q.value(0).toDouble() == 1.0
+        && q.value(1).toDouble() == 2.0;
+    return QString::fromUtf16(variant ? SuiteLibrary::SettlementsVariant : SuiteLibrary::Settlements);
+}
+
+void RunSuiteModuleCall(const SuiteModuleCall &call)
+{
+    const QString library = call.action == u"ARozrachunki" ? SettlementsLibraryForOwnCompany()
+                                                            : QString::fromUtf16(call.library);
+    wPARAM.clear();
+    if (call.slot0and1) {
+        wPARAM.set(0, QString::fromUtf16(call.slot0and1));
+        wPARAM.set(1, QString::fromUtf16(call.slot0and1));
+    }
+    if (call.extraSlot >= 0)
+        wPARAM.set(call.extraSlot, QString::fromUtf16(call.extraValue));
+    CallModule(library, QString::fromUtf16(call.exportName), true);
+}
+
+void OpenHelperTarget(const QString &target)
+{
+    const QString text = target.trimmed();
+    if (text.isEmpty())
+        return;
+    if (text.startsWith(u"www."_s, Qt::CaseInsensitive)) {
+        openUrl(QUrl(u"http://"_s + text));
+        return;
+    }
+    // A scheme of two or more letters: "C:\..." is a Windows drive, not one.
+    const QUrl url(text, QUrl::StrictMode);
+    if (url.isValid() && url.scheme().size() > 1)
+        openUrl(url);
+    else
+        openFile(text);
+}
+
+int UserSettingNumber(int number)
+{
+    bool ok = false;
+    const int value = UserSetting(number).trimmed().toInt(&ok);
+    return ok ? value : 0;
+}
+
+void StartReminderMonitorWhenDue()
+{
+    if (qint64(UserSettingNumber(UserReminderInterval)) * 60000 > 0)
+        RunSuiteProgram(ReminderMonitorProgram());
+}
+
+void ShowPendingActivities()
+{
+    if (UserSetting(UserActivities) != u"1"_s)
+        return;
+    wPARAM.clear();
+    CallModule(QString::fromUtf16(SuiteLibrary::Activities), QString::fromUtf16(SuiteExport::PendingActivities));
 }
 
 std::span<const LauncherProgram> launcherPrograms()

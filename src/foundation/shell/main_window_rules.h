@@ -31,10 +31,81 @@ inline constexpr char16_t Units[] = u"JEDNOSTKI";
 inline constexpr char16_t Vehicles[] = u"SAMOCHODY";
 inline constexpr char16_t Sms[] = u"SMS";
 inline constexpr char16_t TaxAuditFile[] = u"JPK";
+inline constexpr char16_t ImportExport[] = u"EKSPIMP";
 } // namespace SuiteLibrary
+
+// The exports of those libraries the main window calls, by role.
+namespace SuiteExport {
+inline constexpr char16_t SalesMain[] = u"SPRZEDAZ";
+inline constexpr char16_t PurchasesMain[] = u"ZAKUPY";
+inline constexpr char16_t WarehouseMain[] = u"MAGAZYN";
+inline constexpr char16_t CashMain[] = u"KASA";
+inline constexpr char16_t CashPrintSettings[] = u"PARAMKPKW";
+inline constexpr char16_t CashTransfers[] = u"PRZELEW2";
+inline constexpr char16_t Settlements[] = u"ROZRACH";
+inline constexpr char16_t ActivitiesMain[] = u"DZIALANIA";
+inline constexpr char16_t PendingActivities[] = u"DZIALANIA_ZALEGLE";
+inline constexpr char16_t ContractorCatalogue[] = u"KATALOG";
+inline constexpr char16_t GoodsCatalogue[] = u"KATALOG";
+inline constexpr char16_t Machines[] = u"MASZYNA";
+inline constexpr char16_t EmployeeCatalogue[] = u"KATALOG";
+inline constexpr char16_t EmployeeGroups[] = u"GRUPY";
+inline constexpr char16_t Units[] = u"JEDNOSTKI";
+inline constexpr char16_t TaxOffices[] = u"URZAD";
+inline constexpr char16_t Vehicles[] = u"SAMOCHODY";
+inline constexpr char16_t SmsSettings[] = u"KONFIGURACJA";
+inline constexpr char16_t ImportExportMain[] = u"EKSPIMP";
+} // namespace SuiteExport
 
 // The start export of the tax-audit-file library (the hidden action JPK).
 inline constexpr char16_t TaxAuditFileExport[] = u"JPK";
+
+// One main-window action that calls a module library of the suite: wPARAM
+// is zero-filled, the given slots set, and the library's export called with
+// failure reporting on. refreshesDate: the library may change the working
+// date, so status panel 4 is set again afterwards.
+struct SuiteModuleCall
+{
+    QStringView action;
+    const char16_t *library;
+    const char16_t *exportName;
+    bool refreshesDate = false;
+    const char16_t *slot0and1 = nullptr;   // slots 0 and 1, when set
+    int extraSlot = -1;                    // one more slot set, when >= 0
+    const char16_t *extraValue = nullptr;
+};
+// Every module-call action of the main window, in the window's order.
+std::span<const SuiteModuleCall> suiteModuleCalls();
+// The module call of that action, or nullptr.
+const SuiteModuleCall *findSuiteModuleCall(QStringView action);
+
+// The settlements library for the own company (wSYSTEM slot 9): the variant
+// library when its KON_CRM1 is 1 and KON_CRM2 is 2, otherwise (NULL
+// included) the settlements library.
+QString SettlementsLibraryForOwnCompany();
+
+// Runs the call; "(r) Rozrachunki" picks its library by the own company.
+// The export's result is not used.
+void RunSuiteModuleCall(const SuiteModuleCall &call);
+
+// "Pomocnik" (slot 28) and "Pomocnik F1" (slot 29): the document or web
+// address in the slot, opened with the desktop's default program. An
+// address (with a scheme such as "https:" or starting "www.") goes to
+// openUrl, anything else is a document for openFile; an empty text opens
+// nothing.
+void OpenHelperTarget(const QString &target);
+
+// ActionMonit: starts the reminder monitor when user setting 8 (minutes; a
+// text that is not a number counts 0) times 60000 is greater than 0.
+void StartReminderMonitorWhenDue();
+
+// ShowPendingActivities: with user setting 7 "1", wPARAM is zero-filled and
+// the activities library's pending export is called without failure
+// reporting.
+void ShowPendingActivities();
+
+// A user setting read as a whole number; a text that is not one counts 0.
+int UserSettingNumber(int number);
 
 // The six panels of the status bar, left to right.
 enum StatusPanel : int {

@@ -505,6 +505,17 @@ void TOKNOF::StatusBar1DblClick(const QPoint &position)
     StatusBar1->setPanelText(PanelDate, wSYSTEM[24]);
 }
 
+void TOKNOF::FollowUserParameters()
+{
+    const int height = UserSettingNumber(UserMessenger);
+    const QWidget *grid = PKOM->findChild<QWidget *>(u"DKOM"_s);
+    const bool gridVisible = grid && !grid->isHidden();
+    if ((height == 0 && gridVisible) || (height > 0 && !gridVisible))
+        runOpener(MessengerHook, *this, 0);
+    runOpener(ShowRemindersAtStartHook);
+    runOpener(ShowPendingActivitiesHook);
+}
+
 void TOKNOF::Action2Execute()
 {
     const std::function<std::optional<int>()> chooseCompany = opener(CompanyCatalogueOpener);

@@ -135,6 +135,12 @@ public slots:
     // A double click at that point of the status bar: to the right of the
     // first four panels it changes the working date of the login.
     void StatusBar1DblClick(const QPoint &position);
+    // What follows the user parameters window TSYSF35 ("Użytkownika"): the
+    // messenger follows user setting 1 (its panel height; a text that is
+    // not a number counts 0) and runs in mode 0 when the setting is 0 while
+    // its grid DKOM is visible, or above 0 while the grid is hidden or
+    // absent; then the reminders and the pending activities run again.
+    void FollowUserParameters();
     // "Zmiana Firmy": the company switch.
     void Action2Execute();
     // The spare action Klaw<number> (1 to 10).

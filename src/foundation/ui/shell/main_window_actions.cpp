@@ -1,0 +1,29 @@
+#include "foundation/ui/shell/main_window_actions.h"
+
+#include "foundation/records/records.h"
+#include "foundation/shell/main_window_rules.h"
+#include "foundation/ui/print/line_print_window.h"
+#include "foundation/ui/shell/main_window.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tmr {
+
+void installMainWindowActions()
+{
+    for (const SuiteModuleCall &call : suiteModuleCalls()) {
+        const SuiteModuleCall *entry = &call;
+        setOpener<MainWindowActionOpener>(call.action.toString(), [entry](TOKNOF &window) {
+            RunSuiteModuleCall(*entry);
+            if (entry->refreshesDate)
+                window.FormActivate();
+        });
+    }
+    setOpener<MainWindowActionOpener>(u"ActPar2"_s, [](TOKNOF &) { showLinePrintWindowModal(); });
+    setOpener<MainWindowActionOpener>(u"Action8"_s, [](TOKNOF &) { OpenHelperTarget(wSYSTEM[28]); });
+    setOpener<MainWindowActionOpener>(u"Action1"_s, [](TOKNOF &) { OpenHelperTarget(wSYSTEM[29]); });
+    setOpener<MainWindowActionOpener>(u"ActionMonit"_s, [](TOKNOF &) { StartReminderMonitorWhenDue(); });
+    setOpener(ShowPendingActivitiesHook, std::function<void()>(&ShowPendingActivities));
+}
+
+} // namespace tmr
