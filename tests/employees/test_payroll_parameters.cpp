@@ -1,3 +1,4 @@
+#include "recording_messages.h"
 #include "scripted_messages.h"
 #include "test_database.h"
 #include "test_main.h"
@@ -228,6 +229,18 @@ private slots:
         QCOMPARE(PayrollParameters(PayrollKind::K).value(7), PayrollParameterMissing);
         QCOMPARE(PayrollParameters(PayrollKind::K).value(16).toText(), u"1.6000"_s); // 160 %
         QVERIFY(rowsOf(PayrollKind::K, 6).isEmpty());
+    }
+
+    // A database error is shown, the result is false, and the failed load
+    // is not remembered: the next request reads again.
+    void databaseError()
+    {
+        db::executeDirect(db(), u"DROP TABLE zparam"_s);
+        test::RecordingMessages messages;
+        QVERIFY(!LookupPayrollParameter(db(), PayrollKind::Z, m_date));
+        QVERIFY(!LookupPayrollParameter(db(), PayrollKind::Z, m_date));
+        QCOMPARE(messages.shown.size(), 2);
+        QCOMPARE(messages.shown[0].kind, MessageKind::Error);
     }
 };
 

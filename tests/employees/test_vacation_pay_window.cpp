@@ -3,6 +3,7 @@
 #include "test_main.h"
 #include "time_fixture.h"
 
+#include "db/query.h"
 #include "employees/ui/install_windows.h"
 #include "employees/ui/vacation_pay_window.h"
 #include "foundation/data/registry_settings.h"
