@@ -2,7 +2,6 @@
 
 #include "db/query.h"
 #include "foundation/data/number_mask.h"
-#include "foundation/data/registry_settings.h"
 #include "foundation/print/line_printer.h"
 #include "foundation/print/table_printer.h"
 #include "foundation/records/polish_formats.h"
@@ -42,11 +41,6 @@ QString withValues(QString line, const QString &amount, const QString &hours)
 }
 
 } // namespace
-
-QString VacationPaySheetSeparator()
-{
-    return DecimalSeparatorSetting();
-}
 
 VacationPaySheetTexts FormatVacationPaySheet(const VacationPayBase &base, const QString &separator)
 {

@@ -19,7 +19,8 @@ namespace tmr::employees {
 
 // The texts of the sheet. Amounts are written into "#####9" + separator +
 // "99", hourly bases into "#####9" + separator + "9999" (the total into the
-// amounts' mask), hours as plain numbers.
+// amounts' mask), hours as plain numbers. The window takes the separator
+// from DecimalSeparatorSetting().
 struct VacationPaySheetTexts
 {
     QString fixedAmount;
@@ -34,10 +35,6 @@ struct VacationPaySheetTexts
     QString variableHourlyBase;
     QString totalHourlyBase;
 };
-
-// The decimal separator of the sheet's masks: registry setting 5 without
-// blanks, or the program's decimal separator when that is empty.
-QString VacationPaySheetSeparator();
 
 VacationPaySheetTexts FormatVacationPaySheet(const VacationPayBase &base, const QString &separator);
 

@@ -1,6 +1,7 @@
 #include "employees/ui/vacation_pay_window.h"
 
 #include "foundation/data/data_module.h"
+#include "foundation/data/registry_settings.h"
 #include "foundation/print/line_printer.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/window_sizes.h"
@@ -117,7 +118,7 @@ void TPLACEF18::FormShow()
     setWindowTitle(ServiceCaption(u"Podstawa dla urlopu"_s, objectName()));
     const std::optional<VacationPayBase> base =
         ComputeVacationPayBase(dataModule().POLACZENIE(), KON_ID, UPR_OD);
-    m_texts = base ? FormatVacationPaySheet(*base, VacationPaySheetSeparator()) : VacationPaySheetTexts{};
+    m_texts = base ? FormatVacationPaySheet(*base, DecimalSeparatorSetting()) : VacationPaySheetTexts{};
     EPodstawaS->setText(m_texts.fixedAmount);
     EGodzinyS->setText(m_texts.fixedHours);
     EStawkaS->setText(m_texts.fixedHourlyBase);
