@@ -266,6 +266,26 @@ TableDef payrollAmountsTable()
     return t;
 }
 
+// Dated payroll parameters of kind 'K' or 'Z' (and others the payroll
+// program keeps), per own company; company 0 holds the defaults of every
+// company. An open-ended row has no ULP_DATA_DO.
+TableDef payrollParametersTable()
+{
+    TableDef t(u"zparam"_s);
+    t.identity(u"ULP_ID"_s)
+        .integer(u"ULP_FIRMA"_s)
+        .fixedChar(u"ULP_OZN"_s, 1)
+        .integer(u"ULP_KOD"_s)
+        .varchar(u"ULP_NAZWA"_s, 100)
+        .money(u"ULP_KWOTA"_s)
+        .date(u"ULP_DATA_OD"_s)
+        .date(u"ULP_DATA_DO"_s)
+        .dateTime(u"ULP_DATA_ZMI"_s)
+        .varchar(u"ULP_NICK_ZMI"_s, nickWidth)
+        .index({u"ULP_OZN"_s, u"ULP_FIRMA"_s, u"ULP_KOD"_s});
+    return t;
+}
+
 } // namespace
 
 void registerSchema()
@@ -278,6 +298,7 @@ void registerSchema()
     c.declare(payrollLinesTable());
     c.declare(payrollListsTable());
     c.declare(payrollAmountsTable());
+    c.declare(payrollParametersTable());
 }
 
 } // namespace tmr::employees

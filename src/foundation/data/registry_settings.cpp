@@ -1,4 +1,6 @@
 #include "foundation/data/registry_settings.h"
+#include "foundation/records/polish_formats.h"
+#include "foundation/text/text_helpers.h"
 
 #include <QDir>
 #include <array>
@@ -86,6 +88,12 @@ QString RegistrySetting(int number, const std::optional<QString> &newValue)
     if (!file.sync())
         return {};
     return file.value(definition->key, definition->name);
+}
+
+QString DecimalSeparatorSetting()
+{
+    const QString separator = RemoveSpaces(RegistrySetting(RegDecimalSeparator));
+    return separator.isEmpty() ? QString(CurrentFormats().decimalSeparator) : separator;
 }
 
 } // namespace tmr

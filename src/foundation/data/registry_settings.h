@@ -44,4 +44,9 @@ QString pathInFolder(const QString &folder, const QString &fileName);
 // when the settings file cannot be read or written.
 QString RegistrySetting(int number, const std::optional<QString> &newValue = std::nullopt);
 
+// The decimal separator of exported and printed numbers: registry setting 5
+// ("Sposób oddzielenia miejsc dziesiętnych") without blanks, or the
+// program's decimal separator (",") when that is empty.
+QString DecimalSeparatorSetting();
+
 } // namespace tmr

@@ -125,11 +125,7 @@ QString formatSection(double value, const QString &section)
 
 QString shortestNumber(double value)
 {
-    if (!std::isfinite(value))
-        return {};
-    QString text = QString::number(value, 'g', 15);
-    text.replace(u'.', CurrentFormats().decimalSeparator);
-    return text;
+    return formatPlainNumber(value);
 }
 
 // A date-time format of the program's notation as a pattern of formatDateTime.

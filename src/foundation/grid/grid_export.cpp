@@ -66,8 +66,7 @@ QString GridExportKeptCharacters()
 
 QString GridExportDecimalSeparator()
 {
-    const QString separator = RemoveSpaces(RegistrySetting(RegDecimalSeparator));
-    return separator.isEmpty() ? QString(CurrentFormats().decimalSeparator) : separator;
+    return DecimalSeparatorSetting();
 }
 
 QByteArray GridExportText(const GridExportData &data, bool withFieldNames, const QString &decimalSeparator)

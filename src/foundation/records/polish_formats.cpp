@@ -246,6 +246,15 @@ QString formatLongTime(const QTime &time)
     return time.isValid() ? formatDateTime(table().longTimeFormat, {}, time) : QString();
 }
 
+QString formatPlainNumber(double value)
+{
+    if (!std::isfinite(value))
+        return {};
+    QString text = QString::number(value, 'g', 15);
+    text.replace(u'.', table().decimalSeparator);
+    return text;
+}
+
 QString formatNumber(double value, int decimals)
 {
     if (!std::isfinite(value))

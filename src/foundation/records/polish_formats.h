@@ -64,6 +64,10 @@ QString formatLongTime(const QTime &time);      // "08:05:09"
 // "-" for a negative value. The double's exact value is rounded, an exact
 // half away from zero. NaN and infinity give an empty text.
 QString formatNumber(double value, int decimals);
+// "1234,5", "43,12", "84": the shortest text that reads back as the value,
+// with the decimal separator and no thousands separators (a number as its
+// plain text). NaN and infinity give an empty text.
+QString formatPlainNumber(double value);
 // "1 234,50 zł", "-1 234,50 zł": two decimals, halves away from zero.
 QString formatCurrency(Money value);
 
