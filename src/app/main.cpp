@@ -1,6 +1,7 @@
 #include "admin/ui/admin_windows.h"
 #include "dictionaries/ui/install_windows.h"
 #include "employees/ui/install_windows.h"
+#include "foundation/ui/print/report_designer_window.h"
 #include "foundation/ui/shell/program_startup.h"
 #include "timerecords/ui/install_windows.h"
 
@@ -12,5 +13,8 @@ int main(int argc, char **argv)
     tmr::admin::installWindows();
     tmr::employees::installWindows();
     tmr::timerecords::installWindows();
+    // The template editor is the program's own; the module library has none.
+    tmr::setOpener(tmr::ReportDesignerOpener,
+                   std::function<void(QWidget *)>([](QWidget *owner) { tmr::OpenReportDesigner(owner); }));
     return tmr::RunProgram(argc, argv);
 }
