@@ -238,12 +238,13 @@ private slots:
         QCOMPARE(drawn.red(), 0);
     }
 
-    // Characters without a pattern are left out, "*" among them.
+    // Characters without a pattern are left out, "*" among them; data
+    // without any character to show has no bars at all.
     void code39LeavesOutCharactersWithoutPattern()
     {
         QCOMPARE(tmr::code39Text(u"p-1 2ą*/"_s), u"*P-1 2/*"_s);
-        QCOMPARE(tmr::code39Pattern(QString()), expectedPattern(u"**"_s));
-        QCOMPARE(tmr::code39Modules(tmr::code39Pattern(QString())), 2 * 15 + 1);
+        QCOMPARE(tmr::code39Modules(tmr::code39Pattern(u"A"_s)), 3 * 15 + 2);
+        QCOMPARE(tmr::code39Pattern(u"ą*"_s), QString());
     }
 
     // A list item that is not a whole number refuses the report before any
@@ -387,6 +388,9 @@ private slots:
         QCOMPARE(cardDoc.pageCount(), 1);
         const QStringList texts = cardDoc.pageTexts(0);
         QVERIFY2(texts.contains(u"Wiśniewski Piotr"_s), qPrintable(texts.join(u'|')));
+        // The title opens the page; the column headers follow it.
+        QVERIFY(cardDoc.pages.at(0).findText(u"Karta zasiłkowa"_s)->rect.bottom()
+                <= cardDoc.pages.at(0).findText(u"Od"_s)->rect.top());
         for (const QString &expected : {u"2020-11-02"_s, u"2020-11-06"_s, u" Zwolnienie lekarskie"_s, u"5 "_s,
                                         u"Strona 1/1"_s})
             QVERIFY2(texts.contains(expected), qPrintable(expected + u" in "_s + texts.join(u'|')));

@@ -51,8 +51,11 @@ QString code39Text(const QString &data)
 
 QString code39Pattern(const QString &data)
 {
+    const QString text = code39Text(data);
+    if (text.size() <= 2)
+        return {};
     QString pattern;
-    for (const QChar c : code39Text(data)) {
+    for (const QChar c : text) {
         if (!pattern.isEmpty())
             pattern += u'n';
         pattern += QString::fromUtf16(elementsOf(c));

@@ -17,7 +17,8 @@ QString code39Text(const QString &data);
 
 // The elements of the data's bar code (start and stop added), bars and
 // spaces in turn from the first bar: "n" narrow, "w" wide, a narrow space
-// ("n") between two characters. "" gives the pattern of "**".
+// ("n") between two characters. Empty when the data has no character with
+// a pattern: a bar code of nothing is not drawn.
 QString code39Pattern(const QString &data);
 
 // Width of the pattern in narrow elements (a wide one counts three).

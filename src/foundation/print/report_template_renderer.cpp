@@ -341,13 +341,25 @@ ReportDocument Renderer::render()
     document.orientation = m_t.orientation;
     document.printerName = m_t.printerName;
     ReportLayout layout(document, m_measure, m_t.margins);
+    const TemplateBand *pageHeader = nullptr;
+    bool title = false;
     for (const TemplateBand &b : m_t.bands) {
         if (b.kind == TemplateBandKind::PageHeader)
-            layout.setPageHeader(band(b));
+            pageHeader = &b;
         else if (b.kind == TemplateBandKind::PageFooter)
             layout.setPageFooter(band(b));
+        title = title || b.kind == TemplateBandKind::Title;
     }
+    // The title opens the report; the page header follows it on the first
+    // page and heads every page after.
+    if (pageHeader && !title)
+        layout.setPageHeader(band(*pageHeader));
     for (const TemplateBandKind kind : {TemplateBandKind::Title, TemplateBandKind::Data, TemplateBandKind::Summary}) {
+        if (kind == TemplateBandKind::Data && pageHeader && title) {
+            const ReportBand header = band(*pageHeader);
+            layout.add(header);
+            layout.setPageHeader(header);
+        }
         for (const TemplateBand &b : m_t.bands) {
             if (b.kind != kind)
                 continue;

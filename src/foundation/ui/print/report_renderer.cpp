@@ -89,10 +89,12 @@ void paintPicture(QPainter &painter, const QRectF &rect, const ReportItem &item)
     painter.drawImage(QRectF(QPointF(x, y), size), image);
 }
 
-// The Code 39 bars across the whole rectangle.
+// The Code 39 bars across the whole rectangle; nothing without data.
 void paintBarcode(QPainter &painter, const QRectF &rect, const QString &text)
 {
     const QString pattern = code39Pattern(text);
+    if (pattern.isEmpty())
+        return;
     const double narrow = rect.width() / code39Modules(pattern);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
