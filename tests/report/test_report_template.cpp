@@ -192,6 +192,29 @@ private slots:
         QVERIFY(pages.at(4).contains(u"5/5"_s));
     }
 
+    // The title opens the first page and the page header follows it there;
+    // every later page starts with the page header.
+    void titleOpensFirstPageAbovePageHeader()
+    {
+        for (int i = 1; i <= 30; ++i)
+            insertParty({{u"KON_TYP"_s, u"X"_s}, {u"KON_KONTO"_s, u"R%1"_s.arg(i, 3, 10, QChar(u'0'))}});
+        const QString text =
+            u"<report>\n"
+            "<dataset name=\"W\">SELECT KON_KONTO FROM hkontrah WHERE KON_TYP = 'X' ORDER BY KON_KONTO</dataset>\n"
+            "<band type=\"pageheader\" height=\"10\"><text x=\"0\" y=\"0\" width=\"50\" height=\"5\">Kolumny</text></band>\n"
+            "<band type=\"data\" dataset=\"W\" height=\"10\"><text x=\"0\" y=\"0\" width=\"50\" height=\"5\">[W.KON_KONTO]</text></band>\n"
+            "<band type=\"title\" height=\"200\"><text x=\"0\" y=\"0\" width=\"50\" height=\"5\">Tytuł</text></band>\n"
+            "</report>"_s;
+        const tmr::ReportDocument doc =
+            renderReportTemplate(tmr::parseReportTemplate(text, u"t.xml"_s), db(), m_measure);
+        QCOMPARE(doc.pageCount(), 2);
+        QCOMPARE(doc.pageTexts(0).mid(0, 3), (QStringList{u"Tytuł"_s, u"Kolumny"_s, u"R001"_s}));
+        QCOMPARE(doc.pages.at(0).findText(u"Kolumny"_s)->rect.top(), 210.0);
+        QCOMPARE(doc.pageTexts(0).size(), 2 + 6);   // rows from 220 to the bottom margin at 287
+        QCOMPARE(doc.pageTexts(1).mid(0, 2), (QStringList{u"Kolumny"_s, u"R007"_s}));
+        QCOMPARE(doc.pages.at(1).findText(u"Kolumny"_s)->rect.top(), 10.0);
+    }
+
     // The list "3,1,2" binds three whole numbers; the badges come in name
     // order, each with its employee's photo and the Code 39 bars of its card
     // number, drawn as the table has them.
