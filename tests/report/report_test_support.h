@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QList>
 #include <QTest>
 
@@ -135,6 +136,17 @@ inline QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The text of a PDF file read back by pdftotext (poppler-utils), pages
+// parted by form feeds; empty when it cannot be read.
+inline QString pdfText(const QString &file)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 } // namespace tmr::test

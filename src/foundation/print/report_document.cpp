@@ -59,6 +59,25 @@ ReportItem ReportItem::makeBox(const QRectF &rect, double penWidth)
     return item;
 }
 
+ReportItem ReportItem::makePicture(const QRectF &rect, const QByteArray &imageData, Qt::Alignment alignment)
+{
+    ReportItem item;
+    item.kind = ReportItemKind::Picture;
+    item.rect = rect;
+    item.imageData = imageData;
+    item.alignment = alignment;
+    return item;
+}
+
+ReportItem ReportItem::makeBarcode(const QRectF &rect, const QString &text)
+{
+    ReportItem item;
+    item.kind = ReportItemKind::Barcode;
+    item.rect = rect;
+    item.text = text;
+    return item;
+}
+
 QStringList ReportPage::texts() const
 {
     QStringList result;

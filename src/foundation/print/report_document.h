@@ -1,7 +1,7 @@
 #pragma once
 
 // The report layer's page model. A report is a document of pages holding
-// text, line and box items at positions in millimetres from the paper's top
+// text, line, box, picture and bar-code items at positions in millimetres from the paper's top
 // left corner. Reports are built from bands (strips of items) that a layout
 // flows onto pages; the renderer (foundation/ui/report_renderer.h) draws the
 // pages on the preview, a printer or a PDF file. The model needs no fonts:
@@ -9,6 +9,7 @@
 // implements with real font metrics and tests replace with a fixed-pitch
 // estimate.
 
+#include <QByteArray>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -40,7 +41,11 @@ struct ReportFont
     bool operator==(const ReportFont &) const = default;
 };
 
-enum class ReportItemKind { Text, Line, Box };
+// Picture: an image file's bytes (PNG, JPEG, BMP …), drawn within the
+// rectangle keeping its proportions, placed by the alignment. Barcode: the
+// text drawn as a Code 39 bar code filling the rectangle
+// (foundation/print/code39.h).
+enum class ReportItemKind { Text, Line, Box, Picture, Barcode };
 
 // One thing drawn on a page.
 struct ReportItem
@@ -60,11 +65,16 @@ struct ReportItem
     // "{page}" and "{pages}" in the text become the page number and the
     // page count when the layout finishes.
     bool pageNumbers = false;
+    // The encoded image of a picture item.
+    QByteArray imageData;
 
     static ReportItem makeText(const QRectF &rect, const QString &text, const ReportFont &font = {},
                                Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop);
     static ReportItem makeLine(const QPointF &from, const QPointF &to, double penWidth = 0.2);
     static ReportItem makeBox(const QRectF &rect, double penWidth = 0.2);
+    static ReportItem makePicture(const QRectF &rect, const QByteArray &imageData,
+                                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop);
+    static ReportItem makeBarcode(const QRectF &rect, const QString &text);
 };
 
 // One page: its items in drawing order.

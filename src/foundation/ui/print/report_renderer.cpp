@@ -1,9 +1,11 @@
 #include "foundation/ui/print/report_renderer.h"
+#include "foundation/print/code39.h"
 #include "platform/private_files.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -64,6 +66,45 @@ int textFlags(const ReportItem &item)
     if (!item.clip)
         flags |= Qt::TextDontClip;
     return flags;
+}
+
+// The image within the rectangle, its proportions kept, placed by the
+// alignment. An image that cannot be read draws nothing.
+void paintPicture(QPainter &painter, const QRectF &rect, const ReportItem &item)
+{
+    const QImage image = QImage::fromData(item.imageData);
+    if (image.isNull() || rect.isEmpty())
+        return;
+    const QSizeF size = QSizeF(image.size()).scaled(rect.size(), Qt::KeepAspectRatio);
+    double x = rect.left();
+    double y = rect.top();
+    if (item.alignment & Qt::AlignRight)
+        x = rect.right() - size.width();
+    else if (item.alignment & Qt::AlignHCenter)
+        x = rect.left() + (rect.width() - size.width()) / 2;
+    if (item.alignment & Qt::AlignBottom)
+        y = rect.bottom() - size.height();
+    else if (item.alignment & Qt::AlignVCenter)
+        y = rect.top() + (rect.height() - size.height()) / 2;
+    painter.drawImage(QRectF(QPointF(x, y), size), image);
+}
+
+// The Code 39 bars across the whole rectangle; nothing without data.
+void paintBarcode(QPainter &painter, const QRectF &rect, const QString &text)
+{
+    const QString pattern = code39Pattern(text);
+    if (pattern.isEmpty())
+        return;
+    const double narrow = rect.width() / code39Modules(pattern);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    double x = rect.left();
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const double width = pattern.at(i) == u'w' ? 3 * narrow : narrow;
+        if (i % 2 == 0)
+            painter.drawRect(QRectF(x, rect.top(), width, rect.height()));
+        x += width;
+    }
 }
 
 } // namespace
@@ -135,6 +176,12 @@ void paintReportPage(QPainter &painter, const ReportDocument &document, int page
                 painter.drawRect(rect);
             break;
         }
+        case ReportItemKind::Picture:
+            paintPicture(painter, toDevice(item.rect), item);
+            break;
+        case ReportItemKind::Barcode:
+            paintBarcode(painter, toDevice(item.rect), item.text);
+            break;
         }
     }
     painter.restore();

@@ -1,0 +1,24 @@
+#pragma once
+
+// Renders a report template (foundation/print/report_template.h) into a
+// report document: the variables are bound to the data sets' statements,
+// the statements run on the given connection, and the bands are laid out
+// by the report layer (title, then the data bands row by row, then the
+// summary; page header and footer on every page).
+
+#include "foundation/print/report_document.h"
+#include "foundation/print/report_template.h"
+
+#include <QSqlDatabase>
+
+namespace tmr {
+
+// The template's report with the variables' current values. Every value is
+// checked before any statement runs. Throws ReportTemplateError (a bad
+// value of a whole-number variable, a failing statement, an unknown field,
+// a missing picture file); then nothing is rendered. The report has at
+// least one page.
+ReportDocument renderReportTemplate(const ReportTemplate &reportTemplate, const QSqlDatabase &db,
+                                    const TextMeasure &measure);
+
+} // namespace tmr

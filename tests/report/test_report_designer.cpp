@@ -1,0 +1,97 @@
+#include "test_main.h"
+#include "report_test_support.h"
+
+#include "foundation/print/report_template.h"
+#include "foundation/ui/print/report_designer_window.h"
+
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using tmr::test::ScriptedFileDialogs;
+
+// "Edytor Wydruków": a new template shows the skeleton and its one-page
+// preview; a broken text shows its message with the line in place of the
+// preview, and the preview follows the text by itself shortly after typing;
+// "Zapisz" writes into the program's folder as ".xml", "Otwórz" reads back.
+class ReportDesignerTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<QTemporaryDir>();
+        tmr::setReportTemplateFolder(m_folder->path());
+    }
+
+    void cleanup() { tmr::setReportTemplateFolder({}); }
+
+    void newTemplateShowsSkeletonAndOnePage()
+    {
+        tmr::ReportDesignerWindow window;
+        QCOMPARE(window.windowTitle(), u"Edytor Wydruków"_s);
+        QCOMPARE(window.editor()->toPlainText(), tmr::newReportTemplateText());
+        QVERIFY(window.previewShown());
+        QCOMPARE(window.document().pageCount(), 1);
+        QStringList texts = window.document().pageTexts(0);
+        texts.sort();
+        QCOMPARE(texts, (QStringList{u"1/1"_s, u"Nowy wydruk"_s}));
+        for (const QString &button : {u"Otworz"_s, u"Zapisz"_s, u"Podglad"_s})
+            QVERIFY(window.findChild<QPushButton *>(button));
+        QCOMPARE(window.findChild<QPushButton *>(u"Otworz"_s)->text(), u"Otwórz"_s);
+        QCOMPARE(window.findChild<QPushButton *>(u"Podglad"_s)->text(), u"Podgląd"_s);
+    }
+
+    void brokenTextShowsMessageInPlaceOfPreview()
+    {
+        tmr::ReportDesignerWindow window;
+        window.show();
+        window.editor()->setPlainText(u"<report>\n<band type=\"title\" height=\"10\">\n<kolo/>\n</band>\n</report>"_s);
+        // Rendered again by itself shortly after the text stops changing.
+        QTRY_VERIFY(!window.previewShown());
+        QCOMPARE(window.errorText(), u"Błąd szablonu wydruku Nowy.xml, wiersz 3: nieznany element „kolo”"_s);
+        QVERIFY(!window.findChild<QScrollArea *>(u"Preview"_s)->isVisible());
+        QCOMPARE(window.document().pageCount(), 0);
+
+        window.editor()->setPlainText(tmr::newReportTemplateText());
+        QTRY_VERIFY(window.previewShown());
+        QVERIFY(window.findChild<QScrollArea *>(u"Preview"_s)->isVisible());
+        QCOMPARE(window.errorText(), QString());
+    }
+
+    void saveWritesIntoProgramFolderAndReadsBack()
+    {
+        const QString text = tmr::newReportTemplateText().replace(u"Nowy wydruk"_s, u"Lista płac – Łódź"_s);
+        QString saved;
+        {
+            tmr::ReportDesignerWindow window;
+            window.editor()->setPlainText(text);
+            ScriptedFileDialogs dialogs;
+            // Whatever folder the dialog ends in, the template goes beside the program.
+            dialogs.answer(u"/tmp/gdzie-indziej/Lista"_s);
+            QVERIFY(window.saveTemplate());
+            QCOMPARE(dialogs.requests.first().proposedName, QDir(m_folder->path()).filePath(u"Nowy.xml"_s));
+            saved = QDir(m_folder->path()).filePath(u"Lista.xml"_s);
+            QCOMPARE(QString::fromUtf8(tmr::test::readAll(saved)), text);
+            QCOMPARE(window.fileName(), u"Lista.xml"_s);
+        }
+        tmr::ReportDesignerWindow window;
+        ScriptedFileDialogs dialogs;
+        dialogs.answer(saved);
+        QVERIFY(window.openTemplate());
+        QCOMPARE(window.editor()->toPlainText(), text);
+        QVERIFY(window.previewShown());
+        QCOMPARE(window.document().title, u"Lista płac – Łódź"_s);
+        QCOMPARE(tmr::loadReportTemplate(u"Lista.fr3"_s)->title, u"Lista płac – Łódź"_s);
+    }
+};
+
+TMR_TEST_MAIN(ReportDesignerTest)
+#include "test_report_designer.moc"
