@@ -1,9 +1,15 @@
 #include "employees/ui/install_windows.h"
 
+#include "employees/ui/employment_history_list.h"
+#include "employees/ui/hr_card_plan_list.h"
+
 namespace tmr::employees {
 
 void installWindows()
 {
+    setOpener(EmploymentHistoryOpener, std::function(ShowEmploymentHistory));
+    setOpener(PpkEventsOpener, std::function(ShowPpkEvents));
+    setOpener(HrCardPlanOpener, std::function(ShowHrCardPlan));
 }
 
 } // namespace tmr::employees
