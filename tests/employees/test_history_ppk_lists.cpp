@@ -90,7 +90,9 @@ private slots:
         QVERIFY(list.QS->flags(rate) & Qt::ItemIsEditable);
         QVERIFY(!(list.QS->flags(list.QS->index(row, list.DS->columnOf(u"ZUH_UMO_ID"_s))) & Qt::ItemIsEditable));
         QVERIFY(list.QS->setData(rate, 4321.5));
-        QCOMPARE(list.QS->data(rate).toString(), u"4 321,50"_s);
+        QCOMPARE(db::selectValue(db(), u"SELECT ZUH_STAWKA FROM zumowyh WHERE ZUH_UMO_ID = :ID"_s, {{u":ID"_s, contract}})
+                     .toDouble(),
+                 4321.5);
         list.reject();
 
         // The same list for the other contract shows its row only.

@@ -108,14 +108,13 @@ private slots:
                            {u"PPK_RACH"_s, u"Fundusz"_s}});
             }
             const TPPK state = GetPpkStateAtDate(db, party, c.limit);
-            const QByteArray name(c.name);
-            QVERIFY2(state.DATA_OD == c.joined, name);
-            QVERIFY2(state.DATA_DO == c.left, name);
-            QVERIFY2(state.SPP == Money::fromDouble(c.spp), name);
-            QVERIFY2(state.SPD == Money::fromDouble(c.spd), name);
-            QVERIFY2(state.SZD == Money::fromDouble(c.szd), name);
-            QVERIFY2(state.NUMER == QString::fromUtf16(c.number), name);
-            QVERIFY2(state.RACHUNEK == (c.events.isEmpty() ? QString() : u"Fundusz"_s), name);
+            QVERIFY2(state.DATA_OD == c.joined, c.name);
+            QVERIFY2(state.DATA_DO == c.left, c.name);
+            QVERIFY2(state.SPP == Money::fromDouble(c.spp), c.name);
+            QVERIFY2(state.SPD == Money::fromDouble(c.spd), c.name);
+            QVERIFY2(state.SZD == Money::fromDouble(c.szd), c.name);
+            QVERIFY2(state.NUMER == QString::fromUtf16(c.number), c.name);
+            QVERIFY2(state.RACHUNEK == (c.events.isEmpty() ? QString() : u"Fundusz"_s), c.name);
         }
     }
 };

@@ -10,8 +10,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
