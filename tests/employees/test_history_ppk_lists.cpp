@@ -10,6 +10,7 @@
 #include "foundation/ui/grid/list_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QTableView>
 
 using namespace Qt::StringLiterals;
@@ -56,6 +57,9 @@ private slots:
 
     void cleanup()
     {
+        // A failed check leaves its list open: the next test shows it afresh.
+        for (QWidget *window : QApplication::topLevelWidgets())
+            window->hide();
         m_fixture.reset();
         ResetSystemParameterCache();
     }
@@ -131,11 +135,13 @@ private slots:
         QCOMPARE(employee.QS->totalRowCount(), 0);
         employee.Action1->trigger();
         QCOMPARE(employee.QS->totalRowCount(), 1);
-        // The kind is chosen by its name.
+        // The kind is shown by its name and stored as its number.
         const QModelIndex kind = employee.QS->index(0, employee.DS->columnOf(u"PPK_RODZAJ"_s));
         QCOMPARE(employee.QS->data(kind).toString(), u"REJESTRACJA"_s);
-        QVERIFY(employee.QS->setData(kind, u"WZNOWIENIE CO 4 LATA"_s));
+        QCOMPARE(employee.QS->columnSpec(kind.column()).pickList.storedValue(u"WZNOWIENIE CO 4 LATA"_s), u"3"_s);
+        QVERIFY(employee.QS->setData(kind, u"3"_s));
         QCOMPARE(count(u"SELECT PPK_RODZAJ FROM ppk WHERE PPK_KON_ID = :ID"_s, m_employee), 3);
+        QCOMPARE(employee.QS->data(kind).toString(), u"WZNOWIENIE CO 4 LATA"_s);
         for (QAction *a : {employee.Action2, employee.Action3, employee.Action4, employee.Action6, employee.Action7,
                            employee.Action8, employee.Action9, employee.Action11})
             QVERIFY2(!a->isVisible(), qPrintable(a->text()));
