@@ -291,18 +291,6 @@ void TPRACOWF6::buildTab(const HrCardSchema &schema)
     connect(tab.remove, &QToolButton::clicked, grid, [grid] { grid->deleteCurrentRow(); });
     connect(grid->header(), &QHeaderView::sectionClicked, this,
             [this, schemaId](int logical) { TitleClicked(schemaId, logical); });
-
-    // The entries are written at once; a new one belongs to the current
-    // template and the tab's schema from the start, without stamps.
-    const QSqlDatabase db = database();
-    grid->model()->setCellWriter(GridQueryModel::tableWriter(db, u"zkart"_s, u"KAD_ID"_s));
-    grid->model()->setRowInserter([this, db, schemaId]() -> QVariant {
-        return insertRow(db, u"zkart"_s,
-                         {{u"KAD_KON_ID"_s, currentTemplate()},
-                          {u"KAD_KAS_ID"_s, schemaId},
-                          {u"KAD_TYP"_s, TemplateEntry}});
-    });
-    grid->model()->setRowDeleter(GridQueryModel::tableDeleter(db, u"zkart"_s, u"KAD_ID"_s));
     m_tabs.append(tab);
 
     // The first columns from the schema, then the user's stored layout; the
@@ -333,6 +321,17 @@ void TPRACOWF6::openTab(Tab &tab, int templateId)
     for (const HrCardColumn &c : plan)
         specs.append(specOf(c));
     grid->setColumnSpecs(specs);
+    // The entries are written at once; a new one belongs to the current
+    // template and the tab's schema from the start, without stamps.
+    const int schemaId = tab.schema.KAS_ID;
+    grid->model()->setCellWriter(GridQueryModel::tableWriter(db, u"zkart"_s, u"KAD_ID"_s));
+    grid->model()->setRowInserter([this, db, schemaId]() -> QVariant {
+        return insertRow(db, u"zkart"_s,
+                         {{u"KAD_KON_ID"_s, currentTemplate()},
+                          {u"KAD_KAS_ID"_s, schemaId},
+                          {u"KAD_TYP"_s, TemplateEntry}});
+    });
+    grid->model()->setRowDeleter(GridQueryModel::tableDeleter(db, u"zkart"_s, u"KAD_ID"_s));
     grid->setQuery(db, TemplateEntriesSql(), {{u":KAS_ID"_s, tab.schema.KAS_ID}, {u":KON_ID"_s, templateId}});
     grid->model()->setKeyField(u"KAD_ID"_s);
     grid->open(u"KAD_DATA"_s);
