@@ -222,6 +222,62 @@ void insertAbsence(const QSqlDatabase &db, const AbsenceRow &a, int employeeId)
                {u"UPR_NICK_ZMI"_s, u"DEMO"_s}});
 }
 
+
+// Two HR-card schemas (no window creates them): medical examinations, one
+// entry per employee, and safety trainings, a list of dated entries offered
+// in the catalogue's plan, with a template and a few employees' entries.
+void insertHrCards(const QSqlDatabase &db, const QList<int> &employeeIds)
+{
+    insertRow(db, u"zkarts"_s,
+              {{u"KAS_LP"_s, 1},
+               {u"KAS_TYP"_s, 0},
+               {u"KAS_NAZWA"_s, u"Badania lekarskie"_s},
+               {u"KAS_TEKST1"_s, u"Lekarz"_s},
+               {u"KAS_DATA1"_s, u"Data badania"_s},
+               {u"KAS_DATA2"_s, u"Ważne do"_s},
+               {u"KAS_UWAGI"_s, 1}});
+    constexpr int assessmentKind = 265;
+    const int trainings = insertRow(db, u"zkarts"_s,
+                                    {{u"KAS_LP"_s, 2},
+                                     {u"KAS_TYP"_s, 1},
+                                     {u"KAS_NAZWA"_s, u"Szkolenia BHP"_s},
+                                     {u"KAS_TEKST1"_s, u"Nazwa szkolenia"_s},
+                                     {u"KAS_TEKST2"_s, u"Sposób oceny"_s},
+                                     {u"KAS_SLOWNIK2"_s, assessmentKind},
+                                     {u"KAS_LICZBA1"_s, u"Godziny"_s},
+                                     {u"KAS_DATA1"_s, u"Termin szkolenia"_s},
+                                     {u"KAS_UWAGI"_s, 1},
+                                     {u"KAS_CYKL"_s, 1},
+                                     {u"KAS_TERMIN"_s, 1},
+                                     {u"KAS_ZATW"_s, 1},
+                                     {u"KAS_PLAN"_s, 1}})
+                              .toInt();
+    for (const QString &name : {u"Egzamin"_s, u"Test pisemny"_s, u"Rozmowa"_s})
+        insertRow(db, u"slownik"_s, {{u"SLO_SLOWNIK"_s, assessmentKind}, {u"SLO_NAZWA"_s, name}});
+    const int newcomer = insertRow(db, u"slownik"_s,
+                                   {{u"SLO_SLOWNIK"_s, 252}, {u"SLO_NAZWA"_s, u"Nowy pracownik produkcji"_s}})
+                             .toInt();
+    const auto entry = [&](int type, int owner, const QString &name, const QDate &date, const QString &cycle) {
+        insertRow(db, u"zkart"_s,
+                  {{u"KAD_KAS_ID"_s, trainings},
+                   {u"KAD_TYP"_s, type},
+                   {u"KAD_KON_ID"_s, owner},
+                   {u"KAD_DATA"_s, date},
+                   {u"KAD_TEKST1"_s, name},
+                   {u"KAD_TEKST2"_s, u"Test pisemny"_s},
+                   {u"KAD_LICZBA1"_s, 8},
+                   {u"KAD_DATA1"_s, date},
+                   {u"KAD_CYKL"_s, cycle},
+                   {u"KAD_TERMIN"_s, date.isValid() ? QVariant(QDateTime(date.addYears(1), QTime(0, 0))) : QVariant()},
+                   {u"KAD_DATA_ZMI"_s, sampleStamp},
+                   {u"KAD_NICK_ZMI"_s, u"DEMO"_s}});
+    };
+    entry(2, newcomer, u"Szkolenie wstępne BHP"_s, {}, u"1/r"_s);
+    entry(2, newcomer, u"Szkolenie stanowiskowe"_s, {}, u"1/r"_s);
+    for (int i = 0; i < 4; ++i)
+        entry(1, employeeIds.at(i), u"Szkolenie okresowe BHP"_s, QDate(2020, 3, 2 + i), u"1/r"_s);
+}
+
 } // namespace
 
 void WriteSampleEmployees(const QSqlDatabase &db)
@@ -239,6 +295,7 @@ void WriteSampleEmployees(const QSqlDatabase &db)
         insertAbsence(db, a, ids.at(a.employee));
     for (const int id : ids)
         RelinkAbsencesToContracts(db, id, 2020);
+    insertHrCards(db, ids);
 }
 
 } // namespace tmr::employees

@@ -286,6 +286,94 @@ TableDef payrollParametersTable()
     return t;
 }
 
+// Employment history of a contract: position, unit and pay over time.
+TableDef employmentHistoryTable()
+{
+    TableDef t(u"zumowyh"_s);
+    t.identity(u"ZUH_ID"_s)
+        .date(u"ZUH_DATAOD"_s)
+        .date(u"ZUH_DATADO"_s)
+        .varchar(u"ZUH_STAN"_s, 100)
+        .varchar(u"ZUH_JEDNOSTKA"_s, 100)
+        .money(u"ZUH_STAWKA"_s)
+        .money(u"ZUH_FUNKCYJNY"_s)
+        .integer(u"ZUH_UMO_ID"_s)
+        .index({u"ZUH_UMO_ID"_s});
+    return t;
+}
+
+// Events of the employee capital plan (PPK) of an employee or of the own
+// company: kinds 0 to 7, contribution rates in percent.
+TableDef ppkEventsTable()
+{
+    TableDef t(u"ppk"_s);
+    t.identity(u"PPK_ID"_s)
+        .integer(u"PPK_KON_ID"_s)
+        .date(u"PPK_DATA"_s)
+        .integer(u"PPK_RODZAJ"_s)
+        .money(u"PPK_SPP"_s)
+        .money(u"PPK_SPD"_s)
+        .money(u"PPK_SZP"_s)
+        .money(u"PPK_SZD"_s)
+        .varchar(u"PPK_NUMER"_s, 50)
+        .varchar(u"PPK_RACH"_s, 100)
+        .index({u"PPK_KON_ID"_s, u"PPK_DATA"_s});
+    return t;
+}
+
+// Schemas of the HR record cards: which entry columns a register uses and
+// their captions. Written by the suite's configuration, only read here.
+TableDef hrCardSchemasTable()
+{
+    TableDef t(u"zkarts"_s);
+    t.identity(u"KAS_ID"_s)
+        .integer(u"KAS_LP"_s)
+        .integer(u"KAS_TYP"_s)
+        .varchar(u"KAS_NAZWA"_s, 100);
+    for (int i = 1; i <= 5; ++i)
+        t.varchar(numbered(u"KAS_TEKST"_s, i), 100);
+    for (int i = 1; i <= 5; ++i)
+        t.integer(numbered(u"KAS_SLOWNIK"_s, i));
+    for (int i = 1; i <= 8; ++i)
+        t.varchar(numbered(u"KAS_LICZBA"_s, i), 100);
+    t.varchar(u"KAS_DATA1"_s, 100)
+        .varchar(u"KAS_DATA2"_s, 100)
+        .flag(u"KAS_UWAGI"_s)
+        .flag(u"KAS_CYKL"_s)
+        .flag(u"KAS_TERMIN"_s)
+        .flag(u"KAS_ZATW"_s)
+        .integer(u"KAS_PLAN"_s);
+    return t;
+}
+
+// Entries of the HR record cards: KAD_TYP 1 an employee's (KAD_KON_ID the
+// employee), 2 a template's (KAD_KON_ID the template's SLO_ID). The due
+// date keeps its time of day.
+TableDef hrCardEntriesTable()
+{
+    TableDef t(u"zkart"_s);
+    t.identity(u"KAD_ID"_s)
+        .integer(u"KAD_KAS_ID"_s)
+        .integer(u"KAD_TYP"_s)
+        .integer(u"KAD_KON_ID"_s)
+        .date(u"KAD_DATA"_s);
+    for (int i = 1; i <= 5; ++i)
+        t.varchar(numbered(u"KAD_TEKST"_s, i), 200);
+    for (int i = 1; i <= 8; ++i)
+        t.money(numbered(u"KAD_LICZBA"_s, i));
+    t.date(u"KAD_DATA1"_s)
+        .date(u"KAD_DATA2"_s)
+        .varchar(u"KAD_UWAGI"_s, 500)
+        .varchar(u"KAD_CYKL"_s, 10)
+        .dateTime(u"KAD_TERMIN"_s)
+        .dateTime(u"KAD_DATA_ZATW"_s)
+        .varchar(u"KAD_NICK_ZATW"_s, nickWidth)
+        .dateTime(u"KAD_DATA_ZMI"_s)
+        .varchar(u"KAD_NICK_ZMI"_s, nickWidth)
+        .index({u"KAD_KAS_ID"_s, u"KAD_TYP"_s, u"KAD_KON_ID"_s});
+    return t;
+}
+
 } // namespace
 
 void registerSchema()
@@ -299,6 +387,10 @@ void registerSchema()
     c.declare(payrollListsTable());
     c.declare(payrollAmountsTable());
     c.declare(payrollParametersTable());
+    c.declare(employmentHistoryTable());
+    c.declare(ppkEventsTable());
+    c.declare(hrCardSchemasTable());
+    c.declare(hrCardEntriesTable());
 }
 
 } // namespace tmr::employees

@@ -1,4 +1,7 @@
 #include "employees/ui/install_windows.h"
+
+#include "employees/ui/employment_history_list.h"
+#include "employees/ui/hr_card_plan_list.h"
 #include "employees/ui/vacation_pay_window.h"
 
 namespace tmr::employees {
@@ -6,6 +9,9 @@ namespace tmr::employees {
 void installWindows()
 {
     installVacationPayWindow();
+    setOpener(EmploymentHistoryOpener, std::function(ShowEmploymentHistory));
+    setOpener(PpkEventsOpener, std::function(ShowPpkEvents));
+    setOpener(HrCardPlanOpener, std::function(ShowHrCardPlan));
 }
 
 } // namespace tmr::employees
