@@ -115,7 +115,7 @@ private slots:
         test::type(w.ERewizja->lineEdit(), u"rok"_s);
         test::type(w.EOsoba, u"Kowalski"_s);
         test::type(w.EMiejsce->lineEdit(), u"Dostawca"_s);
-        test::type(w.EGrupa->lineEdit(), u"Jakość"_s);
+        test::type(w.EGrupa->lineEdit(), u"Jakosc"_s);
         QVERIFY(w.ZAPISZ(false));
         QCOMPARE(stored(id, u"LIN_NUMER"_s).toString(), u"ISO 9001"_s);
         QCOMPARE(db::toDate(stored(id, u"LIN_TERMIN"_s)), QDate(2027, 1, 5));

@@ -114,6 +114,13 @@ class AttachmentsTest : public QObject
         return db::selectValue(db(), u"SELECT COUNT(*) FROM "_s + table).toInt();
     }
 
+    // The newest link's id (the first link of a fresh database is 1, as is
+    // the result when no row is written, so results are compared with it).
+    int lastLinkId()
+    {
+        return db::selectValue(db(), u"SELECT MAX(LIN_ID) FROM slinki"_s).toInt();
+    }
+
     void useStorage() { SystemParameter(95, u"%ATT_ROOT%/files"_s); }
 
     int addGiven(int kind, int record, const QString &file, QString *handedBack = nullptr)
@@ -160,7 +167,7 @@ private slots:
         m_dialogs->files = {sourceFile(u"Zeta.pdf"_s, "zeta")};
         QString path;
         const int id = ObjectAttachments(AttachChosenFiles, 59, 123, {}, path, 0, {});
-        QVERIFY(id > 1);
+        QCOMPARE(id, lastLinkId());
         QCOMPARE(m_dialogs->titles, QStringList{u"Dodaj załącznik"_s});
         QCOMPARE(bytesOf(storage() + u"59/123/Zeta.pdf"_s), QByteArray("zeta"));
         QCOMPARE(link(id, u"LIN_LINK"_s).toString(), u"%KATALOG%\\59\\123\\Zeta.pdf"_s);
@@ -220,7 +227,7 @@ private slots:
         useStorage();
         SystemParameter(276, u"1"_s);
         const int id = addGiven(59, 123, sourceFile(u"Zeta.pdf"_s, "zeta bytes"));
-        QVERIFY(id > 1);
+        QCOMPARE(id, lastLinkId());
         QVERIFY(QFileInfo::exists(storage() + u"59/123/[fub.qeg"_s));
         QCOMPARE(link(id, u"LIN_LINK"_s).toString(), u"%KATALOG%\\59\\123\\[fub.qeg"_s);
         QCOMPARE(link(id, u"LIN_NAZWA"_s).toString(), u"Zeta.pdf"_s);
@@ -246,7 +253,7 @@ private slots:
         m_dialogs->name = u"Umowa"_s;
         QString path;
         const int last = ObjectAttachments(AttachChosenFiles, 50, 7, {}, path, 0, {});
-        QVERIFY(last > 1);
+        QCOMPARE(last, lastLinkId());
         QCOMPARE(m_dialogs->prompts.size(), 1);
         const AttachmentNamePrompt &prompt = m_dialogs->prompts.first();
         QCOMPARE(prompt.Nazwa, u"Nazwa załącznika:"_s);
@@ -259,7 +266,9 @@ private slots:
         QCOMPARE(link(last, u"LIN_LINK"_s).toString(), path);
 
         // A name passed is not asked for; a cancelled prompt writes nothing.
-        QCOMPARE(ObjectAttachments(AttachChosenFiles, 50, 8, {}, path, 0, u"Dane"_s) > 1, true);
+        const int named = ObjectAttachments(AttachChosenFiles, 50, 8, {}, path, 0, u"Dane"_s);
+        QCOMPARE(named, lastLinkId());
+        QCOMPARE(link(named, u"LIN_OPIS"_s).toString(), u"Dane"_s);
         QCOMPARE(m_dialogs->prompts.size(), 1);
         m_dialogs->name.reset();
         QCOMPARE(ObjectAttachments(AttachChosenFiles, 50, 9, {}, path, 0, {}), 0);
@@ -348,7 +357,7 @@ private slots:
         const QByteArray bytes("\x00\xff\x00zeta\xff\r\n\x00", 10);
         QString path;
         const int id = addGiven(59, 123, sourceFile(u"Zeta.pdf"_s, bytes), &path);
-        QVERIFY(id > 1);
+        QCOMPARE(id, lastLinkId());
         QCOMPARE(path, u"Zeta.pdf"_s);
         QCOMPARE(link(id, u"LIN_LINK"_s).toString(), u"Zeta.pdf"_s);
         const int content = link(id, u"LIN_LID_ID"_s).toInt();

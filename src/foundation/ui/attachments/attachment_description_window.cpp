@@ -5,6 +5,7 @@
 #include "foundation/data/data_module.h"
 #include "foundation/data/default_null_fields.h"
 #include "foundation/data/query_errors.h"
+#include "foundation/data/rights.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/data/server_now.h"
 #include "foundation/grid/grid_query_model.h"
@@ -261,13 +262,21 @@ void TZALF5::loadRecord()
     QZAL->setDatabase(dataModule().POLACZENIE());
     for (QComboBox *box : {EOpis, ERewizja, EMiejsce, EGrupa})
         fillCombo(box);
-    QZAL->setParameter(u":ID"_s, ID);
+    QZAL->setParameter(u"ID"_s, ID);
     QZAL->open();
     if (ID == 0)
         newRecord();
     for (QToolButton *button : {BOpis, BRewizja, BMiejsce, BGrupa})
         button->setVisible(bool(dictionaryTextPicker()));
     openHistory();
+}
+
+void TZALF5::UstawKontrolki()
+{
+    // A user who may only read views the link whatever the mode asked.
+    if (IsViewOnlyAccessLevel())
+        TRYB = 1;
+    CardWindow::UstawKontrolki();
 }
 
 void TZALF5::openHistory()

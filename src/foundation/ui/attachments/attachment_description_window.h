@@ -62,6 +62,9 @@ public:
     // lists them (" Opis, Data dodania, ..."); empty when none is.
     QString missingFields() const;
 
+    // View mode for a user who may only read, then the card's rules.
+    void UstawKontrolki() override;
+
 public slots:
     // "Podgląd": the link's file opened with its program.
     void Podglad();
