@@ -353,8 +353,9 @@ std::optional<int> AttachmentCall::addFile(const QString &file, const std::optio
 
     if (m_storage.inDatabase) {
         QFile in(file);
-        QByteArray content;
-        if (!in.open(QIODevice::ReadOnly) || (content = in.readAll(), in.error() != QFileDevice::NoError)) {
+        const bool opened = in.open(QIODevice::ReadOnly);
+        const QByteArray content = opened ? in.readAll() : QByteArray();
+        if (!opened || in.error() != QFileDevice::NoError) {
             error((m_mode == AttachGivenFile ? StorageCopyErrorText : CopyErrorText) + ownName);
             return std::nullopt;
         }
