@@ -19,7 +19,7 @@ namespace tmr {
 // The modes of ObjectAttachments.
 enum AttachmentMode : int {
     AttachChosenFiles = 0,   // add files chosen in the file dialog
-    ReplaceWithChosen = 1,   // as 0, the record's first link replaced
+    ReplaceWithChosen = 1,   // as 0, the record's first link replaced by the first file
     OpenAttachment = 2,      // open the link's file with its program
     DeleteAsking = 3,        // delete one link after a question
     DeleteAllAsking = 4,     // delete every link of the record after a question
@@ -75,7 +75,8 @@ AttachmentDialogs *setAttachmentDialogs(AttachmentDialogs *dialogs);
 // Each added file is one unit: its rows are written in one transaction, and
 // a copied file whose rows fail is removed again; earlier files of the call
 // stay. A stored file whose name another link already uses is kept under
-// the next free name ("umowa (2).pdf"). Deleting removes the rows first, in
+// the next free name ("umowa (2).pdf"); a database copy shared with other
+// links is not rewritten by mode 1, the link gets a row of its own. Deleting removes the rows first, in
 // one transaction, and the stored file (or slinkid row) only when no other
 // link uses it and after the commit; a file outside the storage folder is
 // never removed.
