@@ -1,6 +1,7 @@
 #include "dictionaries/ui/dictionary_window.h"
 
 #include "dictionaries/dictionary_rules.h"
+#include "foundation/attachments/attachments.h"
 #include "foundation/data/default_null_fields.h"
 #include "foundation/data/query_errors.h"
 #include "foundation/data/rights.h"
@@ -48,6 +49,7 @@ const QString markField = QString::fromUtf16(MarkField);
 const QString codeField = u"SLO_KOD"_s;
 const QString nameField = u"SLO_NAZWA"_s;
 const QString colourField = u"SLO_KOLOR"_s;
+const QString attachmentField = u"SLO_PAR6"_s; // the file of kind 137
 const QString gridName = u"DS"_s;
 
 // The frozen-column option, remembered across showings and kinds.
@@ -222,6 +224,12 @@ TSLOWNIKF::TSLOWNIKF(QWidget *parent)
 
     PopupZalacznik = new QMenu(this);
     PopupZalacznik->setObjectName(u"PopupZalacznik"_s);
+    APodglad = PopupZalacznik->addAction(u"Podgląd"_s);
+    APodglad->setObjectName(u"APodglad"_s);
+    ADodaj = PopupZalacznik->addAction(u"Dodaj"_s);
+    ADodaj->setObjectName(u"ADodaj"_s);
+    AKasuj = PopupZalacznik->addAction(u"Kasuj"_s);
+    AKasuj->setObjectName(u"AKasuj"_s);
     PopupGrid = new QMenu(this);
     PopupGrid->setObjectName(u"PopupGrid"_s);
     AEkran = PopupGrid->addAction(u"Ekran"_s);
@@ -253,6 +261,9 @@ TSLOWNIKF::TSLOWNIKF(QWidget *parent)
     connect(AEkran, &QAction::triggered, this, [this] { Ekran(); });
     connect(AZablokowane, &QAction::toggled, this, &TSLOWNIKF::ZablokowaneKolumny);
     connect(APrzywroc, &QAction::triggered, this, &TSLOWNIKF::PrzywrocUklad);
+    connect(APodglad, &QAction::triggered, this, &TSLOWNIKF::ZalacznikPodglad);
+    connect(ADodaj, &QAction::triggered, this, &TSLOWNIKF::ZalacznikDodaj);
+    connect(AKasuj, &QAction::triggered, this, &TSLOWNIKF::ZalacznikKasuj);
 
     resize(ScaledWidth(350), 450);
 }
@@ -288,6 +299,8 @@ void TSLOWNIKF::FormShow()
     m_viewOnly = IsViewOnlyAccessLevel();
     for (QToolButton *button : {NavInsert, NavDelete, NavRefresh})
         button->setEnabled(!m_viewOnly);
+    ADodaj->setEnabled(!m_viewOnly);
+    AKasuj->setEnabled(!m_viewOnly);
     // Showing again (the default layout restored) drops what an earlier
     // showing inserted and left blank, as closing does.
     removeBlankNewRows();
@@ -533,6 +546,49 @@ void TSLOWNIKF::chooseColour(int row)
     }
     if (chosen)
         DS->model()->setData(DS->model()->index(row, column), int(*chosen), Qt::EditRole);
+}
+
+// ---------------------------------------------------------------- attachments
+
+void TSLOWNIKF::ZalacznikPodglad()
+{
+    const int id = currentId();
+    if (id <= 0)
+        return;
+    QString path = m_call.readRow(id).value(attachmentField).toString();
+    if (path.isEmpty())
+        return;
+    ObjectAttachments(OpenAttachment, DictionaryObjectKind, id, {}, path, 0, {});
+}
+
+void TSLOWNIKF::ZalacznikDodaj()
+{
+    const int id = currentId();
+    if (m_viewOnly || id <= 0)
+        return;
+    QString path;
+    const QString name = m_call.readRow(id).value(u"SLO_NAZWA"_s).toString();
+    if (ObjectAttachments(AttachChosenFiles, DictionaryObjectKind, id, {}, path, 0, name) <= 0)
+        return;
+    try {
+        m_call.writeField(id, attachmentField, path);
+    } catch (...) {
+        ReportWriteError(WriteAction::Save, u"wpisu słownika"_s);
+    }
+    reload(id);
+}
+
+void TSLOWNIKF::ZalacznikKasuj()
+{
+    const int id = currentId();
+    if (m_viewOnly || id <= 0)
+        return;
+    try {
+        m_call.writeField(id, attachmentField, QString());
+    } catch (...) {
+        ReportWriteError(WriteAction::Save, u"wpisu słownika"_s);
+    }
+    reload(id);
 }
 
 void TSLOWNIKF::editMemo()

@@ -105,6 +105,9 @@ public:
     QLineEdit *EFraza = nullptr;          // "Fraza :"
     QLabel *LKolumna = nullptr;           // "Kolumna : Kod"
     QMenu *PopupZalacznik = nullptr;      // the attachment menu of kind 137
+    QAction *APodglad = nullptr;          // "Podgląd"
+    QAction *ADodaj = nullptr;            // "Dodaj"
+    QAction *AKasuj = nullptr;            // "Kasuj"
     QMenu *PopupGrid = nullptr;           // the grid menu
     QAction *AEkran = nullptr;            // "Ekran"
     QAction *AZablokowane = nullptr;      // "Zablokowane kolumny"
@@ -140,6 +143,14 @@ public slots:
     void Drukuj();
     // "Excel": the grid's export.
     bool EksportExcel(const ExportFileNameSource &askFileName = {});
+
+    // The attachment menu (kind 137, the file in SLO_PAR6, object kind 95).
+    // "Podgląd": the row's file opened. "Dodaj": files added to the entry
+    // (its name the description), the stored link into SLO_PAR6. "Kasuj":
+    // SLO_PAR6 cleared; the stored attachment stays.
+    void ZalacznikPodglad();
+    void ZalacznikDodaj();
+    void ZalacznikKasuj();
 
     // SprawdzOznaczone: selects the rows whose codes OZNACZONE_KOD names.
     void SprawdzOznaczone();

@@ -103,6 +103,60 @@ TableDef gridFilterTable()
     return t;
 }
 
+// Attachments of any record: one link row per file, keyed by object kind
+// and record id.
+TableDef attachmentLinksTable()
+{
+    TableDef t(u"slinki"_s);
+    t.identity(u"LIN_ID"_s)
+        .integer(u"LIN_OBI_ID"_s)
+        .integer(u"LIN_DOK_ID"_s)
+        .memo(u"LIN_LINK"_s) // a path, "%KATALOG%\..." or the stored file's name
+        .integer(u"LIN_LID_ID"_s)
+        .varchar(u"LIN_NAZWA"_s, 255)
+        .varchar(u"LIN_OPIS"_s, 500)
+        .integer(u"LIN_STATUS"_s)
+        .date(u"LIN_DATA"_s)
+        .date(u"LIN_DATA_ZMIANA"_s)
+        .date(u"LIN_TERMIN"_s)
+        .varchar(u"LIN_REWIZJA"_s, 50)
+        .varchar(u"LIN_OSOBA"_s, 100)
+        .varchar(u"LIN_MIEJSCE"_s, 100)
+        .varchar(u"LIN_GRUPA"_s, 100)
+        .varchar(u"LIN_NUMER"_s, 100)
+        .dateTime(u"LIN_DATA_ZMI"_s)
+        .varchar(u"LIN_NICK_ZMI"_s, 50)
+        .dateTime(u"LIN_DATA_WYS"_s)
+        .dateTime(u"LIN_DATA_ARCH"_s)
+        .varchar(u"LIN_NICK_ARCH"_s, 50)
+        .index({u"LIN_OBI_ID"_s, u"LIN_DOK_ID"_s})
+        .index({u"LIN_LINK"_s})
+        .index({u"LIN_LID_ID"_s});
+    return t;
+}
+
+// Attached files kept in the database; several links may share one row.
+TableDef attachmentContentsTable()
+{
+    TableDef t(u"slinkid"_s);
+    t.identity(u"LID_ID"_s).blob(u"LID_PLIK"_s).varchar(u"LID_NAZWA"_s, 255);
+    return t;
+}
+
+// Changes and revisions of a link.
+TableDef attachmentHistoryTable()
+{
+    TableDef t(u"slinkih"_s);
+    t.identity(u"LIH_ID"_s)
+        .integer(u"LIH_LIN_ID"_s)
+        .integer(u"LIH_TYP"_s) // 0 revision, 1 change, 2 other
+        .date(u"LIH_DATA"_s)
+        .varchar(u"LIH_OSOBA"_s, 100)
+        .varchar(u"LIH_OPIS"_s, 500)
+        .index({u"LIH_LIN_ID"_s});
+    return t;
+}
+
 } // namespace
 
 void registerSchema()
@@ -113,6 +167,9 @@ void registerSchema()
     c.declare(parametersTable());
     c.declare(gridLayoutTable());
     c.declare(gridFilterTable());
+    c.declare(attachmentLinksTable());
+    c.declare(attachmentContentsTable());
+    c.declare(attachmentHistoryTable());
 }
 
 } // namespace tmr::foundation

@@ -12,28 +12,35 @@ class QtFileDialogs : public FileDialogs
 public:
     std::optional<QString> saveFileName(QWidget *parent, const FileDialogRequest &request) override
     {
-        return run(parent, request, QFileDialog::AcceptSave);
+        const QStringList files = run(parent, request, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+        return files.isEmpty() ? std::nullopt : std::optional<QString>(files.constFirst());
     }
 
     std::optional<QString> openFileName(QWidget *parent, const FileDialogRequest &request) override
     {
-        return run(parent, request, QFileDialog::AcceptOpen);
+        const QStringList files = run(parent, request, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
+        return files.isEmpty() ? std::nullopt : std::optional<QString>(files.constFirst());
+    }
+
+    QStringList openFileNames(QWidget *parent, const FileDialogRequest &request) override
+    {
+        return run(parent, request, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles);
     }
 
 private:
-    static std::optional<QString> run(QWidget *parent, const FileDialogRequest &request,
-                                      QFileDialog::AcceptMode mode)
+    static QStringList run(QWidget *parent, const FileDialogRequest &request, QFileDialog::AcceptMode mode,
+                           QFileDialog::FileMode fileMode)
     {
         QFileDialog dialog(parent, request.title, QString(), request.filter);
         dialog.setAcceptMode(mode);
-        dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setFileMode(fileMode);
         if (!request.defaultSuffix.isEmpty())
             dialog.setDefaultSuffix(request.defaultSuffix);
         if (!request.proposedName.isEmpty())
             dialog.selectFile(request.proposedName);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return std::nullopt;
-        return dialog.selectedFiles().constFirst();
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        return dialog.selectedFiles();
     }
 };
 
@@ -48,6 +55,12 @@ FileDialogs &current()
 } // namespace
 
 FileDialogs::~FileDialogs() = default;
+
+QStringList FileDialogs::openFileNames(QWidget *parent, const FileDialogRequest &request)
+{
+    const std::optional<QString> file = openFileName(parent, request);
+    return file ? QStringList{*file} : QStringList();
+}
 
 FileDialogs *setFileDialogs(FileDialogs *dialogs)
 {
@@ -64,6 +77,11 @@ std::optional<QString> askSaveFileName(QWidget *parent, const FileDialogRequest 
 std::optional<QString> askOpenFileName(QWidget *parent, const FileDialogRequest &request)
 {
     return current().openFileName(parent, request);
+}
+
+QStringList askOpenFileNames(QWidget *parent, const FileDialogRequest &request)
+{
+    return current().openFileNames(parent, request);
 }
 
 } // namespace tmr

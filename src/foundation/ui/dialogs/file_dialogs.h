@@ -4,6 +4,7 @@
 // QFileDialog, tests install a scripted fake that answers each request.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -28,6 +29,9 @@ public:
     // The chosen file, or nullopt when the user cancelled.
     virtual std::optional<QString> saveFileName(QWidget *parent, const FileDialogRequest &request) = 0;
     virtual std::optional<QString> openFileName(QWidget *parent, const FileDialogRequest &request) = 0;
+    // The chosen existing files (several allowed); an empty list when the
+    // user cancelled. By default one file through openFileName.
+    virtual QStringList openFileNames(QWidget *parent, const FileDialogRequest &request);
 };
 
 // Installs the dialogs every request goes through and returns the ones
@@ -36,5 +40,6 @@ FileDialogs *setFileDialogs(FileDialogs *dialogs);
 
 std::optional<QString> askSaveFileName(QWidget *parent, const FileDialogRequest &request);
 std::optional<QString> askOpenFileName(QWidget *parent, const FileDialogRequest &request);
+QStringList askOpenFileNames(QWidget *parent, const FileDialogRequest &request);
 
 } // namespace tmr

@@ -1,5 +1,6 @@
 #include "foundation/ui/shell/program_startup.h"
 
+#include "foundation/ui/attachments/name_dialog.h"
 #include "foundation/login/access_gate.h"
 #include "foundation/data/data_module.h"
 #include "foundation/login/maker_service.h"
@@ -132,6 +133,7 @@ int RunProgram(int argc, char **argv)
     registerAllSchemas();
     installQtDesktopServices();
     installNumberDialog();
+    installAttachmentDialogs();
     installProgressWindow();
     installProgressForLinePrinting(installLinePrintServices());
     installReportMailer();

@@ -1,0 +1,468 @@
+#include "test_main.h"
+#include "test_database.h"
+#include "scripted_messages.h"
+
+#include "db/query.h"
+#include "foundation/attachments/attachments.h"
+#include "foundation/attachments/object_kinds.h"
+#include "foundation/data/row_insert.h"
+#include "foundation/data/system_parameters.h"
+#include "foundation/records/records.h"
+#include "platform/desktop_services.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using namespace tmr;
+
+namespace {
+
+// The file choice and the name prompt, answered by the test.
+class FakeAttachmentDialogs : public AttachmentDialogs
+{
+public:
+    FakeAttachmentDialogs() : m_previous(setAttachmentDialogs(this)) {}
+    ~FakeAttachmentDialogs() override { setAttachmentDialogs(m_previous); }
+
+    QStringList files;
+    std::optional<QString> name;
+    QStringList titles;
+    QList<AttachmentNamePrompt> prompts;
+
+    QStringList chooseFiles(const QString &title) override
+    {
+        titles.append(title);
+        return files;
+    }
+    std::optional<QString> askName(const AttachmentNamePrompt &prompt) override
+    {
+        prompts.append(prompt);
+        return name;
+    }
+
+private:
+    AttachmentDialogs *m_previous;
+};
+
+// Files opened with their program, recorded.
+class FakeDesktop : public DesktopServices
+{
+public:
+    FakeDesktop() : m_previous(setDesktopServices(this)) {}
+    ~FakeDesktop() override { setDesktopServices(m_previous); }
+
+    QStringList opened;
+
+    bool openUrl(const QUrl &url) override
+    {
+        opened.append(url.toLocalFile());
+        return true;
+    }
+    bool startDetached(const QString &, const QStringList &, const QString &) override { return false; }
+    QString findExecutable(const QString &) override { return {}; }
+
+private:
+    DesktopServices *m_previous;
+};
+
+const QString kindZeroText = u"Brak zmiennej obiektu\nProszę skontaktować się z dostawcą systemu."_s;
+
+} // namespace
+
+// ObjectAttachments on both engines, in a temporary folder: storage in a
+// folder (also disguised names) or in the database, the name prompt,
+// deleting with reference counts, and the object-kind table.
+class AttachmentsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::ConnectedDatabase> m_database;
+    std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<FakeAttachmentDialogs> m_dialogs;
+    std::unique_ptr<FakeDesktop> m_desktop;
+    QByteArray m_oldTmp;
+
+    QSqlDatabase db() const { return m_database->db(); }
+    QString root() const { return m_root->path() + u'/'; }
+    QString storage() const { return root() + u"files/"_s; }
+
+    QString sourceFile(const QString &name, const QByteArray &bytes, const QString &folder = u"src"_s)
+    {
+        QDir().mkpath(root() + folder);
+        const QString path = root() + folder + u'/' + name;
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            qFatal("cannot write the source file");
+        return path;
+    }
+
+    static QByteArray bytesOf(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    QVariant link(int id, const QString &field)
+    {
+        return db::selectValue(db(), u"SELECT "_s + field + u" FROM slinki WHERE LIN_ID = :ID"_s, {{u":ID"_s, id}});
+    }
+
+    int count(const QString &table)
+    {
+        return db::selectValue(db(), u"SELECT COUNT(*) FROM "_s + table).toInt();
+    }
+
+    // The newest link's id (the first link of a fresh database is 1, as is
+    // the result when no row is written, so results are compared with it).
+    int lastLinkId()
+    {
+        return db::selectValue(db(), u"SELECT MAX(LIN_ID) FROM slinki"_s).toInt();
+    }
+
+    void useStorage() { SystemParameter(95, u"%ATT_ROOT%/files"_s); }
+
+    int addGiven(int kind, int record, const QString &file, QString *handedBack = nullptr)
+    {
+        QString path = file;
+        const int result = ObjectAttachments(AttachGivenFile, kind, record, {}, path, 0, {});
+        if (handedBack)
+            *handedBack = path;
+        return result;
+    }
+
+private slots:
+    void init()
+    {
+        m_database = std::make_unique<test::ConnectedDatabase>();
+        ResetSystemParameterCache();
+        wSYSTEM.clear();
+        wSYSTEM.set(2, u"ANNA"_s);
+        m_root = std::make_unique<QTemporaryDir>();
+        QDir().mkpath(root() + u"files"_s);
+        QDir().mkpath(root() + u"tmp"_s);
+        qputenv("ATT_ROOT", m_root->path().toLocal8Bit());
+        m_oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", (root() + u"tmp"_s).toLocal8Bit());
+        m_dialogs = std::make_unique<FakeAttachmentDialogs>();
+        m_desktop = std::make_unique<FakeDesktop>();
+    }
+
+    void cleanup()
+    {
+        m_desktop.reset();
+        m_dialogs.reset();
+        qputenv("TMPDIR", m_oldTmp);
+        qunsetenv("ATT_ROOT");
+        m_root.reset();
+        m_database.reset();
+        ResetSystemParameterCache();
+        wSYSTEM.clear();
+    }
+
+    void storageFolder()
+    {
+        useStorage();
+        m_dialogs->files = {sourceFile(u"Zeta.pdf"_s, "zeta")};
+        QString path;
+        const int id = ObjectAttachments(AttachChosenFiles, 59, 123, {}, path, 0, {});
+        QCOMPARE(id, lastLinkId());
+        QCOMPARE(m_dialogs->titles, QStringList{u"Dodaj załącznik"_s});
+        QCOMPARE(bytesOf(storage() + u"59/123/Zeta.pdf"_s), QByteArray("zeta"));
+        QCOMPARE(link(id, u"LIN_LINK"_s).toString(), u"%KATALOG%\\59\\123\\Zeta.pdf"_s);
+        QCOMPARE(path, u"%KATALOG%\\59\\123\\Zeta.pdf"_s);
+        QCOMPARE(link(id, u"LIN_NAZWA"_s).toString(), u"Zeta.pdf"_s);
+        QCOMPARE(link(id, u"LIN_OBI_ID"_s).toInt(), 59);
+        QCOMPARE(link(id, u"LIN_DOK_ID"_s).toInt(), 123);
+        QCOMPARE(link(id, u"LIN_NICK_ZMI"_s).toString(), u"ANNA"_s);
+        QVERIFY(!link(id, u"LIN_DATA_WYS"_s).isNull());
+        QCOMPARE(link(id, u"LIN_OPIS"_s).toString(), QString());
+
+        // Opening a stored file under its own name opens it in place.
+        path.clear();
+        QCOMPARE(ObjectAttachments(OpenAttachment, 59, 0, {}, path, id, {}), 0);
+        QCOMPARE(m_desktop->opened, QStringList{storage() + u"59/123/Zeta.pdf"_s});
+
+        // The record's folder; a folder name stands for the record's subfolder.
+        path.clear();
+        QCOMPARE(ObjectAttachments(RecordStorageFolder, 59, 123, {}, path, 0, {}), 0);
+        QCOMPARE(path, storage() + u"59/123/"_s);
+        QCOMPARE(ObjectAttachments(RecordStorageFolder, 59, 5, u"A/B:C\\D*"_s, path, 0, {}), 0);
+        QCOMPARE(path, storage() + u"59/A_B_C_D_/"_s);
+        QVERIFY(QFileInfo(path).isDir());
+
+        // Kind 0, a mode above 8; record id 0 copies without a link row.
+        {
+            test::ScriptedMessages messages;
+            messages.expectError(kindZeroText);
+            QCOMPARE(ObjectAttachments(AttachGivenFile, 0, 123, {}, path, 0, {}), 0);
+        }
+        QCOMPARE(ObjectAttachments(9, 59, 123, {}, path, 0, {}), 0);
+        const int links = count(u"slinki"_s);
+        QString handed;
+        QCOMPARE(addGiven(59, 0, sourceFile(u"bez.txt"_s, "x"), &handed), 1);
+        QCOMPARE(count(u"slinki"_s), links);
+        QCOMPARE(handed, u"%KATALOG%\\59\\0\\bez.txt"_s);
+
+        // A cancelled file dialog.
+        m_dialogs->files.clear();
+        QCOMPARE(ObjectAttachments(AttachChosenFiles, 59, 123, {}, path, 0, {}), 0);
+    }
+
+    void missingStorageFolder()
+    {
+        SystemParameter(95, u"%ATT_ROOT%/nowhere"_s);
+        test::ScriptedMessages messages;
+        messages.expectError(u"Brak dostępu do katalogu składowania : "_s + root() + u"nowhere/"_s);
+        QString path = sourceFile(u"a.txt"_s, "a");
+        QCOMPARE(ObjectAttachments(AttachGivenFile, 59, 1, {}, path, 0, {}), 0);
+        QCOMPARE(count(u"slinki"_s), 0);
+    }
+
+    void disguisedNames()
+    {
+        QCOMPARE(DisguisedAttachmentName(u"Zeta.pdf"_s), u"[fub.qeg"_s);
+        QCOMPARE(DisguisedAttachmentName(u"zAż 1.txt"_s), u"{Bż 1.uyu"_s);
+        useStorage();
+        SystemParameter(276, u"1"_s);
+        const int id = addGiven(59, 123, sourceFile(u"Zeta.pdf"_s, "zeta bytes"));
+        QCOMPARE(id, lastLinkId());
+        QVERIFY(QFileInfo::exists(storage() + u"59/123/[fub.qeg"_s));
+        QCOMPARE(link(id, u"LIN_LINK"_s).toString(), u"%KATALOG%\\59\\123\\[fub.qeg"_s);
+        QCOMPARE(link(id, u"LIN_NAZWA"_s).toString(), u"Zeta.pdf"_s);
+
+        QString path;
+        QCOMPARE(ObjectAttachments(LocalAttachmentCopy, 59, 123, {}, path, id, {}), 0);
+        QCOMPARE(path, QDir::tempPath() + u"/Zeta.pdf"_s);
+        QCOMPARE(bytesOf(path), QByteArray("zeta bytes"));
+        QVERIFY(m_desktop->opened.isEmpty());
+
+        // A name without extension is opened as ".jpg"; mode 2 opens the copy.
+        db::execute(db(), u"UPDATE slinki SET LIN_NAZWA = 'skan' WHERE LIN_ID = :ID"_s, {{u":ID"_s, id}});
+        path.clear();
+        QCOMPARE(ObjectAttachments(OpenAttachment, 59, 123, {}, path, id, {}), 0);
+        QCOMPARE(m_desktop->opened, QStringList{QDir::tempPath() + u"/skan.jpg"_s});
+        QCOMPARE(bytesOf(QDir::tempPath() + u"/skan.jpg"_s), QByteArray("zeta bytes"));
+    }
+
+    void namePrompt()
+    {
+        SystemParameter(269, u"1"_s);
+        m_dialogs->files = {sourceFile(u"a.pdf"_s, "a"), sourceFile(u"b.pdf"_s, "b"), sourceFile(u"c.pdf"_s, "c")};
+        m_dialogs->name = u"Umowa"_s;
+        QString path;
+        const int last = ObjectAttachments(AttachChosenFiles, 50, 7, {}, path, 0, {});
+        QCOMPARE(last, lastLinkId());
+        QCOMPARE(m_dialogs->prompts.size(), 1);
+        const AttachmentNamePrompt &prompt = m_dialogs->prompts.first();
+        QCOMPARE(prompt.Nazwa, u"Nazwa załącznika:"_s);
+        QCOMPARE(prompt.Tekst, u"a.pdf"_s);
+        QVERIFY(prompt.Kontrola);
+        QCOMPARE(prompt.SQL, u"SELECT SLO_NAZWA AS NAZWA FROM slownik WHERE SLO_SLOWNIK = 157 ORDER BY SLO_NAZWA "_s);
+        QCOMPARE(db::selectValue(db(), u"SELECT COUNT(*) FROM slinki WHERE LIN_OPIS = 'Umowa'"_s).toInt(), 3);
+        // Without storage the link is the file's full path, handed back too.
+        QCOMPARE(path, root() + u"src/c.pdf"_s);
+        QCOMPARE(link(last, u"LIN_LINK"_s).toString(), path);
+
+        // A name passed is not asked for; a cancelled prompt writes nothing.
+        const int named = ObjectAttachments(AttachChosenFiles, 50, 8, {}, path, 0, u"Dane"_s);
+        QCOMPARE(named, lastLinkId());
+        QCOMPARE(link(named, u"LIN_OPIS"_s).toString(), u"Dane"_s);
+        QCOMPARE(m_dialogs->prompts.size(), 1);
+        m_dialogs->name.reset();
+        QCOMPARE(ObjectAttachments(AttachChosenFiles, 50, 9, {}, path, 0, {}), 0);
+        QCOMPARE(m_dialogs->prompts.size(), 2);
+        QCOMPARE(db::selectValue(db(), u"SELECT COUNT(*) FROM slinki WHERE LIN_DOK_ID = 9"_s).toInt(), 0);
+    }
+
+    void replacingTheFirstLink()
+    {
+        useStorage();
+        const int first = addGiven(50, 7, sourceFile(u"stary.pdf"_s, "old"));
+        m_dialogs->files = {sourceFile(u"nowy.pdf"_s, "new")};
+        QString path;
+        QCOMPARE(ObjectAttachments(ReplaceWithChosen, 50, 7, {}, path, 0, {}), first);
+        QCOMPARE(count(u"slinki"_s), 1);
+        QCOMPARE(link(first, u"LIN_LINK"_s).toString(), u"%KATALOG%\\50\\7\\nowy.pdf"_s);
+        QCOMPARE(path, u"%KATALOG%\\50\\7\\nowy.pdf"_s);
+    }
+
+    void deletingSharedAndOutsideFiles()
+    {
+        useStorage();
+        const int first = addGiven(59, 1, sourceFile(u"wspolny.pdf"_s, "shared"));
+        const QString stored = storage() + u"59/1/wspolny.pdf"_s;
+        // A second link to the same stored file, as another record may hold.
+        const int second = insertRow(db(), u"slinki"_s,
+                                     {{u"LIN_OBI_ID"_s, 50}, {u"LIN_DOK_ID"_s, 2},
+                                      {u"LIN_LINK"_s, link(first, u"LIN_LINK"_s)}})
+                               .toInt();
+        QString path;
+        QCOMPARE(ObjectAttachments(DeleteSilently, 59, 1, {}, path, first, {}), 1);
+        QVERIFY(QFileInfo::exists(stored));
+        {
+            test::ScriptedMessages messages;
+            messages.expectAsk(u"Czy skasować link do obiektu : %KATALOG%\\59\\1\\wspolny.pdf"_s, false);
+            QCOMPARE(ObjectAttachments(DeleteAsking, 50, 2, {}, path, second, {}), 0);
+            messages.expectAsk(u"Czy skasować link do obiektu : %KATALOG%\\59\\1\\wspolny.pdf"_s, true);
+            QCOMPARE(ObjectAttachments(DeleteAsking, 50, 2, {}, path, second, {}), 1);
+            messages.expectWarning(u"Brak elementu do skasowania."_s);
+            QCOMPARE(ObjectAttachments(DeleteAsking, 50, 2, {}, path, second, {}), 0);
+        }
+        QVERIFY(!QFileInfo::exists(stored));
+        QCOMPARE(count(u"slinki"_s), 0);
+
+        // Files outside the storage folder stay: a plain path, and a link
+        // climbing out of the folder.
+        const QString outside = sourceFile(u"poza.pdf"_s, "outside");
+        for (const QString &text : {outside, u"%KATALOG%\\..\\src\\poza.pdf"_s}) {
+            const int id = insertRow(db(), u"slinki"_s, {{u"LIN_OBI_ID"_s, 59}, {u"LIN_DOK_ID"_s, 3}, {u"LIN_LINK"_s, text}}).toInt();
+            QCOMPARE(ObjectAttachments(DeleteSilently, 59, 3, {}, path, id, {}), 1);
+            QVERIFY(QFileInfo::exists(outside));
+        }
+
+        // A history row goes with its link; mode 7 with link id 0 takes the record id.
+        const int third = addGiven(59, 4, sourceFile(u"h.pdf"_s, "h"));
+        insertRow(db(), u"slinkih"_s, {{u"LIH_LIN_ID"_s, third}, {u"LIH_OPIS"_s, u"rewizja"_s}});
+        QCOMPARE(ObjectAttachments(DeleteSilently, 59, third, {}, path, 0, {}), 1);
+        QCOMPARE(count(u"slinkih"_s), 0);
+        QCOMPARE(count(u"slinki"_s), 0);
+    }
+
+    void deletingEveryLinkOfARecord()
+    {
+        useStorage();
+        QList<int> ids;
+        for (const QString &name : {u"1.pdf"_s, u"2.pdf"_s, u"3.pdf"_s})
+            ids.append(addGiven(59, 10, sourceFile(name, name.toUtf8())));
+        addGiven(59, 11, sourceFile(u"inny.pdf"_s, "other"));
+        QString path;
+        test::ScriptedMessages messages;
+        messages.expectAsk(u"Czy skasować obiekty,"_s, false);
+        QCOMPARE(ObjectAttachments(DeleteAllAsking, 59, 10, {}, path, 0, {}), ids.first());
+        QCOMPARE(count(u"slinki"_s), 4);
+        messages.expectAsk(u"Czy skasować obiekty,"_s, true);
+        QCOMPARE(ObjectAttachments(DeleteAllAsking, 59, 10, {}, path, 0, {}), 1);
+        QCOMPARE(count(u"slinki"_s), 1);
+        QVERIFY(QDir(storage() + u"59/10"_s).isEmpty());
+        QVERIFY(QFileInfo::exists(storage() + u"59/11/inny.pdf"_s));
+        // No links: nothing asked, 0.
+        QCOMPARE(ObjectAttachments(DeleteAllAsking, 59, 10, {}, path, 0, {}), 0);
+    }
+
+    void databaseStorage()
+    {
+        SystemParameter(279, u"1"_s);
+        const QByteArray bytes("\x00\xff\x00zeta\xff\r\n\x00", 10);
+        QString path;
+        const int id = addGiven(59, 123, sourceFile(u"Zeta.pdf"_s, bytes), &path);
+        QCOMPARE(id, lastLinkId());
+        QCOMPARE(path, u"Zeta.pdf"_s);
+        QCOMPARE(link(id, u"LIN_LINK"_s).toString(), u"Zeta.pdf"_s);
+        const int content = link(id, u"LIN_LID_ID"_s).toInt();
+        QVERIFY(content > 0);
+        QCOMPARE(db::selectValue(db(), u"SELECT LID_PLIK FROM slinkid WHERE LID_ID = :ID"_s, {{u":ID"_s, content}})
+                     .toByteArray(),
+                 bytes);
+        QCOMPARE(db::selectValue(db(), u"SELECT LID_NAZWA FROM slinkid WHERE LID_ID = :ID"_s, {{u":ID"_s, content}})
+                     .toString(),
+                 u"Zeta.pdf"_s);
+        QVERIFY(QDir(storage()).isEmpty());
+
+        // Opening writes the exact bytes into the temp folder under the name.
+        path.clear();
+        QCOMPARE(ObjectAttachments(LocalAttachmentCopy, 59, 123, {}, path, 0, {}), 0);
+        QCOMPARE(path, QDir::tempPath() + u"/Zeta.pdf"_s);
+        QCOMPARE(bytesOf(path), bytes);
+        // An empty file too.
+        const int empty = addGiven(59, 124, sourceFile(u"pusty.bin"_s, QByteArray()));
+        path.clear();
+        QCOMPARE(ObjectAttachments(LocalAttachmentCopy, 59, 124, {}, path, empty, {}), 0);
+        QCOMPARE(bytesOf(path), QByteArray(""));
+
+        // The content row goes with its last link.
+        const int shared = insertRow(db(), u"slinki"_s,
+                                     {{u"LIN_OBI_ID"_s, 50}, {u"LIN_DOK_ID"_s, 1}, {u"LIN_LINK"_s, u"Zeta.pdf"_s},
+                                      {u"LIN_LID_ID"_s, content}})
+                               .toInt();
+        QCOMPARE(ObjectAttachments(DeleteSilently, 59, 123, {}, path, id, {}), 1);
+        QCOMPARE(count(u"slinkid"_s), 2);
+        QCOMPARE(ObjectAttachments(DeleteSilently, 50, 1, {}, path, shared, {}), 1);
+        QCOMPARE(count(u"slinkid"_s), 1);
+    }
+
+    void sameNameKeepsBothFiles()
+    {
+        useStorage();
+        const int first = addGiven(59, 123, sourceFile(u"Zeta.pdf"_s, "first", u"a"_s));
+        m_dialogs->files = {sourceFile(u"Zeta.pdf"_s, "second", u"b"_s)};
+        QString path;
+        const int second = ObjectAttachments(AttachChosenFiles, 59, 123, {}, path, 0, {});
+        QVERIFY(second > first);
+        QCOMPARE(path, u"%KATALOG%\\59\\123\\Zeta (2).pdf"_s);
+        QCOMPARE(link(second, u"LIN_NAZWA"_s).toString(), u"Zeta.pdf"_s);
+        QCOMPARE(bytesOf(storage() + u"59/123/Zeta.pdf"_s), QByteArray("first"));
+        QCOMPARE(bytesOf(storage() + u"59/123/Zeta (2).pdf"_s), QByteArray("second"));
+        for (const auto &[id, bytes] : {std::pair{first, QByteArray("first")}, std::pair{second, QByteArray("second")}}) {
+            path.clear();
+            QCOMPARE(ObjectAttachments(LocalAttachmentCopy, 59, 123, {}, path, id, {}), 0);
+            QCOMPARE(bytesOf(path), bytes);
+        }
+        // A file of that name no link points to is not overwritten either.
+        sourceFile(u"Zeta (3).pdf"_s, "foreign", u"files/59/123"_s);
+        QCOMPARE(addGiven(59, 123, sourceFile(u"Zeta.pdf"_s, "third", u"c"_s), &path) > second, true);
+        QCOMPARE(path, u"%KATALOG%\\59\\123\\Zeta (4).pdf"_s);
+        QCOMPARE(bytesOf(storage() + u"59/123/Zeta (3).pdf"_s), QByteArray("foreign"));
+    }
+
+    void failedRowDeleteKeepsTheFile()
+    {
+        useStorage();
+        const int id = addGiven(59, 1, sourceFile(u"zostaje.pdf"_s, "kept"));
+        if (m_database->engine() == db::Engine::Sqlite) {
+            db::executeDirect(db(), u"CREATE TRIGGER slinki_keep BEFORE DELETE ON slinki "
+                                    "BEGIN SELECT RAISE(ABORT, 'kept'); END"_s);
+        } else {
+            db::executeDirect(db(), u"CREATE FUNCTION slinki_keep() RETURNS trigger LANGUAGE plpgsql AS "
+                                    "$$ BEGIN RAISE EXCEPTION 'kept'; END $$"_s);
+            db::executeDirect(db(), u"CREATE TRIGGER slinki_keep BEFORE DELETE ON slinki "
+                                    "FOR EACH ROW EXECUTE FUNCTION slinki_keep()"_s);
+        }
+        QString path;
+        {
+            test::ScriptedMessages messages;
+            messages.expectError(u"Nie można usunąć załącznika.\nNic nie zostało usunięte."_s);
+            QCOMPARE(ObjectAttachments(DeleteSilently, 59, 1, {}, path, id, {}), 0);
+        }
+        QCOMPARE(count(u"slinki"_s), 1);
+        QVERIFY(QFileInfo::exists(storage() + u"59/1/zostaje.pdf"_s));
+    }
+
+    void failedCopyLeavesNoRow()
+    {
+        useStorage();
+        QString path = root() + u"src/nie_ma.pdf"_s;
+        test::ScriptedMessages messages;
+        messages.expectError(u"Błąd kopiowana pliku do katalogu składowania : nie_ma.pdf"_s);
+        QCOMPARE(ObjectAttachments(AttachGivenFile, 59, 1, {}, path, 0, {}), 0);
+        m_dialogs->files = {root() + u"src/nie_ma.pdf"_s};
+        messages.expectError(u"Błąd kopiowana pliku do katalogu  : "_s + storage() + u"59/1/nie_ma.pdf"_s);
+        QCOMPARE(ObjectAttachments(AttachChosenFiles, 59, 1, {}, path, 0, {}), 0);
+        QCOMPARE(count(u"slinki"_s), 0);
+    }
+
+    void objectKinds()
+    {
+        QCOMPARE(SystemObjects().size(), size_t(79));
+        const std::pair<QString, int> cases[] = {
+            {u" KKO "_s, 52}, {u"ZK"_s, 51}, {u"#OS"_s, 3}, {u"59"_s, 59}, {u"7x"_s, 0},
+            {u""_s, 0},       {u"HDO"_s, 57}, {u"K K K"_s, 53}, {u"XYZ"_s, 0},
+        };
+        for (const auto &[text, id] : cases)
+            QCOMPARE(ObjectKindId(text), id);
+    }
+};
+
+TMR_TEST_MAIN(AttachmentsTest)
+#include "test_attachments.moc"
