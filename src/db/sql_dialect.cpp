@@ -58,7 +58,7 @@ public:
     // Seconds since the epoch of the whole hours: both are multiples of 3600.
     QString hourBoundariesBetween(const QString &from, const QString &to) const override
     {
-        const auto hourSeconds = [](const QString &e) {
+        const auto hourSeconds = [](const QString &e) -> QString {
             return u"CAST(strftime('%s', strftime('%Y-%m-%d %H:00:00', "_s + e + u")) AS INTEGER)"_s;
         };
         return u"(("_s + hourSeconds(to) + u" - "_s + hourSeconds(from) + u") / 3600)"_s;
@@ -113,7 +113,7 @@ public:
     }
     QString hourBoundariesBetween(const QString &from, const QString &to) const override
     {
-        const auto hour = [](const QString &e) { return u"date_trunc('hour', CAST("_s + e + u" AS TIMESTAMP))"_s; };
+        const auto hour = [](const QString &e) -> QString { return u"date_trunc('hour', CAST("_s + e + u" AS TIMESTAMP))"_s; };
         return u"CAST(EXTRACT(EPOCH FROM ("_s + hour(to) + u" - "_s + hour(from) + u")) / 3600 AS INTEGER)"_s;
     }
     QString quoteIdentifier(const QString &name) const override { return doubleQuoted(name.toLower()); }

@@ -31,6 +31,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 
@@ -289,10 +291,9 @@ private slots:
         QCOMPARE(asked, (QList<bool>{true}));
         QCOMPARE(count(u"ZCZ_KON_ID IN (21, 22) AND ZCZ_TYP = 1"_s), 2);
 
-        // Neither answers: the loader's message, nothing written.
-        test::ScriptedMessages messages;
-        messages.expectWarning(u"Błąd ładowania biblioteki ORB_PRACOW.dll, funkcja KATALOG"_s);
+        // Neither answers: nothing written.
         w->UstawWejscie();
+        QCOMPARE(m_prompts, 2);
         QCOMPARE(count(u"1 = 1"_s), 2);
     }
 
