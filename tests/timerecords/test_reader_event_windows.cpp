@@ -17,6 +17,7 @@
 #include "foundation/modules/module_calls.h"
 #include "foundation/records/records.h"
 #include "foundation/data/row_insert.h"
+#include "foundation/ui/dialogs/date_picker.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "platform/clock.h"
 #include "timerecords/ui/attendance_report_window.h"
@@ -35,6 +36,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -259,6 +261,32 @@ private slots:
         QCOMPARE(stored(ids.at(3), u"ZCZ_CZASDO"_s), at(10, 16));
         QCOMPARE(stored(ids.at(0), u"ZCZ_CZASDO"_s), at(10, 15, 30));
         QCOMPARE(w->DS->currentKey().toInt(), ids.at(3));
+    }
+
+    void calendarPickReloadsTheDayView()
+    {
+        m_fixture->readerEvent(employee(u"Nowak"_s), at(9, 7), at(9, 15));
+        auto w = showReport(true);
+        QVERIFY(w->EOD->isReadOnly());
+        QCOMPARE(w->EOD->text(), u"2025-06-10"_s);
+        QCOMPARE(w->DS->model()->totalRowCount(), 0);
+        setModalRunner([](QDialog &dialog) {
+            auto *picker = qobject_cast<TDATAF *>(&dialog);
+            if (!picker)
+                return 0;
+            picker->EDATA->setText(u"2025-06-09"_s);
+            picker->done(QDialog::Accepted);
+            return int(QDialog::Accepted);
+        });
+        w->SEOD->click();
+        QCOMPARE(w->EOD->text(), u"2025-06-09"_s);
+        QCOMPARE(w->DS->model()->totalRowCount(), 1);
+        // Shown again: today in every box.
+        w->hide();
+        w->show();
+        QCoreApplication::processEvents();
+        QCOMPARE(w->EOD->text(), u"2025-06-10"_s);
+        QCOMPARE(w->DS->model()->totalRowCount(), 0);
     }
 
     void entryMovedToTheExit()

@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStatusBar;
+class QVBoxLayout;
 
 namespace tmr {
 class DataGrid;
@@ -72,7 +73,7 @@ protected:
     // The columns a narrowing by the sort column is refused for.
     virtual QStringList unnarrowedColumns() const = 0;
     // Puts the grid and the bar into the window's layout (below the filters).
-    void addListTo(class QVBoxLayout *layout);
+    void addListTo(QVBoxLayout *layout);
     // After reading the list (rows, formats).
     virtual void listReloaded() {}
     void hideEvent(QHideEvent *event) override;
