@@ -55,6 +55,14 @@ public:
     {
         return u"CAST(strftime('%d', "_s + e + u") AS INTEGER)"_s;
     }
+    // Seconds since the epoch of the whole hours: both are multiples of 3600.
+    QString hourBoundariesBetween(const QString &from, const QString &to) const override
+    {
+        const auto hourSeconds = [](const QString &e) -> QString {
+            return u"CAST(strftime('%s', strftime('%Y-%m-%d %H:00:00', "_s + e + u")) AS INTEGER)"_s;
+        };
+        return u"(("_s + hourSeconds(to) + u" - "_s + hourSeconds(from) + u") / 3600)"_s;
+    }
     QString quoteIdentifier(const QString &name) const override { return doubleQuoted(name); }
     // upper() and lower() are replaced by Unicode-aware ones on every connection.
     QString upper(const QString &e) const override { return u"UPPER("_s + e + u')'; }
@@ -102,6 +110,11 @@ public:
     QString dayOf(const QString &e) const override
     {
         return u"CAST(EXTRACT(DAY FROM "_s + e + u") AS INTEGER)"_s;
+    }
+    QString hourBoundariesBetween(const QString &from, const QString &to) const override
+    {
+        const auto hour = [](const QString &e) -> QString { return u"date_trunc('hour', CAST("_s + e + u" AS TIMESTAMP))"_s; };
+        return u"CAST(EXTRACT(EPOCH FROM ("_s + hour(to) + u" - "_s + hour(from) + u")) / 3600 AS INTEGER)"_s;
     }
     QString quoteIdentifier(const QString &name) const override { return doubleQuoted(name.toLower()); }
     // A parameter or literal carries the database's default collation, which

@@ -46,6 +46,10 @@ public:
     virtual QString yearOf(const QString &dateExpression) const = 0;
     virtual QString monthOf(const QString &dateExpression) const = 0;
     virtual QString dayOf(const QString &dateExpression) const = 0;
+    // The number of hour boundaries crossed from one date-time expression to
+    // another (each cut to its whole hour, then subtracted): 07:59 to 08:01
+    // is 1, 08:00 to 08:59 is 0. NULL when either is NULL.
+    virtual QString hourBoundariesBetween(const QString &from, const QString &to) const = 0;
     // "(column >= :from AND column < :to)": bind a DateRange's ends to the two parameters.
     QString inRange(const QString &column, const QString &fromParameter,
                     const QString &toParameter) const;

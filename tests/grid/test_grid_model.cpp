@@ -249,6 +249,7 @@ private slots:
         const QDateTime at(QDate(2024, 3, 5), QTime(8, 7, 9));
         QCOMPARE(FormatGridDateTime(at, u"yyyy-mm-dd hh:nn"_s), u"2024-03-05 08:07"_s);
         QCOMPARE(FormatGridDateTime(at, u"dd.mm.yy hh:mm:ss"_s), u"05.03.24 08:07:09"_s);
+        QCOMPARE(FormatGridDateTime(at, u"yyyy/mm/dd"_s), u"2024-03-05"_s);
     }
 
     void modelPassesTheModelTester()

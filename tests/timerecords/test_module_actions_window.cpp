@@ -146,9 +146,9 @@ private slots:
         RibbonGroup *rcp = window.Ribbon1->group(u"RCP"_s);
         QVERIFY(rcp);
         QCOMPARE(rcp->parentWidget(), window.Ribbon1->page(u"RibbonPage1"_s));
-        QCOMPARE(buttonTexts(rcp), QStringList{u"Import do TMR"_s});
+        QCOMPARE(buttonTexts(rcp), (QStringList{u"Obecność"_s, u"Przerwy"_s, u"Import do TMR"_s}));
         QVERIFY(buttonTexts(window.Ribbon1->group(u"Slowniki"_s)).contains(u"Harmonogram wzorcowy"_s));
-        for (const QString &name : {u"OpenEmployeeCatalogue"_s, u"OpenAbsenceRegister"_s, u"OpenAttendanceReport"_s,
+        for (const QString &name : {u"OpenEmployeeCatalogue"_s, u"OpenAbsenceRegister"_s,
                                     u"OpenAbsenceKinds"_s, u"SendHrDataByFtp"_s, u"OpenTaskHoursReport"_s})
             QVERIFY2(!visible(window, name), qPrintable(name));
         QVERIFY(!window.findAction(u"OpenTaskHoursReport"_s));   // not a GASKOR site

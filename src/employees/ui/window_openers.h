@@ -6,6 +6,7 @@
 
 #include "foundation/ui/shell/openers.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -35,6 +36,12 @@ struct EmployeeCatalogueCall
 // The employee catalogue TPRACOWF, shown modally.
 inline constexpr OpenerKey<void(QWidget *owner, const EmployeeCatalogueCall &call)> EmployeeCatalogueOpener{
     u"TPRACOWF"};
+// The employee catalogue TPRACOWF as a picker, shown modally over the
+// owner: several or one employee; its "Przenieś" hands back the chosen
+// KON_IDs in their order, nothing when the user chose none. The
+// working-time windows' employee pick opens it when the suite's catalogue
+// library does not answer.
+inline constexpr OpenerKey<QList<int>(QWidget *owner, bool several)> EmployeePickerOpener{u"TPRACOWF.Wybor"};
 // The absence register TPLACEF15, shown modally.
 inline constexpr OpenerKey<void(QWidget *owner)> AbsenceRegisterOpener{u"TPLACEF15"};
 // One employee's absences TPLACEF16, shown modally.

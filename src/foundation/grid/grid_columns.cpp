@@ -178,6 +178,10 @@ QString dateTimePattern(const QString &format)
             out += QString(n >= 3 ? 3 : 1, u'z');
             afterHour = false;
             break;
+        case u'/':
+            // The date separator of the program's formats.
+            out += u'\'' + QString(n, CurrentFormats().dateSeparator) + u'\'';
+            break;
         default:
             if (c.isLetter())
                 out += u'\'' + QString(n, c) + u'\'';

@@ -99,6 +99,10 @@ struct GridColumnSpec
     CheckBoxValues checkBoxValues;
     PickList pickList;
     bool sortable = true;     // the title sorts the list
+    // The kind of the column's values where the query cannot tell it (an
+    // expression, or a date-time column selected under another name, which
+    // SQLite hands over as text); Unknown: as the query and catalogue say.
+    GridFieldKind kind = GridFieldKind::Unknown;
 
     bool operator==(const GridColumnSpec &) const = default;
 };
@@ -119,7 +123,8 @@ inline constexpr char16_t RowNumberCaption[] = u"Lp.";
 QString FormatGridNumber(double value, const QString &format);
 // A date and time by a format in the program's notation: yyyy, yy, m, mm
 // (the month; minutes right after an hour), mmm, mmmm, d, dd, ddd, dddd,
-// h, hh, n, nn (minutes), s, ss, zzz; text in quotes literally.
+// h, hh, n, nn (minutes), s, ss, zzz; "/" the date separator ("-");
+// text in quotes literally.
 QString FormatGridDateTime(const QDateTime &value, const QString &format);
 
 // The text of a cell: pick-list texts, money and other formats applied;

@@ -555,6 +555,8 @@ GridQueryModel::Structure GridQueryModel::structureOf(const QStringList &fields,
             }
         }
         structure.columnSpec.append(spec);
+        if (spec >= 0 && m_specs.at(spec).kind != GridFieldKind::Unknown)
+            structure.kinds[c] = m_specs.at(spec).kind;
         if (spec >= 0 && m_specs.at(spec).total != TotalKind::None)
             structure.totalFields.append(fields.at(c));
     }

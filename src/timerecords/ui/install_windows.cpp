@@ -4,6 +4,7 @@
 #include "timerecords/ui/batch_entry_points.h"
 #include "timerecords/ui/company_calendar_window.h"
 #include "timerecords/ui/module_actions.h"
+#include "timerecords/ui/reader_event_lists.h"
 #include "timerecords/ui/time_card_window.h"
 
 namespace tmr::timerecords {
@@ -13,6 +14,7 @@ void installWindows()
     setOpener(TimeCardOpener, std::function<void(QWidget *, int, int, int, int)>(&openTimeCard));
     installBatchEntryPoints();
     installCompanyCalendar();
+    installReaderEventWindows();
     setOpener(SetupModuleMainWindowHook, std::function<void(TOKNOF &)>(&SetupModuleMainWindow));
 }
 

@@ -7,6 +7,8 @@
 
 #include "foundation/ui/shell/openers.h"
 
+class QWidget;
+
 namespace tmr::timerecords {
 
 // The task-hours report (ShowTaskHoursReport with no employee, year or month).
@@ -15,6 +17,10 @@ inline constexpr OpenerKey<void()> OpenTaskHoursReport{u"OpenTaskHoursReport"};
 inline constexpr OpenerKey<void()> OpenAttendanceReport{u"OpenAttendanceReport"};
 // The breaks list TTMRF6, modally.
 inline constexpr OpenerKey<void()> OpenBreaksAtWork{u"OpenBreaksAtWork"};
+// One employee's reader events of a month TTMRF10, modally: owner,
+// employee (KON_ID), year, month (the time card's "Karty RCP").
+inline constexpr OpenerKey<void(QWidget *owner, int employeeId, int year, int month)> OpenEmployeeEvents{
+    u"TTMRF10"};
 // The emergency shift window TTMRF16, modally (created when missing).
 inline constexpr OpenerKey<void()> OpenEmergencyEntryExit{u"OpenEmergencyEntryExit"};
 // The FTP exchange of HR data and of schedules.
