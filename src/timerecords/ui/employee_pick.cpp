@@ -39,7 +39,7 @@ QList<int> PickEmployees(QWidget *owner, EmployeePick mode)
     wPARAM.set(1, QString::number(int(mode)));
     // With the program's own picker to fall back on, a missing library is no failure to report.
     const int result = CallModule(QString::fromUtf16(SuiteLibrary::Employees),
-                                  QString::fromUtf16(EmployeeCatalogueExport), !picker);
+                                  QString::fromUtf16(SuiteExport::EmployeeCatalogue), !picker);
     if (result == TMR_NOT_HANDLED) {
         if (!picker)
             return {};

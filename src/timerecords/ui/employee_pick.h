@@ -15,9 +15,6 @@ enum class EmployeePick {
     Several = 2,  // wPARAM slot 1 "2"
 };
 
-// The export of the employee catalogue library that picks employees.
-inline constexpr char16_t EmployeeCatalogueExport[] = u"KATALOG";
-
 // Asks the user for employees: the call record is emptied, slot 0 := "0"
 // and slot 1 := the mode, then the catalogue library is called. For several
 // employees a result other than 0 and -99 means a choice, whose ids are the
