@@ -313,8 +313,8 @@ private slots:
             messages.expectInfo(u"Odebrano poprawnie"_s);
             QVERIFY(ReceiveHrData(db()));
         }
-        QCOMPARE(employees(), expected + QList<StoredEmployee>{{u"00020"_s, u"Pusty"_s, u"Adam"_s, QString(),
-                                                                u"PUSTY A"_s, site}});
+        const StoredEmployee withoutUnit{u"00020"_s, u"Pusty"_s, u"Adam"_s, QString(), u"PUSTY A"_s, site};
+        QCOMPARE(employees(), expected + QList<StoredEmployee>{withoutUnit});
     }
 
     void senderErrors()
@@ -323,17 +323,15 @@ private slots:
         QVERIFY2(server.ok(), qPrintable(server.error));
         headOffice();
 
-        // A calendar that starts with February: nothing is sent.
-        db::execute(db(), u"DELETE FROM ztmr WHERE TMR_IDN = :ID AND TMR_ROK = 2026 AND TMR_MC = 1"_s,
-                    {{u":ID"_s, m_fixture->companyId()}});
-        useServer(serverParameter(server, u"1"_s, QString()));
+        // A port that is not a number: told before any connection.
+        useServer(u"1;127.0.0.1;x21;jan;;p"_s);
         {
             test::ScriptedMessages messages;
-            messages.expectWarning(u"Błąd kalendarza rocznego dla firmy.\nMenu Slowniki/Kalndarz"_s);
+            messages.expectError(u"Port serwera FTP w parametrach programu jest błędny:\n„x21” nie jest poprawną liczbą całkowitą."_s);
             QVERIFY(!SendHrData(db()));
+            messages.expectError(u"Port serwera FTP w parametrach programu jest błędny:\n„x21” nie jest poprawną liczbą całkowitą."_s);
+            QVERIFY(!ReceiveHrData(db()));
         }
-        QVERIFY(QDir(server.root()).isEmpty());
-        QVERIFY(readFile(m_local->filePath(u"tmr_pracownicy.txt"_s)).isEmpty());
 
         // A local folder that does not exist.
         const QString missing = m_local->filePath(u"brak"_s);
@@ -347,15 +345,17 @@ private slots:
             QVERIFY(!SendHrData(db()));
         }
 
-        // A port that is not a number: told before any connection.
-        useServer(u"1;127.0.0.1;x21;jan;;p"_s);
+        // A calendar that starts with February: nothing is sent.
+        db::execute(db(), u"DELETE FROM ztmr WHERE TMR_IDN = :ID AND TMR_ROK = 2026 AND TMR_MC = 1"_s,
+                    {{u":ID"_s, m_fixture->companyId()}});
+        useServer(serverParameter(server, u"1"_s, QString()));
         {
             test::ScriptedMessages messages;
-            messages.expectError(u"Port serwera FTP w parametrach programu jest błędny:\n„x21” nie jest poprawną liczbą całkowitą."_s);
+            messages.expectWarning(u"Błąd kalendarza rocznego dla firmy.\nMenu Slowniki/Kalndarz"_s);
             QVERIFY(!SendHrData(db()));
-            messages.expectError(u"Port serwera FTP w parametrach programu jest błędny:\n„x21” nie jest poprawną liczbą całkowitą."_s);
-            QVERIFY(!ReceiveHrData(db()));
         }
+        QVERIFY(QDir(server.root()).isEmpty());
+        QVERIFY(readFile(m_local->filePath(u"tmr_pracownicy.txt"_s)).isEmpty());
     }
 
     void transferFailures_data()
