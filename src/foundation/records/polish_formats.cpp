@@ -349,6 +349,16 @@ QString invalidDateText(const QString &text)
     return u"„"_s + text + u"” nie jest poprawną datą."_s;
 }
 
+QString formatShortNumber(double value)
+{
+    if (!std::isfinite(value))
+        return {};
+    // 15 digits, as the double reads back; -0 is written as 0.
+    QString text = QString::number(value == 0 ? 0.0 : value, 'g', 15);
+    text.replace(u'.', CurrentFormats().decimalSeparator);
+    return text;
+}
+
 QString invalidIntegerText(const QString &text)
 {
     return u"„"_s + text + u"” nie jest poprawną liczbą całkowitą."_s;

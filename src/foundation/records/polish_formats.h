@@ -70,6 +70,10 @@ QString formatNumber(double value, int decimals);
 QString formatPlainNumber(double value);
 // "1 234,50 zł", "-1 234,50 zł": two decimals, halves away from zero.
 QString formatCurrency(Money value);
+// A number as the program writes it into text files: the decimal sign,
+// no thousands separator, no trailing zeros, at most 15 significant
+// digits ("22", "176", "7,5", "0,1"). NaN and infinity give an empty text.
+QString formatShortNumber(double value);
 
 // A typed date in the short format: four-digit year, "-", month and day of
 // one or two digits ("2024-03-05", "2024-3-5"). Two-digit years ("24-03-05"),

@@ -3,6 +3,7 @@
 #include "foundation/ui/shell/main_window.h"
 #include "timerecords/ui/batch_entry_points.h"
 #include "timerecords/ui/company_calendar_window.h"
+#include "timerecords/ui/ftp_exchange_entry_points.h"
 #include "timerecords/ui/module_actions.h"
 #include "timerecords/ui/reader_event_lists.h"
 #include "timerecords/ui/time_card_window.h"
@@ -15,6 +16,7 @@ void installWindows()
     installBatchEntryPoints();
     installCompanyCalendar();
     installReaderEventWindows();
+    installFtpExchange();
     setOpener(SetupModuleMainWindowHook, std::function<void(TOKNOF &)>(&SetupModuleMainWindow));
 }
 

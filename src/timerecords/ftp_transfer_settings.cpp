@@ -1,0 +1,69 @@
+#include "timerecords/ftp_transfer_settings.h"
+
+#include "foundation/data/registry_settings.h"
+#include "foundation/data/system_parameters.h"
+#include "foundation/records/polish_formats.h"
+#include "foundation/text/text_helpers.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tmr::timerecords {
+
+namespace {
+
+constexpr int FtpServerParameter = 67;
+constexpr int TemporaryFolderParameter = 69;
+constexpr int DefaultFtpPort = 21;
+
+} // namespace
+
+std::optional<FtpSettings> FtpTransferSettings::clientSettings() const
+{
+    FtpSettings settings;
+    settings.host = host;
+    settings.user = user;
+    settings.password = password;
+    settings.passive = passive;
+    if (port.trimmed().isEmpty()) {
+        settings.port = DefaultFtpPort;
+    } else {
+        const std::optional<int> number = ReadInteger(port);
+        if (!number || *number < 1 || *number > 65535)
+            return std::nullopt;
+        settings.port = *number;
+    }
+    return settings;
+}
+
+QString FtpTransferSettings::portError() const
+{
+    return u"Port serwera FTP w parametrach programu jest błędny:\n"_s + invalidIntegerText(port);
+}
+
+QString FtpTransferSettings::localPath(const QString &fileName) const
+{
+    return pathInFolder(localFolder, fileName);
+}
+
+FtpTransferSettings ParseFtpParameter(const QString &value)
+{
+    FtpTransferSettings settings;
+    if (!value.contains(u';'))
+        return settings;
+    settings.passive = value.section(u';', 0, 0) != u"0"_s;
+    settings.host = value.section(u';', 1, 1);
+    settings.port = value.section(u';', 2, 2);
+    settings.user = value.section(u';', 3, 3);
+    settings.directory = value.section(u';', 4, 4);
+    settings.password = value.section(u';', 5);
+    return settings;
+}
+
+FtpTransferSettings LoadFtpTransferSettings()
+{
+    FtpTransferSettings settings = ParseFtpParameter(SystemParameter(FtpServerParameter));
+    settings.localFolder = SystemParameter(TemporaryFolderParameter);
+    return settings;
+}
+
+} // namespace tmr::timerecords

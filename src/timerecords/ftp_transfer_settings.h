@@ -1,0 +1,44 @@
+#pragma once
+
+// TTMRF12 "Parametry transmisji": the FTP settings of the working-time
+// transfers (HR data, schedules), loaded from the program parameters. The
+// window itself is never shown; its loading is this function.
+
+#include "foundation/mail/ftp_client.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace tmr::timerecords {
+
+// Parameter 67 split into its six fields, and the local folder.
+struct FtpTransferSettings
+{
+    bool passive = true;
+    QString host;
+    QString port;        // as stored; empty is 21
+    QString user;
+    QString directory;   // empty: stay in the login directory
+    QString password;
+    QString localFolder; // parameter 69; empty: the current directory
+
+    // The settings of the FTP client; nullopt when the port is no number
+    // from 1 to 65535 (portError() says so).
+    std::optional<FtpSettings> clientSettings() const;
+    // The message for a port that is no number.
+    QString portError() const;
+    // A file of the local folder ("/" joins the folder and the name).
+    QString localPath(const QString &fileName) const;
+};
+
+// Parameter 67: mode ("0" active, anything else passive), host, port, user,
+// directory and password, separated by ";" with none after the last; the
+// password is all the text after the fifth ";", so it may hold ";". A value
+// without ";" is passive mode with every other field empty.
+FtpTransferSettings ParseFtpParameter(const QString &value);
+
+// The settings as the transfers use them: parameters 67 and 69.
+FtpTransferSettings LoadFtpTransferSettings();
+
+} // namespace tmr::timerecords

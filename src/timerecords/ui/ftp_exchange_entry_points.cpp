@@ -1,0 +1,31 @@
+#include "timerecords/ui/ftp_exchange_entry_points.h"
+
+#include "foundation/data/data_module.h"
+#include "platform/messages.h"
+#include "timerecords/hr_data_exchange.h"
+#include "timerecords/ui/window_openers.h"
+
+namespace tmr::timerecords {
+
+namespace {
+
+// Runs an exchange on the data module's connection; an error (of the
+// database, say) is shown and ends it.
+void runExchange(bool (*exchange)(const QSqlDatabase &))
+{
+    try {
+        exchange(dataModule().POLACZENIE());
+    } catch (...) {
+        reportCurrentException();
+    }
+}
+
+} // namespace
+
+void installFtpExchange()
+{
+    setOpener(SendHrDataByFtp, std::function<void()>([] { runExchange(&SendHrData); }));
+    setOpener(ReceiveHrDataByFtp, std::function<void()>([] { runExchange(&ReceiveHrData); }));
+}
+
+} // namespace tmr::timerecords
