@@ -66,10 +66,24 @@ QList<QVariantMap> valueRows(const QSqlDatabase &db, int attribute)
     return rows;
 }
 
+// A form that counts its own clicks.
+class ClickCountingForm : public QWidget
+{
+public:
+    int clicks = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        ++clicks;
+        QWidget::mousePressEvent(event);
+    }
+};
+
 // A window holding an attribute grid of the company and an edit to move the focus to.
 struct GridWindow
 {
-    QWidget window;
+    ClickCountingForm window;
     TAttributeGrid *grid;
     QLineEdit *elsewhere;
 
@@ -243,6 +257,22 @@ private slots:
         QCOMPARE(rows.at(0).value(u"ATW_VARCHAR"_s).toString(), u"drugi"_s);
     }
 
+    void refusedWriteIsShownAndNotRetried()
+    {
+        const int id = defineAttribute(db(), u"Regon"_s, u"V"_s);
+        GridWindow w(db());
+        db::executeDirect(db(), u"DROP TABLE satrwar"_s);
+        {
+            test::ScriptedMessages messages;
+            messages.expectError(u"Nie można zapisać wartości atrybutu „Regon”.\nZmiany nie zostały zapisane."_s);
+            w.typeAndLeave(id, u"abc"_s);
+            // Entering and leaving the edit again writes nothing more.
+            w.edit(id)->setFocus();
+            w.elsewhere->setFocus();
+        }
+        QCOMPARE(w.edit(id)->text(), u"abc"_s);
+    }
+
     void numbersShowTheirFormats()
     {
         const int whole = defineAttribute(db(), u"Liczba"_s, u"I"_s);
@@ -409,6 +439,15 @@ private slots:
         calendar->setSelectedDate(QDate(2024, 4, 10));
         QTest::mouseClick(w.grid->gridPanel(), Qt::LeftButton, {}, QPoint(1, 1));
         QVERIFY(!w.grid->calendarShown());
+        QCOMPARE(db::toDate(valueRows(db(), last).at(0).value(u"ATW_DATETIME"_s)), QDate(2024, 3, 5));
+
+        // So does a click on the form, whose own click still follows.
+        QTest::mouseDClick(edit, Qt::LeftButton);
+        QVERIFY(w.grid->calendarShown());
+        w.window.clicks = 0;
+        QTest::mouseClick(&w.window, Qt::LeftButton, {}, QPoint(w.window.width() - 2, w.window.height() - 2));
+        QVERIFY(!w.grid->calendarShown());
+        QCOMPARE(w.window.clicks, 1);
         QCOMPARE(db::toDate(valueRows(db(), last).at(0).value(u"ATW_DATETIME"_s)), QDate(2024, 3, 5));
 
         // Enter takes it.
