@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -403,7 +404,17 @@ private slots:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.at(0).value(u"ATW_VARCHAR"_s).toString(), u"opolskie"_s);
         w.grid->Ready();
-        QCOMPARE(qobject_cast<QComboBox *>(w.grid->valueControl(region))->currentText(), u"opolskie"_s);
+        list = qobject_cast<QComboBox *>(w.grid->valueControl(region));
+        QCOMPARE(list->currentText(), u"opolskie"_s);
+
+        // A wheel turned over the list without the focus leaves the name alone.
+        w.elsewhere->setFocus();
+        QWheelEvent turn(QPointF(5, 5), QPointF(list->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, -120),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(list, &turn);
+        QVERIFY(!turn.isAccepted());
+        QCOMPARE(list->currentText(), u"opolskie"_s);
+        QCOMPARE(valueRows(db(), region).at(0).value(u"ATW_VARCHAR"_s).toString(), u"opolskie"_s);
     }
 
     void calendarStaysInsideAndHandsOverItsDate()
@@ -535,7 +546,12 @@ private slots:
 
         TKALMOF38 again;
         again.show();
-        QCOMPARE(qobject_cast<QLineEdit *>(again.AttributeGrid->valueControl(code))->text(), u"25.62.Z"_s);
+        edit = qobject_cast<QLineEdit *>(again.AttributeGrid->valueControl(code));
+        QCOMPARE(edit->text(), u"25.62.Z"_s);
+        // Closing hands over what was typed last.
+        test::type(edit, u"25.11.Z"_s);
+        again.reject();
+        QCOMPARE(valueRows(db(), code).at(0).value(u"ATW_VARCHAR"_s).toString(), u"25.11.Z"_s);
     }
 };
 

@@ -63,9 +63,7 @@ void TAttributeGrid::Ready()
         throw Error(u"Missing Connection"_s);
     closeCalendar(false);
     // What was typed and not handed over yet is written before the values are read again.
-    const QList<AttachedAttribute> shown = m_values.attributes();
-    for (const AttachedAttribute &a : shown)
-        commitEdit(a.id);
+    commitEdits();
     m_form = window();
     m_values.load(m_connection, m_objectTypeId, m_documentId);
     if (!m_values.hasColumns())
@@ -139,6 +137,8 @@ QLineEdit *TAttributeGrid::valueEdit(const AttachedAttribute &a)
 QComboBox *TAttributeGrid::dictionaryList(const AttachedAttribute &a)
 {
     auto *list = new QComboBox;
+    // The wheel changes a value only in the list that has the focus.
+    list->setFocusPolicy(Qt::StrongFocus);
     // Until it is entered the list holds the value alone.
     list->addItem(m_values.value(a.id).toString());
     const int id = a.id;
@@ -173,6 +173,13 @@ void TAttributeGrid::commitEdit(int attributeId)
     if (attributeEditText(a->kind, *value) == attributeEditText(a->kind, m_values.value(attributeId))
         || writeValue(attributeId, *value))
         showValue(attributeId, edit->hasFocus());
+}
+
+void TAttributeGrid::commitEdits()
+{
+    const QList<AttachedAttribute> shown = m_values.attributes();
+    for (const AttachedAttribute &a : shown)
+        commitEdit(a.id);
 }
 
 void TAttributeGrid::chooseName(int attributeId, const QString &name)
@@ -327,8 +334,15 @@ bool TAttributeGrid::eventFilter(QObject *watched, QEvent *event)
             showValue(attributeId, false);
         else if (event->type() == QEvent::MouseButtonDblClick)
             showCalendar(attributeId);
-    } else if (qobject_cast<QComboBox *>(watched) && event->type() == QEvent::FocusIn) {
-        loadDictionaryList(attributeId);
+    } else if (auto *list = qobject_cast<QComboBox *>(watched)) {
+        if (event->type() == QEvent::FocusIn)
+            loadDictionaryList(attributeId);
+        // A wheel turned over a list without the focus scrolls the grid and
+        // leaves the stored name alone.
+        if (event->type() == QEvent::Wheel && !list->hasFocus()) {
+            event->ignore();
+            return true;
+        }
     }
     return TTypeFreeGrid::eventFilter(watched, event);
 }

@@ -61,6 +61,8 @@ public slots:
     // Hands the text typed into an attribute's value edit over: written when
     // it is a valid value that differs from the stored one.
     void commitEdit(int attributeId);
+    // Hands over what was typed into any value edit and not handed over yet.
+    void commitEdits();
     // The user chose a name in an attribute's dictionary list.
     void chooseName(int attributeId, const QString &name);
     // Fills an attribute's dictionary list with the names of its kind.

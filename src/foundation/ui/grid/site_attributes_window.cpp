@@ -42,6 +42,12 @@ void TKALMOF38::showEvent(QShowEvent *event)
     }
 }
 
+void TKALMOF38::done(int result)
+{
+    AttributeGrid->commitEdits();
+    QDialog::done(result);
+}
+
 void RunKALMOF38(QWidget *owner)
 {
     const std::unique_ptr<TKALMOF38> window = std::make_unique<TKALMOF38>(owner);

@@ -26,6 +26,10 @@ public:
 
     TAttributeGrid *AttributeGrid = nullptr;
 
+public slots:
+    // Closing hands over what was typed and not handed over yet.
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 };
