@@ -184,6 +184,15 @@ QString SqlDialect::returning(const QString &identityColumn) const
     return u" RETURNING "_s + quoteIdentifier(identityColumn);
 }
 
+// The same clause on both engines (SQLite 3.24 took PostgreSQL's form).
+QString SqlDialect::onConflictUpdate(const QStringList &conflictColumns, const QStringList &updateColumns) const
+{
+    QStringList sets;
+    for (const QString &column : updateColumns)
+        sets.append(column + u" = excluded."_s + column);
+    return u" ON CONFLICT ("_s + conflictColumns.join(u", "_s) + u") DO UPDATE SET "_s + sets.join(u", "_s);
+}
+
 QString SqlDialect::translateBrackets(const QString &sql) const
 {
     QString out;

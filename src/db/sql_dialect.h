@@ -57,6 +57,12 @@ public:
     // The clause that makes an INSERT hand back the new identity as its one row.
     QString returning(const QString &identityColumn) const;
 
+    // The clause after an INSERT's VALUES that turns it into an update of
+    // `updateColumns` (to the inserted values) where a row with the same
+    // `conflictColumns` exists; the columns must form a unique index. Two
+    // workstations writing at once leave one row, holding the last write.
+    QString onConflictUpdate(const QStringList &conflictColumns, const QStringList &updateColumns) const;
+
     // A table or column name quoted so the engine takes it as our schema names it.
     virtual QString quoteIdentifier(const QString &name) const = 0;
     // The statement with every [NAME] outside string literals quoted the engine's way.

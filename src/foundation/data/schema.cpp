@@ -78,6 +78,36 @@ TableDef parametersTable()
     return t;
 }
 
+// Attribute definitions of the attribute grid: name, kind of value ("D",
+// "I", "M", "S", "V") and, for kind "S", the dictionary kind of its names.
+TableDef attributeDefinitionTable()
+{
+    TableDef t(u"satrdef"_s);
+    t.identity(u"ATD_ID"_s)
+        .varchar(u"ATD_NAZWA"_s, 100)
+        .fixedChar(u"ATD_TYP"_s, 1)
+        .integer(u"ATD_SLOWNIK"_s);
+    return t;
+}
+
+// Attribute rows: with record id 0 the template row attaching an attribute
+// to an object type, otherwise a record's value in the column of its kind.
+// One row per object type, record and attribute.
+TableDef attributeValueTable()
+{
+    TableDef t(u"satrwar"_s);
+    t.integer(u"ATW_OBI_ID"_s, Nullability::NotNull)
+        .integer(u"ATW_DOC_ID"_s, Nullability::NotNull)
+        .integer(u"ATW_ATD_ID"_s, Nullability::NotNull)
+        .flag(u"ATW_WYMAGANE"_s)
+        .dateTime(u"ATW_DATETIME"_s)
+        .integer(u"ATW_INT"_s)
+        .money(u"ATW_MONEY"_s)
+        .varchar(u"ATW_VARCHAR"_s, 500)
+        .uniqueIndex({u"ATW_OBI_ID"_s, u"ATW_DOC_ID"_s, u"ATW_ATD_ID"_s});
+    return t;
+}
+
 // Column layouts of data grids per user (or "Default", "Formularz", "Szablon"), form and grid.
 TableDef gridLayoutTable()
 {
@@ -165,6 +195,8 @@ void registerSchema()
     c.declare(usersTable());
     c.declare(dictionaryTable());
     c.declare(parametersTable());
+    c.declare(attributeDefinitionTable());
+    c.declare(attributeValueTable());
     c.declare(gridLayoutTable());
     c.declare(gridFilterTable());
     c.declare(attachmentLinksTable());

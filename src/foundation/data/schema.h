@@ -5,7 +5,8 @@ namespace tmr::foundation {
 // Declares the tables of the foundation in the schema catalogue: the users
 // (snick), the dictionary rows (slownik, also the store of per-user
 // settings and window placement), the program parameters (sparametry) and
-// the grid layouts (sgrid). Calling it again changes nothing.
+// the grid layouts (sgrid), the attribute definitions and values of the
+// attribute grid (satrdef, satrwar). Calling it again changes nothing.
 void registerSchema();
 
 } // namespace tmr::foundation

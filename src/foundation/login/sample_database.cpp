@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 #include "db/db_error.h"
+#include "db/query.h"
 #include "db/schema_update.h"
 #include "db/transaction.h"
 #include "foundation/login/database_restore.h"
@@ -62,6 +63,22 @@ void insertCompany(const QSqlDatabase &db)
     }
 }
 
+// A template row attaching an attribute to the company's object type, or
+// (record 10000) the company's value in the column of the attribute's kind.
+void insertAttributeRow(const QSqlDatabase &db, int documentId, int attributeId, bool required,
+                        const QString &valueColumn = {}, const QVariant &value = {})
+{
+    const QString columns = valueColumn.isEmpty() ? QString() : u", "_s + valueColumn;
+    const QString parameters = valueColumn.isEmpty() ? QString() : u", :VALUE"_s;
+    db::Bindings bindings{{u":DOC_ID"_s, documentId}, {u":ATD_ID"_s, attributeId}, {u":REQUIRED"_s, required ? 1 : 0}};
+    if (!valueColumn.isEmpty())
+        bindings.append({u":VALUE"_s, value});
+    db::execute(db,
+                u"INSERT INTO satrwar (ATW_OBI_ID, ATW_DOC_ID, ATW_ATD_ID, ATW_WYMAGANE"_s + columns
+                    + u") VALUES (10000, :DOC_ID, :ATD_ID, :REQUIRED"_s + parameters + u')',
+                bindings);
+}
+
 QString &sampleBackupOverride()
 {
     static QString path;
@@ -69,6 +86,36 @@ QString &sampleBackupOverride()
 }
 
 } // namespace
+
+void WriteSampleSiteAttributes(const QSqlDatabase &db)
+{
+    struct Attribute
+    {
+        const char16_t *name;
+        const char16_t *kind;
+        int dictionary;
+        bool required;
+        const char16_t *valueColumn;
+        QVariant value;
+    };
+    const Attribute attributes[] = {
+        {u"Data założenia", u"D", 0, false, u"ATW_DATETIME", QDateTime(QDate(2005, 3, 1), QTime(0, 0))},
+        {u"Liczba stanowisk", u"I", 0, false, u"ATW_INT", 25},
+        {u"Kapitał zakładowy", u"M", 0, false, u"ATW_MONEY", u"50000.0000"_s},
+        {u"Województwo", u"S", 56, false, u"ATW_VARCHAR", u"wielkopolskie"_s},
+        {u"Kod PKD", u"V", 0, true, nullptr, {}},
+    };
+    for (const Attribute &a : attributes) {
+        const int id = insertRow(db, u"satrdef"_s,
+                                 {{u"ATD_NAZWA"_s, QString::fromUtf16(a.name)},
+                                  {u"ATD_TYP"_s, QString::fromUtf16(a.kind)},
+                                  {u"ATD_SLOWNIK"_s, a.dictionary}})
+                           .toInt();
+        insertAttributeRow(db, 0, id, a.required);
+        if (a.valueColumn)
+            insertAttributeRow(db, 10000, id, false, QString::fromUtf16(a.valueColumn), a.value);
+    }
+}
 
 QString SampleBackupPath()
 {
@@ -103,6 +150,7 @@ void WriteSampleDatabase(const QString &backupFile, const SampleRowsWriter &more
             db::Transaction transaction(db);
             insertUsers(db);
             insertCompany(db);
+            WriteSampleSiteAttributes(db);
             if (moreRows)
                 moreRows(db);
             transaction.commit();

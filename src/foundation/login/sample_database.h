@@ -29,4 +29,9 @@ using SampleRowsWriter = std::function<void(const QSqlDatabase &db)>;
 // Throws tmr::Error.
 void WriteSampleDatabase(const QString &backupFile, const SampleRowsWriter &moreRows = {});
 
+// The site attributes of the sample (object type 10000, record 10000): one
+// attribute of each kind, one of them required, the dictionary one naming
+// the voivodeships (dictionary kind 56). Part of the foundation's rows.
+void WriteSampleSiteAttributes(const QSqlDatabase &db);
+
 } // namespace tmr
