@@ -16,9 +16,13 @@
 #include "foundation/shell/main_window_rules.h"
 #include "foundation/ui/shell/main_window.h"
 #include "foundation/ui/shell/main_window_actions.h"
+#include "foundation/ui/grid/site_attributes_window.h"
 #include "foundation/ui/shell/status_bar.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
 
 #include <memory>
 
@@ -175,6 +179,27 @@ private slots:
         trigger(u"ActZad2"_s);
         trigger(u"Action22"_s);
         QCOMPARE(messages.pending(), 0);
+    }
+
+    // "Atrybuty zakładu": a new window for each use, freed after closing.
+    void siteAttributesWindowPerUse()
+    {
+        TOKNOF &w = window();
+        QList<QPointer<TKALMOF38>> shown;
+        for (int use = 0; use < 2; ++use) {
+            QTimer::singleShot(0, [&shown] {
+                auto *attributes = qobject_cast<TKALMOF38 *>(QApplication::activeModalWidget());
+                QVERIFY(attributes);
+                QVERIFY(!attributes->property("used").isValid());
+                attributes->setProperty("used", true);
+                shown.append(attributes);
+                attributes->reject();
+            });
+            trigger(u"Action26"_s);
+            QCOMPARE(shown.size(), use + 1);
+            QVERIFY(shown.last().isNull());
+            QCOMPARE(w.findChildren<TKALMOF38 *>().size(), 0);
+        }
     }
 
     void helperTargets_data()
