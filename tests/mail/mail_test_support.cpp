@@ -88,41 +88,12 @@ SmtpTestServer::SmtpTestServer(const Options &options)
     for (const QString &address : options.rejectRecipients)
         arguments << u"--reject"_s << address;
 
-    m_process = std::make_unique<QProcess>();
-    m_process->setProcessChannelMode(QProcess::SeparateChannels);
-    m_process->start(python(), arguments);
-    if (!m_process->waitForStarted(10000)) {
-        error = u"python3 did not start"_s;
-        return;
-    }
-    // The first line says the port; anything else means the server failed
-    // (python3-aiosmtpd missing: scripts/install installs it).
-    QByteArray line;
-    const QDeadlineTimer deadline(20000);
-    while (!line.contains('\n') && !deadline.hasExpired()) {
-        if (m_process->state() == QProcess::NotRunning)
-            break;
-        m_process->waitForReadyRead(200);
-        line += m_process->readAllStandardOutput();
-    }
-    if (line.startsWith("PORT "))
-        m_port = line.mid(5).trimmed().toInt();
-    if (m_port <= 0) {
-        m_process->waitForFinished(2000);
-        error = u"the test SMTP server did not start: "_s
-            + QString::fromLocal8Bit(m_process->readAllStandardError());
-    }
+    m_port = startLoopbackServer(m_process, arguments, u"SMTP"_s, error);
 }
 
 SmtpTestServer::~SmtpTestServer()
 {
-    if (m_process && m_process->state() != QProcess::NotRunning) {
-        m_process->closeWriteChannel();   // the server stops when its input closes
-        if (!m_process->waitForFinished(5000)) {
-            m_process->kill();
-            m_process->waitForFinished(5000);
-        }
-    }
+    stopLoopbackServer(m_process.get());
 }
 
 QList<ReceivedMail> SmtpTestServer::received() const
@@ -147,6 +118,47 @@ QList<ReceivedMail> SmtpTestServer::received() const
         mails << mail;
     }
     return mails;
+}
+
+int startLoopbackServer(std::unique_ptr<QProcess> &process, const QStringList &arguments, const QString &kind,
+                        QString &error)
+{
+    process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    process->start(SmtpTestServer::python(), arguments);
+    if (!process->waitForStarted(10000)) {
+        error = u"python3 did not start"_s;
+        return 0;
+    }
+    // The first line says the port; anything else means the server failed
+    // (its Python package missing: scripts/install installs it).
+    QByteArray line;
+    const QDeadlineTimer deadline(20000);
+    while (!line.contains('\n') && !deadline.hasExpired()) {
+        if (process->state() == QProcess::NotRunning)
+            break;
+        process->waitForReadyRead(200);
+        line += process->readAllStandardOutput();
+    }
+    const int port = line.startsWith("PORT ") ? line.mid(5).trimmed().toInt() : 0;
+    if (port <= 0) {
+        process->waitForFinished(2000);
+        error = u"the test "_s + kind + u" server did not start: "_s
+            + QString::fromLocal8Bit(process->readAllStandardError());
+        return 0;
+    }
+    return port;
+}
+
+void stopLoopbackServer(QProcess *process)
+{
+    if (process && process->state() != QProcess::NotRunning) {
+        process->closeWriteChannel();   // the server stops when its input closes
+        if (!process->waitForFinished(5000)) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+    }
 }
 
 int unusedPort()

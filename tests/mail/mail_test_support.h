@@ -88,6 +88,14 @@ private:
     int m_port = 0;
 };
 
+// Starts a loopback test server (python3 with the arguments, the script
+// first) that prints "PORT <n>" once it listens: its port, or 0 with error
+// naming the kind of server and what it printed.
+int startLoopbackServer(std::unique_ptr<QProcess> &process, const QStringList &arguments, const QString &kind,
+                        QString &error);
+// Stops a server started so: it ends when its input closes.
+void stopLoopbackServer(QProcess *process);
+
 // A port on 127.0.0.1 that nothing listens on (just freed).
 int unusedPort();
 

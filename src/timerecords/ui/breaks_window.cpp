@@ -20,20 +20,9 @@ namespace {
 
 QList<GridColumnSpec> breakColumns()
 {
-    const auto column = [](const QString &field, const QString &group, const QString &caption, int width) {
-        GridColumnSpec spec;
-        spec.field = field;
-        spec.group = group;
-        spec.caption = caption;
-        spec.width = width;
-        return spec;
-    };
-    QList<GridColumnSpec> specs{
-        column(u"KON_KONTO"_s, u"Numer"_s, u"Pracownika"_s, 50),
-        column(u"KON_EAN"_s, u"Numer"_s, u"Karty"_s, 50),
-        column(u"KON_NAZWA1"_s, {}, u"Nazwisko"_s, 150),
-        column(u"KON_NAZWA2"_s, {}, u"Imię"_s, 100),
-        column(u"KON_STAN"_s, {}, u"Jednostka"_s, 100),
+    const auto column = ReaderEventColumn;
+    QList<GridColumnSpec> specs = ReaderEventEmployeeColumns();
+    specs += {
         column(u"ZCZ_CZASOD"_s, {}, u"Wejście"_s, 121),
         column(u"ZCZ_CZASDO"_s, {}, u"Wyjście"_s, 60),
         column(u"ZCZ_ZMIANA"_s, {}, u"Rodzaj przerwy"_s, 80),

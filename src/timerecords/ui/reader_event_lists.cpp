@@ -32,6 +32,27 @@ ReaderEventPreview &preview()
 
 } // namespace
 
+GridColumnSpec ReaderEventColumn(const QString &field, const QString &group, const QString &caption, int width)
+{
+    GridColumnSpec spec;
+    spec.field = field;
+    spec.group = group;
+    spec.caption = caption;
+    spec.width = width;
+    return spec;
+}
+
+QList<GridColumnSpec> ReaderEventEmployeeColumns()
+{
+    return {
+        ReaderEventColumn(u"KON_KONTO"_s, u"Numer"_s, u"Pracownika"_s, 50),
+        ReaderEventColumn(u"KON_EAN"_s, u"Numer"_s, u"Karty"_s, 50),
+        ReaderEventColumn(u"KON_NAZWA1"_s, {}, u"Nazwisko"_s, 150),
+        ReaderEventColumn(u"KON_NAZWA2"_s, {}, u"Imię"_s, 100),
+        ReaderEventColumn(u"KON_STAN"_s, {}, u"Jednostka"_s, 100),
+    };
+}
+
 ReportDocument ReaderEventGridPrint(DataGrid &grid, const QStringList &titleLines, const QString &titleText)
 {
     GridQueryModel *model = grid.model();

@@ -5,6 +5,7 @@
 // the phrase narrowing and its reset, the row count), and the grid print
 // of all three lists.
 
+#include "foundation/grid/grid_columns.h"
 #include "foundation/print/report_document.h"
 #include "timerecords/reader_event_queries.h"
 
@@ -28,6 +29,13 @@ namespace tmr::timerecords {
 // Registers the openers of the breaks list, the attendance report and one
 // employee's events.
 void installReaderEventWindows();
+
+// A grid column of the reader-event lists: field, group header, caption
+// and width.
+GridColumnSpec ReaderEventColumn(const QString &field, const QString &group, const QString &caption, int width);
+// The employee's columns the breaks list and the attendance report start
+// with: number, card, surname, first name and unit.
+QList<GridColumnSpec> ReaderEventEmployeeColumns();
 
 // The printout of a reader-event grid: the marked rows when two or more
 // are marked, else every row; the title lines in the page header, the
