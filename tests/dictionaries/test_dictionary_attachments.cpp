@@ -1,4 +1,5 @@
 #include "test_main.h"
+#include "scripted_desktop.h"
 #include "test_database.h"
 
 #include "db/query.h"
@@ -9,7 +10,6 @@
 #include "foundation/records/records.h"
 #include "foundation/ui/attachments/name_dialog.h"
 #include "foundation/ui/dialogs/file_dialogs.h"
-#include "platform/desktop_services.h"
 #include "schemas/all_schemas.h"
 
 #include <QAction>
@@ -43,26 +43,6 @@ public:
 
 private:
     FileDialogs *m_previous;
-};
-
-class FakeDesktop : public DesktopServices
-{
-public:
-    FakeDesktop() : m_previous(setDesktopServices(this)) {}
-    ~FakeDesktop() override { setDesktopServices(m_previous); }
-
-    QStringList opened;
-
-    bool openUrl(const QUrl &url) override
-    {
-        opened.append(url.toLocalFile());
-        return true;
-    }
-    bool startDetached(const QString &, const QStringList &, const QString &) override { return false; }
-    QString findExecutable(const QString &) override { return {}; }
-
-private:
-    DesktopServices *m_previous;
 };
 
 } // namespace
@@ -122,7 +102,7 @@ private slots:
                            .toInt();
         ChosenFiles dialogs;
         dialogs.files = {file};
-        FakeDesktop desktop;
+        test::ScriptedDesktop desktop;
         TSLOWNIKF w;
         w.SLOWNIK = 137;
         w.show();
@@ -141,14 +121,14 @@ private slots:
         QCOMPARE(w.currentId(), id);
 
         w.APodglad->trigger();
-        QCOMPARE(desktop.opened, QStringList{file});
+        QCOMPARE(desktop.openedFiles(), QStringList{file});
 
         w.AKasuj->trigger();
         QCOMPARE(stored(id), QString());
         // The stored link stays; with no file named "Podgląd" opens nothing.
         QCOMPARE(db::selectValue(db(), u"SELECT COUNT(*) FROM slinki"_s).toInt(), 1);
         w.APodglad->trigger();
-        QCOMPARE(desktop.opened.size(), 1);
+        QCOMPARE(desktop.openedFiles().size(), 1);
         w.reject();
     }
 
@@ -161,7 +141,7 @@ private slots:
                            .toInt();
         ChosenFiles dialogs;
         dialogs.files = {u"/srv/inny.pdf"_s};
-        FakeDesktop desktop;
+        test::ScriptedDesktop desktop;
         TSLOWNIKF w;
         w.SLOWNIK = 137;
         w.show();
@@ -173,7 +153,7 @@ private slots:
         QVERIFY(dialogs.titles.isEmpty());
         QCOMPARE(stored(id), u"/srv/plik.pdf"_s);
         w.APodglad->trigger();
-        QCOMPARE(desktop.opened, QStringList{u"/srv/plik.pdf"_s});
+        QCOMPARE(desktop.openedFiles(), QStringList{u"/srv/plik.pdf"_s});
         w.reject();
     }
 };

@@ -1,5 +1,6 @@
 #include "test_main.h"
 #include "test_database.h"
+#include "scripted_desktop.h"
 #include "scripted_messages.h"
 #include "keyboard_typing.h"
 
@@ -14,7 +15,6 @@
 #include "foundation/ui/attachments/name_dialog.h"
 #include "foundation/ui/dialogs/extra_description_window.h"
 #include "foundation/ui/grid/data_grid.h"
-#include "platform/desktop_services.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,30 +25,6 @@
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
-
-namespace {
-
-class FakeDesktop : public DesktopServices
-{
-public:
-    FakeDesktop() : m_previous(setDesktopServices(this)) {}
-    ~FakeDesktop() override { setDesktopServices(m_previous); }
-
-    QStringList opened;
-
-    bool openUrl(const QUrl &url) override
-    {
-        opened.append(url.toLocalFile());
-        return true;
-    }
-    bool startDetached(const QString &, const QStringList &, const QString &) override { return false; }
-    QString findExecutable(const QString &) override { return {}; }
-
-private:
-    DesktopServices *m_previous;
-};
-
-} // namespace
 
 // The description window TZALF5 and the name dialog TSYSF42, offscreen.
 class AttachmentWindowsTest : public QObject
@@ -218,9 +194,9 @@ private slots:
         QCOMPARE(w.QZAL->text(u"LIN_MIEJSCE"_s), u"Urząd"_s);
         QCOMPARE(w.EMiejsce->currentText(), u"Urząd"_s);
 
-        FakeDesktop desktop;
+        test::ScriptedDesktop desktop;
         w.BPodglad->click();
-        QCOMPARE(desktop.opened, QStringList{u"/srv/pliki/plan.pdf"_s});
+        QCOMPARE(desktop.openedFiles(), QStringList{u"/srv/pliki/plan.pdf"_s});
         QVERIFY(w.ZAPISZ(false));
         QCOMPARE(stored(id, u"LIN_MIEJSCE"_s).toString(), u"Urząd"_s);
     }

@@ -1,5 +1,6 @@
 #include "test_main.h"
 #include "test_database.h"
+#include "scripted_desktop.h"
 #include "scripted_messages.h"
 
 #include "db/query.h"
@@ -8,7 +9,6 @@
 #include "foundation/data/row_insert.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/records/records.h"
-#include "platform/desktop_services.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,27 +46,6 @@ private:
     AttachmentDialogs *m_previous;
 };
 
-// Files opened with their program, recorded.
-class FakeDesktop : public DesktopServices
-{
-public:
-    FakeDesktop() : m_previous(setDesktopServices(this)) {}
-    ~FakeDesktop() override { setDesktopServices(m_previous); }
-
-    QStringList opened;
-
-    bool openUrl(const QUrl &url) override
-    {
-        opened.append(url.toLocalFile());
-        return true;
-    }
-    bool startDetached(const QString &, const QStringList &, const QString &) override { return false; }
-    QString findExecutable(const QString &) override { return {}; }
-
-private:
-    DesktopServices *m_previous;
-};
-
 const QString kindZeroText = u"Brak zmiennej obiektu\nProszę skontaktować się z dostawcą systemu."_s;
 
 } // namespace
@@ -81,7 +60,7 @@ class AttachmentsTest : public QObject
     std::unique_ptr<test::ConnectedDatabase> m_database;
     std::unique_ptr<QTemporaryDir> m_root;
     std::unique_ptr<FakeAttachmentDialogs> m_dialogs;
-    std::unique_ptr<FakeDesktop> m_desktop;
+    std::unique_ptr<test::ScriptedDesktop> m_desktop;
     QByteArray m_oldTmp;
 
     QSqlDatabase db() const { return m_database->db(); }
@@ -146,7 +125,7 @@ private slots:
         m_oldTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", (root() + u"tmp"_s).toLocal8Bit());
         m_dialogs = std::make_unique<FakeAttachmentDialogs>();
-        m_desktop = std::make_unique<FakeDesktop>();
+        m_desktop = std::make_unique<test::ScriptedDesktop>();
     }
 
     void cleanup()
@@ -182,7 +161,7 @@ private slots:
         // Opening a stored file under its own name opens it in place.
         path.clear();
         QCOMPARE(ObjectAttachments(OpenAttachment, 59, 0, {}, path, id, {}), 0);
-        QCOMPARE(m_desktop->opened, QStringList{storage() + u"59/123/Zeta.pdf"_s});
+        QCOMPARE(m_desktop->openedFiles(), QStringList{storage() + u"59/123/Zeta.pdf"_s});
 
         // The record's folder; a folder name stands for the record's subfolder.
         path.clear();
@@ -236,13 +215,13 @@ private slots:
         QCOMPARE(ObjectAttachments(LocalAttachmentCopy, 59, 123, {}, path, id, {}), 0);
         QCOMPARE(path, QDir::tempPath() + u"/Zeta.pdf"_s);
         QCOMPARE(bytesOf(path), QByteArray("zeta bytes"));
-        QVERIFY(m_desktop->opened.isEmpty());
+        QVERIFY(m_desktop->openedFiles().isEmpty());
 
         // A name without extension is opened as ".jpg"; mode 2 opens the copy.
         db::execute(db(), u"UPDATE slinki SET LIN_NAZWA = 'skan' WHERE LIN_ID = :ID"_s, {{u":ID"_s, id}});
         path.clear();
         QCOMPARE(ObjectAttachments(OpenAttachment, 59, 123, {}, path, id, {}), 0);
-        QCOMPARE(m_desktop->opened, QStringList{QDir::tempPath() + u"/skan.jpg"_s});
+        QCOMPARE(m_desktop->openedFiles(), QStringList{QDir::tempPath() + u"/skan.jpg"_s});
         QCOMPARE(bytesOf(QDir::tempPath() + u"/skan.jpg"_s), QByteArray("zeta bytes"));
     }
 

@@ -25,6 +25,14 @@ bool ScriptedDesktop::startDetached(const QString &program, const QStringList &a
     return startsSucceed;
 }
 
+QStringList ScriptedDesktop::openedFiles() const
+{
+    QStringList files;
+    for (const QUrl &url : opened)
+        files.append(url.toLocalFile());
+    return files;
+}
+
 QString ScriptedDesktop::findExecutable(const QString &name)
 {
     return executables.value(name);

@@ -33,6 +33,8 @@ public:
 
     QList<Start> started;
     QList<QUrl> opened;
+    // The local files of the opened addresses, in order.
+    QStringList openedFiles() const;
 
     bool openUrl(const QUrl &url) override;
     bool startDetached(const QString &program, const QStringList &arguments,
