@@ -6,6 +6,9 @@
 
 #include "foundation/ui/shell/openers.h"
 
+#include "platform/money.h"
+
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -48,5 +51,26 @@ inline constexpr OpenerKey<void(QWidget *owner)> AbsenceRegisterOpener{u"TPLACEF
 inline constexpr OpenerKey<void(QWidget *owner, int employeeId)> EmployeeAbsencesOpener{u"TPLACEF16"};
 // The payroll-component list TPLACEF10 (the absence kinds), shown modally.
 inline constexpr OpenerKey<void(QWidget *owner)> PayrollComponentsOpener{u"TPLACEF10"};
+
+// What the absence editor hands the sickness-benefit base sheet TPLACEF19.
+struct SicknessBaseCall
+{
+    int ID = 0;          // UPO_ID, 0: a new sheet
+    int TRYB = 2;        // 1 view, 2 edit
+    int KON_ID = 0;      // the employee
+    QDateTime DATAOD;    // the absence's first day
+    QDateTime OKRES;     // a day in the reference month
+    QString KOD_ZUS;     // the absence's insurance code
+};
+// What the sheet hands back when it is hidden.
+struct SicknessBaseResult
+{
+    int ID = 0;          // UPO_ID
+    Money PODSTAWA;      // UPO_PD
+    QDateTime DATA;      // UPO_OKRES1
+};
+// The sickness-benefit base sheet TPLACEF19, shown modally over the owner.
+inline constexpr OpenerKey<SicknessBaseResult(QWidget *owner, const SicknessBaseCall &call)> SicknessBaseOpener{
+    u"TPLACEF19"};
 
 } // namespace tmr::employees
