@@ -317,7 +317,7 @@ private slots:
             // windows of the administration, dictionaries, registers, calendar and office areas
             u"Action10"_s, u"Action12"_s, u"Action16"_s, u"ActZad1"_s, u"ActZad3"_s, u"Action3"_s, u"Action11"_s,
             u"Action14"_s, u"Action21"_s, u"ActPar1"_s, u"ActPar4"_s, u"ActPar6"_s, u"ActPar7"_s, u"ActSlo8"_s,
-            u"ActSlo11"_s, u"ActSlo12"_s, u"ActSlo14"_s, u"ActSlo15"_s, u"Action5"_s, u"Action6"_s, u"Action9"_s,
+            u"ActSlo11"_s, u"ActSlo12"_s, u"ActSlo15"_s, u"Action5"_s, u"Action6"_s, u"Action9"_s,
             u"Action17"_s, u"Action18"_s, u"Action19"_s, u"Action20"_s, u"Action25"_s,
             u"Action7"_s, u"Action15"_s,
             // module calls whose library is missing
@@ -331,7 +331,8 @@ private slots:
         expected.sort();
         QCOMPARE(hidden, expected);
         for (const QString &shown :
-             {u"ActPar2"_s, u"ActPar3"_s, u"ActPar5"_s, u"ActZad2"_s, u"Action24"_s, u"Action26"_s, u"Action1"_s})
+             {u"ActPar2"_s, u"ActPar3"_s, u"ActPar5"_s, u"ActZad2"_s, u"Action24"_s, u"Action26"_s, u"Action1"_s,
+              u"ActSlo14"_s})
             QVERIFY2(visible(window, shown), qPrintable(shown));
     }
 

@@ -187,6 +187,34 @@ TableDef attachmentHistoryTable()
     return t;
 }
 
+// Object kinds (OBI_OBI 1, OBI_ID the kind's number) and the attributes
+// users define for them (OBI_OBI 0, ids above every kind's number).
+TableDef objectsTable()
+{
+    TableDef t(u"sobiekty"_s);
+    t.integer(u"OBI_ID"_s, Nullability::NotNull)
+        .varchar(u"OBI_NAZWA"_s, 100)
+        .flag(u"OBI_OBI"_s)
+        .integer(u"OBI_PAR1"_s) // field length of an attribute
+        .varchar(u"OBI_PAR3"_s, 100) // input mask of an attribute
+        .primaryKey({u"OBI_ID"_s});
+    return t;
+}
+
+// Attributes bound to a kind (record id 0, the way "1" or "2") and the
+// records' values: one row per kind, attribute and record.
+TableDef objectAttributesTable()
+{
+    TableDef t(u"satrybuty"_s);
+    t.integer(u"ATR_OBI_ID"_s, Nullability::NotNull)
+        .integer(u"ATR_ATR_ID"_s, Nullability::NotNull)
+        .integer(u"ATR_DOK_ID"_s, Nullability::NotNull)
+        .varchar(u"ATR_WARTOSC"_s, 255)
+        .uniqueIndex({u"ATR_OBI_ID"_s, u"ATR_ATR_ID"_s, u"ATR_DOK_ID"_s})
+        .index({u"ATR_ATR_ID"_s});
+    return t;
+}
+
 } // namespace
 
 void registerSchema()
@@ -202,6 +230,8 @@ void registerSchema()
     c.declare(attachmentLinksTable());
     c.declare(attachmentContentsTable());
     c.declare(attachmentHistoryTable());
+    c.declare(objectsTable());
+    c.declare(objectAttributesTable());
 }
 
 } // namespace tmr::foundation

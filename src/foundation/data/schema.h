@@ -6,7 +6,9 @@ namespace tmr::foundation {
 // (snick), the dictionary rows (slownik, also the store of per-user
 // settings and window placement), the program parameters (sparametry) and
 // the grid layouts (sgrid), the attribute definitions and values of the
-// attribute grid (satrdef, satrwar). Calling it again changes nothing.
+// attribute grid (satrdef, satrwar), the attachments (slinki, slinkid,
+// slinkih) and the object kinds with their attributes (sobiekty, satrybuty).
+// Calling it again changes nothing.
 void registerSchema();
 
 } // namespace tmr::foundation

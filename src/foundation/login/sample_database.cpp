@@ -5,6 +5,7 @@
 #include "db/query.h"
 #include "db/schema_update.h"
 #include "db/transaction.h"
+#include "foundation/attachments/object_attributes.h"
 #include "foundation/login/database_restore.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/data/schema.h"
@@ -117,6 +118,22 @@ void WriteSampleSiteAttributes(const QSqlDatabase &db)
     }
 }
 
+void WriteSampleObjectAttributes(const QSqlDatabase &db)
+{
+    const std::pair<int, const char16_t *> kinds[] = {
+        {50, u"Pracownicy"}, {54, u"Katalog pracowników - Słowniki dodatkowe"}, {59, u"Nieobecności"}};
+    for (const auto &[id, name] : kinds)
+        insertRow(db, u"sobiekty"_s, {{u"OBI_ID"_s, id}, {u"OBI_NAZWA"_s, QString::fromUtf16(name)}, {u"OBI_OBI"_s, 1}});
+    const int attribute = NewAttributeId(db);
+    insertRow(db, u"sobiekty"_s,
+              {{u"OBI_ID"_s, attribute}, {u"OBI_NAZWA"_s, u"Numer szafki"_s}, {u"OBI_OBI"_s, 0}, {u"OBI_PAR1"_s, 10}});
+    insertRow(db, u"satrybuty"_s,
+              {{u"ATR_OBI_ID"_s, 50},
+               {u"ATR_ATR_ID"_s, attribute},
+               {u"ATR_DOK_ID"_s, 0},
+               {u"ATR_WARTOSC"_s, QString::fromUtf16(AutomaticBinding)}});
+}
+
 QString SampleBackupPath()
 {
     if (!sampleBackupOverride().isEmpty())
@@ -151,6 +168,7 @@ void WriteSampleDatabase(const QString &backupFile, const SampleRowsWriter &more
             insertUsers(db);
             insertCompany(db);
             WriteSampleSiteAttributes(db);
+            WriteSampleObjectAttributes(db);
             if (moreRows)
                 moreRows(db);
             transaction.commit();

@@ -34,4 +34,9 @@ void WriteSampleDatabase(const QString &backupFile, const SampleRowsWriter &more
 // the voivodeships (dictionary kind 56). Part of the foundation's rows.
 void WriteSampleSiteAttributes(const QSqlDatabase &db);
 
+// The object kinds this program attaches to (employees 50, their extra data
+// 54, absences 59) and one attribute bound to the employees automatically.
+// Part of the foundation's rows.
+void WriteSampleObjectAttributes(const QSqlDatabase &db);
+
 } // namespace tmr

@@ -32,6 +32,8 @@ inline constexpr char16_t Vehicles[] = u"SAMOCHODY";
 inline constexpr char16_t Sms[] = u"SMS";
 inline constexpr char16_t TaxAuditFile[] = u"JPK";
 inline constexpr char16_t ImportExport[] = u"EKSPIMP";
+// Scanning documents into attachments (the attributes and attachments window).
+inline constexpr char16_t Scanner[] = u"SKANER";
 } // namespace SuiteLibrary
 
 // The exports of those libraries the main window calls, by role.
@@ -55,6 +57,8 @@ inline constexpr char16_t TaxOffices[] = u"URZAD";
 inline constexpr char16_t Vehicles[] = u"SAMOCHODY";
 inline constexpr char16_t SmsSettings[] = u"KONFIGURACJA";
 inline constexpr char16_t ImportExportMain[] = u"EKSPIMP";
+// Scans documents; returns the scanned files' paths in the slots of wPARAM.
+inline constexpr char16_t Scan[] = u"SKANUJ";
 } // namespace SuiteExport
 
 // The start export of the tax-audit-file library (the hidden action JPK).

@@ -1,6 +1,7 @@
 #include "foundation/ui/shell/main_window_actions.h"
 
 #include "foundation/records/records.h"
+#include "foundation/ui/attachments/attribute_binding_window.h"
 #include "foundation/ui/grid/site_attributes_window.h"
 #include "foundation/shell/main_window_rules.h"
 #include "foundation/ui/print/line_print_window.h"
@@ -25,6 +26,7 @@ void installMainWindowActions()
     // The template editor is the program's own; the module library has none.
     setOpener<MainWindowActionOpener>(u"Action24"_s, [](TOKNOF &window) { OpenReportDesigner(&window); });
     setOpener<MainWindowActionOpener>(u"Action26"_s, [](TOKNOF &window) { RunKALMOF38(&window); });
+    setOpener<MainWindowActionOpener>(u"ActSlo14"_s, [](TOKNOF &) { ZALF2().exec(); });
     setOpener<MainWindowActionOpener>(u"Action8"_s, [](TOKNOF &) { OpenHelperTarget(wSYSTEM[28]); });
     setOpener<MainWindowActionOpener>(u"Action1"_s, [](TOKNOF &) { OpenHelperTarget(wSYSTEM[29]); });
     setOpener<MainWindowActionOpener>(u"ActionMonit"_s, [](TOKNOF &) { StartReminderMonitorWhenDue(); });

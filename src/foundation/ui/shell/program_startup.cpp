@@ -1,5 +1,6 @@
 #include "foundation/ui/shell/program_startup.h"
 
+#include "foundation/ui/attachments/attributes_window.h"
 #include "foundation/ui/attachments/name_dialog.h"
 #include "foundation/login/access_gate.h"
 #include "foundation/data/data_module.h"
@@ -134,6 +135,7 @@ int RunProgram(int argc, char **argv)
     installQtDesktopServices();
     installNumberDialog();
     installAttachmentDialogs();
+    installAttributesWindow();
     installProgressWindow();
     installProgressForLinePrinting(installLinePrintServices());
     installReportMailer();
