@@ -52,7 +52,7 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &caption
     return b;
 }
 
-// Only the described columns are shown.
+// Only the described columns are shown, in their order.
 void showDescribed(DataGrid &grid, const QList<GridColumnSpec> &specs)
 {
     grid.applyColumnSpecs();
@@ -61,6 +61,8 @@ void showDescribed(DataGrid &grid, const QList<GridColumnSpec> &specs)
         shown.append(spec.field);
     for (const QString &field : grid.fieldNames())
         grid.setColumnVisible(field, shown.contains(field));
+    for (int i = 0; i < shown.size(); ++i)
+        grid.moveColumn(shown.at(i), i);
 }
 
 QList<GridColumnSpec> kindColumns()
