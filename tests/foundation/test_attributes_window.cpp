@@ -1,6 +1,7 @@
 #include "test_main.h"
 #include "test_database.h"
 #include "keyboard_typing.h"
+#include "scripted_desktop.h"
 #include "scripted_messages.h"
 
 #include "db/query.h"
@@ -528,6 +529,11 @@ private slots:
                   & Qt::ItemIsEditable));
         w.cellDoubleClicked(0, u"LIN_DATA_ARCH"_s);
         QVERIFY(db::selectValue(db(), u"SELECT LIN_DATA_ARCH FROM slinki"_s).isNull());
+        // Opening still works, by the button and by a double click elsewhere.
+        test::ScriptedDesktop desktop;
+        w.BOtworz->click();
+        w.cellDoubleClicked(0, u"LINK"_s);
+        QCOMPARE(desktop.openedFiles(), (QStringList{u"/srv/a.pdf"_s, u"/srv/a.pdf"_s}));
         w.close();
     }
 };
