@@ -191,6 +191,7 @@ void ReportPreview::printReport()
     QPrinter printer(QPrinter::HighResolution);
     if (!m_document.printerName.isEmpty())
         printer.setPrinterName(m_document.printerName);
+    printer.setCopyCount(std::max(1, m_document.copies));
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;

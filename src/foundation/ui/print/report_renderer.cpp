@@ -280,7 +280,6 @@ bool printReportDocument(const ReportDocument &document, QPrinter &printer)
     printer.setPageOrientation(orientationOf(document.orientation));
     if (!document.title.isEmpty())
         printer.setDocName(document.title);
-    printer.setCopyCount(std::max(1, document.copies));
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
