@@ -215,6 +215,19 @@ TableDef objectAttributesTable()
     return t;
 }
 
+// Translated texts of printouts, one row per language (lower-case name).
+// Report templates read them; the language files add a column per text key
+// at run time (foundation/print/report_languages.h).
+TableDef languageTextsTable()
+{
+    TableDef t(u"jezyk"_s);
+    t.varchar(u"JEZYK"_s, 20, Nullability::NotNull)
+        .dateTime(u"DATAN"_s)
+        .dateTime(u"DATAZ"_s)
+        .primaryKey({u"JEZYK"_s});
+    return t;
+}
+
 } // namespace
 
 void registerSchema()
@@ -232,6 +245,7 @@ void registerSchema()
     c.declare(attachmentHistoryTable());
     c.declare(objectsTable());
     c.declare(objectAttributesTable());
+    c.declare(languageTextsTable());
 }
 
 } // namespace tmr::foundation

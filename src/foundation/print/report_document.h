@@ -97,6 +97,10 @@ public:
     PaperSize paper = PaperSize::A4;
     // The printer the report prints on ('' the default printer).
     QString printerName;
+    // Copies a print makes of the whole report (the print dialog's proposal).
+    int copies = 1;
+    // The author the PDF names ('' none).
+    QString author;
     QList<ReportPage> pages;
 
     // The page in millimetres, turned for landscape.

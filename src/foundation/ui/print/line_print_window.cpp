@@ -349,6 +349,7 @@ PrinterPage DesktopLinePrintServices::printerPage(const QString &name) const
 bool DesktopLinePrintServices::printDocument(const ReportDocument &document, const QString &name)
 {
     QPrinter printer(printerInfo(name), QPrinter::HighResolution);
+    printer.setCopyCount(std::max(1, document.copies));
     if (!printReportDocument(document, printer)) {
         warning(noPrinterWarningText());
         return false;

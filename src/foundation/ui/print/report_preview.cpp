@@ -191,6 +191,7 @@ void ReportPreview::printReport()
     QPrinter printer(QPrinter::HighResolution);
     if (!m_document.printerName.isEmpty())
         printer.setPrinterName(m_document.printerName);
+    printer.setCopyCount(std::max(1, m_document.copies));
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -215,7 +216,7 @@ bool ReportPreview::ToolButton3Click()
     if (!values.saveOnClose || fileName.isEmpty()) {
         FileDialogRequest request;
         request.title = u"Zapis raportu do pdf"_s;
-        request.proposedName = fileName;
+        request.proposedName = values.proposedPdfName.isEmpty() ? fileName : values.proposedPdfName;
         request.filter = u"pdf (*.pdf)"_s;
         request.defaultSuffix = u"pdf"_s;
         const std::optional<QString> chosen = askSaveFileName(this, request);
@@ -231,6 +232,7 @@ bool ReportPreview::ToolButton3Click()
         return false;
     }
     values.lastPdfFileName = fileName;
+    values.proposedPdfName.clear();
     return true;
 }
 

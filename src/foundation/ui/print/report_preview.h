@@ -24,6 +24,7 @@ namespace tmr {
 struct ReportMailValues
 {
     QString lastPdfFileName;       // written by every save; the next save proposes it, mail writes it
+    QString proposedPdfName;       // when set, what the save proposes instead; every save clears it
     QString recipient;
     QString subject;
     QString body;

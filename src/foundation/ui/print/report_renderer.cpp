@@ -12,6 +12,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QXmlStreamWriter>
 
 using namespace Qt::StringLiterals;
 
@@ -203,6 +204,47 @@ QImage renderReportPage(const ReportDocument &document, int page, double dpi)
     return image;
 }
 
+namespace {
+
+QByteArray xmpMetadata(const ReportDocument &document)
+{
+    QByteArray xml;
+    QXmlStreamWriter w(&xml);
+    const QString rdf = u"http://www.w3.org/1999/02/22-rdf-syntax-ns#"_s;
+    const QString dc = u"http://purl.org/dc/elements/1.1/"_s;
+    const QString xmp = u"http://ns.adobe.com/xap/1.0/"_s;
+    w.writeProcessingInstruction(u"xpacket"_s, u"begin=\"\xFEFF\" id=\"W5M0MpCehiHzreSzNTczkc9d\""_s);
+    w.writeNamespace(u"adobe:ns:meta/"_s, u"x"_s);
+    w.writeNamespace(rdf, u"rdf"_s);
+    w.writeNamespace(dc, u"dc"_s);
+    w.writeNamespace(xmp, u"xmp"_s);
+    w.writeStartElement(u"adobe:ns:meta/"_s, u"xmpmeta"_s);
+    w.writeStartElement(rdf, u"RDF"_s);
+    w.writeStartElement(rdf, u"Description"_s);
+    w.writeAttribute(rdf, u"about"_s, QString());
+    w.writeTextElement(xmp, u"CreatorTool"_s, u"TMR"_s);
+    w.writeStartElement(dc, u"title"_s);
+    w.writeStartElement(rdf, u"Alt"_s);
+    w.writeStartElement(rdf, u"li"_s);
+    w.writeAttribute(u"xml:lang"_s, u"x-default"_s);
+    w.writeCharacters(document.title);
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeStartElement(dc, u"creator"_s);
+    w.writeStartElement(rdf, u"Seq"_s);
+    w.writeTextElement(rdf, u"li"_s, document.author);
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeProcessingInstruction(u"xpacket"_s, u"end=\"w\""_s);
+    return xml;
+}
+
+} // namespace
+
 bool writeReportPdf(const ReportDocument &document, const QString &fileName)
 {
     if (fileName.isEmpty())
@@ -213,6 +255,10 @@ bool writeReportPdf(const ReportDocument &document, const QString &fileName)
     QPdfWriter writer(fileName);
     writer.setTitle(document.title);
     writer.setCreator(u"TMR"_s);
+    // Qt's PDF information has no author entry: the author goes into the
+    // document's XMP metadata (dc:creator).
+    if (!document.author.isEmpty())
+        writer.setDocumentXmpMetadata(xmpMetadata(document));
     writer.setPageLayout(QPageLayout(pageSizeOf(document.paper), orientationOf(document.orientation),
                                      QMarginsF(0, 0, 0, 0)));
     QPainter painter;

@@ -1,0 +1,29 @@
+#pragma once
+
+// Printing from report templates (PrintReportTemplate): the template of the
+// caller's name is loaded, its declared variables are filled from the
+// call's arguments, the shared records, the print language and its texts,
+// amounts in words and the company's footer lines, and the rendered report
+// is previewed, printed or saved as PDF. Combined reports are built by
+// calls in assembly modes 1, 2, ..., 3 in a row.
+
+#include "foundation/print/report_template_call.h"
+#include "foundation/ui/dialogs/choice_menu.h"
+
+#include <functional>
+
+namespace tmr {
+
+class ReportPreview;
+
+// 1 when the template was processed; 0 when there is none (nothing
+// happens) or it could not be read or rendered (its message was shown).
+int PrintReportTemplate(const ReportTemplateCall &call);
+
+// Runs the language menus in place of exec() while set (tests answer them).
+void setReportTemplateChoiceRunner(ChoiceMenuRunner runner);
+// Runs the preview in place of exec() while set (tests drive it).
+using ReportTemplatePreviewRunner = std::function<void(ReportPreview &preview)>;
+void setReportTemplatePreviewRunner(ReportTemplatePreviewRunner runner);
+
+} // namespace tmr
