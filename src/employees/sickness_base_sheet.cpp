@@ -325,22 +325,34 @@ void SicknessBaseSheet::applyMonthRules(const Employment &employment, bool siteV
                                " WHERE (UPR_KON_ID = :KON_ID) AND "_s
                                    + dialect.inRange(u"UPR_OD"_s, u":OD"_s, u":DO"_s) + u" ORDER BY UPR_OD"_s);
         absences.bind(u":KON_ID"_s, KON_ID).bind(u":OD"_s, range.from).bind(u":DO"_s, range.to).exec();
+        // Read whole before the kinds are looked up: a statement run while
+        // another's rows are being read ends that reading on PostgreSQL.
+        struct Absence
+        {
+            int kind = 0;
+            QDate from;
+            QDate to;
+            double days = 0;
+        };
+        QList<Absence> monthAbsences;
         while (absences.next()) {
-            const AbsenceKind kind = kinds.of(absences.value(u"UPR_KOD_D"_s).toInt());
-            const double days = Money::fromVariant(absences.value(u"UPR_DNI"_s)).toDouble();
+            monthAbsences.append({absences.value(u"UPR_KOD_D"_s).toInt(), absences.dateValue(u"UPR_OD"_s),
+                                  absences.dateValue(u"UPR_DO"_s),
+                                  Money::fromVariant(absences.value(u"UPR_DNI"_s)).toDouble()});
+        }
+        for (const Absence &absence : monthAbsences) {
+            const AbsenceKind kind = kinds.of(absence.kind);
             if (siteVariant && kind.vacation && !kind.excluded) {
-                memory.excludedDays = days;
+                memory.excludedDays = absence.days;
                 continue;
             }
             if (kind.vacation && kind.excluded) {
-                nominal -= days;
-                worked -= days;
+                nominal -= absence.days;
+                worked -= absence.days;
             } else if (kind.sickness) {
-                const QDate from = absences.dateValue(u"UPR_OD"_s);
-                const QDate to = absences.dateValue(u"UPR_DO"_s);
                 // An absence lies within one month; one reaching further counts to the month's end.
-                const int last = sameMonth(to, okres) ? to.day() : okres.daysInMonth();
-                for (int d = from.day(); d <= last; ++d) {
+                const int last = sameMonth(absence.to, okres) ? absence.to.day() : okres.daysInMonth();
+                for (int d = absence.from.day(); d <= last; ++d) {
                     if (monthRow.dayHours[std::size_t(d)] > 0)
                         worked -= 1;
                 }
