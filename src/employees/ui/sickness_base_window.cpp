@@ -32,7 +32,6 @@ constexpr int MonthFieldWidth = 70;
 
 TPLACEF19::TPLACEF19(QWidget *parent)
     : CardWindow(parent)
-    , m_sheet(this)
 {
     setObjectName(u"TPLACEF19"_s);
     setWindowTitle(SicknessBaseCaption());
