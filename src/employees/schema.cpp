@@ -374,6 +374,34 @@ TableDef hrCardEntriesTable()
     return t;
 }
 
+// Sickness-benefit base sheets: twelve months (1 the most recent) with
+// their nominal and worked days, pay, the employee's contribution rate in
+// percent and the base after contributions, and the daily base. A sheet
+// carries no employee: absences point to it (UPR_UPO_ID).
+TableDef sicknessBaseTable()
+{
+    TableDef t(u"zpod"_s);
+    t.identity(u"UPO_ID"_s);
+    for (int k = 1; k <= 12; ++k)
+        t.date(numbered(u"UPO_OKRES"_s, k));
+    for (int k = 1; k <= 12; ++k)
+        t.doublePrecision(numbered(u"UPO_DNIN"_s, k));
+    for (int k = 1; k <= 12; ++k)
+        t.doublePrecision(numbered(u"UPO_DNI"_s, k));
+    for (int k = 1; k <= 12; ++k)
+        t.money(numbered(u"UPO_KWOTA"_s, k));
+    for (int k = 1; k <= 12; ++k)
+        t.doublePrecision(numbered(u"UPO_SKL"_s, k));
+    for (int k = 1; k <= 12; ++k)
+        t.money(numbered(u"UPO_POD"_s, k));
+    t.money(u"UPO_SUMA"_s)
+        .integer(u"UPO_ILM"_s)
+        .money(u"UPO_PD"_s)
+        .dateTime(u"UPO_DATA_ZMI"_s)
+        .varchar(u"UPO_NICK_ZMI"_s, nickWidth);
+    return t;
+}
+
 } // namespace
 
 void registerSchema()
@@ -391,6 +419,7 @@ void registerSchema()
     c.declare(ppkEventsTable());
     c.declare(hrCardSchemasTable());
     c.declare(hrCardEntriesTable());
+    c.declare(sicknessBaseTable());
 }
 
 } // namespace tmr::employees

@@ -2,6 +2,7 @@
 
 #include "employees/ui/employment_history_list.h"
 #include "employees/ui/hr_card_plan_list.h"
+#include "employees/ui/sickness_base_window.h"
 #include "employees/ui/vacation_pay_window.h"
 
 namespace tmr::employees {
@@ -9,6 +10,7 @@ namespace tmr::employees {
 void installWindows()
 {
     installVacationPayWindow();
+    installSicknessBaseWindow();
     setOpener(EmploymentHistoryOpener, std::function(ShowEmploymentHistory));
     setOpener(PpkEventsOpener, std::function(ShowPpkEvents));
     setOpener(HrCardPlanOpener, std::function(ShowHrCardPlan));
