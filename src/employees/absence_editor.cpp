@@ -445,7 +445,8 @@ std::optional<PayrollListState> AbsenceEditor::payrollList() const
 QList<AbsenceCodeEntry> AbsenceEditor::absenceKinds() const
 {
     QString sql = u"SELECT ULW_KOD, ULW_NAZWA from zsklad WHERE (ULW_OZN = :OZN) "_s;
-    sql += TYP == 0 ? u"AND (ULW_SU = 1) "_s : u"AND (ULW_SC = 1) "_s;
+    // The kinds of the row's own type (TYP for a new row).
+    sql += isVacation() ? u"AND (ULW_SU = 1) "_s : u"AND (ULW_SC = 1) "_s;
     sql += u"ORDER BY ULW_KOD "_s;
     db::Query query(database(), sql);
     query.bind(u":OZN"_s, u"D"_s).exec();

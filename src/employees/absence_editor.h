@@ -134,7 +134,8 @@ public:
     // The payroll list of an approved row (UPR_ULI_ID); nothing without one.
     std::optional<PayrollListState> payrollList() const;
 
-    // The code lists: absence kinds for TYP ("D" + code + " " + name),
+    // The code lists: absence kinds of the row's type, vacation (ULW_SU)
+    // or sickness (ULW_SC), as "D" + code + " " + name,
     // pay components ("W" + code + " " + name), insurance codes.
     QList<AbsenceCodeEntry> absenceKinds() const;
     QList<AbsenceCodeEntry> payComponents() const;

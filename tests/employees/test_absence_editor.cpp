@@ -316,6 +316,12 @@ private slots:
         QCOMPARE(w.BPodstawa->isVisible(), base);
         if (!payroll)
             QCOMPARE(w.PanelGora->height(), 250);
+        // The kinds of the row's type only, in code order, after "brak".
+        const QStringList kinds = typ == 0 ? QStringList{u"brak"_s, u"D1 UW"_s, u"D3 UO"_s}
+                                           : QStringList{u"brak"_s, u"D5 L4"_s};
+        QCOMPARE(w.ED->count(), kinds.size());
+        for (int i = 0; i < kinds.size(); ++i)
+            QCOMPARE(w.ED->itemText(i), kinds[i]);
         QCOMPARE(w.LPodst->text(), typ == 0 ? u"Podst. za godz.:"_s : u"Podst. za dzień :"_s);
         QCOMPARE(w.LEdit1->text(), typ == 0 ? u"Urlop do wykorzystania :"_s : u"Suma dni w roku (331) :"_s);
         w.rules()->QS->cancel();
@@ -370,6 +376,36 @@ private slots:
             messages.expectWarning(u"Brak podstawy w poprzednim zasiłku"_s);
             w.BPodstawa->click();
         }
+        qs.cancel();
+        w.hide();
+    }
+
+    // The calendar buttons store the picker's date and recount the days;
+    // the dictionary button stores the chosen code, whose percentage follows.
+    void pickers()
+    {
+        insertRow(db(), u"slownik"_s,
+                  {{u"SLO_SLOWNIK"_s, 58}, {u"SLO_KOD"_s, u"313"_s}, {u"SLO_NAZWA"_s, u"Choroba"_s},
+                   {u"SLO_PAR1"_s, u"80"_s}});
+        TPLACEF17 w;
+        open(w, 0, 2, 1);
+        QList<QDate> offered;
+        w.pickDate = [&offered](const QDate &date) {
+            offered.append(date);
+            return offered.size() == 1 ? QDate(2024, 5, 13) : QDate(2024, 5, 17);
+        };
+        w.chooseInsuranceCode = [] { return std::optional<QString>(u"313"_s); };
+        FixedClock clock(QDateTime(QDate(2024, 5, 2), QTime(8, 0)));
+        w.BOd->click();
+        w.BDo->click();
+        w.BSlownik->click();
+        QCOMPARE(offered, (QList<QDate>{QDate(2024, 5, 2), QDate(2024, 5, 2)})); // empty fields: today
+        RecordBuffer &qs = *w.rules()->QS;
+        QCOMPARE(qs.dateTime(u"UPR_DO"_s), at(2024, 5, 17));
+        QCOMPARE(qs.money(u"UPR_DNI"_s), Money::fromWhole(5));
+        QCOMPARE(qs.text(u"UPR_ZUS"_s), u"313"_s);
+        QCOMPARE(qs.number(u"UPR_PROC"_s), 80.0);
+        QCOMPARE(w.EZUS->currentText(), u"313 Choroba"_s);
         qs.cancel();
         w.hide();
     }

@@ -426,11 +426,6 @@ void TPLACEF17::USTAL_DNI()
 
 // ---------------------------------------------------------------- saving
 
-bool TPLACEF17::ZAPISZ(bool ask)
-{
-    return CardWindow::ZAPISZ(ask);
-}
-
 bool TPLACEF17::checkBeforeSave()
 {
     const QString missing = m_rules->missingFields();

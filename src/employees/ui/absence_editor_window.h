@@ -77,7 +77,6 @@ public:
     // Fills the three combo boxes: all with no sender, else the one given.
     void Slowniki(QComboBox *sender = nullptr);
 
-    bool ZAPISZ(bool ask) override;
     void UstawKontrolki() override;
 
     // The insurance-code dictionary (kind 58): the chosen code, nothing when
