@@ -1,5 +1,6 @@
 #include "db/query.h"
 
+#include "db/connection.h"
 #include "db/db_error.h"
 #include "db/transaction_state.h"
 
@@ -13,7 +14,12 @@ namespace tmr::db {
 Query::Query(const QSqlDatabase &db, const QString &sql)
     : m_db(db), m_query(db), m_sql(sql)
 {
-    m_query.setForwardOnly(true);
+    // SQLite steps its statements independently, so rows are read as they
+    // come. PostgreSQL's forward-only mode streams one result per
+    // connection and the next statement discards the rest of it: a lookup
+    // made while reading would silently cut the list short. There the
+    // whole result is fetched when the statement runs.
+    m_query.setForwardOnly(engineOf(db) != Engine::Postgres);
     if (!db.isOpen())
         throw DbError(u"przygotowanie zapytania"_s, u"Brak połączenia z bazą danych."_s, sql);
     if (!m_query.prepare(sql)) {

@@ -202,6 +202,24 @@ private slots:
         QCOMPARE(decimalText(QVariant(u"-3.5"_s), 2), u"-3.50"_s);
     }
 
+    // A lookup made while a list is read leaves the rest of the list whole.
+    void statementsRunWhileRowsAreRead()
+    {
+        for (const QString &name : {u"a"_s, u"b"_s, u"c"_s})
+            execute(db(), u"INSERT INTO t_docs (TD_NAME) VALUES (:N)"_s, {{u":N"_s, name}});
+        Query list(db(), u"SELECT TD_NAME FROM t_docs ORDER BY TD_NAME"_s);
+        list.exec();
+        QStringList read;
+        while (list.next()) {
+            read << list.value(u"TD_NAME"_s).toString();
+            Query lookup(db(), u"SELECT COUNT(*) FROM t_docs WHERE TD_NAME <= :N"_s);
+            lookup.bind(u":N"_s, read.last());
+            QCOMPARE(lookup.scalar().toInt(), read.size());
+            execute(db(), u"UPDATE t_docs SET TD_HOURS = 1 WHERE TD_NAME = :N"_s, {{u":N"_s, read.last()}});
+        }
+        QCOMPARE(read, QStringList({u"a"_s, u"b"_s, u"c"_s}));
+    }
+
     void monthRangeIsHalfOpen()
     {
         const QList<QDateTime> stamps = {
