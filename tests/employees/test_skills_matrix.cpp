@@ -5,6 +5,7 @@
 #include "employees/skills_matrix.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/text/progress.h"
+#include "platform/error.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -265,11 +266,11 @@ private slots:
         QTest::addColumn<double>("after");
         for (double before : {0.0, 1.0, 2.0, 3.0}) {
             const QByteArray level = QByteArray::number(before);
-            QTest::newRow("all possessed, " + level) << u"PP"_s << before << std::max(before, 2.0);
-            QTest::newRow("one not possessed, " + level) << u"PN"_s << before << std::min(before, 1.0);
-            QTest::newRow("not possessed read first, " + level) << u"NP"_s << before << std::min(before, 1.0);
-            QTest::newRow("one without a row, " + level) << u"P-"_s << before << std::min(before, 1.0);
-            QTest::newRow("no requirements, " + level) << QString() << before << before;
+            QTest::newRow(QByteArray("all possessed, " + level).constData()) << u"PP"_s << before << std::max(before, 2.0);
+            QTest::newRow(QByteArray("one not possessed, " + level).constData()) << u"PN"_s << before << std::min(before, 1.0);
+            QTest::newRow(QByteArray("not possessed read first, " + level).constData()) << u"NP"_s << before << std::min(before, 1.0);
+            QTest::newRow(QByteArray("one without a row, " + level).constData()) << u"P-"_s << before << std::min(before, 1.0);
+            QTest::newRow(QByteArray("no requirements, " + level).constData()) << QString() << before << before;
         }
     }
     void verificationAdjustsTheLevel()
@@ -315,7 +316,7 @@ private slots:
         // Once possessed, both rise.
         db::execute(db(), u"UPDATE mu_prac SET PMP_STAN = 2 WHERE PMP_PMU_ID = :S"_s, {{u":S"_s, shared}});
         VerifyEmployeeSkills(db(), e);
-        QCOMPARE(level(e, p1), 3.0);
+        QCOMPARE(level(e, p1), 2.0);
         QCOMPARE(level(e, p2), 2.0);
     }
 

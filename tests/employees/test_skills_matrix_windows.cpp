@@ -102,7 +102,7 @@ class SkillsMatrixWindowsTest : public QObject
     // Width greater than height in "Page size:  842 x 595 pts (A4)".
     static bool landscape(const QString &pageSize)
     {
-        const QStringList parts = pageSize.section(u':'_s, 1).simplified().split(u' ');
+        const QStringList parts = pageSize.section(u':', 1).simplified().split(u' ');
         return parts.size() >= 3 && parts.at(0).toDouble() > parts.at(2).toDouble();
     }
 
