@@ -218,7 +218,8 @@ db::Bindings SkillsListBindings(std::optional<int> category)
 QString PositionsListSql()
 {
     return u"SELECT P.*, COALESCE(P.SLO_LICZBA3, 0) - P.ILOSC AS POTRZEBA\n"
-           u"  FROM (SELECT NULL AS DS_OZN, slownik.*,\n"
+           u"  FROM (SELECT NULL AS DS_OZN, SLO_ID, SLO_PAR2, SLO_KOD, SLO_NAZWA, SLO_PAR1, SLO_PAR3, SLO_PAR5,\n"
+           u"               SLO_LICZBA1, SLO_LICZBA2, SLO_LICZBA3,\n"
            u"               (SELECT COUNT(KON_ID) FROM hkontrah WHERE KON_SD = SLO_KOD AND KON_WIDOK = 0) AS ILOSC\n"
            u"          FROM slownik WHERE SLO_SLOWNIK = 49) P"_s;
 }

@@ -346,7 +346,12 @@ private slots:
         show(form);
         DataGrid *grid = form.DS;
         QCOMPARE(listed(grid, u"SLO_KOD"_s), (QStringList{u"Magazynier"_s, u"Spawacz"_s}));
-        QCOMPARE(grid->captionOf(grid->columnOf(u"POTRZEBA"_s)), u"Potrzeb"_s);
+        QStringList captions;
+        for (const QString &field : grid->fieldsInDisplayOrder(true))
+            captions.append(grid->captionOf(grid->columnOf(field)));
+        QCOMPARE(captions, (QStringList{u"Ozn."_s, u"Sortowanie"_s, u"Stanowisko"_s, u"Grupa"_s, u"Podlega pod"_s,
+                                        u"Jednostka nadrzędna"_s, u"Maszyna"_s, u"Stanowisk"_s, u"Zmian"_s,
+                                        u"Wymaganych"_s, u"Obecna"_s, u"Potrzeb"_s}));
         QCOMPARE(grid->model()->headerData(grid->columnOf(u"ILOSC"_s), Qt::Horizontal, GridQueryModel::GroupHeaderRole)
                      .toString(),
                  u"Osób"_s);

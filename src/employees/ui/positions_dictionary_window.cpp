@@ -64,11 +64,12 @@ GridColumnSpec hiddenColumn(const QString &field)
     return spec;
 }
 
-// The columns of the positions grid; the query's other fields stay hidden.
+// The columns of the positions grid, its key hidden.
 QList<GridColumnSpec> positionColumns()
 {
-    QList<GridColumnSpec> specs{
+    return {
         column(u"DS_OZN"_s, u"Ozn."_s, 40, false),
+        hiddenColumn(u"SLO_ID"_s),
         column(u"SLO_PAR2"_s, u"Sortowanie"_s, 50, true),
         column(u"SLO_KOD"_s, u"Stanowisko"_s, 150, true),
         column(u"SLO_NAZWA"_s, u"Grupa"_s, 150, true),
@@ -81,19 +82,6 @@ QList<GridColumnSpec> positionColumns()
         column(u"ILOSC"_s, u"Obecna"_s, 60, false, u"Osób"_s),
         column(u"POTRZEBA"_s, u"Potrzeb"_s, 60, false, u"Osób"_s),
     };
-    for (const QString &field : {u"SLO_ID"_s, u"SLO_SLOWNIK"_s, u"SLO_KOLOR"_s, u"SLO_TEXT"_s})
-        specs.append(hiddenColumn(field));
-    for (int i : {4, 6, 7, 8, 9, 10, 11, 12})
-        specs.append(hiddenColumn(u"SLO_PAR"_s + QString::number(i)));
-    for (const char16_t *stem : {u"SLO_PN", u"SLO_KOL"}) {
-        for (int i = 1; i <= 4; ++i)
-            specs.append(hiddenColumn(QString::fromUtf16(stem) + QString::number(i)));
-    }
-    for (const QString &field : {u"SLO_GRUPA"_s, u"SLO_PODGRUPA"_s, u"SLO_KONTO"_s, u"SLO_POZZAK"_s})
-        specs.append(hiddenColumn(field));
-    for (int i = 1; i <= 12; ++i)
-        specs.append(hiddenColumn(u"SLO_NORMA"_s + QString::number(i)));
-    return specs;
 }
 
 } // namespace
