@@ -51,9 +51,9 @@ struct PositionRow
 };
 
 const PositionRow positions[] = {
-    {u"Magazynier", u"10", 3, 2, {0, 4, 5}, {0, 4}, 1},
-    {u"Operator wózka", u"20", 1, 2, {0, 2}, {0, 2}, 2},
-    {u"Kierowca", u"30", 1, 1, {0, 1, 3}, {0, 1, 3}, 3},
+    {u"Magazynier", u"04", 3, 2, {0, 4, 5}, {0, 4}, 1},
+    {u"Operator wózka", u"06", 1, 2, {0, 2}, {0, 2}, 2},
+    {u"Kierowca", u"07", 1, 1, {0, 1, 3}, {0, 1, 3}, 3},
 };
 
 } // namespace
@@ -74,15 +74,25 @@ void WriteSampleSkillsMatrix(const QSqlDatabase &db)
                             .toInt());
     for (const PositionRow &p : positions) {
         const QString name = QString::fromUtf16(p.name);
-        const int position = insertRow(db, u"slownik"_s,
-                                       {{u"SLO_SLOWNIK"_s, PositionDictionary},
-                                        {u"SLO_KOD"_s, name},
-                                        {u"SLO_NAZWA"_s, u"Magazyn"_s},
-                                        {u"SLO_PAR2"_s, QString::fromUtf16(p.sortKey)},
-                                        {u"SLO_LICZBA1"_s, p.workplaces},
-                                        {u"SLO_LICZBA2"_s, p.shifts},
-                                        {u"SLO_LICZBA3"_s, PersonsRequired(p.workplaces, p.shifts)}})
-                                 .toInt();
+        // A position the sample dictionaries already hold gets the counts
+        // and keeps its place in their order.
+        int position =
+            db::selectValue(db, u"SELECT MIN(SLO_ID) FROM slownik WHERE SLO_SLOWNIK = :KIND AND SLO_KOD = :KOD"_s,
+                            {{u":KIND"_s, PositionDictionary}, {u":KOD"_s, name}})
+                .toInt();
+        if (position == 0)
+            position = insertRow(db, u"slownik"_s,
+                                 {{u"SLO_SLOWNIK"_s, PositionDictionary},
+                                  {u"SLO_KOD"_s, name},
+                                  {u"SLO_NAZWA"_s, u"Magazyn"_s},
+                                  {u"SLO_PAR2"_s, QString::fromUtf16(p.sortKey)}})
+                           .toInt();
+        db::execute(db,
+                    u"UPDATE slownik SET SLO_LICZBA1 = :L1, SLO_LICZBA2 = :L2, SLO_LICZBA3 = :L3 WHERE SLO_ID = :ID"_s,
+                    {{u":L1"_s, p.workplaces},
+                     {u":L2"_s, p.shifts},
+                     {u":L3"_s, PersonsRequired(p.workplaces, p.shifts)},
+                     {u":ID"_s, position}});
         for (int skill : p.skills)
             insertRow(db, u"strans"_s,
                       {{u"TRS_TYP"_s, RequiredSkillLink},

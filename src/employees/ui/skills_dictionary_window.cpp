@@ -213,7 +213,8 @@ TMATRYCAF1::TMATRYCAF1(QWidget *parent)
     auto *navigator = new QHBoxLayout(DBNavigator1);
     navigator->setContentsMargins(0, 0, 0, 0);
     navigator->setSpacing(0);
-    for (QToolButton *button : {NavFirst, NavPrior, NavNext, NavLast, NavInsert, NavDelete, NavEdit, NavPost, NavCancel})
+    for (QToolButton *button :
+         {NavFirst, NavPrior, NavNext, NavLast, NavInsert, NavDelete, NavEdit, NavPost, NavCancel})
         navigator->addWidget(button);
     navigator->addStretch(1);
 
