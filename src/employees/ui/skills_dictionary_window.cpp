@@ -107,6 +107,7 @@ CategoryTreeWidget::CategoryTreeWidget(QWidget *parent)
     setHeaderHidden(true);
     setDragEnabled(true);
     setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::DragDrop);
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
@@ -571,7 +572,7 @@ void TMATRYCAF1::startSkillsDrag()
         return;
     auto *drag = new QDrag(DS);
     auto *data = new QMimeData;
-    data->setData(QString::fromLatin1(CategoryTreeWidget::SkillsMimeType), QByteArray());
+    data->setData(QString::fromLatin1(CategoryTreeWidget::SkillsMimeType), QByteArrayLiteral("PMU_ID"));
     drag->setMimeData(data);
     drag->exec(Qt::CopyAction);
 }
