@@ -2,6 +2,7 @@
 
 #include "db/query.h"
 #include "employees/absence_rules.h"
+#include "employees/sample_skills_matrix.h"
 #include "foundation/data/row_insert.h"
 
 #include <QDateTime>
@@ -296,6 +297,7 @@ void WriteSampleEmployees(const QSqlDatabase &db)
     for (const int id : ids)
         RelinkAbsencesToContracts(db, id, 2020);
     insertHrCards(db, ids);
+    WriteSampleSkillsMatrix(db);
 }
 
 } // namespace tmr::employees

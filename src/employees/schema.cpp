@@ -321,6 +321,68 @@ TableDef ppkEventsTable()
     return t;
 }
 
+// The skills matrix. A generic category tree, one table for every tree,
+// told apart by TRE_TREE (2: skill categories); TRE_IDN is the parent,
+// 0 the top level.
+TableDef categoryTreeTable()
+{
+    TableDef t(u"stree"_s);
+    t.identity(u"TRE_ID"_s)
+        .integer(u"TRE_TREE"_s)
+        .integer(u"TRE_IDN"_s)
+        .varchar(u"TRE_NAZWA"_s, 200)
+        .index({u"TRE_TREE"_s, u"TRE_IDN"_s});
+    return t;
+}
+
+// Skills: PMU_CYKL is the renewal cycle code, PMU_TREE the category (0 none).
+TableDef skillsTable()
+{
+    TableDef t(u"mu_umiej"_s);
+    t.identity(u"PMU_ID"_s)
+        .varchar(u"PMU_NAZWA"_s, 200)
+        .integer(u"PMU_CYKL"_s)
+        .integer(u"PMU_TREE"_s)
+        .memo(u"PMU_PROGRAM"_s)
+        .index({u"PMU_NAZWA"_s});
+    return t;
+}
+
+// Skills of employees, one row per employee and skill; PMP_STAN other
+// than 0 means possessed.
+TableDef employeeSkillsTable()
+{
+    TableDef t(u"mu_prac"_s);
+    t.identity(u"PMP_ID"_s)
+        .integer(u"PMP_KON_ID"_s)
+        .integer(u"PMP_PMU_ID"_s)
+        .integer(u"PMP_STAN"_s)
+        .doublePrecision(u"PMP_POZIOM"_s)
+        .date(u"PMP_DATA"_s)
+        .date(u"PMP_TERMIN"_s)
+        .varchar(u"PMP_OSOBA"_s, 200)
+        .index({u"PMP_KON_ID"_s, u"PMP_PMU_ID"_s});
+    return t;
+}
+
+// A generic relation: TRS_PID ("from") linked to TRS_RID ("to") under the
+// kind TRS_TYP (21 employee to position, 22 position to required skill).
+// Rows are found by kind and pair; TRS_ID only names a row.
+TableDef relationsTable()
+{
+    TableDef t(u"strans"_s);
+    t.identity(u"TRS_ID"_s)
+        .integer(u"TRS_TYP"_s)
+        .integer(u"TRS_PID"_s)
+        .integer(u"TRS_RID"_s)
+        .doublePrecision(u"TRS_ILOSC"_s)
+        .doublePrecision(u"TRS_WARTOSC"_s)
+        .dateTime(u"TRS_DATA"_s)
+        .index({u"TRS_TYP"_s, u"TRS_PID"_s})
+        .index({u"TRS_TYP"_s, u"TRS_RID"_s});
+    return t;
+}
+
 // Schemas of the HR record cards: which entry columns a register uses and
 // their captions. Written by the suite's configuration, only read here.
 TableDef hrCardSchemasTable()
@@ -417,6 +479,10 @@ void registerSchema()
     c.declare(payrollParametersTable());
     c.declare(employmentHistoryTable());
     c.declare(ppkEventsTable());
+    c.declare(categoryTreeTable());
+    c.declare(skillsTable());
+    c.declare(employeeSkillsTable());
+    c.declare(relationsTable());
     c.declare(hrCardSchemasTable());
     c.declare(hrCardEntriesTable());
     c.declare(sicknessBaseTable());

@@ -3,7 +3,9 @@
 #include "employees/ui/absence_editor_window.h"
 #include "employees/ui/employment_history_list.h"
 #include "employees/ui/hr_card_plan_list.h"
+#include "employees/ui/positions_dictionary_window.h"
 #include "employees/ui/sickness_base_window.h"
+#include "employees/ui/skills_dictionary_window.h"
 #include "employees/ui/vacation_pay_window.h"
 
 namespace tmr::employees {
@@ -16,6 +18,9 @@ void installWindows()
     setOpener(EmploymentHistoryOpener, std::function(ShowEmploymentHistory));
     setOpener(PpkEventsOpener, std::function(ShowPpkEvents));
     setOpener(HrCardPlanOpener, std::function(ShowHrCardPlan));
+    setOpener(SkillsDictionaryOpener, std::function(ShowSkillsDictionary));
+    setOpener(PositionsDictionaryOpener, std::function(ShowPositionsDictionary));
+    setOpener(TrainedPersonsOpener, std::function(ShowPersonsTrainedForPosition));
 }
 
 } // namespace tmr::employees
