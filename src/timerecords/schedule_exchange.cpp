@@ -240,6 +240,9 @@ void ApplyScheduleFile(const QSqlDatabase &db, const ScheduleFile &file)
     const bool approves = file.kind == HeadOfficeScheduleKind || file.kind == FullScheduleKind;
 
     for (const QStringList &fields : file.lines) {
+        // A line without a number belongs to nobody, not to an employee without one.
+        if (fields.value(0).isEmpty())
+            continue;
         find.bind(u":KONTO"_s, fields.value(0)).exec();
         const int employee = find.next() ? find.value(0).toInt() : 0;
         if (employee <= 0)

@@ -500,7 +500,10 @@ private slots:
         putOnServer(u"tmrs_202502_B2.txt"_s, fileOf(badHeader, {lineOf(u"00018"_s, receivedFigures)}));
         putOnServer(u"tmrs_202500_B2.txt"_s, fileOf(header, {}));
         QVERIFY(QDir(m_server->path(u"wymiana"_s)).mkdir(u"tmrs_202503_B2.txt"_s));
-        putOnServer(u"tmrs_202504_B2.txt"_s, fileOf(header, {lineOf(u"99999"_s, receivedFigures)}));
+        // An employee without a number is not the one of a line without a number.
+        db::execute(db(), u"UPDATE hkontrah SET KON_KONTO = '' WHERE KON_ID = :ID"_s, {{u":ID"_s, s.other}});
+        putOnServer(u"tmrs_202504_B2.txt"_s,
+                    fileOf(header, {lineOf(u"99999"_s, receivedFigures), lineOf(QString(), receivedFigures)}));
         const QString unreadable = m_local->filePath(u"tmrs_202503_B2.txt"_s);
         {
             test::ScriptedMessages messages;
@@ -527,6 +530,7 @@ private slots:
         QVERIFY(row(s.plain, 6) == before);
         QVERIFY(!TimeRowRepository(db()).find(s.plain, 2025, 1));
         QVERIFY(!TimeRowRepository(db()).find(s.plain, 2025, 2));
+        QVERIFY(!TimeRowRepository(db()).find(s.other, 2025, 4));
     }
 };
 
