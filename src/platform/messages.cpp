@@ -50,6 +50,11 @@ void showKind(MessageKind kind, const QString &text, const QString &caption)
 
 MessageService::~MessageService() = default;
 
+Answer MessageService::askWithAbort(const Message &message)
+{
+    return show(message) ? Answer::Yes : Answer::No;
+}
+
 MessageService *setMessageService(MessageService *service)
 {
     return installedService.exchange(service);
@@ -96,6 +101,17 @@ void error(const QString &text, const QString &caption)
 bool ask(const QString &text, const QString &caption, MessageIcon icon)
 {
     return showMessage(Message{MessageKind::Question, text, caption, icon, false});
+}
+
+Answer askYesNoAbort(const QString &text, const QString &caption, MessageIcon icon)
+{
+    const Message message{MessageKind::Question, text, caption, icon, false};
+    MessageService *service = installedService.load();
+    if (!service) {
+        showOnStderr(message);
+        return Answer::No;
+    }
+    return service->askWithAbort(message);
 }
 
 QString unknownErrorText()

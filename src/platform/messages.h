@@ -23,6 +23,9 @@ struct Message
     bool taskModal = false;                // blocks every window of the program, not only the active one
 };
 
+// The answer to a question with a third button.
+enum class Answer { Yes, No, Abort };
+
 // Shows message boxes; one instance is installed for the whole process.
 class MessageService
 {
@@ -31,6 +34,9 @@ public:
     // Shows the message; for a question returns true when the answer is Yes.
     // For the other kinds the result has no meaning.
     virtual bool show(const Message &message) = 0;
+    // A question answered Yes, No or Abort. A service without the third
+    // button asks it as a Yes/No question.
+    virtual Answer askWithAbort(const Message &message);
 };
 
 // Installs the service every message goes through and returns the one it
@@ -43,6 +49,9 @@ void warning(const QString &text, const QString &caption = {});
 void error(const QString &text, const QString &caption = {});
 // Yes/No question; true when the answer is Yes.
 bool ask(const QString &text, const QString &caption = {}, MessageIcon icon = MessageIcon::Warning);
+// A Yes/No/Abort question (kind Question). Without a service: No.
+Answer askYesNoAbort(const QString &text, const QString &caption = {},
+                     MessageIcon icon = MessageIcon::Question);
 // The full form (task-modal boxes, a chosen icon); true for Yes to a question.
 bool showMessage(const Message &message);
 

@@ -65,4 +65,12 @@ std::optional<QDate> ReadPeriodDate(const QString &text)
 
 BatchPeriodDialogs::~BatchPeriodDialogs() = default;
 
+std::optional<PeriodAndUnit> BatchPeriodDialogs::askPeriod()
+{
+    std::optional<PeriodAndUnit> period = askPeriodAndUnit({});
+    if (period)
+        period->unit.clear();
+    return period;
+}
+
 } // namespace tmr::timerecords

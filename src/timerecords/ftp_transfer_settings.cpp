@@ -3,7 +3,9 @@
 #include "foundation/data/registry_settings.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/records/polish_formats.h"
+#include "foundation/text/polish_letters.h"
 #include "foundation/text/text_helpers.h"
+#include "platform/messages.h"
 
 using namespace Qt::StringLiterals;
 
@@ -64,6 +66,58 @@ FtpTransferSettings LoadFtpTransferSettings()
     FtpTransferSettings settings = ParseFtpParameter(SystemParameter(FtpServerParameter));
     settings.localFolder = SystemParameter(TemporaryFolderParameter);
     return settings;
+}
+
+bool ConnectForTransfer(FtpClient &client, const FtpTransferSettings &settings)
+{
+    const std::optional<FtpSettings> clientSettings = settings.clientSettings();
+    if (!clientSettings) {
+        error(settings.portError());
+        return false;
+    }
+    if (const FtpResult r = client.connect(*clientSettings); !r.ok()) {
+        qWarning("FTP connection: %s", qPrintable(r.error));
+        error(u"Błąd połaczenia z serwerem FTP"_s);
+        return false;
+    }
+    if (!settings.directory.isEmpty()) {
+        if (const FtpResult r = client.changeDirectory(settings.directory); !r.ok()) {
+            qWarning("FTP directory: %s", qPrintable(r.error));
+            error(u"Błąd ustalenia katalogu na serwerze FTP"_s);
+            return false;
+        }
+    }
+    return true;
+}
+
+QString TransferFileOpenFailureText(const QString &path)
+{
+    return u"Błąd otwarcia pliku : "_s + path + u"\nProszę sprawdzić czy katalog istnieje"_s
+        + u"\ni czy mamy możliwość tworzenia plików w tym katalogu."_s
+        + u"\nUstawienie katalogu dla plików tymczasowych w parametrach programu"_s;
+}
+
+QString TransferFieldText(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return formatShortNumber(value.toDouble());
+    default:
+        return value.toString();
+    }
+}
+
+QByteArray TransferLine(const QStringList &fields)
+{
+    QString line;
+    for (const QString &field : fields)
+        line += field + u';';
+    return toWindows1250(line) + QByteArrayLiteral("\r\n");
 }
 
 } // namespace tmr::timerecords

@@ -6,7 +6,10 @@
 
 #include "foundation/mail/ftp_client.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <optional>
 
@@ -40,5 +43,19 @@ FtpTransferSettings ParseFtpParameter(const QString &value);
 
 // The settings as the transfers use them: parameters 67 and 69.
 FtpTransferSettings LoadFtpTransferSettings();
+
+// Connects and enters the directory of the settings; a failure is told
+// ("Błąd połaczenia z serwerem FTP", "Błąd ustalenia katalogu na serwerze
+// FTP", or the port's message) and gives false.
+bool ConnectForTransfer(FtpClient &client, const FtpTransferSettings &settings);
+
+// The error of a local file of the transfers that cannot be opened.
+QString TransferFileOpenFailureText(const QString &path);
+
+// The exchanged files' conventions: a stored value as a field (NULL empty,
+// numbers with a decimal comma and no trailing zeros), and a line of
+// fields in Windows-1250, each followed by ";", ended by CR LF.
+QString TransferFieldText(const QVariant &value);
+QByteArray TransferLine(const QStringList &fields);
 
 } // namespace tmr::timerecords

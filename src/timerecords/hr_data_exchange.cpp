@@ -30,7 +30,6 @@ constexpr int UnitParameter = 16;
 constexpr int FieldsPerMonth = 33;
 constexpr int MonthsPerYear = 12;
 constexpr char16_t EmployeeKind[] = u"P";
-const QByteArray LineEnd = QByteArrayLiteral("\r\n");
 
 // The fields of one calendar month in the file's order.
 QStringList calendarColumns()
@@ -42,43 +41,12 @@ QStringList calendarColumns()
     return columns;
 }
 
-// A stored value as a field: NULL empty, numbers in the program's format.
-QString fieldText(const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        return formatShortNumber(value.toDouble());
-    default:
-        return value.toString();
-    }
-}
-
-QByteArray fieldsLine(const QStringList &fields)
-{
-    QString line;
-    for (const QString &field : fields)
-        line += field + u';';
-    return toWindows1250(line) + LineEnd;
-}
-
 // A number field of the calendar; an empty field is an empty column, 0
 // once stored. nullopt when the text is no number.
 std::optional<double> readNumber(const QString &field)
 {
     const QString text = field.trimmed();
     return text.isEmpty() ? std::optional<double>(0.0) : parseNumber(text);
-}
-
-QString openFailureText(const QString &path)
-{
-    return u"Błąd otwarcia pliku : "_s + path + u"\nProszę sprawdzić czy katalog istnieje"_s
-        + u"\ni czy mamy możliwość tworzenia plików w tym katalogu."_s
-        + u"\nUstawienie katalogu dla plików tymczasowych w parametrach programu"_s;
 }
 
 // The company of the workstation (system record slot 9); told and nullopt
@@ -89,29 +57,6 @@ std::optional<int> ownCompany()
     if (!company)
         error(invalidIntegerText(wSYSTEM[9]));
     return company;
-}
-
-// Connects and enters the directory of the settings; tells a failure.
-bool connectTo(FtpClient &client, const FtpTransferSettings &settings)
-{
-    const std::optional<FtpSettings> clientSettings = settings.clientSettings();
-    if (!clientSettings) {
-        error(settings.portError());
-        return false;
-    }
-    if (const FtpResult r = client.connect(*clientSettings); !r.ok()) {
-        qWarning("FTP connection: %s", qPrintable(r.error));
-        error(u"Błąd połaczenia z serwerem FTP"_s);
-        return false;
-    }
-    if (!settings.directory.isEmpty()) {
-        if (const FtpResult r = client.changeDirectory(settings.directory); !r.ok()) {
-            qWarning("FTP directory: %s", qPrintable(r.error));
-            error(u"Błąd ustalenia katalogu na serwerze FTP"_s);
-            return false;
-        }
-    }
-    return true;
 }
 
 } // namespace
@@ -127,9 +72,9 @@ std::optional<QByteArray> WriteHrDataFile(const QSqlDatabase &db, int companyId,
         if (calendar.value(u"TMR_MC"_s).toInt() != k)
             return std::nullopt;
         for (const QString &column : columns)
-            firstLine << fieldText(calendar.value(column));
+            firstLine << TransferFieldText(calendar.value(column));
     }
-    QByteArray bytes = fieldsLine(firstLine);
+    QByteArray bytes = TransferLine(firstLine);
 
     db::Query employees(db, u"SELECT KON_KONTO, KON_NAZWA1, KON_NAZWA2, KON_STAN, KON_SKROT FROM hkontrah"_s
                                 u" WHERE (KON_TYP = :TYP) ORDER BY KON_ID"_s);
@@ -137,8 +82,8 @@ std::optional<QByteArray> WriteHrDataFile(const QSqlDatabase &db, int companyId,
     while (employees.next()) {
         QStringList fields;
         for (int i = 0; i < 5; ++i)
-            fields << fieldText(employees.value(i));
-        bytes += fieldsLine(fields);
+            fields << TransferFieldText(employees.value(i));
+        bytes += TransferLine(fields);
     }
     return bytes;
 }
@@ -237,7 +182,7 @@ bool SendHrData(const QSqlDatabase &db)
 
     QFile file(path);
     if (!createPrivateFile(path) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        error(openFailureText(path));
+        error(TransferFileOpenFailureText(path));
         return false;
     }
     const std::optional<QByteArray> bytes = WriteHrDataFile(db, *company, workstationToday().year());
@@ -253,7 +198,7 @@ bool SendHrData(const QSqlDatabase &db)
     file.close();
 
     FtpClient client;
-    if (!connectTo(client, settings))
+    if (!ConnectForTransfer(client, settings))
         return false;
     if (const FtpResult r = client.upload(path, QString::fromUtf16(HrDataFileName)); !r.ok()) {
         qWarning("FTP upload: %s", qPrintable(r.error));
@@ -275,7 +220,7 @@ bool ReceiveHrData(const QSqlDatabase &db)
 
     {
         FtpClient client;
-        if (!connectTo(client, settings))
+        if (!ConnectForTransfer(client, settings))
             return false;
         QFile::remove(path);
         if (const FtpResult r = client.download(QString::fromUtf16(HrDataFileName), path); !r.ok()) {
@@ -287,7 +232,7 @@ bool ReceiveHrData(const QSqlDatabase &db)
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error(openFailureText(path));
+        error(TransferFileOpenFailureText(path));
         return false;
     }
     const QByteArray bytes = file.readAll();

@@ -74,7 +74,7 @@ ScriptedMessages::~ScriptedMessages()
 ScriptedMessages &ScriptedMessages::expect(tmr::MessageKind kind, const QString &text,
                                            const QString &caption, bool answerYes)
 {
-    m_expected.append(Expectation{kind, text, caption, answerYes});
+    m_expected.append(Expectation{kind, text, caption, answerYes, std::nullopt});
     return *this;
 }
 
@@ -98,23 +98,45 @@ ScriptedMessages &ScriptedMessages::expectAsk(const QString &text, bool answerYe
     return expect(tmr::MessageKind::Question, text, caption, answerYes);
 }
 
-bool ScriptedMessages::show(const tmr::Message &message)
+ScriptedMessages &ScriptedMessages::expectAskWithAbort(const QString &text, tmr::Answer answer,
+                                                       const QString &caption)
+{
+    m_expected.append(Expectation{tmr::MessageKind::Question, text, caption, false, answer});
+    return *this;
+}
+
+std::optional<ScriptedMessages::Expectation> ScriptedMessages::takeMatching(const tmr::Message &message,
+                                                                            bool withAbort)
 {
     m_shown.append(message);
     if (m_expected.isEmpty()) {
         failTest(u"Unexpected message: "_s + describeMessage(message));
-        return false;
+        return std::nullopt;
     }
     const Expectation next = m_expected.takeFirst();
     const bool matches = next.kind == message.kind && next.text == message.text
-        && (next.caption.isEmpty() || next.caption == message.caption);
+        && (next.caption.isEmpty() || next.caption == message.caption)
+        && next.answer.has_value() == withAbort;
     if (!matches) {
         failTest(u"Message differs from the script.\n  expected: "_s
                  + describeMessage(tmr::Message{next.kind, next.text, next.caption, {}, false})
-                 + u"\n  shown:    "_s + describeMessage(message));
-        return false;
+                 + (next.answer ? u" (Yes/No/Abort)"_s : QString()) + u"\n  shown:    "_s
+                 + describeMessage(message) + (withAbort ? u" (Yes/No/Abort)"_s : QString()));
+        return std::nullopt;
     }
-    return next.answerYes;
+    return next;
+}
+
+bool ScriptedMessages::show(const tmr::Message &message)
+{
+    const std::optional<Expectation> next = takeMatching(message, false);
+    return next && next->answerYes;
+}
+
+tmr::Answer ScriptedMessages::askWithAbort(const tmr::Message &message)
+{
+    const std::optional<Expectation> next = takeMatching(message, true);
+    return next ? *next->answer : tmr::Answer::Abort;
 }
 
 void ScriptedMessages::installStrictDefault()

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace tmr::test {
 
 // Installs itself as the message service for its lifetime.
@@ -26,12 +28,15 @@ public:
     ScriptedMessages &expectWarning(const QString &text, const QString &caption = {});
     ScriptedMessages &expectError(const QString &text, const QString &caption = {});
     ScriptedMessages &expectAsk(const QString &text, bool answerYes, const QString &caption = {});
+    // A Yes/No/Abort question and its answer.
+    ScriptedMessages &expectAskWithAbort(const QString &text, tmr::Answer answer, const QString &caption = {});
 
     // Expectations not met yet, and every message shown so far.
     qsizetype pending() const { return m_expected.size(); }
     const QList<tmr::Message> &shown() const { return m_shown; }
 
     bool show(const tmr::Message &message) override;
+    tmr::Answer askWithAbort(const tmr::Message &message) override;
 
     // Installs the service used while no ScriptedMessages object lives: it
     // fails the running test on any message (and answers No).
@@ -44,7 +49,10 @@ private:
         QString text;
         QString caption;
         bool answerYes;
+        std::optional<tmr::Answer> answer;   // set for a Yes/No/Abort question
     };
+    // The next expectation, checked against the message; nothing when it differs.
+    std::optional<Expectation> takeMatching(const tmr::Message &message, bool withAbort);
     ScriptedMessages &expect(tmr::MessageKind kind, const QString &text, const QString &caption, bool answerYes);
 
     QList<Expectation> m_expected;

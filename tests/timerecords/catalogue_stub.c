@@ -4,7 +4,8 @@
  * employees 15 and 7 would, leaving texts that are no ids beside them:
  * "15" in slot 0, "7" in slot 1, "abc" in slot 2, "-3" in slot 3 and "99"
  * in slot 12. With "-99" in wSYSTEM slot 48 it handles nothing, as a
- * missing library. */
+ * missing library; with a positive number there it answers that number,
+ * as the choice of one employee is answered. */
 #include "foundation/records/records.h"
 
 #define EXPORT __attribute__((visibility("default")))
@@ -22,6 +23,20 @@ static int equals(const char16_t *a, const char16_t *b)
         ++b;
     }
     return *a == *b;
+}
+
+/* The positive whole number the text holds, else 0. */
+static int32_t positiveNumber(const char16_t *text)
+{
+    int32_t value = 0;
+    if (!*text)
+        return 0;
+    for (; *text; ++text) {
+        if (*text < u'0' || *text > u'9' || value > 100000000)
+            return 0;
+        value = value * 10 + (*text - u'0');
+    }
+    return value;
 }
 
 EXPORT int32_t KATALOG(TmrRecord *system, TmrRecord *param, void *app)
@@ -47,6 +62,9 @@ EXPORT int32_t KATALOG(TmrRecord *system, TmrRecord *param, void *app)
     }
     seen[length] = 0;
     tmr_record_set(system, 44, seen);
+    const int32_t answer = positiveNumber(tmr_record_get(system, 48));
+    if (answer > 0)
+        return answer;
     tmr_record_set(param, 0, u"15");
     tmr_record_set(param, 1, u"7");
     tmr_record_set(param, 2, u"abc");

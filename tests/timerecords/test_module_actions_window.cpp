@@ -146,12 +146,14 @@ private slots:
         RibbonGroup *rcp = window.Ribbon1->group(u"RCP"_s);
         QVERIFY(rcp);
         QCOMPARE(rcp->parentWidget(), window.Ribbon1->page(u"RibbonPage1"_s));
-        QCOMPARE(buttonTexts(rcp), (QStringList{u"Obecność"_s, u"Przerwy"_s, u"Import do TMR"_s}));
+        QCOMPARE(buttonTexts(rcp), (QStringList{u"Obecność"_s, u"Przerwy"_s, u"Awaryjne Wejście / Wyjście pracownika"_s,
+                                                u"Import do TMR"_s}));
         QVERIFY(buttonTexts(window.Ribbon1->group(u"Slowniki"_s)).contains(u"Harmonogram wzorcowy"_s));
         for (const QString &name : {u"OpenEmployeeCatalogue"_s, u"OpenAbsenceRegister"_s,
-                                    u"OpenAbsenceKinds"_s, u"SendSchedulesByFtp"_s, u"OpenTaskHoursReport"_s})
+                                    u"OpenAbsenceKinds"_s, u"OpenTaskHoursReport"_s})
             QVERIFY2(!visible(window, name), qPrintable(name));
-        for (const QString &name : {u"SendHrDataByFtp"_s, u"ReceiveHrDataByFtp"_s})
+        for (const QString &name : {u"SendHrDataByFtp"_s, u"ReceiveHrDataByFtp"_s, u"SendSchedulesByFtp"_s,
+                                    u"ReceiveSchedulesByFtp"_s})
             QVERIFY2(visible(window, name), qPrintable(name));
         QVERIFY(!window.findAction(u"OpenTaskHoursReport"_s));   // not a GASKOR site
         QVERIFY(window.Ribbon1->group(u"Uruchom"_s)->isHidden());

@@ -54,6 +54,32 @@ QMessageBox *MessageBoxService::createBox(const Message &message, QWidget *paren
     return box;
 }
 
+Answer MessageBoxService::askWithAbort(const Message &message)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(message.text));
+        return Answer::No;
+    }
+    QWidget *parent = nullptr;
+    if (!message.taskModal) {
+        parent = QApplication::activeModalWidget();
+        if (!parent)
+            parent = QApplication::activeWindow();
+    }
+    const std::unique_ptr<QMessageBox> box(createBox(message, parent));
+    box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort);
+    box->button(QMessageBox::Yes)->setText(u"Tak"_s);
+    box->button(QMessageBox::No)->setText(u"Nie"_s);
+    box->button(QMessageBox::Abort)->setText(u"Przerwij"_s);
+    box->setDefaultButton(QMessageBox::Yes);
+    box->setEscapeButton(QMessageBox::Abort);
+    switch (box->exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Abort;
+    }
+}
+
 bool MessageBoxService::show(const Message &message)
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {

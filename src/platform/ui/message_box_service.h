@@ -14,6 +14,8 @@ class MessageBoxService : public MessageService
 {
 public:
     bool show(const Message &message) override;
+    // "Tak" (default), "Nie" and "Przerwij" (also Escape).
+    Answer askWithAbort(const Message &message) override;
 
     // The box for a message, not yet shown; the caller owns it. A question
     // has "Tak" (default) and "Nie" (also Escape), anything else "OK".

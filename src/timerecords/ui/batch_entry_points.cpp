@@ -48,6 +48,16 @@ std::optional<PeriodAndUnit> PeriodDialogsForBatch::askPeriodAndUnit(const QStri
     return PeriodAndUnit{dialog.EROK->text(), dialog.EMIES->currentText(), dialog.ComboBox1->currentText()};
 }
 
+std::optional<PeriodAndUnit> PeriodDialogsForBatch::askPeriod()
+{
+    TSYSF6 &dialog = SYSF6();
+    dialog.Label3->hide();
+    dialog.ComboBox1->hide();
+    if (m_run(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return PeriodAndUnit{dialog.EROK->text(), dialog.EMIES->currentText(), QString()};
+}
+
 namespace {
 
 // Runs a procedure on the data module's connection; an error (of the

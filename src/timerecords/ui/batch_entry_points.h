@@ -29,6 +29,8 @@ public:
 
     std::optional<PeriodDates> askDates(const QString &from, const QString &to) override;
     std::optional<PeriodAndUnit> askPeriodAndUnit(const QStringList &units) override;
+    // TSYSF6 as it is, without the unit choice.
+    std::optional<PeriodAndUnit> askPeriod() override;
 
 private:
     RunDialog m_run;

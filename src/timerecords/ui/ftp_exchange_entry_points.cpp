@@ -3,6 +3,8 @@
 #include "foundation/data/data_module.h"
 #include "platform/messages.h"
 #include "timerecords/hr_data_exchange.h"
+#include "timerecords/schedule_exchange.h"
+#include "timerecords/ui/batch_entry_points.h"
 #include "timerecords/ui/window_openers.h"
 
 namespace tmr::timerecords {
@@ -26,6 +28,13 @@ void installFtpExchange()
 {
     setOpener(SendHrDataByFtp, std::function<void()>([] { runExchange(&SendHrData); }));
     setOpener(ReceiveHrDataByFtp, std::function<void()>([] { runExchange(&ReceiveHrData); }));
+    setOpener(SendSchedulesByFtp, std::function<void()>([] {
+        runExchange([](const QSqlDatabase &db) {
+            PeriodDialogsForBatch dialogs;
+            return SendSchedules(db, dialogs);
+        });
+    }));
+    setOpener(ReceiveSchedulesByFtp, std::function<void()>([] { runExchange(&ReceiveSchedules); }));
 }
 
 } // namespace tmr::timerecords

@@ -5,7 +5,8 @@
 
 namespace tmr::timerecords {
 
-// Registers the openers SendHrDataByFtp and ReceiveHrDataByFtp.
+// Registers the openers SendHrDataByFtp, ReceiveHrDataByFtp,
+// SendSchedulesByFtp and ReceiveSchedulesByFtp.
 void installFtpExchange();
 
 } // namespace tmr::timerecords

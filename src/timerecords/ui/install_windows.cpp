@@ -3,6 +3,7 @@
 #include "foundation/ui/shell/main_window.h"
 #include "timerecords/ui/batch_entry_points.h"
 #include "timerecords/ui/company_calendar_window.h"
+#include "timerecords/ui/emergency_shift_window.h"
 #include "timerecords/ui/ftp_exchange_entry_points.h"
 #include "timerecords/ui/module_actions.h"
 #include "timerecords/ui/reader_event_lists.h"
@@ -17,6 +18,7 @@ void installWindows()
     installCompanyCalendar();
     installReaderEventWindows();
     installFtpExchange();
+    installEmergencyShiftWindow();
     setOpener(SetupModuleMainWindowHook, std::function<void(TOKNOF &)>(&SetupModuleMainWindow));
 }
 

@@ -20,7 +20,8 @@ TSYSF5::TSYSF5(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(u"SYSF5"_s);
-    setWindowTitle(u"Zmiana numeru"_s);
+    m_caption = u"Zmiana numeru"_s;
+    setWindowTitle(m_caption);
 
     m_label = new QLabel(u"Podaj nowy numer :"_s, this);
     m_label->setObjectName(u"Label1"_s);
@@ -54,6 +55,13 @@ TSYSF5::TSYSF5(QWidget *parent)
     setMinimumWidth(320);
 }
 
+void TSYSF5::setPrompt(const QString &caption, const QString &label)
+{
+    m_caption = caption;
+    setWindowTitle(caption);
+    m_label->setText(label);
+}
+
 void TSYSF5::Zatwierdz()
 {
     accept();
@@ -72,7 +80,7 @@ void TSYSF5::done(int result)
 
 void TSYSF5::showEvent(QShowEvent *event)
 {
-    setWindowTitle(ServiceCaption(u"Zmiana numeru"_s, u"TSYSF5"_s));
+    setWindowTitle(ServiceCaption(m_caption, u"TSYSF5"_s));
     m_edit->setText(NowyNumer);
     m_edit->selectAll();
     m_edit->setFocus();

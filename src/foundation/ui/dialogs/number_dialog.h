@@ -25,6 +25,12 @@ public:
     // The number: in before the dialog is shown, out after it closes.
     QString NowyNumer;
 
+    // Another caption and label for a dialog that asks for some other
+    // number (a card number), in place of "Zmiana numeru".
+    void setPrompt(const QString &caption, const QString &label);
+    QString caption() const { return m_caption; }
+    QLabel *label() const { return m_label; }
+
     QLineEdit *edit() const { return m_edit; }
     QLineEdit *maskEdit() const { return m_maskEdit; }
 
@@ -37,6 +43,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QString m_caption;
     QLabel *m_label;
     QLineEdit *m_edit;
     // A masked edit at the same place, kept hidden.
