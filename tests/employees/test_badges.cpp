@@ -141,7 +141,7 @@ class BadgesTest : public QObject
     TPRACOWF3 &openDesigner()
     {
         TPRACOWF3 &designer = TPRACOWF3::instance();
-        designer.setQuery({u"SELECT KON_ID, KON_NAZWA1, KON_NAZWA2, KON_KONTO, KON_STAN, KON_EAN FROM hkontrah "
+        designer.setQuery({u"SELECT KON_ID, KON_NAZWA1, KON_NAZWA2, KON_KONTO, KON_STAN, KON_EAN FROM hkontrah "_s
                            u"WHERE KON_TYP = :TYP"_s,
                            {{u":TYP"_s, u"P"_s}}});
         designer.show();
@@ -169,7 +169,7 @@ private slots:
         m_previousFolder = QDir::currentPath();
         QDir::setCurrent(m_folder->path());
         m_previewed.clear();
-        wSYSTEM.set(9, QString::number(addParty(u"F"_s, u"Zakład"_s, u"Mechaniczny")));
+        wSYSTEM.set(9, QString::number(addParty(u"F"_s, u"Zakład"_s, u"Mechaniczny"_s)));
         wSYSTEM.set(44, {});
     }
 
@@ -177,6 +177,7 @@ private slots:
     {
         TPRACOWF3::instance().hide();
         TPRACOWF3::instance().DS->model()->close();
+        TPRACOWF3::instance().DS->model()->setQuery(QSqlDatabase(), QString());
         QFile::remove(u"PRACOW.wiz"_s);
         QDir::setCurrent(m_previousFolder);
         m_folder.reset();
@@ -189,7 +190,7 @@ private slots:
     void switchesAndCaptionComeBackAfterReopening()
     {
         test::ScriptedMessages messages;
-        addParty(u"P"_s, u"Nowak"_s, u"Anna", {{u"KON_STAN"_s, u"Serwis"_s}});
+        addParty(u"P"_s, u"Nowak"_s, u"Anna"_s, {{u"KON_STAN"_s, u"Serwis"_s}});
         TPRACOWF3 &designer = openDesigner();
         QVERIFY(designer.A7->isVisibleTo(designer.ident));
         QCOMPARE(designer.A7->text(), u"Jednostka :"_s);
@@ -253,8 +254,8 @@ private slots:
     void photoFollowsTheRowAndLogoReplacesTheHeader()
     {
         test::ScriptedMessages messages;
-        addParty(u"P"_s, u"Adamska"_s, u"Ewa", {{u"KON_ZDJECIE"_s, png(300, 400)}});
-        const int withoutPhoto = addParty(u"P"_s, u"Bielecki"_s, u"Jan");
+        addParty(u"P"_s, u"Adamska"_s, u"Ewa"_s, {{u"KON_ZDJECIE"_s, png(300, 400)}});
+        const int withoutPhoto = addParty(u"P"_s, u"Bielecki"_s, u"Jan"_s);
         TPRACOWF3 &designer = openDesigner();
         QVERIFY(!designer.hasLogo());
         QCOMPARE(designer.A1->text(), u"Zakład Mechaniczny"_s);
@@ -289,7 +290,7 @@ private slots:
     void aSiteLibraryPrintsInstead()
     {
         test::ScriptedMessages messages;
-        const int id = addParty(u"P"_s, u"Nowak"_s, u"Anna");
+        const int id = addParty(u"P"_s, u"Nowak"_s, u"Anna"_s);
         TPRACOWF3 &designer = openDesigner();
         wSYSTEM.set(44, u"0"_s);
         wPARAM.set(7, u"left over"_s);
@@ -313,6 +314,8 @@ private slots:
         designer.EL->setText(u"2,5"_s);
         designer.EG->setText(u"0,5"_s);
         designer.CheckNumer->setChecked(false);
+        if (!designer.layout().frame)
+            designer.toggleFrame();
         // Marked from the last row up: the marking order is the print order.
         QList<int> marked;
         for (int row = 52; row >= 0; --row) {
@@ -363,8 +366,8 @@ private slots:
     void nothingMarkedPrintsTheCurrentRow()
     {
         test::ScriptedMessages messages;
-        addParty(u"P"_s, u"Adamska"_s, u"Ewa");
-        addParty(u"P"_s, u"Bielecki"_s, u"Jan");
+        addParty(u"P"_s, u"Adamska"_s, u"Ewa"_s);
+        addParty(u"P"_s, u"Bielecki"_s, u"Jan"_s);
         TPRACOWF3 &designer = openDesigner();
         designer.DS->setCurrentRow(1);
         designer.printMarked();
@@ -387,7 +390,7 @@ private slots:
         QFETCH(QString, decoded);
         test::ScriptedMessages messages;
         SystemParameter(142, parameter);
-        const int id = addParty(u"P"_s, u"Nowak"_s, u"Anna", {{u"KON_EAN"_s, u"ab-7"_s}});
+        const int id = addParty(u"P"_s, u"Nowak"_s, u"Anna"_s, {{u"KON_EAN"_s, u"ab-7"_s}});
         BadgeReportSetup setup;
         const ReportDocument report = BuildBadgeReport(db(), setup, {id});
         const ReportItem *barcode = nullptr;
