@@ -1,6 +1,7 @@
 #include "employees/ui/install_windows.h"
 
 #include "employees/ui/absence_editor_window.h"
+#include "employees/ui/badge_designer.h"
 #include "employees/ui/employment_history_list.h"
 #include "employees/ui/hr_card_plan_list.h"
 #include "employees/ui/positions_dictionary_window.h"
@@ -15,6 +16,7 @@ void installWindows()
     installVacationPayWindow();
     installSicknessBaseWindow();
     installAbsenceEditorWindow();
+    installBadgeDesigner();
     setOpener(EmploymentHistoryOpener, std::function(ShowEmploymentHistory));
     setOpener(PpkEventsOpener, std::function(ShowPpkEvents));
     setOpener(HrCardPlanOpener, std::function(ShowHrCardPlan));
