@@ -116,7 +116,12 @@ WorkCardMonth::WorkCardMonth(const QSqlDatabase &db, const WorkCardEmployee &emp
     m_cards.onFieldChange(lookupFields, [this](const QString &field) { lookUpOperation(field); }, this);
     m_cards.onFieldChange(valueFields, [this](const QString &) { recomputeValue(); }, this);
     m_cards.onBeforePost([this] { return beforePost(); }, this);
-    m_cards.onAfterPost([this] { m_defaultDate = m_cards.date(u"DOK_DATA_SKAD"_s); }, this);
+    m_cards.onAfterPost(
+        [this] {
+            if (m_cards.date(u"DOK_DATA_SKAD"_s).isValid())
+                m_defaultDate = m_cards.date(u"DOK_DATA_SKAD"_s);
+        },
+        this);
 }
 
 void WorkCardMonth::load()
@@ -176,7 +181,8 @@ void WorkCardMonth::appendCard()
 {
     m_cards.append();
     FieldHookBlocker blocker(m_cards);
-    m_cards.setValue(u"DOK_DATA_SKAD"_s, m_defaultDate);
+    if (m_defaultDate.isValid())
+        m_cards.setValue(u"DOK_DATA_SKAD"_s, m_defaultDate);
 }
 
 void WorkCardMonth::lookUpOperation(const QString &changedField)

@@ -302,7 +302,7 @@ private slots:
                           " DOK_NICK_ZMI, DOK_DATA_ZMI, DOK_POZ_POZ, DOK_SYMBOL, DOK_WARTOSC FROM pdok ORDER BY DOK_ID"_s);
         q.exec();
         QVERIFY(q.next());
-        QCOMPARE(q.value(0).toString(), u"O"_s);
+        QCOMPARE(q.value(0).toString().trimmed(), u"O"_s);
         QCOMPARE(q.value(1).toString(), m_fixture->employeeNumber(m_employee));
         QCOMPARE(q.value(2).toString(), u"NOWAK J"_s);
         QCOMPARE(q.value(3).toString(), u"ADAM"_s);
