@@ -142,6 +142,7 @@ TTMRF11::TTMRF11(QWidget *parent)
     DS->setMultiSelect(true);
     DS->setAutoSort(false);
     DS->model()->setKeyField(keyField);
+    DS->setRowInsertDelete(true);
     GridAppearance appearance = DS->appearance();
     appearance.color = moneyGreen;
     appearance.stripes = true;
