@@ -43,6 +43,36 @@ void WriteSampleTimeRecords(const QSqlDatabase &db)
         RecountCalendarMonth(*row);
         repository.save(*row);
     }
+
+    // The register that numbers work cards, and a few operations of the
+    // production base, so cards are numbered and valued from the start.
+    db::execute(db,
+                u"INSERT INTO hrejestry (REJ_OZN, REJ_NAZWA, REJ_FIR_ID, REJ_NUMERATOR, REJ_WZOR)"
+                " VALUES (:OZN, :NAZWA, :FIRMA, 3, :WZOR)"_s,
+                {{u":OZN"_s, u"PKP"_s},
+                 {u":NAZWA"_s, u"Karty pracy"_s},
+                 {u":FIRMA"_s, company},
+                 {u":WZOR"_s, u"KP/[(9999)NUMER]/[ROK]"_s}});
+    struct Operation
+    {
+        const char16_t *product, *index, *code, *rate, *settlement;
+    };
+    const Operation operations[] = {
+        {u"STOL-01", u"STOL-01/10", u"CIE", u"0.4500", u"A"},
+        {u"STOL-01", u"STOL-01/20", u"SZL", u"0.3000", u"A"},
+        {u"STOL-01", u"STOL-01/30", u"MON", u"1.2000", u"A"},
+        {u"KRZ-02", u"KRZ-02/10", u"CIE", u"0.3500", u"A"},
+        {u"KRZ-02", u"KRZ-02/20", u"LAK", u"0.0000", u"D"},
+    };
+    for (const Operation &o : operations)
+        db::execute(db,
+                    u"INSERT INTO pbaza (BAZ_INDEKSN, BAZ_INDEKS, BAZ_OPER, BAZ_KM, BAZ_STAN)"
+                    " VALUES (:INDEKSN, :INDEKS, :OPER, :KM, :STAN)"_s,
+                    {{u":INDEKSN"_s, QString::fromUtf16(o.product)},
+                     {u":INDEKS"_s, QString::fromUtf16(o.index)},
+                     {u":OPER"_s, QString::fromUtf16(o.code)},
+                     {u":KM"_s, QString::fromUtf16(o.rate)},
+                     {u":STAN"_s, QString::fromUtf16(o.settlement)}});
 }
 
 } // namespace tmr::timerecords

@@ -1,7 +1,8 @@
 #pragma once
 
 // The working-time side of the sample database "demo.bak": the own
-// company's calendars of 2025 and 2026 with their public holidays.
+// company's calendars of 2025 and 2026 with their public holidays, the
+// register numbering work cards ('PKP') and a few production-base operations.
 
 #include <QSqlDatabase>
 

@@ -142,6 +142,22 @@ TableDef workDocumentsTable()
     return t;
 }
 
+// The suite's production base; work cards read an operation's rate and
+// settlement kind from it by product and operation.
+TableDef productionBaseTable()
+{
+    TableDef t(u"pbaza"_s);
+    t.identity(u"BAZ_ID"_s)
+        // Product index, operation index and operation code.
+        .varchar(u"BAZ_INDEKSN"_s, 50)
+        .varchar(u"BAZ_INDEKS"_s, 100)
+        .varchar(u"BAZ_OPER"_s, 50)
+        .money(u"BAZ_KM"_s)
+        .varchar(u"BAZ_STAN"_s, 10)
+        .index({u"BAZ_INDEKSN"_s, u"BAZ_OPER"_s});
+    return t;
+}
+
 } // namespace
 
 QString DaySuffix(DayField field)
@@ -160,6 +176,7 @@ void registerSchema()
     c.declare(timeRowsTable());
     c.declare(readerEventsTable());
     c.declare(workDocumentsTable());
+    c.declare(productionBaseTable());
 }
 
 } // namespace tmr::timerecords

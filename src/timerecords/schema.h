@@ -2,7 +2,7 @@
 
 // The working-time tables: ztmr (one row per owner, year and month with 31
 // day groups and the month totals), zczytnik (time-clock reader events) and
-// the work-card columns of pdok.
+// the work-card columns of pdok, and the production base pbaza.
 
 #include <QString>
 
@@ -25,7 +25,7 @@ inline constexpr int TimeTextWidth = 200;  // HG, CG: ranges and codes as typed
 inline constexpr int SchemeCodeWidth = 200; // TMR_ZMIANA: a shift-scheme code (SLO_KOD)
 inline constexpr int NickWidth = 50;
 
-// Declares ztmr, zczytnik and pdok in the schema catalogue. Calling it
+// Declares ztmr, zczytnik, pdok and pbaza in the schema catalogue. Calling it
 // again changes nothing.
 void registerSchema();
 

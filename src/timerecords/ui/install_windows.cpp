@@ -7,7 +7,9 @@
 #include "timerecords/ui/ftp_exchange_entry_points.h"
 #include "timerecords/ui/module_actions.h"
 #include "timerecords/ui/reader_event_lists.h"
+#include "timerecords/ui/task_hours_report_window.h"
 #include "timerecords/ui/time_card_window.h"
+#include "timerecords/ui/work_cards_window.h"
 
 namespace tmr::timerecords {
 
@@ -19,6 +21,8 @@ void installWindows()
     installReaderEventWindows();
     installFtpExchange();
     installEmergencyShiftWindow();
+    installWorkCards();
+    installTaskHoursReport();
     setOpener(SetupModuleMainWindowHook, std::function<void(TOKNOF &)>(&SetupModuleMainWindow));
 }
 

@@ -13,6 +13,13 @@ namespace tmr::timerecords {
 
 // The task-hours report (ShowTaskHoursReport with no employee, year or month).
 inline constexpr OpenerKey<void()> OpenTaskHoursReport{u"OpenTaskHoursReport"};
+// The task-hours report of one employee's month, the period fixed (the time
+// card's "Karty Pracy" in the GASKOR variant): employee (KON_ID), year, month.
+inline constexpr OpenerKey<void(int employeeId, int year, int month)> OpenTaskHoursReportFor{
+    u"ShowTaskHoursReport"};
+// One employee's work cards of a month TTMRF11, modally: owner, employee
+// (KON_ID), year, month (the time card's "Karty Pracy").
+inline constexpr OpenerKey<void(QWidget *owner, int employeeId, int year, int month)> OpenWorkCards{u"TTMRF11"};
 // The attendance report TTMRF5, modally.
 inline constexpr OpenerKey<void()> OpenAttendanceReport{u"OpenAttendanceReport"};
 // The breaks list TTMRF6, modally.
