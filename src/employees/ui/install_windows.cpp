@@ -1,8 +1,10 @@
 #include "employees/ui/install_windows.h"
 
 #include "employees/ui/absence_editor_window.h"
+#include "employees/ui/absence_list_windows.h"
 #include "employees/ui/employment_history_list.h"
 #include "employees/ui/hr_card_plan_list.h"
+#include "employees/ui/payroll_component_windows.h"
 #include "employees/ui/sickness_base_window.h"
 #include "employees/ui/vacation_pay_window.h"
 
@@ -13,6 +15,8 @@ void installWindows()
     installVacationPayWindow();
     installSicknessBaseWindow();
     installAbsenceEditorWindow();
+    installAbsenceListWindows();
+    installPayrollComponentWindows();
     setOpener(EmploymentHistoryOpener, std::function(ShowEmploymentHistory));
     setOpener(PpkEventsOpener, std::function(ShowPpkEvents));
     setOpener(HrCardPlanOpener, std::function(ShowHrCardPlan));
