@@ -464,6 +464,21 @@ TableDef sicknessBaseTable()
     return t;
 }
 
+// The chart of accounts of the own companies (written by the finance
+// program, only read here: the account lists of the payroll components).
+TableDef accountsTable()
+{
+    TableDef t(u"zkplan"_s);
+    t.identity(u"KSP_ID"_s)
+        .varchar(u"KSP_KONTO"_s, 30)
+        .varchar(u"KSP_KONTOA"_s, 30)
+        .varchar(u"KSP_NAZWA"_s, 100)
+        .integer(u"KSP_ROK"_s)
+        .integer(u"KSP_FIRMA"_s)
+        .index({u"KSP_ROK"_s, u"KSP_FIRMA"_s});
+    return t;
+}
+
 } // namespace
 
 void registerSchema()
@@ -486,6 +501,7 @@ void registerSchema()
     c.declare(hrCardSchemasTable());
     c.declare(hrCardEntriesTable());
     c.declare(sicknessBaseTable());
+    c.declare(accountsTable());
 }
 
 } // namespace tmr::employees

@@ -427,6 +427,22 @@ void TPLACEF17::USTAL_DNI()
 
 // ---------------------------------------------------------------- saving
 
+AbsenceEditor::MonthRepost AbsenceMonthRepost(timerecords::HeldMessages &held)
+{
+    // The month row is re-posted only where the employee has one: no
+    // writer of absences creates a working-time row.
+    return [&held](const QSqlDatabase &db, int employeeId, int year, int month) {
+        timerecords::TimeRowRepository rows(db);
+        std::optional<timerecords::TimeRow> row = rows.find(employeeId, year, month);
+        if (!row)
+            return;
+        timerecords::PostAbsencesToMonth(db, *row, held);
+        timerecords::RecalcMonthTotals(db, *row);
+        if (row->isModified())
+            rows.save(*row);
+    };
+}
+
 bool TPLACEF17::checkBeforeSave()
 {
     const QString missing = m_rules->missingFields();
@@ -438,19 +454,7 @@ bool TPLACEF17::checkBeforeSave()
 bool TPLACEF17::writeRecord()
 {
     timerecords::HeldMessages held;
-    // The month row is re-posted only where the employee has one: the
-    // editor creates no working-time row.
-    const auto repost = [&held](const QSqlDatabase &db, int employeeId, int year, int month) {
-        timerecords::TimeRowRepository rows(db);
-        std::optional<timerecords::TimeRow> row = rows.find(employeeId, year, month);
-        if (!row)
-            return;
-        timerecords::PostAbsencesToMonth(db, *row, held);
-        timerecords::RecalcMonthTotals(db, *row);
-        if (row->isModified())
-            rows.save(*row);
-    };
-    if (!m_rules->save(repost))
+    if (!m_rules->save(AbsenceMonthRepost(held)))
         return false;
     held.show();
     return true;

@@ -27,6 +27,10 @@ namespace tmr {
 class ListNavigator;
 }
 
+namespace tmr::timerecords {
+class HeldMessages;
+}
+
 namespace tmr::employees {
 
 // What an opener hands the absence editor.
@@ -153,6 +157,12 @@ private:
     QList<QWidget *> m_payrollOnly; // hidden in the working-time module
     QHash<QWidget *, QLabel *> m_captions; // the caption of a control, shown with it
 };
+
+// What every writer of absences does to the month of a changed absence:
+// where the employee has a month row, its days are posted again and its
+// totals recomputed, in the writer's transaction; messages go to `held`,
+// to be shown after the commit.
+AbsenceEditor::MonthRepost AbsenceMonthRepost(timerecords::HeldMessages &held);
 
 // Registers the opener of TPLACEF17.
 void installAbsenceEditorWindow();

@@ -1,9 +1,11 @@
 #include "employees/ui/install_windows.h"
 
 #include "employees/ui/absence_editor_window.h"
+#include "employees/ui/absence_list_windows.h"
 #include "employees/ui/badge_designer.h"
 #include "employees/ui/employment_history_list.h"
 #include "employees/ui/hr_card_plan_list.h"
+#include "employees/ui/payroll_component_windows.h"
 #include "employees/ui/positions_dictionary_window.h"
 #include "employees/ui/sickness_base_window.h"
 #include "employees/ui/skills_dictionary_window.h"
@@ -17,6 +19,8 @@ void installWindows()
     installSicknessBaseWindow();
     installAbsenceEditorWindow();
     installBadgeDesigner();
+    installAbsenceListWindows();
+    installPayrollComponentWindows();
     setOpener(EmploymentHistoryOpener, std::function(ShowEmploymentHistory));
     setOpener(PpkEventsOpener, std::function(ShowPpkEvents));
     setOpener(HrCardPlanOpener, std::function(ShowHrCardPlan));
