@@ -16,7 +16,26 @@
 
 class QWidget;
 
+namespace tmr {
+class ListNavigator;
+}
+
 namespace tmr::employees {
+
+// What the catalogue, the module actions and the module library hand the
+// employee card TPRACOWF1.
+struct EmployeeCardCall
+{
+    int ID = 0;                        // KON_ID, 0: a new employee
+    int TRYB = 2;                      // 1 view, 2 edit or new
+    ListNavigator *Z_Przewin = nullptr; // the opener's list for "Poprzedni" / "Następny", none: no moving
+};
+// The employee card TPRACOWF1, shown modally over the owner. Returns the
+// card's ID when it closes: the KON_ID of the employee shown last (the saved
+// one for a new employee, 0 when a new one was not saved). When the card is
+// already showing it is brought forward (FocusOpenEditWindow) and -1 is
+// returned.
+inline constexpr OpenerKey<int(QWidget *owner, const EmployeeCardCall &call)> EmployeeCardOpener{u"TPRACOWF1"};
 
 // What the caller hands the employee catalogue TPRACOWF.
 struct EmployeeCatalogueCall
