@@ -246,4 +246,14 @@ QString ComposeName(const QStringList &values)
     return text;
 }
 
+QString CodeNameItem(const QString &code, const QString &name, int width)
+{
+    return code.leftJustified(width, u' ', true) + u' ' + name;
+}
+
+QString CodeOfItem(const QString &item, int width)
+{
+    return item.left(width);
+}
+
 } // namespace tmr::dictionaries

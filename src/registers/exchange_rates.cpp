@@ -149,6 +149,19 @@ int RateColumnOf(const RateMapping &mapping, int currencyId)
     return 0;
 }
 
+ChosenRate ChooseRate(const QVariantMap &row, const QString &waluta, const RateMapping &mapping,
+                      const QList<Currency> &currencies)
+{
+    ChosenRate chosen;
+    const QVariant date = row.value(u"KUR_DATA"_s);
+    chosen.DATA = date.isNull() ? MappingRowDate() : date.toDateTime();
+    chosen.TABELA = row.value(u"KUR_TABELA"_s).toString();
+    const int column = RateColumnOf(mapping, CurrencyId(currencies, waluta));
+    if (column > 0)
+        chosen.KURS = Money::tryFromVariant(row.value(RateColumn(column))).value_or(Money());
+    return chosen;
+}
+
 QString ListedCurrency(const QString &firmaWaluta)
 {
     return firmaWaluta.isEmpty() ? wSYSTEM.get(30) : firmaWaluta;

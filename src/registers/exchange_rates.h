@@ -16,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <array>
 
@@ -65,6 +66,18 @@ int CurrencyId(const QList<Currency> &currencies, const QString &code);
 // The rate column that holds the currency: the highest-numbered of those
 // mapped to it, 0 when none is or the id is not above 0.
 int RateColumnOf(const RateMapping &mapping, int currencyId);
+
+// What "Przenieś" hands back from the current row of the list.
+struct ChosenRate
+{
+    QDateTime DATA;   // KUR_DATA; the mapping row's date without a row
+    QString TABELA;   // KUR_TABELA
+    Money KURS;       // the rate of WALUTA, 0 when it is unknown or unmapped
+};
+// The current row's values (KUR_DATA, KUR_TABELA, KUR_KOL1..9; an empty map
+// for an empty list) and the currency asked for.
+ChosenRate ChooseRate(const QVariantMap &row, const QString &waluta, const RateMapping &mapping,
+                      const QList<Currency> &currencies);
 
 // The base currency the window lists: FIRMA_WALUTA, or the company's
 // currency (wSYSTEM slot 30) when it is empty.

@@ -113,6 +113,21 @@ private slots:
                     {{u":W"_s, u"PLN"_s}, {u":D"_s, MappingRowDate()}});
         QCOMPARE(listed(u"PLN"_s), QList<QDate>{QDate(2025, 6, 10)});
         QCOMPARE(ReadRateMapping(db())[5], chf);
+
+        // "Przenieś" on that row.
+        QVariantMap row;
+        db::Query query(db(), RateListSql());
+        query.bind(u":DATA"_s, MappingRowDate()).bind(u":WALUTA"_s, u"PLN"_s).exec();
+        QVERIFY(query.next());
+        const QSqlRecord record = query.raw().record();
+        for (int i = 0; i < record.count(); ++i)
+            row.insert(record.fieldName(i).toUpper(), query.value(i));
+        const ChosenRate franc = ChooseRate(row, u"CHF"_s, mapping, currencies);
+        QCOMPARE(franc.DATA.date(), QDate(2025, 6, 10));
+        QCOMPARE(franc.TABELA, u"Tabela kursów 10"_s);
+        QCOMPARE(franc.KURS.toText(), u"4.2500"_s);
+        QCOMPARE(ChooseRate(row, u"JPY"_s, mapping, currencies).KURS.toText(), u"0.0000"_s);
+        QCOMPARE(ChooseRate(row, u"EUR"_s, mapping, currencies).KURS.toText(), u"0.0000"_s); // KUR_KOL1 empty
     }
 
     void emptyTable()
@@ -120,6 +135,10 @@ private slots:
         const RateMapping mapping = ReadRateMapping(db());
         QCOMPARE(RateColumnTitles(mapping, ReadCurrencies(db())), QStringList(RateColumnCount, QString()));
         QVERIFY(listed(u"PLN"_s).isEmpty());
+        const ChosenRate none = ChooseRate({}, u"PLN"_s, mapping, ReadCurrencies(db()));
+        QCOMPARE(none.DATA, MappingRowDate());
+        QCOMPARE(none.TABELA, QString());
+        QVERIFY(none.KURS.isZero());
         QVERIFY(EnsureMappingRow(db()));
         QCOMPARE(db::selectValue(db(), u"SELECT KUR_TABELA FROM hkursy"_s).toString(),
                  u"Powiązanie Kursów z Walutą"_s);
