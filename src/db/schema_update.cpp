@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QHash>
+#include <QMap>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -271,6 +272,21 @@ int schemaVersion(const QSqlDatabase &db)
     return readVersionRow(db).version;
 }
 
+namespace {
+
+QMap<QString, SchemaConversion> &conversions()
+{
+    static QMap<QString, SchemaConversion> registered;
+    return registered;
+}
+
+} // namespace
+
+void registerSchemaConversion(const QString &name, SchemaConversion conversion)
+{
+    conversions().insert(name, std::move(conversion));
+}
+
 bool ensureSchema(const QSqlDatabase &db)
 {
     const Engine engine = engineOf(db);
@@ -290,11 +306,14 @@ bool ensureSchema(const QSqlDatabase &db)
     // Two workstations starting at once: the second waits here, then finds the work done.
     transaction.lock(schemaTable());
     createSchemaTable(db);
+    bool converted = false;
+    for (const SchemaConversion &conversion : std::as_const(conversions()))
+        converted = conversion(db) || converted;
     const VersionRow old = readVersionRow(db);
     const Existing existing = readExisting(db);
     if (old.fingerprint == fingerprint && !lacksSomething(existing)) {
         transaction.commit();
-        return false;
+        return converted;
     }
 
     QStringList statements;
@@ -320,7 +339,7 @@ bool ensureSchema(const QSqlDatabase &db)
         }
     }
     runStatements(db, statements);
-    const bool changed = !statements.isEmpty();
+    const bool changed = !statements.isEmpty() || converted;
     writeVersionRow(db, old, changed ? old.version + 1 : qMax(old.version, 1), fingerprint);
     transaction.commit();
     return changed;

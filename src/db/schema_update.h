@@ -6,6 +6,8 @@
 #include <QSqlDatabase>
 #include <QStringList>
 
+#include <functional>
+
 namespace tmr::db {
 
 // The table that records which catalogue the database was last brought up to.
@@ -21,6 +23,17 @@ inline constexpr char16_t schemaTableName[] = u"tmr_schema";
 // refused and nothing is written. Returns true when it changed the database.
 // Throws DbError on failure (the database is then left as it was).
 bool ensureSchema(const QSqlDatabase &db);
+
+// A conversion of an earlier layout of a table that adding columns cannot
+// reach (a key column that must come first, a new primary key). It looks at
+// the database itself and does nothing when there is nothing to convert;
+// it answers whether it changed the database.
+using SchemaConversion = std::function<bool(const QSqlDatabase &db)>;
+// Registers a conversion by name (registering a name again replaces it).
+// ensureSchema runs every conversion inside its transaction, before it
+// compares the tables with the catalogue, so a failed conversion leaves the
+// database as it was.
+void registerSchemaConversion(const QString &name, SchemaConversion conversion);
 
 // The version kept in the schema-version row (0 before the first ensureSchema):
 // it grows by one with every ensureSchema that changed the database.

@@ -21,6 +21,7 @@ namespace tmr::dictionaries {
 namespace {
 
 const QString table = u"slownik"_s;
+const QString composedNameField = u"SLO_PAR11"_s;
 
 // The rows of a pick-list source: each row's columns as text. A source that
 // cannot be read (a table of another module missing here) gives no rows.
@@ -372,9 +373,20 @@ bool DictionaryCall::writeField(int id, const QString &field, const QVariant &va
     if (row.isEmpty())
         return false;
     row.setValue(field, *accepted);
+    if (rebuildsComposedName(field)) {
+        QStringList values;
+        for (const QString &source : ComposedNameSources(m_layout.kind))
+            values.append(row.text(source));
+        row.setValue(composedNameField, ComposeName(values));
+    }
     DefaultNullFields(row);
     row.post();
     return true;
+}
+
+bool DictionaryCall::rebuildsComposedName(const QString &field) const
+{
+    return ComposedNameSources(m_layout.kind).contains(field.toUpper());
 }
 
 // ---------------------------------------------------------------- choosing and hiding

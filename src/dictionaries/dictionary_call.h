@@ -96,7 +96,11 @@ public:
     // Writes one field of the row (null fields defaulted). A refused change
     // writes nothing and answers false. Throws DbError, or tmr::Error for a
     // value the column cannot hold.
+    // A change of a source of the kind's composed name (kinds 131, 133,
+    // 162) writes the rebuilt SLO_PAR11 with it.
     bool writeField(int id, const QString &field, const QVariant &value);
+    // Whether writing the field rebuilds the row's composed name.
+    bool rebuildsComposedName(const QString &field) const;
 
     // ---- choosing and hiding
     // "Przenieś dane": OZNACZONE_KOD from the selected rows (SLO_ID in

@@ -4,6 +4,9 @@
 #include "foundation/records/records.h"
 #include "foundation/data/system_parameters.h"
 
+#include <QMap>
+#include <QSet>
+
 #include <algorithm>
 #include <utility>
 
@@ -435,6 +438,110 @@ KindLayout indicatorData(bool ordered)
     return k;
 }
 
+// ---------------------------------------------------------------- production kinds
+
+// Positions from `first` onwards, one field each.
+QList<std::pair<int, QString>> placedFrom(int first, const QStringList &fields)
+{
+    QList<std::pair<int, QString>> positions;
+    for (const QString &field : fields)
+        positions.append({first++, field});
+    return positions;
+}
+
+QStringList numbered(const QString &prefix, int count)
+{
+    QStringList fields;
+    for (int n = 1; n <= count; ++n)
+        fields.append(prefix + QString::number(n));
+    return fields;
+}
+
+const QStringList cardGroups{u"SLO_GRUPA"_s, u"SLO_PODGRUPA"_s, u"SLO_KONTO"_s};
+
+// Kind 131 "Klasa detalu". SLO_PAR12 is one of the production columns but
+// not this kind's: it stays hidden, at a free position.
+KindLayout partClass()
+{
+    KindLayout k;
+    k.width = 1050;
+    k.productionColumns = true;
+    k.columns = {code().hidden().untitled().w(30),
+                 par(6).titled(u"Obróbka cieplna"_s).len(300).w(80),
+                 par(8).titled(u"do nazwy"_s).len(300).w(150),
+                 par(7).titled(u"Norma"_s).len(300).w(100),
+                 par(3).titled(u"Twardość w HRC"_s).len(300).w(100),
+                 par(1).titled(u"Gatunek mat. z rysunku"_s).len(20).w(80),
+                 par(4).titled(u"Twardość w HV"_s).len(300).w(100),
+                 name().titled(u"VOR Nazwa"_s).len(30),
+                 par(2).titled(u"Nr procesu obróbki cieplnej"_s).len(20).w(100),
+                 par(9).titled(u"Odwodorowywanie"_s).len(50).w(100).noCheck(),
+                 par(12).hidden()};
+    k.positions = placedFrom(2, {u"SLO_PAR6"_s, u"SLO_PAR8"_s, u"SLO_PAR7"_s, u"SLO_PAR3"_s, u"SLO_PAR11"_s,
+                                 u"SLO_PAR1"_s, u"SLO_PAR4"_s, u"SLO_NAZWA"_s, u"SLO_PAR2"_s, u"SLO_PAR9"_s,
+                                 u"SLO_POZZAK"_s})
+        + placedFrom(20, cardGroups + numbered(u"SLO_NORMA"_s, 12) + numbered(u"SLO_PN"_s, 4)
+                             + numbered(u"SLO_KOL"_s, 4));
+    return k;
+}
+
+// Kind 133 "Rodzaj powłoki", with its own titles of the index columns.
+KindLayout coating()
+{
+    KindLayout k;
+    k.width = 1000;
+    k.productionColumns = true;
+    k.columns = {code().titled(u"Oznaczenie z rysunku"_s).len(100).w(150),
+                 par(10).titled(u"Klasa wyrobu"_s).len(20).w(80),
+                 par(8).titled(u"do nazwy"_s).len(7),
+                 par(6).titled(u"Pokrycie ogólnie"_s).len(50).w(150),
+                 par(1).titled(u"Grubość powłoki"_s).len(10),
+                 par(7).titled(u"Norma ogólna/norma klienta"_s).len(200).w(100),
+                 par(9).titled(u"Nazwa pasywacji"_s).len(50).w(100).noCheck(),
+                 par(2).titled(u"Czas do korozji powłoki"_s).len(100).w(180),
+                 par(3).titled(u"Czas do korozji podłoża"_s).len(100).w(180),
+                 name().titled(u"Procesy; Powłoka  w VOR"_s).len(100),
+                 par(4).titled(u"Nr procesu pokrycia"_s).len(20).w(100),
+                 par(5).titled(u"VOR Wielkość wsadu"_s).len(10),
+                 col(u"SLO_PN1"_s).titled(u"Indeks operacji VOR TECHNO"_s),
+                 col(u"SLO_PN2"_s).titled(u"Norma z rysunku do pokrycia"_s),
+                 col(u"SLO_PN3"_s).titled(u"Nr pozycji do specjal. pokryć i procesów"_s),
+                 col(u"SLO_PN4"_s).titled(u"uszczelniacz"_s),
+                 col(u"SLO_POZZAK"_s).titled(u"Nr.PN w VOR Operacje USŁUGA"_s)};
+    k.positions = placedFrom(2, {u"SLO_KOD"_s, u"SLO_PAR10"_s, u"SLO_PN3"_s, u"SLO_PAR8"_s, u"SLO_PAR6"_s,
+                                 u"SLO_PAR1"_s, u"SLO_PAR7"_s, u"SLO_PAR9"_s, u"SLO_PAR2"_s, u"SLO_PAR3"_s,
+                                 u"SLO_PN4"_s, u"SLO_PAR12"_s, u"SLO_PAR11"_s, u"SLO_PN2"_s, u"SLO_NAZWA"_s,
+                                 u"SLO_PAR4"_s, u"SLO_PAR5"_s, u"SLO_PN1"_s})
+        + placedFrom(20, cardGroups + QStringList{u"SLO_POZZAK"_s} + numbered(u"SLO_NORMA"_s, 12)
+                             + numbered(u"SLO_KOL"_s, 4));
+    return k;
+}
+
+// Kinds 158 "Usługa półfabrykat" and 162 "Klej".
+KindLayout semiFinishedService()
+{
+    KindLayout k;
+    k.width = 1000;
+    k.productionColumns = true;
+    k.columns = {par(6).titled(u"Opis"_s).len(50).w(80),
+                 par(7).titled(u"Norma"_s).len(100).w(100),
+                 name().titled(u"Nazwa z rysunku"_s).len(50),
+                 par(8).titled(u"do nazwy"_s).len(7),
+                 par(1).titled(u"Kolor z rysunku"_s).len(50).w(150),
+                 par(2).titled(u"Nazwa technolog"_s).len(50).w(100),
+                 par(10).titled(u"Klasa wyrobu"_s).len(20).w(80),
+                 par(3).titled(u"Czas do korozji podłoża"_s).len(50).w(180),
+                 par(4).titled(u"Nr procesu kleju"_s).len(20).w(100),
+                 par(5).titled(u"Wielkość Wsadu"_s).len(50).w(80)};
+    k.positions = placedFrom(2, {u"SLO_PAR6"_s, u"SLO_PAR7"_s, u"SLO_NAZWA"_s, u"SLO_PAR8"_s, u"SLO_PAR1"_s,
+                                 u"SLO_PAR11"_s, u"SLO_PN1"_s})
+        + placedFrom(9, cardGroups)
+        + placedFrom(12, {u"SLO_PAR2"_s, u"SLO_POZZAK"_s, u"SLO_PN3"_s, u"SLO_PAR10"_s, u"SLO_KOD"_s,
+                          u"SLO_PAR3"_s, u"SLO_PN4"_s, u"SLO_PAR12"_s, u"SLO_PN2"_s, u"SLO_PAR4"_s, u"SLO_PAR5"_s})
+        + placedFrom(23, numbered(u"SLO_NORMA"_s, 12) + numbered(u"SLO_KOL"_s, 4));
+    return k;
+}
+
 const QList<LayoutEntry> &layoutTable()
 {
     static const QList<LayoutEntry> table = {
@@ -598,6 +705,9 @@ const QList<LayoutEntry> &layoutTable()
                           .pick({u"metryczny"_s, u"calowy"_s, u"dwuwchodowy"_s, u"samogwintujący"_s}),
                       par(4).titled(u"Śred. zew."_s).w(60), par(5).titled(u"Śred. podział."_s).w(60)},
           .indexColumns = true}},
+        {{{131, 131}}, partClass()},
+        {{{133, 133}}, coating()},
+        {{{158, 158}, {162, 162}}, semiFinishedService()},
         {{{164, 164}}, indicatorData(false)},
         {{{165, 165}}, indicatorData(true)},
         {{{195, 195}},
@@ -758,6 +868,8 @@ void applySetting(DictionaryColumn &column, const ColumnSetting &s)
     column.visible = !s.hide;
     if (!s.title.isEmpty())
         column.title = s.title;
+    if (s.clearTitle)
+        column.title.clear();
     if (!s.header.isEmpty())
         column.header = s.header;
     if (s.length > 0)
@@ -801,6 +913,78 @@ DictionaryColumn resetColumn(const QString &field)
         c.checkBox = true;
     }
     return c;
+}
+
+DictionaryColumn addedColumn(const QString &field, const QString &title, int width, const QString &header = {})
+{
+    DictionaryColumn c = resetColumn(field);
+    c.visible = true;
+    c.added = true;
+    c.title = title;
+    c.header = header;
+    c.width = width;
+    return c;
+}
+
+// SLO_PN1..4 "Indeks" and SLO_KOL1..4 "Kolumna", under the headers PN1..PN4.
+void addIndexColumns(DictionaryLayout &layout)
+{
+    for (int n = 1; n <= 4; ++n) {
+        const QString group = u"PN"_s + QString::number(n);
+        layout.columns << addedColumn(u"SLO_PN"_s + QString::number(n), u"Indeks"_s, 60, group)
+                       << addedColumn(u"SLO_KOL"_s + QString::number(n), u"Kolumna"_s, 30, group);
+    }
+}
+
+// The columns the production kinds add to the grid.
+void addProductionColumns(DictionaryLayout &layout)
+{
+    static const char16_t *const standards[] = {
+        u"Norma Fiat", u"Norma Trw",   u"Norma Volkswagen", u"Norma Mercedes", u"Norma Renault", u"Norma BMW",
+        u"Norma PSA",  u"Norma Bosch", u"Norma Brembo",     u"Norma GM",       u"Norma Volvo",   u"Norma inne"};
+    layout.columns << addedColumn(u"SLO_PAR11"_s, u"Opis usługi"_s, 150)
+                   << addedColumn(u"SLO_PAR12"_s, u"Odwodorowywanie"_s, 150);
+    addIndexColumns(layout);
+    layout.columns << addedColumn(u"SLO_GRUPA"_s, u"Grupa kartoteki słowniki"_s, 100)
+                   << addedColumn(u"SLO_PODGRUPA"_s, u"Podgrupa kartoteki słowniki"_s, 100)
+                   << addedColumn(u"SLO_KONTO"_s, u"Konto kartoteki słowniki"_s, 100)
+                   << addedColumn(u"SLO_POZZAK"_s, u"Poz.zakładowa INDEKS"_s, 60);
+    for (int n = 1; n <= 12; ++n)
+        layout.columns << addedColumn(u"SLO_NORMA"_s + QString::number(n), QString::fromUtf16(standards[n - 1]), 80);
+}
+
+// Puts the columns at their grid positions (the selection column, not in
+// the list, is position 0; SLO_ID stays first, at 1). Positions no column
+// is placed at take the other columns in their order; SLO_KOLOR goes last.
+void placeColumns(DictionaryLayout &layout, const QList<std::pair<int, QString>> &positions)
+{
+    QMap<int, QString> placed;
+    QSet<QString> placedFields{u"SLO_ID"_s, u"SLO_KOLOR"_s};
+    for (const auto &[position, field] : positions) {
+        placed.insert(position, field);
+        placedFields.insert(field);
+    }
+    QList<DictionaryColumn> others;
+    for (const DictionaryColumn &c : std::as_const(layout.columns)) {
+        if (!placedFields.contains(c.field))
+            others.append(c);
+    }
+    QList<DictionaryColumn> ordered;
+    if (const DictionaryColumn *id = layout.column(u"SLO_ID"_s))
+        ordered.append(*id);
+    const int last = placed.isEmpty() ? 0 : placed.lastKey();
+    for (int position = 2; position <= last; ++position) {
+        if (placed.contains(position)) {
+            if (const DictionaryColumn *c = layout.column(placed.value(position)))
+                ordered.append(*c);
+        } else if (!others.isEmpty()) {
+            ordered.append(others.takeFirst());
+        }
+    }
+    ordered += others;
+    if (const DictionaryColumn *colour = layout.column(u"SLO_KOLOR"_s))
+        ordered.append(*colour);
+    layout.columns = ordered;
 }
 
 } // namespace
@@ -946,30 +1130,18 @@ DictionaryLayout layoutFor(int kind, const LayoutContext &context)
     layout.defaultRowFromCaller = k->defaultRowFromCaller;
     layout.seedRows = k->seedRows;
 
-    if (k->indexColumns) {
-        for (int n = 1; n <= 4; ++n) {
-            const QString group = u"PN"_s + QString::number(n);
-            DictionaryColumn index = resetColumn(u"SLO_PN"_s + QString::number(n));
-            index.visible = true;
-            index.added = true;
-            index.title = u"Indeks"_s;
-            index.header = group;
-            index.width = 60;
-            DictionaryColumn column = resetColumn(u"SLO_KOL"_s + QString::number(n));
-            column.visible = true;
-            column.added = true;
-            column.title = u"Kolumna"_s;
-            column.header = group;
-            column.width = 30;
-            layout.columns << index << column;
-        }
-    }
+    if (k->indexColumns)
+        addIndexColumns(layout);
+    if (k->productionColumns)
+        addProductionColumns(layout);
     for (const ColumnSetting &s : k->columns) {
         if (!context.holds(s.when))
             continue;
         if (DictionaryColumn *column = layout.column(s.field))
             applySetting(*column, s);
     }
+    if (!k->positions.isEmpty())
+        placeColumns(layout, k->positions);
     return layout;
 }
 

@@ -73,7 +73,8 @@ struct ColumnSetting
     QString field;
     LayoutCondition when = LayoutCondition::Always;
     bool hide = false;            // hides the column (otherwise it is shown)
-    QString title;                // empty: keep
+    QString title;                // empty: keep (unless untitled)
+    bool clearTitle = false;      // the title becomes empty
     QString header;               // second title line; empty: keep
     int length = 0;               // field length; 0: keep
     int width = 0;                // pixels; 0: keep
@@ -86,6 +87,7 @@ struct ColumnSetting
     ColumnSetting onlyWhen(LayoutCondition c) const { auto s = *this; s.when = c; return s; }
     ColumnSetting hidden() const { auto s = *this; s.hide = true; return s; }
     ColumnSetting titled(const QString &t) const { auto s = *this; s.title = t; return s; }
+    ColumnSetting untitled() const { auto s = *this; s.clearTitle = true; return s; }
     ColumnSetting under(const QString &h) const { auto s = *this; s.header = h; return s; }
     ColumnSetting len(int n) const { auto s = *this; s.length = n; return s; }
     ColumnSetting w(int n) const { auto s = *this; s.width = n; return s; }
@@ -129,6 +131,14 @@ struct KindLayout
     bool keepOpen = false;               // the list stays open after hiding
     bool editorHints = false;
     bool indexColumns = false;           // SLO_PN1..4 and SLO_KOL1..4 are added
+    // The production kinds 131, 133, 158 and 162: the composed name
+    // SLO_PAR11, SLO_PAR12, the index columns, the card groups and account,
+    // SLO_POZZAK and the twelve standards are added, shown.
+    bool productionColumns = false;
+    // Fixed grid positions (the selection column is 0, SLO_ID 1): the
+    // columns not placed fill the free positions in their order, and
+    // SLO_KOLOR goes last.
+    QList<std::pair<int, QString>> positions = {};
     bool defaultRowFromCaller = false;   // NAZWA is a default row (kinds 90, 110)
     bool seedRows = false;               // an empty kind gets its seed rows (kind 379)
 };

@@ -220,4 +220,40 @@ QString InputMaskOf(const QString &editMask)
     return out;
 }
 
+QStringList ComposedNameSources(int kind)
+{
+    switch (kind) {
+    case 131:
+        return {u"SLO_PAR6"_s, u"SLO_PAR8"_s, u"SLO_PAR7"_s, u"SLO_PAR3"_s};
+    case 133:
+        return {u"SLO_PAR6"_s, u"SLO_PAR1"_s, u"SLO_PAR7"_s, u"SLO_PAR9"_s,
+                u"SLO_PAR2"_s, u"SLO_PAR3"_s, u"SLO_PN4"_s,  u"SLO_PAR12"_s};
+    case 162:
+        return {u"SLO_PAR6"_s, u"SLO_PAR7"_s, u"SLO_NAZWA"_s, u"SLO_PAR8"_s, u"SLO_PAR1"_s};
+    default:
+        return {};
+    }
+}
+
+QString ComposeName(const QStringList &values)
+{
+    QString text;
+    for (const QString &value : values) {
+        if (!RemoveSpaces(value).isEmpty())
+            text += value + u' ';
+    }
+    text.chop(1);
+    return text;
+}
+
+QString CodeNameItem(const QString &code, const QString &name, int width)
+{
+    return code.leftJustified(width, u' ', true) + u' ' + name;
+}
+
+QString CodeOfItem(const QString &item, int width)
+{
+    return item.left(width);
+}
+
 } // namespace tmr::dictionaries

@@ -84,6 +84,21 @@ std::optional<QString> ChoiceText(int kind, const ChoiceColumns &columns, const 
 // Kinds that hand back the chosen names line by line.
 bool ChoosesByLines(int kind);
 
+// Drop-down lists of dictionary codes show "code name" items, the code cut
+// or blank-padded to the width the caller stores (3 for currencies, 2 for
+// countries); choosing an item stores that many leading characters.
+inline constexpr int CurrencyCodeWidth = 3;
+inline constexpr int CountryCodeWidth = 2;
+QString CodeNameItem(const QString &code, const QString &name, int width);
+QString CodeOfItem(const QString &item, int width);
+
+// The composed name kept in SLO_PAR11 by kinds 131, 133 and 162: the
+// columns it is built from, in order (empty for every other kind).
+QStringList ComposedNameSources(int kind);
+// The composed name: every value that is not blank (blanks ignored only in
+// that test) as it stands, followed by one blank, the last blank removed.
+QString ComposeName(const QStringList &values);
+
 // An edit mask of the program (Delphi notation: "0" a digit, "9" an
 // optional digit, "L"/"l" a letter, "A"/"a" a letter or digit, "C"/"c" any
 // character, ">" and "<" upper and lower case, "!" leading blanks, ";1;_"

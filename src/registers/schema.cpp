@@ -1,6 +1,8 @@
 #include "registers/schema.h"
 
 #include "db/schema_catalogue.h"
+#include "db/schema_update.h"
+#include "registers/exchange_rates.h"
 
 using namespace Qt::StringLiterals;
 
@@ -215,6 +217,21 @@ TableDef positionsTable()
     return t;
 }
 
+// Exchange rates: one row per base currency and date, the rates of the
+// currencies the mapping row (dated 30 December 1899) assigns to the nine
+// rate columns; the mapping row holds their dictionary ids.
+TableDef exchangeRatesTable()
+{
+    TableDef t(u"hkursy"_s);
+    t.fixedChar(u"KUR_WALUTA"_s, 3, Nullability::NotNull)
+        .dateTime(u"KUR_DATA"_s, Nullability::NotNull)
+        .varchar(u"KUR_TABELA"_s, 50);
+    for (int i = 1; i <= 9; ++i)
+        t.money(numbered(u"KUR_KOL"_s, i));
+    t.primaryKey({u"KUR_DATA"_s, u"KUR_WALUTA"_s});
+    return t;
+}
+
 } // namespace
 
 void registerSchema()
@@ -223,6 +240,8 @@ void registerSchema()
     c.declare(registersTable());
     c.declare(headersTable());
     c.declare(positionsTable());
+    c.declare(exchangeRatesTable());
+    db::registerSchemaConversion(u"hkursy"_s, ConvertLegacyExchangeRates);
 }
 
 } // namespace tmr::registers

@@ -1,5 +1,6 @@
 #include "dictionaries/ui/dictionary_window.h"
 
+#include "dictionaries/dictionary_import.h"
 #include "dictionaries/dictionary_rules.h"
 #include "foundation/attachments/attachments.h"
 #include "foundation/data/default_null_fields.h"
@@ -12,6 +13,7 @@
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/grid/column_description_window.h"
 #include "foundation/ui/dialogs/extra_description_window.h"
+#include "foundation/ui/dialogs/file_dialogs.h"
 #include "foundation/ui/grid/grid_item_delegate.h"
 #include "foundation/ui/dialogs/qt_colors.h"
 #include "foundation/ui/print/report_preview.h"
@@ -185,7 +187,6 @@ TSLOWNIKF::TSLOWNIKF(QWidget *parent)
     BImport = new QPushButton(u"Excel"_s, this);
     BImport->setObjectName(u"BImport"_s);
     BImport->setToolTip(u"Import z Excel"_s);
-    BImport->hide();
     BOpis = new QPushButton(u"Opis kolumny"_s, this);
     BOpis->setObjectName(u"BOpis"_s);
     BOpis->hide();
@@ -248,6 +249,7 @@ TSLOWNIKF::TSLOWNIKF(QWidget *parent)
     connect(BPrzenies, &QPushButton::clicked, this, &TSLOWNIKF::PrzeniesDane);
     connect(BDrukuj, &QPushButton::clicked, this, &TSLOWNIKF::Drukuj);
     connect(BExcel, &QPushButton::clicked, this, [this] { EksportExcel(); });
+    connect(BImport, &QPushButton::clicked, this, &TSLOWNIKF::ImportExcel);
     connect(BOpis, &QPushButton::clicked, this, &TSLOWNIKF::OpisKolumny);
     connect(EFraza, &QLineEdit::textChanged, this, &TSLOWNIKF::Szukaj);
     connect(DS, &DataGrid::sortCaptionChanged, LKolumna, &QLabel::setText);
@@ -299,6 +301,7 @@ void TSLOWNIKF::FormShow()
     m_viewOnly = IsViewOnlyAccessLevel();
     for (QToolButton *button : {NavInsert, NavDelete, NavRefresh})
         button->setEnabled(!m_viewOnly);
+    BImport->setEnabled(!m_viewOnly);
     ADodaj->setEnabled(!m_viewOnly);
     AKasuj->setEnabled(!m_viewOnly);
     // Showing again (the default layout restored) drops what an earlier
@@ -427,7 +430,9 @@ void TSLOWNIKF::writeCell(const QVariant &key, const QString &field, const QVari
         return;
     }
     m_call.writeField(id, field, *accepted);
-    if (*accepted != value)
+    // The grid shows what was stored: a cut or trimmed value, or the
+    // composed name rebuilt with this change.
+    if (*accepted != value || m_call.rebuildsComposedName(field))
         scheduleReload();
 }
 
@@ -779,6 +784,23 @@ void TSLOWNIKF::Drukuj()
 bool TSLOWNIKF::EksportExcel(const ExportFileNameSource &askFileName)
 {
     return ExportGridToExcel(*DS, false, askFileName);
+}
+
+void TSLOWNIKF::ImportExcel()
+{
+    if (m_viewOnly)
+        return;
+    FileDialogRequest request;
+    request.filter = dictionaryImportFilter();
+    request.defaultSuffix = u"xlsx"_s;
+    const std::optional<QString> path = askOpenFileName(this, request);
+    if (!path)
+        return;
+    try {
+        ImportDictionaryFile(m_call.database(), SLOWNIK, *path);
+    } catch (...) {
+        reportCurrentException();
+    }
 }
 
 // ---------------------------------------------------------------- the window of the program

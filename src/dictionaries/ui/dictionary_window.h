@@ -99,7 +99,7 @@ public:
     QPushButton *BPrzenies = nullptr;     // "Przenieś dane"
     QPushButton *BDrukuj = nullptr;
     QPushButton *BExcel = nullptr;        // "Eksport do Excel"
-    QPushButton *BImport = nullptr;       // "Import z Excel" (shown by the import)
+    QPushButton *BImport = nullptr;       // "Import z Excel"
     QPushButton *BOpis = nullptr;         // "Opis kolumny" (BREDMOR only)
     QGroupBox *GSzukaj = nullptr;         // " Szukaj :"
     QLineEdit *EFraza = nullptr;          // "Fraza :"
@@ -143,6 +143,9 @@ public slots:
     void Drukuj();
     // "Excel": the grid's export.
     bool EksportExcel(const ExportFileNameSource &askFileName = {});
+    // "Excel" ("Import z Excel"): the kind's rows from the first sheet of a
+    // workbook chosen in the file dialog. The list is not read again.
+    void ImportExcel();
 
     // The attachment menu (kind 137, the file in SLO_PAR6, object kind 95).
     // "Podgląd": the row's file opened. "Dodaj": files added to the entry

@@ -1,0 +1,194 @@
+#include "registers/exchange_rates.h"
+
+#include "db/db_error.h"
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/schema_catalogue.h"
+#include "db/schema_update.h"
+#include "db/sql_dialect.h"
+#include "foundation/records/records.h"
+
+#include <QSqlRecord>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace tmr::registers {
+
+namespace {
+
+const QString table = u"hkursy"_s;
+const QString copyTable = u"hkursy_kopia"_s;
+
+QString rateColumnList()
+{
+    QStringList columns;
+    for (int n = 1; n <= RateColumnCount; ++n)
+        columns.append(RateColumn(n));
+    return columns.join(u", "_s);
+}
+
+} // namespace
+
+QDateTime MappingRowDate()
+{
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+}
+
+QString RateColumn(int n)
+{
+    return u"KUR_KOL"_s + QString::number(n);
+}
+
+bool ConvertLegacyExchangeRates(const QSqlDatabase &db)
+{
+    const QSqlRecord columns = db.record(table);
+    if (columns.isEmpty() || columns.indexOf(u"KUR_WALUTA"_s) >= 0)
+        return false;
+    const std::optional<db::TableDef> def = db::catalogue().table(table);
+    if (!def)
+        return false;
+    const db::SqlDialect &d = db::dialectOf(db);
+    db::executeDirect(db, u"ALTER TABLE "_s + d.quoteIdentifier(table) + u" RENAME TO "_s
+                              + d.quoteIdentifier(copyTable));
+    for (const QString &statement : db::createTableStatements(*def, db::engineOf(db)))
+        db::executeDirect(db, statement);
+    // Every earlier row held PLN rates; the mapping row keeps its date.
+    db::execute(db,
+                u"INSERT INTO hkursy (KUR_WALUTA, KUR_DATA, KUR_TABELA, "_s + rateColumnList()
+                    + u") SELECT :PLN, KUR_DATA, KUR_TABELA, "_s + rateColumnList() + u" FROM "_s
+                    + d.quoteIdentifier(copyTable),
+                {{u":PLN"_s, u"PLN"_s}});
+    db::executeDirect(db, u"DROP TABLE "_s + d.quoteIdentifier(copyTable));
+    return true;
+}
+
+RateMapping ReadRateMapping(const QSqlDatabase &db)
+{
+    RateMapping mapping{};
+    db::Query query(db, u"SELECT "_s + rateColumnList() + u" FROM hkursy WHERE KUR_DATA = :DATA"_s);
+    query.bind(u":DATA"_s, MappingRowDate()).exec();
+    if (query.next()) {
+        for (int n = 0; n < RateColumnCount; ++n)
+            mapping[n] = int(std::lround(query.value(n).toDouble()));
+    }
+    return mapping;
+}
+
+bool EnsureMappingRow(const QSqlDatabase &db)
+{
+    const int rows = db::selectValue(db, u"SELECT COUNT(*) FROM hkursy WHERE KUR_DATA = :DATA"_s,
+                                     {{u":DATA"_s, MappingRowDate()}})
+                         .toInt();
+    if (rows > 0)
+        return false;
+    QStringList zeros;
+    for (int n = 1; n <= RateColumnCount; ++n)
+        zeros.append(u"0"_s);
+    db::execute(db,
+                u"INSERT INTO hkursy (KUR_WALUTA, KUR_DATA, KUR_TABELA, "_s + rateColumnList()
+                    + u") VALUES (:WALUTA, :DATA, :TABELA, "_s + zeros.join(u", "_s) + u')',
+                {{u":WALUTA"_s, u"   "_s}, // empty, as CHAR(3) holds it
+                 {u":DATA"_s, MappingRowDate()},
+                 {u":TABELA"_s, u"Powiązanie Kursów z Walutą"_s}});
+    return true;
+}
+
+void MapRateColumn(const QSqlDatabase &db, int column, int currencyId)
+{
+    if (column < 1 || column > RateColumnCount)
+        return;
+    db::execute(db, u"UPDATE hkursy SET "_s + RateColumn(column) + u" = :ID WHERE KUR_DATA = :DATA"_s,
+                {{u":ID"_s, currencyId}, {u":DATA"_s, MappingRowDate()}});
+}
+
+QList<Currency> ReadCurrencies(const QSqlDatabase &db)
+{
+    QList<Currency> currencies;
+    db::Query query(db, u"SELECT SLO_ID, SLO_KOD, SLO_NAZWA FROM slownik WHERE SLO_SLOWNIK = 12 ORDER BY SLO_ID"_s);
+    query.exec();
+    while (query.next())
+        currencies.append({query.value(0).toInt(), query.value(1).toString(), query.value(2).toString()});
+    return currencies;
+}
+
+QStringList RateColumnTitles(const RateMapping &mapping, const QList<Currency> &currencies)
+{
+    QStringList titles;
+    for (const int id : mapping) {
+        QString title;
+        for (const Currency &c : currencies) {
+            if (id > 0 && c.id == id) {
+                title = c.code;
+                break;
+            }
+        }
+        titles.append(title);
+    }
+    return titles;
+}
+
+int CurrencyId(const QList<Currency> &currencies, const QString &code)
+{
+    for (const Currency &c : currencies) {
+        if (c.code == code)
+            return c.id;
+    }
+    return 0;
+}
+
+int RateColumnOf(const RateMapping &mapping, int currencyId)
+{
+    if (currencyId <= 0)
+        return 0;
+    for (int n = RateColumnCount; n >= 1; --n) {
+        if (mapping[n - 1] == currencyId)
+            return n;
+    }
+    return 0;
+}
+
+ChosenRate ChooseRate(const QVariantMap &row, const QString &waluta, const RateMapping &mapping,
+                      const QList<Currency> &currencies)
+{
+    ChosenRate chosen;
+    const QVariant date = row.value(u"KUR_DATA"_s);
+    chosen.DATA = date.isNull() ? MappingRowDate() : date.toDateTime();
+    chosen.TABELA = row.value(u"KUR_TABELA"_s).toString();
+    const int column = RateColumnOf(mapping, CurrencyId(currencies, waluta));
+    if (column > 0)
+        chosen.KURS = Money::tryFromVariant(row.value(RateColumn(column))).value_or(Money());
+    return chosen;
+}
+
+QString ListedCurrency(const QString &firmaWaluta)
+{
+    return firmaWaluta.isEmpty() ? wSYSTEM.get(30) : firmaWaluta;
+}
+
+QString RateListSql()
+{
+    return u"SELECT * FROM hkursy WHERE KUR_DATA <> :DATA AND KUR_WALUTA = :WALUTA"_s;
+}
+
+QString RateListOrder()
+{
+    return u"KUR_DATA"_s;
+}
+
+int PositionOnDate(const QList<QDate> &rowDates, QDate &date)
+{
+    if (!date.isValid() || date <= MappingRowDate().date())
+        return -1;
+    for (int step = 0; step <= 3; ++step) {
+        if (step > 0)
+            date = date.addDays(-1);
+        const int row = int(rowDates.indexOf(date));
+        if (row >= 0)
+            return row;
+    }
+    return -1;
+}
+
+} // namespace tmr::registers
