@@ -902,11 +902,14 @@ void TPRACOWF::SzukajWgKarty()
         if (card.isEmpty())
             continue;
         try {
-            const QVariant id = db::selectValue(
-                dataModule().POLACZENIE(),
-                u"SELECT KON_ID FROM hkontrah WHERE KON_TYP = 'P' AND KON_EAN = :EAN ORDER BY KON_ID"_s,
-                {{u":EAN"_s, card}});
-            if (id.isValid() && locateEmployee(id.toInt()))
+            // The first listed employee holding the card.
+            db::Bindings bindings = listBindings();
+            bindings.append({u":EAN_SZUKANY"_s, card});
+            const QVariant id = db::selectValue(dataModule().POLACZENIE(),
+                                                u"SELECT MIN(q.KON_ID) FROM ("_s + listSql()
+                                                    + u") q WHERE q.KON_EAN = :EAN_SZUKANY"_s,
+                                                bindings);
+            if (!id.isNull() && locateEmployee(id.toInt()))
                 return;
         } catch (...) {
             reportCurrentException();
