@@ -7,6 +7,8 @@
 #include "employees/ui/employee_catalogue_window.h"
 #include "employees/ui/window_openers.h"
 #include "foundation/data/row_insert.h"
+#include "foundation/data/system_parameters.h"
+#include "foundation/data/window_placement.h"
 #include "foundation/grid/grid_query_model.h"
 #include "foundation/modules/chosen_ids.h"
 #include "foundation/modules/module_calls.h"
@@ -16,6 +18,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QRadioButton>
 #include <QLabel>
 #include <QSet>
 #include <QTimer>
@@ -103,6 +107,7 @@ private slots:
     void cleanup()
     {
         m_window.reset();
+        ResetSystemParameterCache();
         setModuleDirectory(QString());
         wPARAM.clear();
         wSYSTEM.clear();
@@ -111,7 +116,15 @@ private slots:
 
     void showing()
     {
-        TPRACOWF &w = shown();
+        m_window = std::make_unique<TPRACOWF>();
+        QCOMPARE(m_window->windowTitle(), u"Katalog Pracowników"_s);
+        m_window->PROG = u"J"_s;
+        m_window->show();
+        QCOMPARE(m_window->windowTitle(), u"Katalog - kontrola jakości"_s);
+        m_window->hide();
+        m_window->PROG.clear();
+        TPRACOWF &w = *m_window;
+        w.show();
         QCOMPARE(w.windowTitle(), u"Katalog"_s);
         QCOMPARE(w.LIlosc->text(), u"Ilość : 4"_s);
         QVERIFY(w.ANowy->isVisible());
@@ -120,6 +133,31 @@ private slots:
         QCOMPARE(w.Dodatkowy1->objectName(), u"Action9"_s);
         QVERIFY(w.DS->isReadOnly());
         QCOMPARE(w.DS->model()->value(0, u"KON_SKROT"_s).toString(), u"ADAM"_s);
+
+        // Editing in the list: parameter 104, the catalogue mode, a level that edits.
+        SystemParameter(104, u"1"_s);
+        w.hide();
+        w.show();
+        QVERIFY(!w.DS->isReadOnly());
+        wSYSTEM.set(0, u"111"_s);
+        w.hide();
+        w.show();
+        QVERIFY(w.DS->isReadOnly());
+        QVERIFY(!w.ANowy->isVisible());
+        QVERIFY(!w.AHarmonogram->isVisible());
+    }
+
+    // The radio groups and the unit are stored at closing and restored by
+    // the next window.
+    void filterStateKeptAcrossClosing()
+    {
+        TPRACOWF &w = shown();
+        w.RG2->button(2)->click();
+        QCOMPARE(w.LIlosc->text(), u"Ilość : 0"_s);
+        w.done(0);
+        QCOMPARE(readWindowPlacement(u"PRACOWF"_s)->state, u"&RG1=0&RG2=2&"_s);
+        TPRACOWF &again = shown();
+        QCOMPARE(again.RG2->checkedId(), 2);
     }
 
     void cardSearch()
@@ -246,9 +284,12 @@ private slots:
     void pickerHandsBackTheMarked()
     {
         installEmployeeCatalogue();
+        PRACOWF().PRZENIES = u"7;Wybierz (F5)"_s;
         bool newShown = true;
         whenShown([&](TPRACOWF &w) {
             newShown = w.ANowy->isVisible();
+            QCOMPARE(w.APrzenies->text(), u"Wybierz (F5)"_s);
+            QCOMPARE(w.APrzenies->shortcut(), QKeySequence(Qt::Key_F5));
             QVERIFY(w.APrzenies->isVisible());
             w.DS->model()->setKeyMarked(m_clerk, true);
             w.DS->model()->setKeyMarked(m_welders.at(0), true);
