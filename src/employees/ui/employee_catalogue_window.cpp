@@ -468,6 +468,12 @@ QString TPRACOWF::firstOrderField() const
 
 void TPRACOWF::USTAW_QS()
 {
+    rebuild(true);
+}
+
+bool TPRACOWF::rebuild(bool reportErrors)
+{
+    bool opened = false;
     const QVariant target = DS->currentKey();
     const QSqlDatabase db = dataModule().POLACZENIE();
     CatalogueQueryInput input;
@@ -518,10 +524,13 @@ void TPRACOWF::USTAW_QS()
         if (target.isValid())
             if (const std::optional<int> row = DS->model()->rowOfKey(target))
                 DS->setCurrentRow(*row);
+        opened = true;
     } catch (...) {
-        reportCurrentException();
+        if (reportErrors)
+            reportCurrentException();
     }
     LIlosc->setText(u"Ilość : "_s + QString::number(DS->model()->isOpen() ? DS->model()->totalRowCount() : 0));
+    return opened;
 }
 
 QString TPRACOWF::listSql() const
@@ -758,8 +767,7 @@ void TPRACOWF::Kasuj()
         error(QString::fromUtf16(DeleteEmployeeFailedText));
         return;
     }
-    USTAW_QS();
-    if (!DS->model()->isOpen()) {
+    if (!rebuild(false)) {
         error(QString::fromUtf16(DeleteEmployeeFailedText));
         return;
     }

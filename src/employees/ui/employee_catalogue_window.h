@@ -149,6 +149,9 @@ protected:
 
 private:
     void FormShow();
+    // USTAW_QS; false when the list could not be opened (the failure shown
+    // when asked to).
+    bool rebuild(bool reportErrors);
     void openCard(int cardId, int mode);
     void doubleClicked(int row);
     void hideAdministratorColumns();
