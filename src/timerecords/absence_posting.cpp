@@ -11,6 +11,8 @@
 
 #include <QHash>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace tmr::timerecords {
@@ -109,6 +111,17 @@ QList<Absence> monthAbsences(const QSqlDatabase &db, int employeeId, const db::D
     return absences;
 }
 
+// The absence's days within the month (first, last): an end past the
+// month's last day stops there, an end before the start gives no day.
+std::pair<int, int> daySpan(const Absence &absence, const db::DateRange &month)
+{
+    const int firstDay = absence.from.date().day();
+    int lastDay = 0;
+    if (absence.to.isValid() && absence.to.date() >= absence.from.date())
+        lastDay = absence.to.date() >= month.to ? month.from.daysInMonth() : absence.to.date().day();
+    return {firstDay, lastDay};
+}
+
 // Step 3 of the posting: what a day keeps of the previous posting.
 void clearPreviousPosting(TimeRow &row)
 {
@@ -157,7 +170,6 @@ bool PostAbsencesToMonth(const QSqlDatabase &db, TimeRow &row, HeldMessages &mes
     Money vacationPay, sickPay;
     row.TMR_UZ = false;
 
-    const int daysInMonth = month.from.daysInMonth();
     for (const Absence &absence : absences) {
         const QVariant &code = absence.code;
         const QDateTime &from = absence.from;
@@ -170,12 +182,7 @@ bool PostAbsencesToMonth(const QSqlDatabase &db, TimeRow &row, HeldMessages &mes
             vacationHours += hours;
         }
 
-        // The absence's days within the month: an end past the month's last
-        // day stops there, an end before the start gives no day.
-        int firstDay = from.date().day();
-        int lastDay = 0;
-        if (to.isValid() && to.date() >= from.date())
-            lastDay = to.date() >= month.to ? daysInMonth : to.date().day();
+        const auto [firstDay, lastDay] = daySpan(absence, month);
         const bool partOfOneDay = to == from;
         const QString label = !kind.label.isEmpty() ? kind.label : u"D"_s + code.toString();
 
@@ -230,6 +237,18 @@ bool PostAbsencesToMonth(const QSqlDatabase &db, TimeRow &row, HeldMessages &mes
     TimeRow yearRow = repository.findOrCreate(row.TMR_IDN, row.TMR_ROK, 0);
     UpdateYearVacationUsed(db, yearRow);
     return true;
+}
+
+CoveredDays AbsenceCoveredDays(const QSqlDatabase &db, int employeeId, int year, int month, HeldMessages &messages)
+{
+    CoveredDays covered;
+    const db::DateRange range = db::monthRange(year, month);
+    for (const Absence &absence : monthAbsences(db, employeeId, range, messages)) {
+        const auto [firstDay, lastDay] = daySpan(absence, range);
+        for (int d = firstDay; d <= lastDay; ++d)
+            covered.set(d);
+    }
+    return covered;
 }
 
 std::optional<TimeRow> PostAbsencesAndSave(const QSqlDatabase &db, int employeeId, int year, int month,

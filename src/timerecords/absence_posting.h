@@ -54,6 +54,12 @@ using CoveredDays = std::bitset<DaysPerRow + 1>;
 bool PostAbsencesToMonth(const QSqlDatabase &db, TimeRow &row, HeldMessages &messages,
                          CoveredDays *covered = nullptr);
 
+// The days of an employee month that the absences posted into it span, as
+// PostAbsencesToMonth's `covered` gives them, without posting anything.
+// An absence whose dates cannot be read adds UnreadableAbsenceDateText to
+// `messages`. Throws DbError.
+CoveredDays AbsenceCoveredDays(const QSqlDatabase &db, int employeeId, int year, int month, HeldMessages &messages);
+
 // One posting of an employee month, as the absence editor's save, the
 // absence list's delete and the time card's "Księguj Przerwy" make it: in
 // one transaction the month row is found or created, the absences posted,

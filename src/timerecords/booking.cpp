@@ -30,6 +30,13 @@ struct BookedEmployee
 
 } // namespace
 
+void BookDayAsPlanned(TimeDay &day, const NightWindow &window)
+{
+    day.CG = day.HG;
+    day.C1 = day.H;
+    day.C4 = SumTimeRanges(day.CG, window.start, window.end).inWindow;
+}
+
 bool BookScheduleAsExecuted(const QSqlDatabase &db, int year, int month, const QString &unit)
 {
     const NightWindow programWindow = ProgramNightWindow(NightHoursReading::TimeToHours);
@@ -78,10 +85,7 @@ bool BookScheduleAsExecuted(const QSqlDatabase &db, int year, int month, const Q
             for (int d = 1; d <= DaysPerRow; ++d) {
                 if (covered[d])
                     continue;
-                TimeDay &day = row->day(d);
-                day.CG = day.HG;
-                day.C1 = day.H;
-                day.C4 = SumTimeRanges(day.CG, window.start, window.end).inWindow;
+                BookDayAsPlanned(row->day(d), window);
             }
             RecalcMonthTotals(db, *row);
             repository.save(*row);

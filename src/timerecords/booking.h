@@ -1,5 +1,8 @@
 #pragma once
 
+#include "timerecords/night_window.h"
+#include "timerecords/time_row.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -7,6 +10,11 @@ namespace tmr::timerecords {
 
 // The title of the booking's progress.
 inline constexpr char16_t BookingProgressTitle[] = u"Ksiegowanie wykonania";
+
+// Books one day as planned, as the booking and the time card's "Przenieś
+// harmonogram" do: CG = HG, C1 = H, and C4 the night part of the new CG by
+// the night window. C2 and C3 stay as they are.
+void BookDayAsPlanned(TimeDay &day, const NightWindow &window);
 
 // "Przeniesienie Harmonogramu na Wykonanie" for a month and a unit
 // (AllUnits or a unit's short name): for every employee settled by the

@@ -10,6 +10,7 @@
 #include "foundation/data/system_parameters.h"
 #include "foundation/text/time_ranges.h"
 #include "platform/messages.h"
+#include "timerecords/event_ranges.h"
 #include "timerecords/held_messages.h"
 #include "timerecords/month_totals.h"
 #include "timerecords/night_window.h"
@@ -25,15 +26,6 @@ using namespace Qt::StringLiterals;
 namespace tmr::timerecords {
 
 namespace {
-
-// The snapping zones of parameters 52 to 55, in hours.
-struct SnapZones
-{
-    double entryBefore = 0;
-    double entryAfter = 0;
-    double exitBefore = 0;
-    double exitAfter = 0;
-};
 
 double zoneHours(int parameter)
 {
@@ -106,21 +98,7 @@ public:
 
         QString entryText = timeText(event.ZCZ_CZASOD);
         QString exitText = timeText(event.ZCZ_CZASDO);
-        const QString &planned = m_row.day(d).HG;
-        if (!planned.isEmpty()) {
-            const qsizetype dash = planned.indexOf(u'-');
-            const QString startText = dash < 0 ? QString() : planned.left(dash);
-            const QString endText = planned.mid(dash + 1, 20);
-            const double plannedStart = TimeToHours(startText);
-            const double plannedEnd = TimeToHours(endText);
-            const double entry = TimeToHours(entryText);
-            const double exit = TimeToHours(exitText);
-            const SnapZones &z = m_settings.zones;
-            if (plannedStart - z.entryBefore < entry && entry < plannedStart + z.entryAfter)
-                entryText = startText;
-            if (plannedEnd - z.exitBefore < exit && exit < plannedEnd + z.exitAfter)
-                exitText = endText;
-        }
+        SnapToPlanned(m_row.day(d).HG, m_settings.zones, &TimeToHours, entryText, exitText);
         if (entryDate == exitDate && TimeToHours(exitText) < TimeToHours(entryText))
             exitText = entryText;
 
@@ -129,26 +107,19 @@ public:
         const bool exitAtMidnight = TimeToHours(exitText) == 0;
 
         // A whole day or more, or an exit late on the next day: split by
-        // days. The length is counted on the clock, as the ranges are, so an
-        // event over the night the clocks change is split like any other.
-        const bool longEvent = event.ZCZ_CZASDO > QDateTime(entryDate.addDays(1), QTime(23, 0))
-            || ClockSecondsBetween(event.ZCZ_CZASOD, event.ZCZ_CZASDO) >= 24 * 3600;
-        if (longEvent) {
-            // Day by day, the exit's day closing it; an exit at midnight
-            // ends the day before at 24. Days past the month are not ours.
-            const QDate lastDate = exitAtMidnight ? exitDate.addDays(-1) : exitDate;
-            for (QDate date = entryDate; date <= lastDate && date <= m_monthEnd; date = date.addDays(1)) {
-                const QString range = (date == entryDate ? entryText : u"0"_s)
-                    + (date == exitDate ? u"-"_s + exitText : u"-24"_s);
-                TimeDay &day = m_row.day(date.day());
+        // days; days past the month are not ours.
+        if (IsLongEvent(event.ZCZ_CZASOD, event.ZCZ_CZASDO)) {
+            for (const EventDayRange &part :
+                 SplitEventByDays(entryDate, entryText, exitDate, exitText, m_monthEnd, &TimeToHours)) {
+                TimeDay &day = m_row.day(part.date.day());
                 // An earlier range of the entry's day stays beside this one,
                 // so its hours are not lost.
-                if (date == entryDate && !day.CG.isEmpty())
-                    day.CG += u'+' + range;
+                if (part.date == entryDate && !day.CG.isEmpty())
+                    day.CG += u'+' + part.range;
                 else
-                    day.CG = range;
+                    day.CG = part.range;
                 evaluate(day);
-                m_currentDay = date.day();
+                m_currentDay = part.date.day();
             }
         } else {
             // Only an event that crossed midnight ends at 24: on one day an

@@ -317,16 +317,11 @@ void BuildSchedule(TimeRow &row, const TimeRow &calendar, const ShiftSchemes &sc
     }
 }
 
-void GenerateEmployeeSchedule(const QSqlDatabase &db, TimeRow &row, const TimeRow &calendar)
+ScheduleWindow EmployeeContractWindow(const QSqlDatabase &db, int employeeId, int year, int month)
 {
-    const int year = row.TMR_ROK;
-    const int month = row.effectiveMonth();
-    if (month < 1 || month > 12)
-        return;
-
     const employees::ContractQuery cq =
         employees::BuildContractQuery(db, employees::ContractForm::ValidOverPeriod,
-                                      employees::ContractArgs::month(row.TMR_IDN, year, month),
+                                      employees::ContractArgs::month(employeeId, year, month),
                                       u"UMO_DATA_OD, UMO_DATA_DO"_s);
     db::Query contracts(db, cq.sql);
     contracts.bind(cq.bindings).exec();
@@ -334,8 +329,18 @@ void GenerateEmployeeSchedule(const QSqlDatabase &db, TimeRow &row, const TimeRo
     while (contracts.next())
         periods.append({contracts.dateValue(u"UMO_DATA_OD"_s), contracts.dateValue(u"UMO_DATA_DO"_s)});
     contracts.raw().finish();
+    return ContractWindow(periods, year, month);
+}
 
-    const ScheduleWindow window = ConfirmScheduleWindow(ContractWindow(periods, year, month), year, month);
+void GenerateEmployeeSchedule(const QSqlDatabase &db, TimeRow &row, const TimeRow &calendar)
+{
+    const int year = row.TMR_ROK;
+    const int month = row.effectiveMonth();
+    if (month < 1 || month > 12)
+        return;
+
+    const ScheduleWindow window =
+        ConfirmScheduleWindow(EmployeeContractWindow(db, row.TMR_IDN, year, month), year, month);
 
     const QDate previousMonth = QDate(year, month, 1).addMonths(-1);
     std::optional<PreviousMonthSchedule> previous;

@@ -43,6 +43,9 @@ struct ScheduleWindow
 // 1st when one began by then, else the earliest start; to the month's end
 // when one is open-ended or ends after it, else the latest end.
 ScheduleWindow ContractWindow(const QList<ContractPeriod> &contracts, int year, int month);
+// The same window of one employee's contracts, read from the database
+// (empty without a contract in the month). Throws DbError.
+ScheduleWindow EmployeeContractWindow(const QSqlDatabase &db, int employeeId, int year, int month);
 // A window short of the whole month (or empty) asks ContractWindowQuestion:
 // Yes gives the whole month, No the window as it is.
 ScheduleWindow ConfirmScheduleWindow(const ScheduleWindow &window, int year, int month);

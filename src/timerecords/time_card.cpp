@@ -366,12 +366,17 @@ void TimeCard::setActual(int day, const QString &text)
     requireLoaded();
     if (const std::optional<QString> message = TypedTimeTextError(text))
         throw Error(*message);
+    writeActual(day, text);
+    recalc();
+}
+
+void TimeCard::writeActual(int day, const QString &text)
+{
     TimeDay &d = m_month.day(day);
     d.CG = text;
     m_monthDirty = true;
     if (RemoveSpaces(text).isEmpty()) {
         d.C1 = d.C2 = d.C3 = d.C4 = d.C5 = 0;
-        recalc();
         return;
     }
     const NightWindow window = actualNightWindow(day);
@@ -408,7 +413,6 @@ void TimeCard::setActual(int day, const QString &text)
             }
         }
     }
-    recalc();
 }
 
 void TimeCard::setDayValue(int day, DayField field, double value)

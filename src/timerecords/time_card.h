@@ -65,6 +65,11 @@ struct TimeCardChecks
     std::array<bool, DaysPerRow> bold{}; // H above 0
 };
 
+// The warning of "Generuj harmonogram" on an approved month.
+inline constexpr char16_t ApprovedScheduleText[] = u"Harmonogram dla pracownika jest ZATWIERDZONY";
+// The site variant (wSYSTEM slot 17) whose actual time comes from task rows.
+inline constexpr char16_t TaskHoursVariant[] = u"GASKOR";
+
 // A planned or actual day text as a user types it. The card takes an empty
 // text, labels and marks ("KP", "w", "U", "D12": pieces without "-", which
 // count no hours) and ranges of times of day joined by "+" ("7-15",
@@ -169,6 +174,49 @@ public:
     // "Zatwierdź" is shown to administrators (wSYSTEM slot 1 "1").
     static bool approvalOffered();
 
+    // ---- the actions of the month. Each writes the day fields without the
+    // recalculation on every edit, then recomputes the totals and runs the
+    // checks; the month row stays pending for post() unless said otherwise.
+    // All throw DbError (and tmr::Error on a card not loaded).
+
+    // "Przenieś harmonogram": within the window of the employee's contracts
+    // (the whole month without one, no question asked) every day without
+    // absence hours and not spanned by a posted absence is booked as
+    // planned (BookDayAsPlanned with the day's night window).
+    void copyScheduleToActual();
+    // "Generuj harmonogram": a month without a row gets it written first
+    // (with the scheme chosen) and read again; an approved month warns
+    // ApprovedScheduleText and changes nothing (false); otherwise the
+    // schedule is generated (GenerateEmployeeSchedule, its contract
+    // question included).
+    bool generateSchedule();
+    // "Zatwierdź" / "Odtwierdź": posts what is pending, then approves (the
+    // workstation's date and time and the user's nick, posted, view mode)
+    // or, on an approved month, clears both, posts, reads the month again
+    // and goes to edit mode. Every post renews the change stamp.
+    void toggleApproval();
+    // "Księguj Przerwy": posts what is pending, then posts the month's
+    // absences into the month row (the yearly row is written at once and
+    // read again). Messages of the posting are shown at the end.
+    void postAbsences();
+    // "Księguj RCP": the employee's presence events whose entry lies in the
+    // month, in entry order, each written into its entry's day (CG as entry
+    // and exit snapped to the planned start and end by the zones of
+    // parameters 52 to 55, C1 the time between them) and posted at once; an
+    // event of 24 hours or more is cut into the days it spans. Open events
+    // are skipped and stay open; events that cannot be read are warned.
+    void bookReaderEvents();
+    // "Księguj Karty Pracy": BookWorkCards (its messages shown at the end);
+    // in the site variant GASKOR the days are built from the schedule and
+    // the day's task rows instead (days spanned by an absence are kept).
+    void bookWorkCards();
+    // The pop-up of the day columns C4, C5 and C6: every day's H (from
+    // DayField::H) or C1 (DayField::C1) copied into the column.
+    void copyIntoColumn(DayField column, DayField source);
+    // Posts what is pending and reads the month and the yearly row again
+    // (after another window may have written them).
+    void reopen();
+
     // ---- stepping through the opener's employees
     // The ids of the list given by the opener: wPARAM slot 9 as SQL with an
     // ID column (errors ignored: the list is then not open), or a list given
@@ -197,6 +245,10 @@ private:
     void requireLoaded() const;
     void recalc();
     void runChecks();
+    // The CG handler without the recalculation: CG, and C1, C4, C2, C3 of
+    // the day following it.
+    void writeActual(int day, const QString &text);
+    void bookTaskHours();
     NightWindow actualNightWindow(int day) const;
     db::Query &statement(const QString &sql);
 

@@ -11,8 +11,10 @@
 #include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/ui/print/report_preview.h"
 #include "foundation/ui/print/report_renderer.h"
+#include "employees/ui/window_openers.h"
 #include "platform/messages.h"
 #include "timerecords/month_sheet.h"
+#include "timerecords/ui/window_openers.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -20,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShowEvent>
@@ -208,6 +211,17 @@ void TTMRF3::buildControls()
             const DayField f = field;
             connect(edit, &QLineEdit::editingFinished, this, [this, d, f] { valueEdited(d, f); });
         }
+        for (const auto &[edit, field] : {std::pair{row.C4, DayField::C4}, std::pair{row.C5, DayField::C5},
+                                          std::pair{row.C6, DayField::C6}}) {
+            QLineEdit *columnEdit = edit;
+            const DayField column = field;
+            columnEdit->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(columnEdit, &QWidget::customContextMenuRequested, this, [this, columnEdit, column](QPoint at) {
+                std::unique_ptr<QMenu> menu(columnEdit->createStandardContextMenu());
+                addColumnMenuItems(menu.get(), column);
+                menu->exec(columnEdit->mapToGlobal(at));
+            });
+        }
     }
 
     // ---- the month
@@ -388,6 +402,15 @@ void TTMRF3::buildControls()
     connect(BZapisz, &QPushButton::clicked, this, &TTMRF3::Zapisz);
     connect(BEdytuj, &QPushButton::clicked, this, &TTMRF3::Edytuj);
     connect(BWydruk, &QPushButton::clicked, this, &TTMRF3::Wydruk);
+    connect(BZatwierdz, &QPushButton::clicked, this, &TTMRF3::Zatwierdz);
+    connect(BPrzeniesHarmonogram, &QPushButton::clicked, this, &TTMRF3::PrzeniesHarmonogram);
+    connect(BGenerujHarmonogram, &QPushButton::clicked, this, &TTMRF3::GenerujHarmonogram);
+    connect(BKsiegujKartyPracy, &QPushButton::clicked, this, &TTMRF3::KsiegujKartyPracy);
+    connect(BKsiegujPrzerwy, &QPushButton::clicked, this, &TTMRF3::KsiegujPrzerwy);
+    connect(BKsiegujRCP, &QPushButton::clicked, this, &TTMRF3::KsiegujRCP);
+    connect(BKartyPracy, &QPushButton::clicked, this, &TTMRF3::KartyPracy);
+    connect(BKartyRCP, &QPushButton::clicked, this, &TTMRF3::KartyRCP);
+    connect(BPrzerwy, &QPushButton::clicked, this, &TTMRF3::Przerwy);
     connect(BPoprzedni, &QPushButton::clicked, this, &TTMRF3::Poprzedni);
     connect(BNastepny, &QPushButton::clicked, this, &TTMRF3::Nastepny);
     connect(S1, &QToolButton::clicked, this, &TTMRF3::S1Click);
@@ -446,6 +469,8 @@ void TTMRF3::FormShow()
     BPrzeniesHarmonogram->setVisible(!reader);
     BKartyRCP->setVisible(reader);
     BKsiegujRCP->setVisible(reader);
+    // The employee's absences come with the employees area.
+    BPrzerwy->setVisible(hasOpener(employees::EmployeeAbsencesOpener));
     if (wSYSTEM.get(8) == QStringView(ShopModule)) {
         for (QPushButton *b : {BPrzeniesHarmonogram, BKsiegujKartyPracy, BKsiegujPrzerwy, BKsiegujRCP, BKartyPracy,
                                BKartyRCP, BPrzerwy, BZatwierdz})
@@ -736,6 +761,94 @@ void TTMRF3::Wydruk()
         previewReport(document, this);
     } catch (...) {
         reportCurrentException();
+    }
+}
+
+void TTMRF3::runAction(const std::function<void(TimeCard &)> &action)
+{
+    if (!m_card || !commitFocusedEdit())
+        return;
+    if (!m_refused.isEmpty()) {
+        const auto [edit, message] = m_refused.first();
+        showRefusal(message);
+        edit->setFocus();
+        return;
+    }
+    try {
+        action(*m_card);
+    } catch (...) {
+        reportCurrentException();
+    }
+    refresh();
+    applyRules();
+}
+
+void TTMRF3::PrzeniesHarmonogram()
+{
+    runAction([](TimeCard &card) { card.copyScheduleToActual(); });
+}
+
+void TTMRF3::GenerujHarmonogram()
+{
+    runAction([](TimeCard &card) { card.generateSchedule(); });
+}
+
+void TTMRF3::Zatwierdz()
+{
+    runAction([](TimeCard &card) { card.toggleApproval(); });
+}
+
+void TTMRF3::KsiegujPrzerwy()
+{
+    runAction([](TimeCard &card) { card.postAbsences(); });
+}
+
+void TTMRF3::KsiegujRCP()
+{
+    runAction([](TimeCard &card) { card.bookReaderEvents(); });
+}
+
+void TTMRF3::KsiegujKartyPracy()
+{
+    runAction([](TimeCard &card) { card.bookWorkCards(); });
+}
+
+void TTMRF3::Przerwy()
+{
+    if (!m_card || !postShowingErrors())
+        return;
+    runOpener(employees::EmployeeAbsencesOpener, this, m_card->KON_ID);
+    runAction([](TimeCard &card) { card.reopen(); });
+}
+
+void TTMRF3::KartyRCP()
+{
+    if (!m_card)
+        return;
+    runOpener(OpenEmployeeEvents, this, m_card->KON_ID, m_card->shownYear(), m_card->shownMonth());
+}
+
+void TTMRF3::KartyPracy()
+{
+    if (!m_card)
+        return;
+    if (wSYSTEM.get(17) == QStringView(TaskHoursVariant))
+        runOpener(OpenTaskHoursReportFor, m_card->KON_ID, m_card->shownYear(), m_card->shownMonth());
+    else
+        runOpener(OpenWorkCards, this, m_card->KON_ID, m_card->shownYear(), m_card->shownMonth());
+}
+
+void TTMRF3::addColumnMenuItems(QMenu *menu, DayField column)
+{
+    if (!m_card || !m_card->isEditable(CardControl::ActualDay))
+        return;
+    menu->addSeparator();
+    const std::pair<QString, DayField> items[] = {{u"Przenieś harmonogram"_s, DayField::H},
+                                                  {u"Przenieś czas pracy"_s, DayField::C1}};
+    for (const auto &[caption, source] : items) {
+        const DayField from = source;
+        connect(menu->addAction(caption), &QAction::triggered, this,
+                [this, column, from] { runAction([column, from](TimeCard &card) { card.copyIntoColumn(column, from); }); });
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -21,6 +22,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QSpinBox;
 class QToolButton;
@@ -123,9 +125,29 @@ public slots:
     void Nastepny();
     void S1Click();
     void S2Click();
+    // The actions of the month (the card's actions, shown afterwards).
+    void PrzeniesHarmonogram();
+    void GenerujHarmonogram();
+    void Zatwierdz();
+    void KsiegujPrzerwy();
+    void KsiegujRCP();
+    void KsiegujKartyPracy();
+    // Posts, opens the employee's absences (TPLACEF16) and reads the month
+    // again: the list may have posted absences.
+    void Przerwy();
+    // The employee's reader events TTMRF10 and work cards TTMRF11 of the
+    // shown month (in the GASKOR variant the task-hours report).
+    void KartyRCP();
+    void KartyPracy();
     // Posts and shows another year and month (the year spin and month combo).
     void showPeriod(int year, int month);
     void done(int result) override;
+
+public:
+    // Adds the pop-up items of a day edit of C4, C5 or C6 to its menu, in
+    // edit mode only: "Przenieś harmonogram" copies every day's H and
+    // "Przenieś czas pracy" every day's C1 into that column.
+    void addColumnMenuItems(QMenu *menu, DayField column);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -149,6 +171,9 @@ private:
     bool yearEdited(DayField field);
     bool monthOvertimeEdited(QLineEdit *edit);
     QLineEdit *dayEdit(int day, DayField field) const;
+    // Runs an action of the card once what was typed is taken (nothing
+    // runs while an edit holds a refused text), then shows the card.
+    void runAction(const std::function<void(TimeCard &)> &action);
 
     // A text the card does not take stays in its edit, unwritten, with its
     // message; the card is not posted or left while one is there.
