@@ -16,7 +16,7 @@ class EmployeeIdListTest : public QObject
 private slots:
     void rebuildsTheList_data()
     {
-        QTest::addColumn<QStringList>("slots"); // "index=text"
+        QTest::addColumn<QStringList>("filled"); // "index=text"
         QTest::addColumn<QList<int>>("expected");
         QTest::newRow("two slots, a gap between") << QStringList{u"0=5;8;"_s, u"3=13;"_s} << QList<int>{5, 8, 13};
         QTest::newRow("bad and empty items, text after the last ;")
@@ -29,11 +29,11 @@ private slots:
 
     void rebuildsTheList()
     {
-        QFETCH(QStringList, slots);
+        QFETCH(QStringList, filled);
         QFETCH(QList<int>, expected);
         TmrRecord raw{};
         Record param(&raw);
-        for (const QString &item : slots)
+        for (const QString &item : filled)
             param.set(item.section(u'=', 0, 0).toInt(), item.section(u'=', 1));
         ChosenIdList() = {77, 78};
         modulelib::RebuildChosenIdList(param);

@@ -321,7 +321,7 @@ private slots:
     {
         Person person;
         QCOMPARE(person.call(u"PRZERWA"_s), 0);
-        QCOMPARE(person.seen().windows, QStringList{u"TPLACEF16"_s});
+        QCOMPARE(person.seen().windows, QStringList{u"PLACEF16"_s});
         QCOMPARE(person.call(u"TMR5"_s), 0);
         QCOMPARE(person.seen().windows, QStringList{u"TTMRF5"_s});
         QCOMPARE(person.call(u"TMR6"_s), 0);
@@ -342,6 +342,8 @@ private slots:
     {
         QFETCH(QString, descriptor);
         QFETCH(QString, password);
+        wSYSTEM.set(3, m_library->settings().server);
+        wSYSTEM.set(4, m_library->settings().database);
         wSYSTEM.set(36, descriptor);
         Person person;
         QCOMPARE(person.call(u"TMR6"_s), 0);

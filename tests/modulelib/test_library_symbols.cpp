@@ -65,9 +65,11 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QTemporaryDir home;
-        QVERIFY(home.isValid());
+        QTemporaryDir runtime; // Qt's own, apart from what the library could write
+        QVERIFY(home.isValid() && runtime.isValid());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"HOME"_s, home.path());
+        environment.insert(u"XDG_RUNTIME_DIR"_s, runtime.path());
         environment.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
         environment.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
         environment.insert(u"TMR_CONFIG_DIR"_s, home.filePath(u"settings"_s));
