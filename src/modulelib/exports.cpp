@@ -4,9 +4,11 @@
 
 #include "employees/ui/window_openers.h"
 #include "foundation/records/records.h"
+#include "modulelib/ui/emergency_opening_window.h"
 #include "modulelib/ui/export_preamble.h"
 #include "timerecords/ui/batch_entry_points.h"
 #include "timerecords/ui/company_calendar_window.h"
+#include "timerecords/ui/modal_runner.h"
 #include "timerecords/ui/time_card_window.h"
 #include "timerecords/ui/window_openers.h"
 
@@ -76,6 +78,12 @@ TMR_EXPORT int32_t TMR12(TmrRecord *system, TmrRecord *param, void *app)
 TMR_EXPORT int32_t TMR13(TmrRecord *system, TmrRecord *param, void *app)
 {
     return RunExport(system, param, app, [] { tmr::runOpener(tmr::timerecords::VerifyMonthRecordsOpener); });
+}
+
+// Emergency opening of several employees' shift (kept window).
+TMR_EXPORT int32_t TMR14(TmrRecord *system, TmrRecord *param, void *app)
+{
+    return RunExport(system, param, app, [] { tmr::timerecords::showModal(tmr::modulelib::TMRF14()); });
 }
 
 TMR_EXPORT int32_t TMR17(TmrRecord *system, TmrRecord *param, void *app)

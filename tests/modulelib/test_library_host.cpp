@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTimer>
 
 #include <functional>
@@ -48,30 +49,33 @@ public:
         m_seen = {};
         m_handled.clear();
         m_onWindow = onWindow;
-        QTimer timer;
-        timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [this] { answer(); });
-        timer.start();
+        // Two timers: a box raised while a window's handler runs is answered
+        // by the other one (a timer is not re-entered while it runs).
+        QTimer windows;
+        QTimer boxes;
+        QObject::connect(&windows, &QTimer::timeout, [this] { answer(false); });
+        QObject::connect(&boxes, &QTimer::timeout, [this] { answer(true); });
+        windows.start(20);
+        boxes.start(20);
         const int result = CallModule(u"TMR.DLL"_s, exportName);
-        timer.stop();
         return result;
     }
 
     const Seen &seen() const { return m_seen; }
 
 private:
-    void answer()
+    void answer(bool boxes)
     {
-        if (m_busy)
-            return;
-        m_busy = true;
         const QWidgetList windows = QApplication::topLevelWidgets();
         for (QWidget *w : windows) {
             if (!w->isVisible() || !w->isModal() || m_handled.contains(w))
                 continue;
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (boxes != (box != nullptr))
+                continue;
             QPointer<QWidget> window(w);
             m_handled.insert(w);
-            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+            if (box) {
                 m_seen.messages.append(box->text());
                 if (QPushButton *button = box->defaultButton())
                     button->click();
@@ -85,13 +89,11 @@ private:
             if (window && window->isVisible())
                 QMetaObject::invokeMethod(window, "reject");
         }
-        m_busy = false;
     }
 
     Seen m_seen;
     QSet<QWidget *> m_handled;
     OnWindow m_onWindow;
-    bool m_busy = false;
 };
 
 QString text(QWidget *window, const QString &name)
@@ -326,6 +328,28 @@ private slots:
         QCOMPARE(person.seen().windows, QStringList{u"TTMRF5"_s});
         QCOMPARE(person.call(u"TMR6"_s), 0);
         QCOMPARE(person.seen().windows, QStringList{u"TTMRF6"_s});
+    }
+
+    // The emergency opening marks one employee and opens his shift in the
+    // database of slot 45.
+    void emergencyOpening()
+    {
+        Person person;
+        QCOMPARE(person.call(u"TMR14"_s, [&](QWidget *window) {
+            QVERIFY(window->inherits("tmr::modulelib::TTMRF14"));
+            auto *view = window->findChild<QTableView *>();
+            QVERIFY(view);
+            view->setFocus();
+            QTest::keyClick(view, Qt::Key_Space);
+            QVERIFY(QMetaObject::invokeMethod(window, "OtworzZmiane"));
+        }), 0);
+        QCOMPARE(person.seen().windows, QStringList{u"TTMRF14"_s});
+        QCOMPARE(person.seen().messages,
+                 QStringList{u"Nastąpi otwarcie zmiany w systemie RCP.\rCzy kontynuować ?"_s});
+        QCOMPARE(count(m_library->db(), u"SELECT COUNT(*) FROM zczytnik WHERE ZCZ_CZASDO IS NULL AND ZCZ_KON_ID = "_s
+                                            + QString::number(m_employee)),
+                 1);
+        QCOMPARE(count(m_host->db(), u"SELECT COUNT(*) FROM zczytnik"_s), 0);
     }
 
     // The second connection gets fresh parameters on every call and stays
