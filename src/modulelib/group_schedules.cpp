@@ -4,6 +4,9 @@
 #include "foundation/text/progress.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/text/time_ranges.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "timerecords/month_totals.h"
 #include "timerecords/time_row_repository.h"
 
 #include <QSet>
@@ -103,6 +106,41 @@ void RecalcActualDay(timerecords::TimeDay &day, const timerecords::NightWindow &
         day.C3 = day.C2 - 2;
         day.C2 = 2;
     }
+}
+
+bool WriteGroupScheduleDay(const QSqlDatabase &db, int employeeId, int year, int month, int day, DayText column,
+                           const QString &text, const timerecords::NightWindow &programWindow, int mode,
+                           const QString &nick)
+{
+    bool approved = false;
+    {
+        db::Transaction transaction(db);
+        timerecords::TimeRowRepository repository(db);
+        std::optional<timerecords::TimeRow> row = repository.find(employeeId, year, month);
+        if (!row || day < 1 || day > 31)
+            return false;
+        approved = row->isApproved();
+        if (!approved) {
+            const timerecords::NightWindow window = timerecords::EmployeeNightWindow(db, employeeId, programWindow);
+            timerecords::TimeDay &d = row->day(day);
+            if (column == DayText::Planned) {
+                d.HG = text;
+                RecalcPlannedDay(d, window);
+            } else {
+                d.CG = text;
+                RecalcActualDay(d, window, mode);
+            }
+            // Once, after the whole day is set, so the stored totals are the day's.
+            timerecords::RecalcMonthTotals(db, *row);
+            row->TMR_DATA_ZMI = workstationNow();
+            row->TMR_NICK_ZMI = nick;
+            repository.save(*row);
+            transaction.commit();
+        }
+    }
+    if (approved)
+        warning(u"Harmonogram zatwierdzony , brak możliwości poprawy."_s);
+    return !approved;
 }
 
 } // namespace tmr::modulelib

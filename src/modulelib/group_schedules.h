@@ -41,4 +41,17 @@ void RecalcPlannedDay(timerecords::TimeDay &day, const timerecords::NightWindow 
 // 3 and others leave them). A blank text clears C1 to C5.
 void RecalcActualDay(timerecords::TimeDay &day, const timerecords::NightWindow &window, int mode);
 
+// The day column an edit of the window goes to.
+enum class DayText { Planned, Actual }; // TMR_<d>HG, TMR_<d>CG
+
+// Writes a typed day text into the employee's month row: the day's
+// recalculation in the employee's night window (the program's window given
+// unless he has his own), the month totals, the stamps (workstation time,
+// nick), all in one transaction. An approved row is refused with the warning
+// "Harmonogram zatwierdzony , brak możliwości poprawy." and keeps its
+// values. False when refused or the row does not exist. Throws DbError.
+bool WriteGroupScheduleDay(const QSqlDatabase &db, int employeeId, int year, int month, int day, DayText column,
+                           const QString &text, const timerecords::NightWindow &programWindow, int mode,
+                           const QString &nick);
+
 } // namespace tmr::modulelib

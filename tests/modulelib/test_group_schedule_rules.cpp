@@ -5,6 +5,8 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "modulelib/group_schedules.h"
+#include "scripted_messages.h"
+#include "timerecords/time_row_repository.h"
 
 #include <QMutex>
 
@@ -110,6 +112,41 @@ private slots:
         day.HG = u"  "_s;
         RecalcPlannedDay(day, window);
         QCOMPARE(day.H, 0.0);
+    }
+
+    // A typed day recomputes the day, then the month totals, and stamps the row.
+    void typedDaysUpdateTheRow()
+    {
+        const int employee = m_fixture->employee(u"Nowak"_s);
+        EnsureMonthRows(db(), {employee}, 2024, 3);
+        const NightWindow window = NightWindow::fromHours(21, 7);
+        QVERIFY(WriteGroupScheduleDay(db(), employee, 2024, 3, 5, DayText::Planned, u"7-15"_s, window, 0, u"ANNA"_s));
+        QVERIFY(WriteGroupScheduleDay(db(), employee, 2024, 3, 5, DayText::Actual, u"6-18"_s, window, 0, u"ANNA"_s));
+        const timerecords::TimeRow row = *timerecords::TimeRowRepository(db()).find(employee, 2024, 3);
+        QCOMPARE(row.day(5).C1, 12.0);
+        QCOMPARE(row.TMR_C1, 12.0);
+        QCOMPARE(row.TMR_C2, 2.0);
+        QCOMPARE(row.TMR_C3, 2.0);
+        QCOMPARE(row.TMR_C4, 1.0);
+        QCOMPARE(row.TMR_HG, 8.0);
+        QCOMPARE(row.TMR_H, 1.0);
+        QCOMPARE(row.TMR_C, 1.0);
+        QCOMPARE(row.TMR_NICK_ZMI, u"ANNA"_s);
+    }
+
+    void approvedRowRefusesEdits()
+    {
+        const int employee = m_fixture->employee(u"Nowak"_s);
+        EnsureMonthRows(db(), {employee}, 2024, 3);
+        db::execute(db(), u"UPDATE ztmr SET TMR_NICK_ZATW = 'SZEF' WHERE TMR_IDN = :I"_s, {{u":I"_s, employee}});
+        test::ScriptedMessages messages;
+        messages.expectWarning(u"Harmonogram zatwierdzony , brak możliwości poprawy."_s);
+        QVERIFY(!WriteGroupScheduleDay(db(), employee, 2024, 3, 5, DayText::Actual, u"6-18"_s,
+                                       NightWindow::fromHours(21, 7), 0, u"ANNA"_s));
+        QCOMPARE(messages.pending(), 0);
+        const timerecords::TimeRow row = *timerecords::TimeRowRepository(db()).find(employee, 2024, 3);
+        QCOMPARE(row.day(5).CG, QString());
+        QCOMPARE(row.TMR_C1, 0.0);
     }
 
     // One row for a listed employee without one; none for an id that is
