@@ -110,3 +110,28 @@ function(tmr_add_bench subject)
   tmr_use_pch(bench_${subject} rules)
   set_target_properties(bench_${subject} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
+
+# tmr_add_module_library(NAME SOURCES ... LIBS ... EXPORTS ...)
+# A module library lib<NAME>.so of the suite, built into bin/ beside the
+# program (target "program" builds it). Its sources are its exports only; the
+# code behind them comes from the static libraries in LIBS, the same the
+# program links. A version script keeps every symbol but the extern "C"
+# EXPORTS local, so nothing of the library binds to its host's copy of the
+# same code, nor the host's to the library's.
+function(tmr_add_module_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;EXPORTS" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  tmr_set_warnings(${name})
+  tmr_use_pch(${name} windows)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
+  list(JOIN ARG_EXPORTS ";\n    " exported)
+  file(GENERATE OUTPUT ${script} CONTENT "{\n  global:\n    ${exported};\n  local:\n    *;\n};\n")
+  target_link_options(${name} PRIVATE
+    -Wl,--version-script=${script} -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${script})
+  set_target_properties(${name} PROPERTIES
+    PREFIX lib SUFFIX .so
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  add_dependencies(program ${name})
+endfunction()

@@ -293,6 +293,28 @@ QSqlDatabase openConnection(const QString &name, const ConnectionSettings &setti
     return db;
 }
 
+void prepareConnection(const QString &name, const ConnectionSettings &settings)
+{
+    const QString qtName = threadConnectionName(name);
+    removeQtConnection(qtName);
+    const bool sqlite = settings.engine() == Engine::Sqlite;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(sqlite ? sqliteDriver : postgresDriver, qtName);
+        threadConnections().append(qtName);
+        if (sqlite) {
+            db.setUserName(settings.user);
+            db.setPassword(settings.password);
+            if (isPlainFileName(settings.database))
+                db.setDatabaseName(QDir(dataFolder(settings)).filePath(settings.database + u".db"_s));
+        } else {
+            configurePostgres(db, settings, settings.database);
+        }
+    }
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    r.settings.insert(name, settings);
+}
+
 QSqlDatabase connection(const QString &name)
 {
     const QString qtName = threadConnectionName(name);

@@ -48,6 +48,10 @@ QString databaseFile(const ConnectionSettings &settings);
 // created: see createDatabase).
 QSqlDatabase openConnection(const QString &name, const ConnectionSettings &settings);
 
+// Remembers the settings of the logical connection `name` without opening
+// it: the calling thread's connection is closed and set up again, closed, so
+// its user opens it on first use (connection()).
+void prepareConnection(const QString &name, const ConnectionSettings &settings);
 // The calling thread's connection `name`, opened on first use from the
 // settings last given to openConnection(). Throws DbError when `name` was never
 // connected or the connection cannot be opened.

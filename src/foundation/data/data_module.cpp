@@ -310,9 +310,21 @@ QSqlDatabase TDANE::POLACZENIE() const
 
 QSqlDatabase TDANE::FDPOLACZENIE() const
 {
-    if (!m_fdOpen)
+    if (!m_fdOpen && !m_fdPrepared)
         throw db::DbError(u"połączenie z bazą danych"_s, u"Brak połączenia z bazą danych."_s);
-    return db::connection(fdConnectionName());
+    QSqlDatabase db = db::connection(fdConnectionName());
+    m_fdOpen = true;
+    return db;
+}
+
+void TDANE::PrepareFdConnection(const db::ConnectionSettings &settings)
+{
+    if (m_fdOpen || m_fdPrepared)
+        db::closeConnection(fdConnectionName());
+    m_fdOpen = false;
+    m_fdPrepared = false;
+    db::prepareConnection(fdConnectionName(), settings);
+    m_fdPrepared = true;
 }
 
 QString TDANE::connectionString() const
@@ -334,9 +346,10 @@ QSqlQuery &TDANE::Q()
 void TDANE::closeConnections()
 {
     m_q.reset();
-    if (m_fdOpen)
+    if (m_fdOpen || m_fdPrepared)
         db::closeConnection(fdConnectionName());
     m_fdOpen = false;
+    m_fdPrepared = false;
     db::closeConnection(m_connectionName);
     m_state = State::Closed;
 }
@@ -560,13 +573,20 @@ void TDANE::checkPasswordChange(const QSqlDatabase &db, const QVariant &policy, 
 
 bool TDANE::connectWith(const db::ConnectionSettings &settings, const QString &workstation)
 {
+    return connectDirectly(settings, workstation, u"DLL-"_s + wSYSTEM[8]);
+}
+
+// An empty fdApplicationName leaves the second connection closed.
+bool TDANE::connectDirectly(const db::ConnectionSettings &settings, const QString &workstation,
+                            const QString &fdApplicationName)
+{
     closeConnections();
     ConnectionString c;
     c.settings = settings;
     c.workstation = workstation;
     m_connection = c;
     m_state = State::ServerReached;
-    m_fdApplicationName = u"DLL-"_s + wSYSTEM[8];
+    m_fdApplicationName = fdApplicationName;
     if (!openDatabase(settings.database)) {
         closeConnections();
         return false;
@@ -581,7 +601,7 @@ bool TDANE::ConnectFromString(const QString &text)
     const std::optional<ConnectionString> c = ConnectionString::parse(text);
     if (!c)
         return false;
-    return connectWith(c->settings, c->workstation);
+    return connectDirectly(c->settings, c->workstation, {});
 }
 
 QStringList TDANE::ListDatabases() const

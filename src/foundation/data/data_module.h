@@ -108,9 +108,11 @@ public:
     // The calling thread's connection to the database (a worker thread gets
     // its own to the same database). Throws DbError without a database open.
     QSqlDatabase POLACZENIE() const;
-    // The second connection; throws DbError when it is not open.
+    // The second connection; opened here when it was only prepared
+    // (PrepareFdConnection). Throws DbError when it is neither open nor
+    // prepared, or cannot be opened.
     QSqlDatabase FDPOLACZENIE() const;
-    bool FdConnected() const { return m_fdOpen; }
+    bool FdConnected() const { return m_fdOpen || m_fdPrepared; }
     const QString &connectionName() const { return m_connectionName; }
     QString fdConnectionName() const { return m_connectionName + QStringLiteral("-FD"); }
     // Server, login and database of the open connection.
@@ -137,8 +139,12 @@ public:
     // tests); brought up to the schema catalogue. False on failure, closed.
     bool connectWith(const db::ConnectionSettings &settings, const QString &workstation = {});
     // The module library's connect from wSYSTEM slot 45; false when the text
-    // is not a connection string or the database cannot be opened.
+    // is not a connection string or the database cannot be opened. Opens
+    // POLACZENIE only; the library prepares the second connection itself.
     bool ConnectFromString(const QString &text);
+    // Closes the second connection and keeps the settings its first user
+    // opens it with (the module library, on every call).
+    void PrepareFdConnection(const db::ConnectionSettings &settings);
 
     // The databases of the reached server (empty when they cannot be listed).
     QStringList ListDatabases() const;
@@ -157,6 +163,8 @@ private:
     enum class State { Closed, ServerReached, DatabaseOpen };
 
     bool reachServer(const db::ConnectionSettings &settings);
+    bool connectDirectly(const db::ConnectionSettings &settings, const QString &workstation,
+                         const QString &fdApplicationName);
     bool openDatabase(const QString &database);
     bool checkUser();
     void checkPasswordChange(const QSqlDatabase &db, const QVariant &policy, const QVariant &deadline);
@@ -166,7 +174,8 @@ private:
     State m_state = State::Closed;
     ConnectionString m_connection;
     QString m_fdApplicationName;
-    bool m_fdOpen = false;
+    mutable bool m_fdOpen = false;
+    bool m_fdPrepared = false;
     bool m_passwordChange = false;
     bool m_wrongPassword = false;
     std::unique_ptr<QSqlQuery> m_q;

@@ -102,6 +102,18 @@ void runMainWindow(Application &app, bool interactive)
 
 } // namespace
 
+void installWindowServices()
+{
+    registerAllSchemas();
+    installQtDesktopServices();
+    installNumberDialog();
+    installAttachmentDialogs();
+    installAttributesWindow();
+    installProgressWindow();
+    installProgressForLinePrinting(installLinePrintServices());
+    installReportMailer();
+}
+
 int RunProgram(int argc, char **argv)
 {
     ReadTimeZoneOnce();
@@ -131,14 +143,7 @@ int RunProgram(int argc, char **argv)
     // Every table is in the catalogue before the first database is opened;
     // the services the windows use are installed and the maker's service is
     // read from the settings once.
-    registerAllSchemas();
-    installQtDesktopServices();
-    installNumberDialog();
-    installAttachmentDialogs();
-    installAttributesWindow();
-    installProgressWindow();
-    installProgressForLinePrinting(installLinePrintServices());
-    installReportMailer();
+    installWindowServices();
     LoadMakerService();
 
     {

@@ -6,4 +6,9 @@ namespace tmr {
 // end of the message loop. Returns the process exit code (always 0).
 int RunProgram(int argc, char **argv);
 
+// The schema catalogue and the services the windows use (desktop, dialogs,
+// progress, line printing, mailing reports), installed once by the program
+// and by the module library before their first window.
+void installWindowServices();
+
 } // namespace tmr

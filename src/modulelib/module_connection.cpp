@@ -1,0 +1,67 @@
+#include "modulelib/module_connection.h"
+
+#include "foundation/records/records.h"
+#include "platform/error.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tmr::modulelib {
+
+namespace {
+
+// Heap-held, so no static object of the library owns a connection at exit.
+TDANE *&dataModuleSlot()
+{
+    static TDANE *dane = nullptr;
+    return dane;
+}
+
+} // namespace
+
+TDANE *moduleDataModule()
+{
+    return dataModuleSlot();
+}
+
+db::ConnectionSettings fdConnectionSettings(const db::ConnectionSettings &main)
+{
+    const LoginDescriptor login = LoginDescriptor::parse(wSYSTEM[36]);
+    db::ConnectionSettings fd = main;
+    fd.server = wSYSTEM[3];
+    fd.database = wSYSTEM[4];
+    fd.osAuthentication = login.osAuthentication;
+    fd.user = login.osAuthentication ? QString() : login.user;
+    fd.password = login.osAuthentication ? QString() : login.password;
+    fd.applicationName = sessionApplicationName(u"DLL-"_s + wSYSTEM[8],
+                                                wSYSTEM[2] + u" ("_s + computerName() + u')');
+    return fd;
+}
+
+bool ConnectModuleDataModule()
+{
+    TDANE *&dane = dataModuleSlot();
+    if (!dane)
+        dane = new TDANE(QString::fromUtf16(ModuleConnectionName));
+    if (!dane->DatabaseOpen()) {
+        try {
+            dane->ConnectFromString(wSYSTEM[45]);
+        } catch (...) {
+        }
+    }
+    if (!dane->DatabaseOpen())
+        return false;
+    try {
+        dane->PrepareFdConnection(fdConnectionSettings(dane->settings()));
+    } catch (...) {
+    }
+    return true;
+}
+
+void releaseModuleDataModule()
+{
+    TDANE *&dane = dataModuleSlot();
+    delete dane;
+    dane = nullptr;
+}
+
+} // namespace tmr::modulelib

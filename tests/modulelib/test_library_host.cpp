@@ -1,0 +1,415 @@
+#include "test_database.h"
+#include "test_main.h"
+#include "time_fixture.h"
+
+#include "db/connection.h"
+#include "db/query.h"
+#include "foundation/data/data_module.h"
+#include "foundation/modules/module_calls.h"
+#include "foundation/records/records.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLibrary>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSet>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTimer>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using namespace tmr;
+
+namespace {
+
+// What a person at the host saw during one export call.
+struct Seen
+{
+    QStringList windows;   // object names of the modal windows, in order
+    QStringList messages;  // texts of the message boxes
+};
+
+// Calls an export of the library through the loader while a timer plays the
+// person: each modal window is handed to `onWindow` and then closed, each
+// message box is read and answered with its default button.
+class Person
+{
+public:
+    using OnWindow = std::function<void(QWidget *)>;
+
+    int call(const QString &exportName, const OnWindow &onWindow = {})
+    {
+        m_seen = {};
+        m_handled.clear();
+        m_onWindow = onWindow;
+        // Two timers: a box raised while a window's handler runs is answered
+        // by the other one (a timer is not re-entered while it runs).
+        QTimer windows;
+        QTimer boxes;
+        QObject::connect(&windows, &QTimer::timeout, [this] { answer(false); });
+        QObject::connect(&boxes, &QTimer::timeout, [this] { answer(true); });
+        windows.start(20);
+        boxes.start(20);
+        const int result = CallModule(u"TMR.DLL"_s, exportName);
+        return result;
+    }
+
+    const Seen &seen() const { return m_seen; }
+
+private:
+    void answer(bool boxes)
+    {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget *w : windows) {
+            if (!w->isVisible() || !w->isModal() || m_handled.contains(w))
+                continue;
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (boxes != (box != nullptr))
+                continue;
+            QPointer<QWidget> window(w);
+            m_handled.insert(w);
+            if (box) {
+                m_seen.messages.append(box->text());
+                if (QPushButton *button = box->defaultButton())
+                    button->click();
+                else
+                    box->reject();
+                continue;
+            }
+            m_seen.windows.append(w->objectName());
+            if (m_onWindow)
+                m_onWindow(w);
+            if (window && window->isVisible())
+                QMetaObject::invokeMethod(window, "reject");
+        }
+    }
+
+    Seen m_seen;
+    QSet<QWidget *> m_handled;
+    OnWindow m_onWindow;
+};
+
+QString text(QWidget *window, const QString &name)
+{
+    if (auto *label = window->findChild<QLabel *>(name))
+        return label->text();
+    if (auto *edit = window->findChild<QLineEdit *>(name))
+        return edit->text();
+    return u"(no "_s + name + u')';
+}
+
+int count(const QSqlDatabase &db, const QString &sql)
+{
+    return db::selectValue(db, sql).toInt();
+}
+
+// The connection string of wSYSTEM slot 45 for a test database.
+QString slot45(const db::ConnectionSettings &settings, const QString &application)
+{
+    ConnectionString c;
+    c.settings = settings;
+    c.settings.applicationName = application;
+    c.workstation = u"GOSC (host)"_s;
+    return c.toString();
+}
+
+} // namespace
+
+// Another program of the suite loading the module library: its own
+// application object, connection and records; the library's windows found
+// by name, the person played by a timer. The library stays loaded for the
+// whole process and keeps its connection, so the cases run in order.
+class LibraryHostTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::ConnectedDatabase> m_host;   // A: the host's own connection
+    std::unique_ptr<test::TestDatabase> m_library;      // B: the library's
+    std::unique_ptr<test::TestDatabase> m_other;        // C
+    int m_employee = 0;
+    int m_firstCompany = 0;
+    int m_secondCompany = 0;
+
+private slots:
+    void initTestCase()
+    {
+        setModuleDirectory(qEnvironmentVariable("TMR_TEST_BIN"));
+        m_host = std::make_unique<test::ConnectedDatabase>();
+        m_library = std::make_unique<test::TestDatabase>(u"library"_s);
+        m_other = std::make_unique<test::TestDatabase>(u"other"_s);
+        test::TimeFixture fixture(m_library->db());
+        m_secondCompany = fixture.company(u"Beta"_s);
+        m_firstCompany = fixture.company(u"Alfa"_s);
+        fixture.calendarYear(2024);
+        fixture.calendarYear(QDate::currentDate().year());
+        m_employee = fixture.employee(u"Nowak"_s);
+        wSYSTEM.set(0, u"4"_s);
+        wSYSTEM.set(2, u"GOSC"_s);
+        wSYSTEM.set(8, u"KADRY"_s);
+        wPARAM.clear();
+    }
+
+    void cleanupTestCase()
+    {
+        wSYSTEM.clear();
+        wPARAM.clear();
+    }
+
+    // Without a connection string nothing is shown; the next call tries again.
+    void withoutConnectionNothingOpens()
+    {
+        wPARAM.set(0, QString::number(m_employee));
+        wPARAM.set(1, u"1"_s);
+        Person person;
+        QCOMPARE(person.call(u"TMR3"_s), 0);
+        QCOMPARE(person.seen().windows, QStringList());
+        QCOMPARE(person.seen().messages, QStringList());
+        QVERIFY(!QSqlDatabase::connectionNames().join(u' ').contains(u"ORB_TMR"_s));
+    }
+
+    // Slot 45 names B while the host works on A: the card reads and saves
+    // B, and the host's connection stays open on A.
+    void worksOnTheDatabaseOfSlot45()
+    {
+        wSYSTEM.set(45, slot45(m_library->settings(), u"KADRY-LIB"_s));
+        wPARAM.set(0, QString::number(m_employee));
+        wPARAM.set(1, u"2"_s);
+        wPARAM.set(11, u"2024"_s);
+        wPARAM.set(12, u"3"_s);
+        QStringList sessions;
+        Person person;
+        const int result = person.call(u"TMR3"_s, [&](QWidget *card) {
+            QVERIFY(card->inherits("tmr::timerecords::TTMRF3"));
+            QCOMPARE(card->windowTitle(), u"TMR - Nowak Jan"_s);
+            auto *planned = card->findChild<QLineEdit *>(u"A2"_s);
+            QVERIFY(planned);
+            planned->setText(u"6-14"_s);
+            emit planned->editingFinished();
+            bool saved = false;
+            QVERIFY(QMetaObject::invokeMethod(card, "Zapisz", Q_RETURN_ARG(bool, saved)));
+            QVERIFY(saved);
+            if (m_host->engine() == db::Engine::Postgres) {
+                db::Query q(m_host->db(), u"SELECT application_name FROM pg_stat_activity WHERE datname = :d"_s);
+                q.bind(u":d"_s, m_library->settings().database).exec();
+                while (q.next())
+                    sessions.append(q.value(0).toString());
+            }
+        });
+        QCOMPARE(result, 0);
+        QCOMPARE(person.seen().windows, QStringList{u"TTMRF3"_s});
+        QCOMPARE(person.seen().messages, QStringList());
+        const QString saved = u"SELECT COUNT(*) FROM ztmr WHERE TMR_IDN = "_s + QString::number(m_employee)
+            + u" AND TMR_ROK = 2024 AND TMR_MC = 3"_s;
+        QCOMPARE(count(m_library->db(), saved), 1);
+        QCOMPARE(count(m_host->db(), u"SELECT COUNT(*) FROM ztmr"_s), 0);
+        QVERIFY(m_host->dane().DatabaseOpen());
+        QVERIFY(m_host->db().isOpen());
+        if (m_host->engine() == db::Engine::Postgres)
+            QVERIFY2(sessions.contains(u"KADRY-LIB|GOSC (host)"_s), qPrintable(sessions.join(u", "_s)));
+    }
+
+    // The card of slots 0, 1, 11 and 12; a new card on every call; an
+    // empty month keeps the current one; a slot that is no integer warns.
+    void timeCardFromTheSlots()
+    {
+        QPointer<QWidget> first;
+        wPARAM.set(1, u"1"_s);
+        wPARAM.set(11, u"2024"_s);
+        wPARAM.set(12, u"3"_s);
+        Person person;
+        QCOMPARE(person.call(u"TMR3"_s, [&](QWidget *card) {
+            first = card;
+            QCOMPARE(card->findChild<QSpinBox *>(u"EROK"_s)->value(), 2024);
+            QCOMPARE(card->findChild<QComboBox *>(u"EMC"_s)->currentIndex(), 2);
+            QVERIFY(card->findChild<QLineEdit *>(u"A1"_s)->isReadOnly()); // view mode
+        }), 0);
+        QCOMPARE(person.seen().windows, QStringList{u"TTMRF3"_s});
+        QVERIFY(first.isNull()); // freed when it closed
+
+        wPARAM.set(12, u" "_s);
+        QCOMPARE(person.call(u"TMR3"_s, [&](QWidget *card) {
+            QCOMPARE(card->findChild<QSpinBox *>(u"EROK"_s)->value(), 2024);
+            QCOMPARE(card->findChild<QComboBox *>(u"EMC"_s)->currentIndex(), QDate::currentDate().month() - 1);
+        }), 0);
+        QCOMPARE(person.seen().windows, QStringList{u"TTMRF3"_s});
+
+        wPARAM.set(0, u"abc"_s);
+        QCOMPARE(person.call(u"TMR3"_s), 0);
+        QCOMPARE(person.seen().windows, QStringList());
+        QCOMPARE(person.seen().messages,
+                 QStringList{u"Funkcja TMR3 biblioteki ORB_TMR.dll otrzymała \"abc\" w miejsce liczby całkowitej."_s});
+        wPARAM.set(0, QString::number(m_employee));
+    }
+
+    // The module code of the host's slot 8 chooses the card's variant.
+    void shopHostGetsTheShopCard()
+    {
+        wSYSTEM.set(8, u"TMR_SKLEP"_s);
+        QStringList visible;
+        Person person;
+        person.call(u"TMR3"_s, [&](QWidget *card) {
+            for (QPushButton *button : card->findChildren<QPushButton *>())
+                if (button->isVisible())
+                    visible.append(button->text().remove(u'&'));
+        });
+        wSYSTEM.set(8, u"KADRY"_s);
+        QCOMPARE(person.seen().windows, QStringList{u"TTMRF3"_s});
+        QVERIFY(!visible.isEmpty());
+        for (const QString &caption : {u"Przenieś harmonogram"_s, u"Księguj Karty Pracy"_s, u"Księguj Przerwy"_s,
+                                       u"Księguj RCP"_s, u"Karty Pracy"_s, u"Karty RCP"_s, u"Przerwy"_s,
+                                       u"Zatwierdź"_s})
+            QVERIFY2(!visible.contains(caption), qPrintable(caption));
+    }
+
+    // Slot 45 changed later: the open connection stays on B.
+    void connectionStaysOnceOpen()
+    {
+        wSYSTEM.set(45, slot45(m_other->settings(), u"KADRY-LIB"_s));
+        QString title;
+        Person person;
+        QCOMPARE(person.call(u"TMR3"_s, [&](QWidget *card) { title = card->windowTitle(); }), 0);
+        QCOMPARE(title, u"TMR - Nowak Jan"_s);
+    }
+
+    // The company calendar is kept, and shows the company of slot 9 at
+    // every showing.
+    void calendarFollowsTheCompanyOfSlot9()
+    {
+        QPointer<QWidget> first;
+        QString company;
+        wSYSTEM.set(9, QString::number(m_firstCompany));
+        Person person;
+        QCOMPARE(person.call(u"TMR2"_s, [&](QWidget *w) {
+            first = w;
+            company = text(w, u"LFirma"_s);
+        }), 0);
+        QCOMPARE(person.seen().windows, QStringList{u"TTMRF2"_s});
+        QCOMPARE(company, u"Alfa"_s);
+        QVERIFY(first);
+
+        wSYSTEM.set(9, QString::number(m_secondCompany));
+        QWidget *second = nullptr;
+        QCOMPARE(person.call(u"TMR2"_s, [&](QWidget *w) {
+            second = w;
+            company = text(w, u"LFirma"_s);
+        }), 0);
+        QCOMPARE(second, first.data());
+        QCOMPARE(company, u"Beta"_s);
+        wSYSTEM.set(9, QString::number(m_firstCompany));
+    }
+
+    // A batch export runs its procedure with its own dialog; an export
+    // not in the library answers -99.
+    void batchExportsAndMissingOnes()
+    {
+        Person person;
+        QCOMPARE(person.call(u"TMR13"_s), 0);
+        QCOMPARE(person.seen().windows, QStringList{u"TSYSF13"_s});
+        QCOMPARE(person.call(u"TMR8"_s), 0);
+        QCOMPARE(person.seen().windows, QStringList{u"TSYSF6"_s});
+        QCOMPARE(person.call(u"TMR7"_s), TMR_NOT_HANDLED);
+        QCOMPARE(person.call(u"TMR10"_s), TMR_NOT_HANDLED);
+    }
+
+    // One employee's absences and the reader-event windows open kept.
+    void keptWindows()
+    {
+        Person person;
+        QCOMPARE(person.call(u"PRZERWA"_s), 0);
+        QCOMPARE(person.seen().windows, QStringList{u"PLACEF16"_s});
+        QCOMPARE(person.call(u"TMR5"_s), 0);
+        QCOMPARE(person.seen().windows, QStringList{u"TTMRF5"_s});
+        QCOMPARE(person.call(u"TMR6"_s), 0);
+        QCOMPARE(person.seen().windows, QStringList{u"TTMRF6"_s});
+    }
+
+    // The emergency opening marks one employee and opens his shift in the
+    // database of slot 45.
+    void emergencyOpening()
+    {
+        Person person;
+        QCOMPARE(person.call(u"TMR14"_s, [&](QWidget *window) {
+            QVERIFY(window->inherits("tmr::modulelib::TTMRF14"));
+            auto *view = window->findChild<QTableView *>();
+            QVERIFY(view);
+            view->setFocus();
+            QTest::keyClick(view, Qt::Key_Space);
+            QVERIFY(QMetaObject::invokeMethod(window, "OtworzZmiane"));
+        }), 0);
+        QCOMPARE(person.seen().windows, QStringList{u"TTMRF14"_s});
+        QCOMPARE(person.seen().messages,
+                 QStringList{u"Nastąpi otwarcie zmiany w systemie RCP.\rCzy kontynuować ?"_s});
+        QCOMPARE(count(m_library->db(), u"SELECT COUNT(*) FROM zczytnik WHERE ZCZ_CZASDO IS NULL AND ZCZ_KON_ID = "_s
+                                            + QString::number(m_employee)),
+                 1);
+        QCOMPARE(count(m_host->db(), u"SELECT COUNT(*) FROM zczytnik"_s), 0);
+    }
+
+    // The second connection gets fresh parameters on every call and stays
+    // closed until its user opens it.
+    void secondConnectionParameters_data()
+    {
+        QTest::addColumn<QString>("descriptor");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("password ended by ;") << u"1;MSSQL;2;ala;tajne;"_s << u"tajne"_s;
+        QTest::newRow("password without ;") << u"1;MSSQL;2;ala;tajne"_s << QString();
+    }
+
+    void secondConnectionParameters()
+    {
+        QFETCH(QString, descriptor);
+        QFETCH(QString, password);
+        wSYSTEM.set(3, m_library->settings().server);
+        wSYSTEM.set(4, m_library->settings().database);
+        wSYSTEM.set(36, descriptor);
+        Person person;
+        QCOMPARE(person.call(u"TMR6"_s), 0);
+        QString name;
+        for (const QString &n : QSqlDatabase::connectionNames())
+            if (n.startsWith(u"ORB_TMR_MODULE-FD@"_s))
+                name = n;
+        QVERIFY(!name.isEmpty());
+        const QSqlDatabase fd = QSqlDatabase::database(name, false);
+        QCOMPARE(fd.userName(), u"ala"_s);
+        QCOMPARE(fd.password(), password);
+        QVERIFY(!fd.isOpen());
+        if (m_host->engine() == db::Engine::Postgres)
+            QVERIFY2(fd.connectOptions().contains(u"application_name='DLL-KADRY|GOSC ("_s)
+                         || fd.connectOptions().contains(u"application_name=DLL-KADRY|GOSC ("_s),
+                     qPrintable(fd.connectOptions()));
+    }
+
+    // Another application pointer on a later call changes nothing.
+    void anotherApplicationPointer()
+    {
+        QLibrary library(QDir(qEnvironmentVariable("TMR_TEST_BIN")).filePath(u"libORB_TMR.so"_s));
+        auto tmr6 = reinterpret_cast<Typ_DLL>(library.resolve("TMR6"));
+        QVERIFY(tmr6);
+        QObject stranger;
+        QCoreApplication *before = QCoreApplication::instance();
+        QStringList seen;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->isModal() && w->objectName() == u"TTMRF6"_s) {
+                    seen.append(w->objectName());
+                    QMetaObject::invokeMethod(w, "reject");
+                }
+        });
+        timer.start(20);
+        QCOMPARE(tmr6(wSYSTEM.data(), wPARAM.data(), &stranger), 0);
+        timer.stop();
+        QCOMPARE(seen, QStringList{u"TTMRF6"_s});
+        QCOMPARE(QCoreApplication::instance(), before);
+    }
+};
+
+TMR_TEST_MAIN(LibraryHostTest)
+#include "test_library_host.moc"
