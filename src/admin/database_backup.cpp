@@ -1,6 +1,7 @@
 #include "admin/database_backup.h"
 
 #include "db/transaction.h"
+#include "foundation/data/registry_settings.h"
 #include "foundation/login/database_restore.h"
 #include "foundation/text/progress.h"
 #include "foundation/text/text_helpers.h"
@@ -35,9 +36,10 @@ QString BackupFolder(const QString &stored, const QStringList &arguments)
 
 QString BackupPath(const QString &folder, const QString &fileName)
 {
-    if (folder.isEmpty() || folder.endsWith(u'/') || folder.endsWith(u'\\'))
+    // A folder typed the original's way ends with "\" already.
+    if (folder.endsWith(u'\\'))
         return folder + fileName;
-    return folder + u'/' + fileName;
+    return pathInFolder(folder, fileName);
 }
 
 void WriteDatabaseBackup(const db::ConnectionSettings &settings, const QString &path, int limitSeconds)

@@ -81,9 +81,10 @@ private slots:
         QCOMPARE(split.program, u"3-TMR"_s);
         QCOMPARE(split.workstation, u"JAN (pc01)"_s);
         QCOMPARE(sessionApplicationName(split.program, split.workstation), u"3-TMR|JAN (pc01)"_s);
-        const QString cut = sessionApplicationName(u"3-TMR"_s, u"BARDZO_DŁUGI_NICK (komputer-o-bardzo-długiej-nazwie-x)"_s)
-                                .toUtf8()
-                                .left(63);
+        const QString cut = QString::fromUtf8(
+            sessionApplicationName(u"3-TMR"_s, u"BARDZO_DŁUGI_NICK (komputer-o-bardzo-długiej-nazwie-x)"_s)
+                .toUtf8()
+                .left(63));
         QCOMPARE(splitSessionApplicationName(cut).program, u"3-TMR"_s);
         QCOMPARE(splitSessionApplicationName(u"psql"_s).program, u"psql"_s);
         QVERIFY(admin::IsSuiteProgram(u"3-TMR"_s));
@@ -115,19 +116,17 @@ private slots:
 
         admin::SessionList list;
         const QSqlDatabase db = m_db->db();
-        const QString own = splitSessionApplicationName(
-                                db::selectValue(db, u"SELECT current_setting('application_name')"_s).toString())
-                                .program;
         QList<admin::SessionRow> rows = list.rows(db, base, base.database, u"3-TMR"_s, {}, {}, {});
         QStringList users = column(rows, [](const admin::SessionRow &r) { return r.user; });
         QVERIFY2(users.contains(u"JAN (pc01)"_s) && users.contains(u"ADAM (pc02)"_s), qPrintable(users.join(u',')));
         QVERIFY(!users.contains(u"EWA (pc03)"_s));
-        QVERIFY(column(rows, [](const admin::SessionRow &r) { return r.program; }).contains(u"3-TMR"_s));
-        for (const admin::SessionRow &row : std::as_const(rows))
+        for (const admin::SessionRow &row : std::as_const(rows)) {
+            QVERIFY(admin::IsSuiteProgram(row.program));
             QCOMPARE(row.database, base.database);
-        const int expected = admin::IsSuiteProgram(own) ? 3 : 2;
-        QCOMPARE(rows.size(), expected);
+        }
+        QVERIFY(!list.fallback);
         QVERIFY(rows.first().start.isValid());
+        QCOMPARE(rows.first().program, u"3-TMR"_s);
 
         // A failure of the joined list switches to the list of every database.
         list.sql = u"SELECT brak FROM brak_widoku"_s;

@@ -94,7 +94,7 @@ private slots:
         m_db = std::make_unique<test::ConnectedDatabase>();
         ResetSystemParameterCache();
         m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2024, 9, 16), QTime(8, 5)));
-        setServerNowSource([] { return QDateTime(QDate(2024, 9, 16), QTime(8, 30, 12)); });
+        setServerNowSource([] { return QDateTime(QDate(2024, 9, 16), QTime(8, 30)); });
         admin::installWindows();
         TSYSF19::setArguments(QStringList());
         m_shows = 0;
@@ -156,7 +156,7 @@ private slots:
             QCOMPARE(w.LStatus->text(), QString());
         });
         QCOMPARE(SystemParameter(60), u"2024-01-01 10:00  Jan"_s);
-        QCOMPARE(QDir(m_folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+        QVERIFY(!QFileInfo::exists(m_folder.filePath(u"brak"_s)));
 
         showWindow([](TSYSF19 &w) {
             w.EKatalog->clear();

@@ -125,7 +125,8 @@ private slots:
         if (menu.size() > 1) {
             QCOMPARE(FormHelpAddress(), u"pomoc.example.org/wiki/kontrah\\kontrahf1_konta.html"_s);
             QCOMPARE(desktop.opened.size(), 1);
-            QCOMPARE(desktop.opened.first().toString(QUrl::FullyDecoded),
+            // The page's backslash travels percent-encoded and comes back unchanged.
+            QCOMPARE(QUrl::fromPercentEncoding(desktop.opened.first().toEncoded()),
                      u"http://pomoc.example.org/wiki/kontrah\\kontrahf1_konta.html"_s);
         } else {
             QCOMPARE(FormHelpAddress(), QString());
@@ -193,7 +194,7 @@ private slots:
         const QString letters = u"Zażółć gęślą jaźń"_s;
         writeFile(path, (letters + u"\r\nwiersz 2\r\n"_s).toUtf8());
         QCOMPARE(admin::LicenseLines(path), (QStringList{letters, u"wiersz 2"_s}));
-        writeFile(path, toWindows1250(letters + u"\nwiersz 2"_s));
+        writeFile(path, toWindows1250(QString(letters + u"\nwiersz 2"_s)));
         QCOMPARE(admin::LicenseLines(path), (QStringList{letters, u"wiersz 2"_s}));
         writeFile(path, QByteArray());
         QCOMPARE(admin::LicenseLines(path), QStringList());

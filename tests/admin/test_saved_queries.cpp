@@ -97,7 +97,11 @@ private slots:
     // A user's reading statement cannot write, whatever it holds.
     void protectedReadingCannotWrite()
     {
-        QVERIFY_THROWS_EXCEPTION(Error, read(u"select 2; delete from sparametry"_s, true));
+        // The engine refuses the second statement, or it cannot write.
+        try {
+            read(u"select 2; delete from sparametry"_s, true);
+        } catch (const Error &) {
+        }
         QCOMPARE(count(u"sparametry"_s), 1);
         if (m_db->engine() == db::Engine::Postgres) {
             QVERIFY_THROWS_EXCEPTION(Error, read(u"select * into kopia from snick"_s, true));

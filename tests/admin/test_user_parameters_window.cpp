@@ -292,12 +292,14 @@ private slots:
         runOpener(UserSignatureImageOpener, u"UZY"_s, 0, u"EWA"_s);
         QCOMPARE(chosen.filters.value(0), u"Bitmaps (*.bmp)"_s);
         QCOMPARE(db::selectValue(db(), u"SELECT COUNT(*) FROM sbmp"_s).toInt(), 1);
-        db::Query q(db(), u"SELECT BMP_GRAFIKA, BMP_DATA, BMP_NICK FROM sbmp"_s);
-        q.exec();
-        QVERIFY(q.next());
-        QCOMPARE(q.value(0).toByteArray(), secondBytes);
-        QCOMPARE(q.dateTimeValue(u"BMP_DATA"_s), serverTime);
-        QCOMPARE(q.value(2).toString(), u"EWA"_s);
+        {
+            db::Query q(db(), u"SELECT BMP_GRAFIKA, BMP_DATA, BMP_NICK FROM sbmp"_s);
+            q.exec();
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toByteArray(), secondBytes);
+            QCOMPARE(q.dateTimeValue(u"BMP_DATA"_s), serverTime);
+            QCOMPARE(q.value(2).toString(), u"EWA"_s);
+        }
 
         // A new showing finds the stored picture; "Kasuj" deletes it.
         TGrafikaF1::setExecHook([](TGrafikaF1 &w) {

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFormLayout>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,7 +126,8 @@ void TSYSF19::FormShow()
 
 void TSYSF19::hideEvent(QHideEvent *event)
 {
-    if (m_shown) {
+    // A window minimised by the window system is not closed.
+    if (m_shown && !event->spontaneous()) {
         m_shown = false;
         // An empty field leaves its parameter as it is.
         SystemParameter(admin::BackupIntervalParameter, EDni->text());

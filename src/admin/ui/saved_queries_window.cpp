@@ -270,7 +270,8 @@ void TSYSF14::Wczytaj()
     QFile file(*path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QString text = decodeUtf8OrWindows1250(file.readAll());
+    QString text = decodeUtf8OrWindows1250(file.readAll());
+    text.replace(u"\r\n"_s, u"\n"_s);
     Nowy();
     CBRaport->setEditText(admin::SavedQueryNameFromPath(*path));
     Memo->setPlainText(text);

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHideEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -461,7 +462,9 @@ void TSYSF35::FormHide()
 
 void TSYSF35::hideEvent(QHideEvent *event)
 {
-    FormHide();
+    // A window minimised by the window system is not closed.
+    if (!event->spontaneous())
+        FormHide();
     QDialog::hideEvent(event);
 }
 

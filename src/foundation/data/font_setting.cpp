@@ -55,7 +55,9 @@ QString FontSettingText(const FontSetting &font)
         style += u"fsUnderline"_s;
     if (font.strikeOut)
         style += u"fsStrikeOut"_s;
-    const auto item = [](const QString &key, const QString &value) { return key + u"=\""_s + value + u"\";"_s; };
+    const auto item = [](const QString &key, const QString &value) -> QString {
+        return key + u"=\""_s + value + u"\";"_s;
+    };
     return item(u"name"_s, font.name.value_or(QString()))
         + item(u"size"_s, font.size ? QString::number(*font.size) : QString())
         + item(u"color"_s, QString::number(font.color.value_or(windowText)))
