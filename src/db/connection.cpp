@@ -146,7 +146,8 @@ void openSqlite(QSqlDatabase &db, const ConnectionSettings &settings)
     for (const QString &suffix : {QString(), u"-wal"_s, u"-shm"_s})
         restrictToOwner(file + suffix);
     db.setDatabaseName(file);
-    db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT="_s + QString::number(sqliteBusyTimeoutMs));
+    db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT="_s + QString::number(sqliteBusyTimeoutMs)
+                         + (settings.readOnly ? u";QSQLITE_OPEN_READONLY"_s : QString()));
     if (!db.open())
         throw DbError(u"otwarcie bazy danych"_s, db.lastError());
 
@@ -159,7 +160,8 @@ void openSqlite(QSqlDatabase &db, const ConnectionSettings &settings)
         throw DbError(u"otwarcie bazy danych"_s, reason);
 
     execOrThrow(db, u"PRAGMA foreign_keys = ON"_s, u"otwarcie bazy danych"_s);
-    execOrThrow(db, u"PRAGMA journal_mode = WAL"_s, u"otwarcie bazy danych"_s);
+    if (!settings.readOnly)
+        execOrThrow(db, u"PRAGMA journal_mode = WAL"_s, u"otwarcie bazy danych"_s);
 }
 
 void openPostgres(QSqlDatabase &db, const ConnectionSettings &settings)

@@ -27,6 +27,9 @@ struct ConnectionSettings
     QString schema;
     // SQLite: overrides the data folder (TMR_DATA_DIR, else the application data location).
     QString dataFolder;
+    // SQLite: the file is opened read-only (no statement can write through
+    // this connection; its journal mode is left as the file has it).
+    bool readOnly = false;
 
     Engine engine() const;
     // PostgreSQL host and port parsed from the server name (port 0 when none is given).

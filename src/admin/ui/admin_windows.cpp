@@ -1,6 +1,13 @@
 #include "admin/ui/admin_windows.h"
 
+#include "admin/ui/about_window.h"
+#include "admin/ui/backup_window.h"
+#include "admin/ui/image_window.h"
 #include "admin/ui/password_window.h"
+#include "admin/ui/saved_queries_window.h"
+#include "admin/ui/sessions_window.h"
+#include "admin/ui/user_card_window.h"
+#include "admin/ui/user_parameters_window.h"
 #include "admin/ui/users_window.h"
 #include "foundation/login/login_gateway.h"
 #include "foundation/ui/shell/main_window.h"
@@ -15,6 +22,23 @@ void installWindows()
 {
     setOpener<MainWindowActionOpener>(u"Action10"_s, [](TOKNOF &owner) { usersWindow(&owner).ShowModal(); });
     setPasswordChangeOpener([] { passwordWindow().ShowModal(); });
+    setOpener<MainWindowActionOpener>(u"Action11"_s, [](TOKNOF &owner) {
+        userParametersWindow().ShowModal();
+        owner.FollowUserParameters();
+    });
+    setOpener<MainWindowActionOpener>(u"ActZad1"_s, [](TOKNOF &) { backupWindow().ShowModal(); });
+    setOpener<MainWindowActionOpener>(u"Action14"_s, [](TOKNOF &) { backupWindow().KasowanieDanychDemo(); });
+    setOpener<MainWindowActionOpener>(u"ActZad3"_s, [](TOKNOF &) { savedQueriesWindow().ShowModal(); });
+    setOpener<MainWindowActionOpener>(u"Action12"_s, [](TOKNOF &) { sessionsWindow().ShowModal(); });
+    setOpener<MainWindowActionOpener>(u"Action3"_s, [](TOKNOF &) { aboutWindow().ShowModal(); });
+    setOpener(RemindDatabaseBackupHook, std::function<void()>(RemindDatabaseBackup));
+    setOpener(UserSignatureImageOpener, std::function([](const QString &typ, int idn, const QString &nick) {
+                  TGrafikaF1 &window = imageWindow();
+                  window.TYP = typ;
+                  window.IDN = idn;
+                  window.NICK = nick;
+                  window.ShowModal();
+              }));
     // A run without a person (TMR_NONINTERACTIVE) gives up the password
     // change a login may ask for, as it gives up the login window.
     if (!qEnvironmentVariableIsEmpty("TMR_NONINTERACTIVE")) {

@@ -201,6 +201,14 @@ QString sessionApplicationName(const QString &application, const QString &workst
     return application + u'|' + workstation;
 }
 
+SessionApplication splitSessionApplicationName(const QString &applicationName)
+{
+    const qsizetype bar = applicationName.indexOf(u'|');
+    if (bar < 0)
+        return {applicationName, QString()};
+    return {applicationName.left(bar), applicationName.mid(bar + 1)};
+}
+
 QString ConnectionString::toString() const
 {
     Items items;

@@ -44,6 +44,16 @@ QString computerName();
 // tell both apart: "3-TMR|DEMO (komputer)".
 QString sessionApplicationName(const QString &application, const QString &workstation);
 
+// A session's application name split back: the program before the first
+// "|" and the workstation id after it (empty without a "|"). A name the
+// server cut at its length limit keeps its program.
+struct SessionApplication
+{
+    QString program;
+    QString workstation;
+};
+SessionApplication splitSessionApplicationName(const QString &applicationName);
+
 // Connection strings (POLACZENIE's, and wSYSTEM slot 45 through which module
 // libraries connect) are "Key=Value;" items, keys compared without regard to
 // letter case, a value holding ";", a double quote or outer blanks written

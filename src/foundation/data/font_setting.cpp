@@ -43,4 +43,25 @@ std::optional<FontSetting> ParseFontSetting(const QString &setting)
     return font;
 }
 
+QString FontSettingText(const FontSetting &font)
+{
+    constexpr WindowsColor windowText = WindowsColor(0xFF000000u | quint32(SystemColor::WindowText));
+    QString style;
+    if (font.bold)
+        style += u"fsBold"_s;
+    if (font.italic)
+        style += u"fsItalic"_s;
+    if (font.underline)
+        style += u"fsUnderline"_s;
+    if (font.strikeOut)
+        style += u"fsStrikeOut"_s;
+    const auto item = [](const QString &key, const QString &value) -> QString {
+        return key + u"=\""_s + value + u"\";"_s;
+    };
+    return item(u"name"_s, font.name.value_or(QString()))
+        + item(u"size"_s, font.size ? QString::number(*font.size) : QString())
+        + item(u"color"_s, QString::number(font.color.value_or(windowText)))
+        + item(u"style"_s, style);
+}
+
 } // namespace tmr

@@ -34,4 +34,12 @@ struct FontSetting
 // "fsStrikeOut" found anywhere in its value.
 std::optional<FontSetting> ParseFontSetting(const QString &setting);
 
+// Writes a font setting with the four keys in the order name, size, color,
+// style, each key="value"; and the style words "fsBold", "fsItalic",
+// "fsUnderline", "fsStrikeOut" of the styles set, in that order, without
+// separator (empty for a plain font). A missing name or size is written
+// empty; a missing colour as the system's window-text colour, the colour
+// of a font nobody coloured.
+QString FontSettingText(const FontSetting &font);
+
 } // namespace tmr

@@ -228,6 +228,22 @@ TableDef languageTextsTable()
     return t;
 }
 
+// Pictures of records, one per owner: the kind of owner ("UZY" for a
+// user's signature), the owning record's id (0 for a user), the owning user
+// or the user who stored it, the bitmap file's bytes and when it was stored.
+TableDef imagesTable()
+{
+    TableDef t(u"sbmp"_s);
+    t.varchar(u"BMP_TYP"_s, 10)
+        .integer(u"BMP_IDN"_s)
+        .varchar(u"BMP_NICK"_s, 50)
+        .blob(u"BMP_GRAFIKA"_s)
+        .dateTime(u"BMP_DATA"_s)
+        .index({u"BMP_TYP"_s, u"BMP_IDN"_s})
+        .index({u"BMP_TYP"_s, u"BMP_NICK"_s});
+    return t;
+}
+
 } // namespace
 
 void registerSchema()
@@ -246,6 +262,7 @@ void registerSchema()
     c.declare(objectsTable());
     c.declare(objectAttributesTable());
     c.declare(languageTextsTable());
+    c.declare(imagesTable());
 }
 
 } // namespace tmr::foundation

@@ -4,7 +4,8 @@
 // into PAR_NAZWA when a parameter's row is created, and the value a
 // parameter has while it has no row. Entry 0 is the cache's load marker.
 // Parameter 222 (the accounting export folder) has the screen folder as its
-// default, set where the cache is filled.
+// default, and parameter 68 (the backup folder) its folder ARCHIWUM, set
+// where the cache is filled.
 
 namespace tmr {
 

@@ -19,6 +19,7 @@ namespace {
 constexpr int copyLockParameter = 205;
 constexpr qint64 copyLockExemptionBit = 262144;
 constexpr int accountingExportFolderParameter = 222;
+constexpr int backupFolderParameter = 68;
 
 // The process's parameter cache. The main thread fills and writes it; the
 // mutex keeps a worker thread's reads safe.
@@ -113,6 +114,9 @@ QString SystemParameterDefault(int id)
         return {};
     if (id == accountingExportFolderParameter)
         return defaultScreenDirectory();
+    // "C:\KO\ARCHIWUM" of the original: the folder ARCHIWUM of the screen folder.
+    if (id == backupFolderParameter)
+        return pathInFolder(defaultScreenDirectory(), u"ARCHIWUM"_s);
     return QString::fromUtf16(builtInParameters[id].defaultValue);
 }
 

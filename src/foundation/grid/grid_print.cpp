@@ -76,6 +76,13 @@ public:
     {
         m_layout.setPageHeader(pageHeader());
         m_layout.setColumnHeader(columnHeader());
+        if (!m_options.footerText.isEmpty()) {
+            ReportBand footer;
+            footer.height = m_measure.textSize(m_options.footerText, m_font).height() + kPadding;
+            footer.addText(QRectF(0, kPadding, m_layout.bodyWidth(), footer.height - kPadding), m_options.footerText,
+                           m_font, Qt::AlignLeft | Qt::AlignTop);
+            m_layout.setPageFooter(footer);
+        }
         if (!m_options.signature.isEmpty()) {
             ReportFont small = m_font;
             small.pointSize = std::max(5.0, m_font.pointSize - 2);

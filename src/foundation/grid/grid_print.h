@@ -25,6 +25,7 @@ struct GridPrintOptions
     // Page header texts (left, centre, right); "\n" breaks a text's lines.
     QStringList headerTexts;
     QString signature;             // small text at the top of the first page
+    QString footerText;            // left text of every page's footer ("" none)
     PageOrientation orientation = PageOrientation::Portrait;
     PaperSize paper = PaperSize::A4;
     // Per table column (missing entries: none / 2 decimals).

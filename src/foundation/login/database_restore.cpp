@@ -189,8 +189,10 @@ struct ProcessResult
     QString commandLine;
 };
 
+// Runs a PostgreSQL tool without a shell, the password in its environment
+// only. A run that outlives `limitMs` (-1: no limit) is killed and fails.
 ProcessResult runPostgresTool(const QString &tool, const QStringList &arguments,
-                              const db::ConnectionSettings *settings)
+                              const db::ConnectionSettings *settings, int limitMs = -1)
 {
     ProcessResult result;
     const QString program = programPath(tool);
@@ -212,7 +214,12 @@ ProcessResult runPostgresTool(const QString &tool, const QStringList &arguments,
         return result;
     }
     process.closeWriteChannel();
-    process.waitForFinished(-1);
+    if (!process.waitForFinished(limitMs) && process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(-1);
+        result.errors = u"Przekroczono czas wykonania programu "_s + tool + u'.';
+        return result;
+    }
     result.output = QString::fromLocal8Bit(process.readAllStandardOutput());
     result.errors = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
     if (process.exitStatus() == QProcess::NormalExit)
@@ -864,6 +871,45 @@ void WriteSqliteBackup(const QString &databaseFile, const QString &backupFile)
     } catch (...) {
         QFile::remove(part);
         throw;
+    }
+    QFile::remove(backupFile);
+    if (!QFile::rename(part, backupFile)) {
+        QFile::remove(part);
+        throw RestoreError(u"Nie można zapisać pliku "_s + backupFile + u'.');
+    }
+}
+
+void WritePostgresBackup(const db::ConnectionSettings &settings, const QString &backupFile, int limitSeconds)
+{
+    // Written beside the target under another name, so a failed or killed
+    // dump leaves no partial backup and an earlier backup stays until the
+    // new one is complete.
+    const QString part = backupFile + u".part"_s;
+    QFile::remove(part);
+    // The dump holds the users' stored passwords: its owner's only.
+    if (!createPrivateFile(part))
+        throw RestoreError(u"Nie można utworzyć pliku "_s + part + u'.');
+    QStringList arguments{u"--format=custom"_s, u"--no-owner"_s, u"--no-privileges"_s};
+    if (!settings.host().isEmpty())
+        arguments << u"--host"_s << settings.host();
+    if (settings.port() > 0)
+        arguments << u"--port"_s << QString::number(settings.port());
+    if (!settings.osAuthentication && !settings.user.isEmpty())
+        arguments << u"--username"_s << settings.user;
+    if (!settings.schema.isEmpty())
+        arguments << u"--schema"_s << settings.schema;
+    arguments << u"--no-password"_s << u"--file"_s << part << u"--dbname"_s << settings.database;
+    ProcessResult run;
+    try {
+        run = runPostgresTool(u"pg_dump"_s, arguments, &settings, limitSeconds < 0 ? -1 : limitSeconds * 1000);
+    } catch (...) {
+        QFile::remove(part);
+        throw;
+    }
+    if (run.exitCode != 0) {
+        QFile::remove(part);
+        throw RestoreError(run.errors.isEmpty() ? u"Program pg_dump zakończył się błędem."_s : run.errors,
+                           run.commandLine);
     }
     QFile::remove(backupFile);
     if (!QFile::rename(part, backupFile)) {

@@ -72,4 +72,12 @@ void RestoreDatabase(const db::ConnectionSettings &settings, const QString &file
 // only once the new one is complete. Throws RestoreError.
 void WriteSqliteBackup(const QString &databaseFile, const QString &backupFile);
 
+// Writes a backup of a PostgreSQL database: pg_dump in custom format with
+// the settings' host, port, user and database as separate arguments (no
+// shell), the password in the child's environment. The dump goes to a
+// temporary file beside the backup and replaces it only once complete; a
+// failed dump, a missing pg_dump or a run longer than `limitSeconds`
+// (negative: no limit) leaves no file. Throws RestoreError.
+void WritePostgresBackup(const db::ConnectionSettings &settings, const QString &backupFile, int limitSeconds = -1);
+
 } // namespace tmr

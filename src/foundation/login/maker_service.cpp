@@ -18,6 +18,30 @@ const SettingDefinition serviceHostNames{makerServiceKey, u"Serwery", u""};
 const SettingDefinition serviceDomain{makerServiceKey, u"Domena", u""};
 const SettingDefinition serviceMainHostName{makerServiceKey, u"SerwerGlowny", u""};
 const SettingDefinition serviceSupportContact{makerServiceKey, u"Kontakt", u""};
+const SettingDefinition serviceHelpBase{makerServiceKey, u"Pomoc", u""};
+const SettingDefinition serviceSupportMail{makerServiceKey, u"EmailZgloszen", u""};
+const SettingDefinition serviceWebAddress{makerServiceKey, u"WWW", u""};
+
+// The lines of one contact value, separated by "|".
+QStringList contactLines(const QString &valueName)
+{
+    const SettingDefinition definition{makerServiceKey, valueName, u""};
+    QStringList lines;
+    for (const QString &line : readSetting(definition).split(u'|'))
+        lines << line.trimmed();
+    return lines;
+}
+
+MakerContact readContact(const QString &prefix)
+{
+    MakerContact contact;
+    contact.names = contactLines(prefix + u"Nazwa"_s);
+    contact.addresses = contactLines(prefix + u"Adres"_s);
+    contact.phones = contactLines(prefix + u"Telefon"_s);
+    contact.emails = contactLines(prefix + u"Email"_s);
+    contact.webs = contactLines(prefix + u"WWW"_s);
+    return contact;
+}
 
 // A line followed by an empty line.
 void addSpaced(QStringList &lines, const QString &line)
@@ -39,6 +63,11 @@ void LoadMakerService()
     service.domain = readSetting(serviceDomain).trimmed();
     service.mainHostName = readSetting(serviceMainHostName).trimmed();
     service.supportContact = readSetting(serviceSupportContact).trimmed();
+    service.helpBase = readSetting(serviceHelpBase).trimmed();
+    service.supportMail = readSetting(serviceSupportMail).trimmed();
+    service.webAddress = readSetting(serviceWebAddress).trimmed();
+    service.sales = readContact(u"Sprzedaz"_s);
+    service.author = readContact(u"Autor"_s);
     configured() = service;
 }
 

@@ -11,6 +11,17 @@
 
 namespace tmr {
 
+// One contact group of the about window: up to two lines each (a missing
+// line stays empty).
+struct MakerContact
+{
+    QStringList names;
+    QStringList addresses;
+    QStringList phones;
+    QStringList emails;
+    QStringList webs;
+};
+
 // The maker's hosted database service and support contact.
 struct MakerService
 {
@@ -23,12 +34,26 @@ struct MakerService
     QString mainHostName;
     // Web address, e-mail address and telephone number of the support.
     QString supportContact;
+    // The base address of the web help (host and path, without "http://"),
+    // to which a window's help page name is appended.
+    QString helpBase;
+    // The address problem reports from the help menu are mailed to.
+    QString supportMail;
+    // The maker's web address (printed in the saved queries' footer).
+    QString webAddress;
+    // The contact groups of the about window: sales and author.
+    MakerContact sales;
+    MakerContact author;
 };
 
 // The settings file's group of the maker's service and its values: "Serwery"
 // (the host names, separated by ","; ";" also separates them in a quoted
 // value, since the file takes an unquoted ";" for a comment), "Domena",
-// "SerwerGlowny" and "Kontakt"; all empty unless the installation wrote them.
+// "SerwerGlowny" and "Kontakt"; the help base "Pomoc", the problem-report
+// address "EmailZgloszen", the web address "WWW", and the about window's
+// contact lines "SprzedazNazwa", "SprzedazAdres", "SprzedazTelefon",
+// "SprzedazEmail", "SprzedazWWW" and the same five with "Autor" (two lines
+// each, separated by "|"); all empty unless the installation wrote them.
 inline constexpr QStringView makerServiceKey = u"SOFTWARE\\KO\\ORB\\SERWIS";
 
 // Reads the configuration from the settings file (once, at start-up).

@@ -130,23 +130,29 @@ void saveAndOpenUnsent(const MailMessage &message)
 
 // The system's mail handler with a request: the stand-in of the default mail
 // program (MAPI) and of Outlook.
-void sendWithMailHandler(const QStringList &request, const QStringList &attachments)
+bool sendWithMailHandler(const QStringList &request, const QStringList &attachments)
 {
     const QString program = findExecutable(u"xdg-email"_s);
-    if (program.isEmpty() || !startDetached(program, xdgEmailArguments(request, attachments)))
+    if (program.isEmpty() || !startDetached(program, xdgEmailArguments(request, attachments))) {
         showSendError(u"Brak programu pocztowego w systemie (xdg-email)."_s);
+        return false;
+    }
+    return true;
 }
 
-void sendWithThunderbird(const QStringList &request)
+bool sendWithThunderbird(const QStringList &request)
 {
     const QString program = findExecutable(u"thunderbird"_s);
     if (program.isEmpty()) {
         showSendError(shellErrorText(2));
-        return;
+        return false;
     }
     const QStringList arguments{u"-compose"_s, thunderbirdComposeArgument(request)};
-    if (!startDetached(program, arguments, QFileInfo(program).absolutePath()))
+    if (!startDetached(program, arguments, QFileInfo(program).absolutePath())) {
         showSendError(shellErrorText(11));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -370,7 +376,7 @@ QStringList xdgEmailArguments(const QStringList &request, const QStringList &att
     return arguments;
 }
 
-void SendMail(const QStringList &request, bool forceSmtp)
+bool SendMail(const QStringList &request, bool forceSmtp)
 {
     const MailWay way = forceSmtp ? MailWay::Smtp : mailWayFromSetting(UserSetting(UserMailMethod));
     const QString to = requestTo(request);
@@ -380,26 +386,21 @@ void SendMail(const QStringList &request, bool forceSmtp)
 
     switch (way) {
     case MailWay::Outlook:
-        if (to.isEmpty()) {
-            ShowMailDialog(QString(), subject, body, true, false, firstAttachment);
-            return;
-        }
-        sendWithMailHandler(request, requestAttachments(request, outlookLastAttachment, false));
-        return;
+        if (to.isEmpty())
+            return ShowMailDialog(QString(), subject, body, true, false, firstAttachment);
+        return sendWithMailHandler(request, requestAttachments(request, outlookLastAttachment, false));
     case MailWay::Smtp:
         if (!LoadMailServerSettings()) {
             showSendError(u"Brak sdefiniowanych parametrów serewra w parametrach systemu"_s);
-            return;
+            return false;
         }
-        ShowMailDialog(to, subject, body, true, forceSmtp, firstAttachment);
-        return;
+        return ShowMailDialog(to, subject, body, true, forceSmtp, firstAttachment);
     case MailWay::Thunderbird:
-        sendWithThunderbird(request);
-        return;
+        return sendWithThunderbird(request);
     case MailWay::Mapi:
-        sendWithMailHandler(request, requestAttachments(request, mapiAttachmentLimit - 1, true));
-        return;
+        return sendWithMailHandler(request, requestAttachments(request, mapiAttachmentLimit - 1, true));
     }
+    return false;
 }
 
 } // namespace tmr

@@ -135,7 +135,8 @@ QString thunderbirdComposeArgument(const QStringList &request);
 QStringList xdgEmailArguments(const QStringList &request, const QStringList &attachments);
 
 // Sends a request the user's way (SMTP when forced). Failures are shown to
-// the user in boxes captioned "Błąd - wysyłka e-mail"; nothing is returned.
-void SendMail(const QStringList &request, bool forceSmtp = false);
+// the user in boxes captioned "Błąd - wysyłka e-mail". True when the message
+// was sent, or handed to the mail program that sends it.
+bool SendMail(const QStringList &request, bool forceSmtp = false);
 
 } // namespace tmr

@@ -1,5 +1,7 @@
 #include "foundation/text/polish_letters.h"
 
+#include <QStringDecoder>
+
 #include <array>
 
 namespace tmr {
@@ -106,6 +108,17 @@ QString fromWindows1250(const QByteArray &bytes)
             result += QChar(QChar::ReplacementCharacter);
     }
     return result;
+}
+
+QString decodeUtf8OrWindows1250(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return fromWindows1250(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
 }
 
 } // namespace tmr

@@ -32,5 +32,8 @@ QByteArray RecodePolishLetters(const QByteArray &text, int code);
 QByteArray toWindows1250(QStringView text);
 // A Windows-1250 text read back (the five unassigned bytes become U+FFFD).
 QString fromWindows1250(const QByteArray &bytes);
+// A text file's bytes as text: UTF-8 when they are valid UTF-8 (a leading
+// byte-order mark dropped), Windows-1250 otherwise.
+QString decodeUtf8OrWindows1250(const QByteArray &bytes);
 
 } // namespace tmr

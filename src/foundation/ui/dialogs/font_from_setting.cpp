@@ -37,6 +37,19 @@ void ApplyFontSetting(const FontSetting &setting, QFont &font, QColor *color)
         *color = toQColor(*setting.color);
 }
 
+QString FontSettingTextOf(const QFont &font, std::optional<WindowsColor> color)
+{
+    FontSetting setting;
+    setting.name = font.family();
+    setting.size = font.pointSize();
+    setting.color = color;
+    setting.bold = font.bold();
+    setting.italic = font.italic();
+    setting.underline = font.underline();
+    setting.strikeOut = font.strikeOut();
+    return FontSettingText(setting);
+}
+
 QFont FontFromSettingText(QFont font, const QString &setting, QColor *color)
 {
     if (const std::optional<FontSetting> parsed = ParseFontSetting(setting))

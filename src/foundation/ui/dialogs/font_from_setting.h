@@ -3,9 +3,13 @@
 // Fonts of the program's lists from the font setting (user setting 9, "Font
 // dla skorowidzów"); the setting's text is read by foundation/font_setting.h.
 
+#include "foundation/text/colors.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -16,6 +20,10 @@ struct FontSetting;
 // Applies a parsed setting: name, size (points above 0) and style to the
 // font, and the colour, when the setting has one, to *color.
 void ApplyFontSetting(const FontSetting &setting, QFont &font, QColor *color = nullptr);
+
+// The setting text describing a font and a stored colour (user setting 9
+// as the user parameters window writes it).
+QString FontSettingTextOf(const QFont &font, std::optional<WindowsColor> color);
 
 // The font with a setting text applied (an empty setting leaves it as it is);
 // the setting's colour, when it has one, goes to *color.

@@ -1,0 +1,140 @@
+#include "admin/database_backup.h"
+
+#include "db/transaction.h"
+#include "foundation/data/registry_settings.h"
+#include "foundation/login/database_restore.h"
+#include "foundation/text/progress.h"
+#include "foundation/text/text_helpers.h"
+#include "platform/error.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace tmr::admin {
+
+namespace {
+
+constexpr int repairedInterval = 7;
+
+} // namespace
+
+QString BackupFileName(const QString &database, const QDateTime &workstationTime)
+{
+    return database + workstationTime.toString(u"yyyyMMddhhmm"_s) + u".BAK"_s;
+}
+
+QString BackupFolder(const QString &stored, const QStringList &arguments)
+{
+    QString folder = stored;
+    for (const QString &argument : arguments)
+        if (argument.left(8).compare(u"katalog="_s, Qt::CaseInsensitive) == 0)
+            folder = argument.mid(8);
+    return folder;
+}
+
+QString BackupPath(const QString &folder, const QString &fileName)
+{
+    // A folder typed the original's way ends with "\" already.
+    if (folder.endsWith(u'\\'))
+        return folder + fileName;
+    return pathInFolder(folder, fileName);
+}
+
+void WriteDatabaseBackup(const db::ConnectionSettings &settings, const QString &path, int limitSeconds)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    // One level only: a missing parent is a failure, as on the original.
+    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
+        throw Error(u"Nie można utworzyć katalogu "_s + folder + u'.');
+    if (settings.engine() == db::Engine::Sqlite)
+        WriteSqliteBackup(db::databaseFile(settings), path);
+    else
+        WritePostgresBackup(settings, path, limitSeconds);
+}
+
+QString LastBackupText(const QDateTime &serverTime, const QString &fullName)
+{
+    return serverTime.toString(u"yyyy-MM-dd hh:mm"_s) + u"  "_s + fullName;
+}
+
+BackupReminderCheck CheckBackupReminder(const QString &interval, const QString &lastBackup, const QDateTime &serverNow)
+{
+    BackupReminderCheck check;
+    if (interval.isEmpty())
+        return check;
+    int days = repairedInterval;
+    if (const std::optional<int> read = ReadInteger(interval))
+        days = quint16(*read);
+    else
+        check.repairInterval = true;
+    if (days == 0)
+        return check;
+    if (lastBackup.isEmpty()) {
+        check.due = true;
+        return check;
+    }
+    const auto part = [&lastBackup](int from, int length) { return ReadInteger(lastBackup.mid(from - 1, length)); };
+    const std::optional<int> year = part(1, 4), month = part(6, 2), day = part(9, 2), hour = part(12, 2),
+                             minute = part(15, 2);
+    const QDateTime last = year && month && day && hour && minute
+                               ? QDateTime(QDate(*year, *month, *day), QTime(*hour, *minute))
+                               : QDateTime();
+    check.due = !last.isValid() || serverNow > last.addDays(days);
+    return check;
+}
+
+QStringList DataResetStatements()
+{
+    return {
+        u"DELETE FROM vrokp"_s,
+        u"DELETE FROM vrok"_s,
+        u"DELETE FROM hpozycje"_s,
+        u"DELETE FROM hglowka"_s,
+        u"DELETE FROM hkart"_s,
+        u"DELETE FROM htowary"_s,
+        u"DELETE FROM zkal"_s,
+        u"DELETE FROM zlistas"_s,
+        u"DELETE FROM zprze"_s,
+        u"DELETE FROM zumowy"_s,
+        u"DELETE FROM zlista"_s,
+        u"DELETE FROM zlistag"_s,
+        u"DELETE FROM ztmr"_s,
+        // The own companies stay, with their footer rows.
+        u"DELETE FROM hkontrah WHERE NOT ( KON_TYP IN ( 'F', 'Z' ) )"_s,
+        u"DELETE FROM zkdekret"_s,
+        // The registers' posting schemes (zkdekrets) stay with the registers.
+        QString(),
+        u"DELETE FROM zpod"_s,
+        u"DELETE FROM zksumy"_s,
+        u"DELETE FROM zkpir"_s,
+        u"DELETE FROM pbaza"_s,
+        u"DELETE FROM pdok"_s,
+        u"DELETE FROM wdok"_s,
+        u"DELETE FROM winwpoz"_s,
+        u"DELETE FROM winw"_s,
+        u"DELETE FROM wkart"_s,
+        u"DELETE FROM wpomiar"_s,
+        u"DELETE FROM wszablon"_s,
+        u"DELETE FROM wunikod"_s,
+        u"DELETE FROM zstwa"_s,
+        u"DELETE FROM zstwd"_s,
+        u"DELETE FROM zstw"_s,
+    };
+}
+
+void ResetBusinessData(const QSqlDatabase &db, Progress &progress)
+{
+    const QStringList statements = DataResetStatements();
+    ProgressRun run(progress, u"Kasowanie danych"_s, int(statements.size()), false);
+    db::Transaction transaction(db);
+    for (const QString &statement : statements) {
+        run.step();
+        if (!statement.isEmpty())
+            db::execIgnoringError(db, statement);
+    }
+    transaction.commit();
+}
+
+} // namespace tmr::admin

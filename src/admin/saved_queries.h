@@ -1,0 +1,98 @@
+#pragma once
+
+// Rules of the saved SQL queries window TSYSF14 ("Zapytania SQL"): users'
+// statements kept as dictionary rows of kind 500, their ":name" parameters,
+// and how a statement runs. A reading statement (its first line starts with
+// "s" or "S") runs for everybody who can open the window; for a user who is
+// no administrator it runs where it cannot write. Any other statement is an
+// update, run for administrators only. A statement reaches the engine as
+// typed, as one prepared statement; only its markers become bound values.
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+namespace tmr::db {
+struct ConnectionSettings;
+}
+
+namespace tmr::admin {
+
+inline constexpr int SavedQueryKind = 500;
+// The name's width and how many parameter entries the window offers.
+inline constexpr int SavedQueryNameLength = 50;
+inline constexpr int SavedQueryParameterCount = 5;
+
+// The memo's template: "SELECT *", "", "FROM", "", "WHERE".
+QString SavedQueryTemplate();
+
+// ---- the stored text
+// The text as stored: line breaks "\r\n", cut into the pieces of SLO_PAR1 to
+// SLO_PAR8 by the columns' widths (1950 characters in all; the rest is lost).
+QStringList SplitSavedText(const QString &text);
+// The pieces joined, line breaks back to "\n" ("\r\n" and "\n" accepted).
+QString JoinSavedText(const QStringList &pieces);
+
+// One saved statement in the list.
+struct SavedQuery
+{
+    int id = 0;
+    QString name;
+};
+// The saved statements by name. Throws DbError.
+QList<SavedQuery> SavedQueries(const QSqlDatabase &db);
+// The text of a saved statement. Throws DbError.
+QString SavedQueryText(const QSqlDatabase &db, int id);
+// Stores a statement: a new row for id 0, otherwise the row of the id; the
+// name cut to 50 characters. Returns the row's id. Throws DbError.
+int SaveQuery(const QSqlDatabase &db, int id, const QString &name, const QString &text);
+// Deletes a saved statement; an error is ignored.
+void DeleteQuery(const QSqlDatabase &db, int id);
+
+// ---- classification and parameters
+// The first line without its blanks starts with "s" or "S".
+bool IsReadingStatement(const QString &text);
+
+// The names of the ":name" markers in order of first appearance, skipping
+// quoted text, quoted names, comments and PostgreSQL's "::" casts.
+QStringList QueryParameters(const QString &text);
+
+// A statement ready for the engine: every marker replaced by a positional
+// "?", the values in the order of the markers.
+struct BoundStatement
+{
+    QString sql;
+    QList<QVariant> values;
+};
+// The values of the first five names are the entries' texts; a marker of
+// any later name is bound NULL.
+BoundStatement BindQueryParameters(const QString &text, const QStringList &entries);
+
+// ---- running
+// What a reading statement gave: its column names and rows.
+struct QueryResult
+{
+    QStringList columns;
+    QList<QList<QVariant>> rows;
+};
+
+// Runs a reading statement and fetches all its rows. With `protect` it
+// cannot write: on PostgreSQL inside a READ ONLY transaction rolled back
+// after the fetch; on SQLite on a second connection of `settings` opened
+// read-only. Throws DbError.
+QueryResult RunReadingStatement(const QSqlDatabase &db, const db::ConnectionSettings &settings,
+                                const BoundStatement &statement, bool protect);
+
+// Runs an update statement. Throws DbError.
+void RunUpdateStatement(const QSqlDatabase &db, const BoundStatement &statement);
+
+// ---- "Wczytaj"
+// The name of a statement read from a file: the path without its last four
+// characters, after its last "/" or "\", at most 50 characters.
+QString SavedQueryNameFromPath(const QString &path);
+
+} // namespace tmr::admin

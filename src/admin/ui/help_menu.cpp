@@ -1,0 +1,198 @@
+#include "admin/ui/help_menu.h"
+
+#include "foundation/data/user_settings.h"
+#include "foundation/login/maker_service.h"
+#include "foundation/mail/send_mail.h"
+#include "foundation/records/records.h"
+#include "platform/desktop_services.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tmr {
+
+namespace {
+
+struct HelpState
+{
+    QString address;
+    QString description;
+};
+
+HelpState &helpState()
+{
+    static HelpState state;
+    return state;
+}
+
+HelpMenuHook &menuHook()
+{
+    static HelpMenuHook hook;
+    return hook;
+}
+
+THELPF::ExecHook &execHook()
+{
+    static THELPF::ExecHook hook;
+    return hook;
+}
+
+// A new report window for each report, freed when it closes.
+void showProblemReport()
+{
+    THELPF report;
+    report.ShowModal();
+}
+
+} // namespace
+
+QString FormHelpAddress()
+{
+    return helpState().address;
+}
+
+QString FormHelpDescription()
+{
+    return helpState().description;
+}
+
+void setHelpMenuHook(HelpMenuHook hook)
+{
+    menuHook() = std::move(hook);
+}
+
+void InstallFormHelpKey(QWidget *window)
+{
+    auto *key = new QShortcut(QKeySequence(Qt::Key_F1), window);
+    key->setContext(Qt::WindowShortcut);
+    QObject::connect(key, &QShortcut::activated, window, [window] { ShowFormHelpMenu(window); });
+}
+
+void ShowFormHelpMenu(QWidget *window)
+{
+    const QString page = window->property(FormHelpFileProperty).toString();
+    const QString base = makerService().helpBase;
+    // Without a base a bare page path is no address.
+    helpState().address = page.isEmpty() || base.isEmpty() ? QString() : base + page;
+    helpState().description = window->objectName() + u' ' + window->windowTitle();
+
+    QMenu menu;
+    if (!helpState().address.isEmpty()) {
+        QAction *help = menu.addAction(u"Wyświetl pomocnik"_s);
+        help->setData(1);
+        QObject::connect(help, &QAction::triggered, [] {
+            // Handed over as it stands: the page keeps its backslashes.
+            openUrl(QUrl(u"http://"_s + helpState().address, QUrl::TolerantMode));
+        });
+    }
+    QAction *report = menu.addAction(u"Zgłoś problem, uwagę, rozszerzenie."_s);
+    report->setData(2);
+    QObject::connect(report, &QAction::triggered, [] { showProblemReport(); });
+    if (menuHook()) {
+        if (QAction *chosen = menuHook()(menu))
+            chosen->trigger();
+        return;
+    }
+    menu.exec(QCursor::pos());
+}
+
+THELPF::THELPF(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(u"THELPF"_s);
+    setWindowTitle(u"Zgloszenie problemu"_s);
+    QFont tahoma(u"Tahoma"_s);
+    tahoma.setPointSize(8);
+    setFont(tahoma);
+
+    auto *top = new QLabel(u"Treść problemu, wniosku : "_s, this);
+    top->setFixedHeight(35);
+    Memo = new QPlainTextEdit(this);
+    Memo->setObjectName(u"Memo"_s);
+
+    auto *bottom = new QWidget(this);
+    bottom->setFixedHeight(126);
+    auto *lines = new QVBoxLayout;
+    for (int i = 0; i < 6; ++i) {
+        auto *label = new QLabel(bottom);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        Linie.append(label);
+        lines->addWidget(label);
+    }
+    BWyslij = new QPushButton(u"Wyślij"_s, bottom);
+    BWyslij->setObjectName(u"BWyslij"_s);
+    BWyslij->setFixedSize(75, 115);
+    connect(BWyslij, &QPushButton::clicked, this, &THELPF::Wyslij);
+    auto *bottomLayout = new QHBoxLayout(bottom);
+    bottomLayout->addLayout(lines, 1);
+    bottomLayout->addWidget(BWyslij, 0, Qt::AlignTop | Qt::AlignRight);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(top);
+    layout->addWidget(Memo, 1);
+    layout->addWidget(bottom);
+    resize(397, 390);
+}
+
+void THELPF::setExecHook(ExecHook hook)
+{
+    execHook() = std::move(hook);
+}
+
+QStringList THELPF::contextLines() const
+{
+    QStringList texts;
+    for (const QLabel *label : Linie)
+        texts.append(label->text());
+    return texts;
+}
+
+int THELPF::ShowModal()
+{
+    const QStringList texts = {
+        u"Formularz: "_s + FormHelpDescription(),
+        u"Firma: "_s + wSYSTEM[5],
+        u"Baza danych: "_s + wSYSTEM[3] + u" / "_s + wSYSTEM[4],
+        u"Użytkownik: "_s + wSYSTEM[6] + u" ("_s + wSYSTEM[2] + u')',
+        u"Uprawnienia: UPS "_s + wSYSTEM[1] + u" / UP "_s + wSYSTEM[0],
+        u"Program: "_s + wSYSTEM[8],
+    };
+    for (int i = 0; i < Linie.size(); ++i)
+        Linie[i]->setText(texts[i]);
+    BWyslij->setVisible(!makerService().supportMail.isEmpty());
+    if (execHook()) {
+        setResult(0);
+        show();
+        const int result = execHook()(*this);
+        hide();
+        return result;
+    }
+    return exec();
+}
+
+void THELPF::Wyslij()
+{
+    const QString address = makerService().supportMail;
+    if (address.isEmpty())
+        return;
+    const QString text = Memo->toPlainText() + u"\n\n"_s + contextLines().join(u'\n');
+    QString body = text;
+    // The program's own SMTP sends the body as HTML.
+    if (mailWayFromSetting(UserSetting(UserMailMethod)) == MailWay::Smtp)
+        body = u"<pre>"_s + text.toHtmlEscaped() + u"</pre>"_s;
+    const QStringList request{u"to="_s + address, u"subject=Zgłoszenie problemu: "_s + FormHelpDescription(),
+                              u"body="_s + body};
+    if (SendMail(request))
+        accept();
+}
+
+} // namespace tmr

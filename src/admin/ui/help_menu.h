@@ -1,0 +1,73 @@
+#pragma once
+
+// The help of a window: F1 pops a menu with the window's page of the
+// maker's web help and the problem report THELPF ("Zgloszenie problemu").
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+namespace tmr {
+
+// The dynamic property holding a window's help page, a path relative to the
+// help base ("kontrah\kontrahf1_konta.html"); empty or missing: no page.
+inline constexpr char FormHelpFileProperty[] = "HelpFile";
+
+// The help request of a window (its F1): keeps the help address (the help
+// base + the page, unchanged; empty without a page or a base) and the
+// window description (object name + " " + caption), then pops the menu at
+// the mouse pointer: "Wyświetl pomocnik" (tag 1, only with an address)
+// opens "http://" + address; "Zgłoś problem, uwagę, rozszerzenie." (tag 2)
+// shows a new THELPF modally.
+void ShowFormHelpMenu(QWidget *window);
+
+// Routes the window's help key (F1) to ShowFormHelpMenu, so no other help
+// opens.
+void InstallFormHelpKey(QWidget *window);
+
+// What the last request kept.
+QString FormHelpAddress();
+QString FormHelpDescription();
+
+// Replaces the menu's loop (tests): called with the built menu, returns the
+// chosen action or nullptr.
+using HelpMenuHook = std::function<QAction *(QMenu &)>;
+void setHelpMenuHook(HelpMenuHook hook);
+
+// THELPF: the problem report, created for one report and freed on close.
+class THELPF : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit THELPF(QWidget *parent = nullptr);
+
+    QPlainTextEdit *Memo;       // the problem's text
+    QList<QLabel *> Linie;      // the six context lines
+    QPushButton *BWyslij;       // hidden without a support address
+
+    // The six context lines as shown.
+    QStringList contextLines() const;
+
+    // Fills the labels, then the modal loop (or the installed hook).
+    int ShowModal();
+
+    using ExecHook = std::function<int(THELPF &)>;
+    static void setExecHook(ExecHook hook);
+
+public slots:
+    // Mails the text and the context lines to the support address the
+    // user's way; the window closes after a successful send.
+    void Wyslij();
+};
+
+} // namespace tmr

@@ -1,0 +1,386 @@
+#include "admin/ui/saved_queries_window.h"
+
+#include "admin/saved_queries.h"
+#include "foundation/data/data_module.h"
+#include "foundation/data/query_errors.h"
+#include "foundation/data/rights.h"
+#include "foundation/grid/grid_print.h"
+#include "foundation/login/maker_service.h"
+#include "foundation/print/print_table.h"
+#include "foundation/records/records.h"
+#include "foundation/text/polish_letters.h"
+#include "foundation/text/text_helpers.h"
+#include "foundation/ui/dialogs/file_dialogs.h"
+#include "foundation/ui/grid/grid_export_view.h"
+#include "foundation/ui/print/report_preview.h"
+#include "foundation/ui/print/report_renderer.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tmr {
+
+namespace {
+
+TSYSF14::ExecHook &execHook()
+{
+    static TSYSF14::ExecHook hook;
+    return hook;
+}
+
+QPushButton *button(const QString &name, const QString &caption, const QString &color, QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    if (!color.isEmpty())
+        b->setStyleSheet(u"background-color: "_s + color + u';');
+    return b;
+}
+
+} // namespace
+
+TSYSF14::TSYSF14(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(u"TSYSF14"_s);
+    setWindowTitle(u"Zapytania SQL"_s);
+    resize(776, 442);
+
+    CBRaport = new QComboBox(this);
+    CBRaport->setObjectName(u"CBRaport"_s);
+    CBRaport->setEditable(true);
+    CBRaport->setCompleter(nullptr);
+    CBRaport->setInsertPolicy(QComboBox::NoInsert);
+    CBRaport->setMinimumWidth(300);
+    BNowy = button(u"BNowy"_s, u"Nowy"_s, {}, this);
+    BZapisz = button(u"BZapisz"_s, u"Zapisz"_s, {}, this);
+    BKasuj = button(u"BKasuj"_s, u"Kasuj"_s, u"red"_s, this);
+    BWczytaj = button(u"BWczytaj"_s, u"Wczytaj"_s, u"lime"_s, this);
+    Memo = new QPlainTextEdit(this);
+    Memo->setObjectName(u"Memo"_s);
+    Memo->setFixedWidth(464);
+    Memo->installEventFilter(this);
+    BWykonaj = button(u"BWykonaj"_s, u"Wykonaj"_s, u"yellow"_s, this);
+    BDrukuj = button(u"BDrukuj"_s, u"Drukuj"_s, {}, this);
+    BExport = button(u"BExport"_s, u"Export"_s, {}, this);
+    auto *parameters = new QGridLayout;
+    for (int i = 0; i < admin::SavedQueryParameterCount; ++i) {
+        auto *label = new QLabel(this);
+        auto *entry = new QLineEdit(this);
+        entry->setObjectName(u"EParametr"_s + QString::number(i + 1));
+        label->setVisible(false);
+        entry->setVisible(false);
+        LParametr.append(label);
+        EParametr.append(entry);
+        parameters->addWidget(label, i, 0);
+        parameters->addWidget(entry, i, 1);
+    }
+    Wynik = new QStandardItemModel(this);
+    Grid = new QTableView(this);
+    Grid->setObjectName(u"Grid"_s);
+    Grid->setModel(Wynik);
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Grid->setSortingEnabled(true);
+    Grid->horizontalHeader()->setSortIndicatorShown(true);
+    Grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+
+    connect(BNowy, &QPushButton::clicked, this, &TSYSF14::Nowy);
+    connect(BZapisz, &QPushButton::clicked, this, &TSYSF14::Zapisz);
+    connect(BKasuj, &QPushButton::clicked, this, &TSYSF14::Kasuj);
+    connect(BWczytaj, &QPushButton::clicked, this, &TSYSF14::Wczytaj);
+    connect(BWykonaj, &QPushButton::clicked, this, &TSYSF14::Wykonaj);
+    connect(BDrukuj, &QPushButton::clicked, this, &TSYSF14::Drukuj);
+    connect(BExport, &QPushButton::clicked, this, &TSYSF14::Export);
+    connect(CBRaport, &QComboBox::activated, this, &TSYSF14::chooseItem);
+    connect(Grid->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this] { narrowColumns(); });
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(u"Raport :"_s, this));
+    top->addWidget(CBRaport, 1);
+    for (QPushButton *b : {BNowy, BZapisz, BKasuj, BWczytaj})
+        top->addWidget(b);
+    auto *actions = new QVBoxLayout;
+    for (QPushButton *b : {BWykonaj, BDrukuj, BExport})
+        actions->addWidget(b);
+    actions->addStretch();
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(Memo);
+    middle->addLayout(actions);
+    middle->addLayout(parameters, 1);
+    auto *panel = new QWidget(this);
+    panel->setFixedHeight(105);
+    panel->setLayout(middle);
+    middle->setContentsMargins(0, 0, 0, 0);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(panel);
+    layout->addWidget(Grid, 1);
+
+    showPreview = [this](const ReportDocument &document) { previewReport(document, this); };
+}
+
+void TSYSF14::setExecHook(ExecHook hook)
+{
+    execHook() = std::move(hook);
+}
+
+int TSYSF14::ShowModal()
+{
+    FormShow();
+    int result = 0;
+    if (execHook()) {
+        setResult(0);
+        show();
+        result = execHook()(*this);
+        hide();
+    } else {
+        result = exec();
+    }
+    return result;
+}
+
+void TSYSF14::FormShow()
+{
+    setWindowTitle(ServiceCaption(u"Zapytania SQL"_s, objectName()));
+    loadList(0);
+}
+
+void TSYSF14::hideEvent(QHideEvent *event)
+{
+    Wynik->clear();
+    QDialog::hideEvent(event);
+}
+
+bool TSYSF14::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Memo && event->type() == QEvent::FocusOut)
+        OdswiezParametry();
+    return QDialog::eventFilter(watched, event);
+}
+
+int TSYSF14::selectedId() const
+{
+    const int index = CBRaport->currentIndex();
+    // A typed name that differs from the item's leaves no item selected.
+    if (index < 0 || CBRaport->itemText(index) != CBRaport->currentText())
+        return 0;
+    return CBRaport->itemData(index).toInt();
+}
+
+void TSYSF14::loadList(int id)
+{
+    CBRaport->clear();
+    int found = -1;
+    try {
+        const QList<admin::SavedQuery> list = admin::SavedQueries(dataModule().POLACZENIE());
+        for (const admin::SavedQuery &query : list) {
+            if (query.id == id && id != 0)
+                found = CBRaport->count();
+            CBRaport->addItem(query.name, query.id);
+        }
+    } catch (...) {
+        reportCurrentException();
+    }
+    if (found >= 0) {
+        CBRaport->setCurrentIndex(found);
+    } else {
+        CBRaport->setCurrentIndex(-1);
+        CBRaport->setEditText(QString());
+        Memo->setPlainText(admin::SavedQueryTemplate());
+    }
+    OdswiezParametry();
+}
+
+void TSYSF14::chooseItem(int index)
+{
+    if (index < 0)
+        return;
+    try {
+        Memo->setPlainText(admin::SavedQueryText(dataModule().POLACZENIE(), CBRaport->itemData(index).toInt()));
+    } catch (...) {
+        reportCurrentException();
+    }
+    OdswiezParametry();
+}
+
+void TSYSF14::OdswiezParametry()
+{
+    const QStringList names = admin::QueryParameters(Memo->toPlainText());
+    for (int i = 0; i < admin::SavedQueryParameterCount; ++i) {
+        const bool used = i < names.size();
+        LParametr[i]->setVisible(used);
+        EParametr[i]->setVisible(used);
+        LParametr[i]->setText(used ? names[i] : QString());
+        EParametr[i]->clear();
+    }
+}
+
+void TSYSF14::Nowy()
+{
+    CBRaport->setCurrentIndex(-1);
+    CBRaport->setEditText(u"Nowy"_s);
+    Memo->setPlainText(admin::SavedQueryTemplate());
+}
+
+void TSYSF14::Zapisz()
+{
+    try {
+        const int id = admin::SaveQuery(dataModule().POLACZENIE(), selectedId(), CBRaport->currentText(),
+                                        Memo->toPlainText());
+        loadList(id);
+    } catch (...) {
+        ReportWriteError(WriteAction::Save, u"zapytania"_s);
+    }
+}
+
+void TSYSF14::Kasuj()
+{
+    const int id = selectedId();
+    if (id == 0 || !ask(u"Czy skasować zapytanie ?"_s))
+        return;
+    admin::DeleteQuery(dataModule().POLACZENIE(), id);
+    loadList(0);
+}
+
+void TSYSF14::Wczytaj()
+{
+    const std::optional<QString> path =
+        askOpenFileName(this, {u"Wczytanie pliku raportu"_s, QString(), u"SQL (*.sql)"_s, u"sql"_s});
+    if (!path)
+        return;
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QString text = decodeUtf8OrWindows1250(file.readAll());
+    text.replace(u"\r\n"_s, u"\n"_s);
+    Nowy();
+    CBRaport->setEditText(admin::SavedQueryNameFromPath(*path));
+    Memo->setPlainText(text);
+    Zapisz();
+    OdswiezParametry();
+}
+
+void TSYSF14::Wykonaj()
+{
+    const QString text = Memo->toPlainText();
+    QStringList entries;
+    for (const QLineEdit *entry : std::as_const(EParametr))
+        entries.append(entry->text());
+    const admin::BoundStatement statement = admin::BindQueryParameters(text, entries);
+    const TDANE &data = dataModule();
+    try {
+        if (admin::IsReadingStatement(text)) {
+            const admin::QueryResult result =
+                admin::RunReadingStatement(data.POLACZENIE(), data.settings(), statement, !IsAdministrator());
+            Wynik->clear();
+            Grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+            Wynik->setHorizontalHeaderLabels(result.columns);
+            for (const QList<QVariant> &row : result.rows) {
+                QList<QStandardItem *> items;
+                for (const QVariant &value : row) {
+                    auto *item = new QStandardItem;
+                    item->setData(value, Qt::DisplayRole);
+                    items.append(item);
+                }
+                Wynik->appendRow(items);
+            }
+            Grid->resizeColumnsToContents();
+            narrowColumns();
+            return;
+        }
+        if (!IsAdministrator()) {
+            info(u"Wykryto zapytanie typu aktualizacji.\rBrak uprawnień do jego wykonania."_s);
+            return;
+        }
+        info(u"Wykryto zapytanie typu aktualizacji.\rJeśli nie wystapi błąd zapytanie zostało zrealizowane poprawnie."_s);
+        admin::RunUpdateStatement(data.POLACZENIE(), statement);
+    } catch (...) {
+        reportCurrentException();
+    }
+}
+
+void TSYSF14::narrowColumns()
+{
+    for (int c = 0; c < Wynik->columnCount(); ++c)
+        if (Grid->columnWidth(c) > MaxColumnWidth)
+            Grid->setColumnWidth(c, MaxColumnWidth);
+}
+
+ReportDocument TSYSF14::buildPrint() const
+{
+    PrintTable table;
+    QHeaderView *header = Grid->horizontalHeader();
+    QList<int> columns;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int c = header->logicalIndex(visual);
+        if (header->isSectionHidden(c))
+            continue;
+        columns.append(c);
+        PrintTableColumn column;
+        column.caption = Wynik->headerData(c, Qt::Horizontal).toString();
+        column.field = column.caption;
+        column.pixelWidth = Grid->columnWidth(c);
+        table.columns.append(column);
+    }
+    for (int r = 0; r < Wynik->rowCount(); ++r) {
+        QStringList texts;
+        QVariantList values;
+        for (const int c : std::as_const(columns)) {
+            const QModelIndex index = Wynik->index(r, c);
+            texts.append(index.data(Qt::DisplayRole).toString());
+            values.append(index.data(Qt::DisplayRole));
+        }
+        table.rows.append(texts);
+        table.values.append(values);
+    }
+    GridPrintOptions options;
+    options.title = CBRaport->currentText();
+    options.headerTexts = {u"Program : "_s + wSYSTEM[23], u"Data : "_s + workstationToday().toString(u"yyyy-MM-dd"_s)};
+    const QString web = makerService().webAddress;
+    if (!web.isEmpty())
+        options.footerText = u"ORB - "_s + web.toUpper();
+    ReportDocument document = buildGridPrint(table, options, QtTextMeasure());
+    document.title = u"ORB"_s;
+    return document;
+}
+
+void TSYSF14::Drukuj()
+{
+    showPreview(buildPrint());
+}
+
+void TSYSF14::Export()
+{
+    ExportGridToExcel(Grid, false);
+}
+
+TSYSF14 &savedQueriesWindow()
+{
+    static QPointer<TSYSF14> form;
+    if (!form) {
+        form = new TSYSF14;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
+    }
+    return *form;
+}
+
+} // namespace tmr

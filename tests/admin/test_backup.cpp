@@ -1,0 +1,195 @@
+#include "test_main.h"
+#include "test_database.h"
+
+#include "admin/database_backup.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "foundation/data/row_insert.h"
+#include "foundation/login/database_restore.h"
+#include "platform/clock.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using namespace tmr;
+
+// The backup rules: the file's name and folder, the reminder's arithmetic,
+// backups that restore on both engines, and failures that leave no file.
+class BackupTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::ConnectedDatabase> m_db;
+    QTemporaryDir m_folder;
+
+    QSqlDatabase db() const { return m_db->db(); }
+
+    static int count(const QSqlDatabase &db, const QString &table)
+    {
+        return db::selectValue(db, u"SELECT COUNT(*) FROM "_s + table).toInt();
+    }
+
+    // The files of a folder.
+    static QStringList files(const QString &folder)
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+private slots:
+    void init() { m_db = std::make_unique<test::ConnectedDatabase>(); }
+    void cleanup() { m_db.reset(); }
+
+    void fileNameAndPath()
+    {
+        FixedClock clock(QDateTime(QDate(2024, 9, 16), QTime(8, 5, 59)));
+        const QString name = admin::BackupFileName(u"PLACE"_s, workstationNow());
+        QCOMPARE(name, u"PLACE202409160805.BAK"_s);
+        QCOMPARE(admin::BackupPath(u"/var/kopie"_s, name), u"/var/kopie/PLACE202409160805.BAK"_s);
+        QCOMPARE(admin::BackupPath(u"/var/kopie/"_s, name), u"/var/kopie/PLACE202409160805.BAK"_s);
+        QCOMPARE(admin::BackupPath(u"C:\\KO\\"_s, name), u"C:\\KO\\PLACE202409160805.BAK"_s);
+    }
+
+    void folderFromArguments()
+    {
+        QCOMPARE(admin::BackupFolder(u"/srv/a"_s, {}), u"/srv/a"_s);
+        QCOMPARE(admin::BackupFolder(u"/srv/a"_s, {u"KATALOG=/mnt/x"_s, u"-v"_s, u"Katalog=/mnt/y"_s}), u"/mnt/y"_s);
+        QCOMPARE(admin::BackupFolder(u"/srv/a"_s, {u"katalog"_s, u"xkatalog=/b"_s}), u"/srv/a"_s);
+    }
+
+    void reminder_data()
+    {
+        QTest::addColumn<QString>("interval");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<bool>("due");
+        QTest::addColumn<bool>("repair");
+        QTest::newRow("off") << u"0"_s << u""_s << false << false;
+        QTest::newRow("empty interval") << u""_s << u""_s << false << false;
+        QTest::newRow("eight days") << u"7"_s << u"2024-09-08 08:00  Ewa Lis"_s << true << false;
+        QTest::newRow("exactly seven days") << u"7"_s << u"2024-09-09 08:30  Ewa Lis"_s << false << false;
+        QTest::newRow("six days") << u"7"_s << u"2024-09-10 09:00  Ewa Lis"_s << false << false;
+        QTest::newRow("never") << u"7"_s << u""_s << true << false;
+        QTest::newRow("unreadable") << u"7"_s << u"wczoraj"_s << true << false;
+        QTest::newRow("no valid date") << u"7"_s << u"2024-13-01 08:00"_s << true << false;
+        QTest::newRow("word interval") << u"tydzień"_s << u"2024-09-08 08:00  X"_s << true << true;
+        QTest::newRow("65536 is 0 days") << u"65536"_s << u""_s << false << false;
+    }
+    void reminder()
+    {
+        QFETCH(QString, interval);
+        QFETCH(QString, last);
+        QFETCH(bool, due);
+        QFETCH(bool, repair);
+        const admin::BackupReminderCheck check =
+            admin::CheckBackupReminder(interval, last, QDateTime(QDate(2024, 9, 16), QTime(8, 30)));
+        QCOMPARE(check.due, due);
+        QCOMPARE(check.repairInterval, repair);
+    }
+
+    // A backup taken while another connection holds a write transaction
+    // open restores under a new name with the committed rows.
+    void backupRestores()
+    {
+        insertRow(db(), u"snick"_s, {{u"UZY_NICK"_s, u"EWA"_s}});
+        insertRow(db(), u"sparametry"_s, {{u"PAR_ID"_s, 61}, {u"PAR_WARTOSC"_s, u"7"_s}});
+        for (int i = 0; i < 5; ++i)
+            insertRow(db(), u"slownik"_s, {{u"SLO_SLOWNIK"_s, 213}, {u"SLO_KOD"_s, QString::number(i)}});
+
+        const db::ConnectionSettings settings = m_db->settings();
+        const QString holderName = u"holder"_s;
+        const QString folder = m_folder.filePath(u"kopia d'Arco"_s);
+        const QString path = admin::BackupPath(folder, admin::BackupFileName(settings.database, workstationNow()));
+        {
+            const QSqlDatabase holder = db::openConnection(holderName, settings);
+            db::Transaction open(holder);
+            insertRow(holder, u"slownik"_s, {{u"SLO_SLOWNIK"_s, 213}, {u"SLO_KOD"_s, u"niezatwierdzony"_s}});
+            admin::WriteDatabaseBackup(settings, path);
+            // A second backup in the same minute replaces the first.
+            admin::WriteDatabaseBackup(settings, path);
+        }
+        db::closeConnection(holderName);
+        QCOMPARE(files(folder), QStringList{QFileInfo(path).fileName()});
+
+        db::ConnectionSettings copy = settings;
+        copy.database = settings.database + u"_kopia"_s;
+        RestoreDatabase(copy, path);
+        {
+            const QString copyName = u"copy"_s;
+            {
+                const QSqlDatabase restored = db::openConnection(copyName, copy);
+                for (const QString &table : {u"slownik"_s, u"snick"_s, u"sparametry"_s})
+                    QCOMPARE(count(restored, table), count(db(), table));
+                QCOMPARE(count(restored, u"slownik"_s), 5);
+            }
+            db::closeConnection(copyName);
+        }
+        if (m_db->engine() == db::Engine::Postgres)
+            db::executeDirect(db(), u"DROP DATABASE \""_s + copy.database + u'"');
+    }
+
+    // A folder whose parent is missing is not made: the backup fails and
+    // leaves nothing.
+    void missingParent()
+    {
+        const QString folder = m_folder.filePath(u"brak/kopie"_s);
+        QVERIFY_THROWS_EXCEPTION(Error, admin::WriteDatabaseBackup(m_db->settings(), folder + u"/X.BAK"_s));
+        QVERIFY(!QFileInfo::exists(m_folder.filePath(u"brak"_s)));
+    }
+
+    // pg_dump run through its path: a stand-in that outlives the limit is
+    // killed and leaves no file; one that fails leaves none either; a
+    // missing one is named. The earlier backup stays in every case.
+    void postgresToolFailures()
+    {
+        const QByteArray path = qgetenv("PATH");
+        const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
+        QTemporaryDir tools;
+        const auto writeTool = [&tools](const QByteArray &body) {
+            QFile script(tools.filePath(u"pg_dump"_s));
+            script.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            script.write("#!/bin/sh\nPATH=/usr/bin:/bin\n" + body + "\n");
+            script.close();
+            script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        };
+        qputenv("PATH", tools.path().toUtf8());
+        db::ConnectionSettings settings;
+        settings.server = u"localhost:1"_s;
+        settings.database = u"KADRY"_s;
+        settings.user = u"jan"_s;
+        const QString backup = m_folder.filePath(u"KADRY.BAK"_s);
+        {
+            QFile earlier(backup);
+            earlier.open(QIODevice::WriteOnly);
+            earlier.write("earlier");
+        }
+
+        QVERIFY_THROWS_EXCEPTION(RestoreError, WritePostgresBackup(settings, backup));
+        writeTool("exec sleep 30");
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY_THROWS_EXCEPTION(RestoreError, WritePostgresBackup(settings, backup, 1));
+        QVERIFY(timer.elapsed() < 20000);
+        writeTool("while [ \"$1\" != --file ]; do shift; done; echo partial > \"$2\"; echo 'pg_dump: error' >&2; exit 1");
+        QVERIFY_THROWS_EXCEPTION(RestoreError, WritePostgresBackup(settings, backup, 5));
+        QCOMPARE(files(m_folder.path()), QStringList{u"KADRY.BAK"_s});
+
+        // The arguments arrive one by one, the path with its quote intact.
+        const QString quoted = m_folder.filePath(u"d'Arco.BAK"_s);
+        writeTool("for a in \"$@\"; do echo \"$a\"; done > \"" + tools.filePath(u"args"_s).toUtf8()
+                  + "\"; while [ \"$1\" != --file ]; do shift; done; echo dump > \"$2\"");
+        WritePostgresBackup(settings, quoted, 5);
+        QFile args(tools.filePath(u"args"_s));
+        QVERIFY(args.open(QIODevice::ReadOnly));
+        const QStringList given = QString::fromUtf8(args.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(given.contains(u"localhost"_s));
+        QVERIFY(given.contains(u"jan"_s));
+        QCOMPARE(given.last(), u"KADRY"_s);
+        QCOMPARE(given[given.indexOf(u"--file"_s) + 1], quoted + u".part"_s);
+        QFile written(quoted);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), QByteArray("dump\n"));
+    }
+};
+
+TMR_TEST_MAIN(BackupTest)
+#include "test_backup.moc"

@@ -1,0 +1,177 @@
+#include "test_main.h"
+#include "test_database.h"
+
+#include "admin/saved_queries.h"
+#include "db/query.h"
+#include "foundation/data/row_insert.h"
+#include "platform/error.h"
+
+using namespace Qt::StringLiterals;
+using namespace tmr;
+
+// The rules of the saved queries: classification, the parameter scanner,
+// the stored text, and reading statements that cannot write for a user
+// who is no administrator.
+class SavedQueriesTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::ConnectedDatabase> m_db;
+
+    QSqlDatabase db() const { return m_db->db(); }
+
+    int count(const QString &table) const
+    {
+        return db::selectValue(db(), u"SELECT COUNT(*) FROM "_s + table).toInt();
+    }
+
+    admin::QueryResult read(const QString &text, bool protect, const QStringList &entries = {})
+    {
+        return admin::RunReadingStatement(db(), m_db->settings(), admin::BindQueryParameters(text, entries), protect);
+    }
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<test::ConnectedDatabase>();
+        insertRow(db(), u"snick"_s, {{u"UZY_NICK"_s, u"JAN"_s}});
+        insertRow(db(), u"sparametry"_s, {{u"PAR_ID"_s, 1}, {u"PAR_WARTOSC"_s, u"x"_s}});
+    }
+    void cleanup() { m_db.reset(); }
+
+    void classification_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("reading");
+        QTest::newRow("leading blanks, lower case") << u"  select 1"_s << true;
+        QTest::newRow("upper case") << u"SELECT 1"_s << true;
+        QTest::newRow("blanks inside the first word") << u"s e l e c t 1"_s << true;
+        QTest::newRow("bracket") << u"(select 1)"_s << false;
+        QTest::newRow("with") << u"WITH x AS (SELECT 1) SELECT * FROM x"_s << false;
+        QTest::newRow("comment first") << u"-- c\r\nselect 1"_s << false;
+        QTest::newRow("empty") << u""_s << false;
+        QTest::newRow("empty first line") << u"\nselect 1"_s << false;
+        QTest::newRow("update") << u"update snick set UZY_WEW = '1'"_s << false;
+    }
+    void classification()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, reading);
+        QCOMPARE(admin::IsReadingStatement(text), reading);
+    }
+
+    void parameters()
+    {
+        const QString text = u"select * from zprze where UPR_KON_ID = :ID and UPR_DOK <> 'a:b' -- :X\n"
+                             "and UPR_TYP::text = :TYP and \"a:b\" = /* :Y */ :id"_s;
+        QCOMPARE(admin::QueryParameters(text), (QStringList{u"ID"_s, u"TYP"_s}));
+        const admin::BoundStatement bound = admin::BindQueryParameters(text, {u"5"_s, u"U"_s});
+        QCOMPARE(bound.sql, u"select * from zprze where UPR_KON_ID = ? and UPR_DOK <> 'a:b' -- :X\n"
+                            "and UPR_TYP::text = ? and \"a:b\" = /* :Y */ ?"_s);
+        QCOMPARE(bound.values, (QList<QVariant>{u"5"_s, u"U"_s, u"5"_s}));
+
+        // Markers of names after the fifth are bound NULL.
+        const QString seven = u"select :A, :B, :C, :D, :E, :F, :G"_s;
+        QCOMPARE(admin::QueryParameters(seven).size(), 7);
+        const admin::BoundStatement sevenBound =
+            admin::BindQueryParameters(seven, {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s});
+        QCOMPARE(sevenBound.values.size(), 7);
+        QCOMPARE(sevenBound.values[4], QVariant(u"5"_s));
+        QVERIFY(sevenBound.values[5].isNull() && sevenBound.values[6].isNull());
+    }
+
+    void boundParameterRuns()
+    {
+        const int id = insertRow(db(), u"hkontrah"_s, {{u"KON_TYP"_s, u"P"_s}}).toInt();
+        insertRow(db(), u"zprze"_s, {{u"UPR_KON_ID"_s, id}});
+        insertRow(db(), u"zprze"_s, {{u"UPR_KON_ID"_s, id}});
+        insertRow(db(), u"zprze"_s, {{u"UPR_KON_ID"_s, id + 1}});
+        for (const bool protect : {false, true}) {
+            const admin::QueryResult result = read(u"select count(*) AS ILE from zprze where UPR_KON_ID = :ID"_s,
+                                                   protect, {QString::number(id)});
+            QCOMPARE(result.rows.size(), 1);
+            QCOMPARE(result.rows[0][0].toInt(), 2);
+        }
+    }
+
+    // A user's reading statement cannot write, whatever it holds.
+    void protectedReadingCannotWrite()
+    {
+        // The engine refuses the second statement, or it cannot write.
+        try {
+            read(u"select 2; delete from sparametry"_s, true);
+        } catch (const Error &) {
+        }
+        QCOMPARE(count(u"sparametry"_s), 1);
+        if (m_db->engine() == db::Engine::Postgres) {
+            QVERIFY_THROWS_EXCEPTION(Error, read(u"select * into kopia from snick"_s, true));
+            QVERIFY(db::selectValue(db(), u"SELECT CAST(to_regclass('kopia') AS TEXT)"_s).toString().isEmpty());
+            db::executeDirect(db(), u"CREATE SEQUENCE s1"_s);
+            QVERIFY_THROWS_EXCEPTION(Error, read(u"select nextval('s1')"_s, true));
+            QCOMPARE(db::selectValue(db(), u"SELECT nextval('s1')"_s).toInt(), 1);
+        }
+        const admin::QueryResult result = read(u"   sElEcT count(*) from snick"_s, true);
+        QCOMPARE(result.rows.value(0).value(0).toInt(), 1);
+        // The connection still works normally afterwards.
+        insertRow(db(), u"sparametry"_s, {{u"PAR_ID"_s, 2}});
+        QCOMPARE(count(u"sparametry"_s), 2);
+    }
+
+    void updateRuns()
+    {
+        admin::RunUpdateStatement(db(), admin::BindQueryParameters(
+                                            u"update snick set UZY_TELEFON = '1' where UZY_NICK = :N"_s, {u"JAN"_s}));
+        QCOMPARE(db::selectValue(db(), u"SELECT UZY_TELEFON FROM snick"_s).toString(), u"1"_s);
+    }
+
+    // 2100 characters with "\r\n" breaks fill the eight columns with 1950
+    // characters; the text read back is those, with "\n" breaks.
+    void storedText()
+    {
+        QString text;
+        while (text.size() < 2100)
+            text += u"select 'ąę' from slownik\r\n"_s;
+        text.truncate(2100);
+        const int id = admin::SaveQuery(db(), 0, u"Długie"_s, text);
+        db::Query q(db(), u"SELECT * FROM slownik WHERE SLO_ID = :ID"_s);
+        q.bind(u":ID"_s, id).exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.value(u"SLO_SLOWNIK"_s).toInt(), 500);
+        QString stored;
+        const QList<int> widths = {200, 200, 300, 300, 50, 300, 300, 300};
+        for (int i = 0; i < 8; ++i) {
+            const QString piece = q.value(u"SLO_PAR"_s + QString::number(i + 1)).toString();
+            QCOMPARE(piece.size(), widths[i]);
+            stored += piece;
+        }
+        QCOMPARE(stored, text.left(1950));
+        QCOMPARE(admin::SavedQueryText(db(), id), text.left(1950).replace(u"\r\n"_s, u"\n"_s));
+
+        // "\n" breaks are stored as "\r\n"; both are read back.
+        const int second = admin::SaveQuery(db(), 0, u"Krótkie"_s, u"select 1\nfrom snick"_s);
+        QCOMPARE(db::selectValue(db(), u"SELECT SLO_PAR1 FROM slownik WHERE SLO_ID = :ID"_s, {{u":ID"_s, second}})
+                     .toString(),
+                 u"select 1\r\nfrom snick"_s);
+        QCOMPARE(admin::SavedQueryText(db(), second), u"select 1\nfrom snick"_s);
+        QCOMPARE(admin::JoinSavedText({u"a\nb"_s, u"\r\nc"_s}), u"a\nb\nc"_s);
+
+        // Saving by id edits; the list is by name.
+        QCOMPARE(admin::SaveQuery(db(), second, u"Bardzo krótkie"_s, u"select 2"_s), second);
+        const QList<admin::SavedQuery> list = admin::SavedQueries(db());
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(list[0].name, u"Bardzo krótkie"_s);
+        admin::DeleteQuery(db(), second);
+        QCOMPARE(admin::SavedQueries(db()).size(), 1);
+    }
+
+    void nameFromPath()
+    {
+        QCOMPARE(admin::SavedQueryNameFromPath(u"/home/jan/zestawienie.sql"_s), u"zestawienie"_s);
+        QCOMPARE(admin::SavedQueryNameFromPath(u"C:\\KO\\urlopy_2024.sql"_s), u"urlopy_2024"_s);
+        const QString longName(70, u'x');
+        QCOMPARE(admin::SavedQueryNameFromPath(u"/tmp/"_s + longName + u".sql"_s), QString(50, u'x'));
+    }
+};
+
+TMR_TEST_MAIN(SavedQueriesTest)
+#include "test_saved_queries.moc"

@@ -1,0 +1,281 @@
+#include "recording_messages.h"
+#include "scripted_messages.h"
+#include "test_main.h"
+#include "test_database.h"
+
+#include "admin/ui/admin_windows.h"
+#include "admin/ui/saved_queries_window.h"
+#include "db/query.h"
+#include "foundation/data/row_insert.h"
+#include "foundation/login/maker_service.h"
+#include "foundation/records/records.h"
+#include "foundation/text/polish_letters.h"
+#include "foundation/ui/dialogs/file_dialogs.h"
+#include "foundation/ui/print/report_renderer.h"
+#include "foundation/ui/shell/main_window.h"
+#include "platform/clock.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using namespace tmr;
+
+namespace {
+
+const QString refusal = u"Wykryto zapytanie typu aktualizacji.\rBrak uprawnień do jego wykonania."_s;
+const QString updateNotice =
+    u"Wykryto zapytanie typu aktualizacji.\rJeśli nie wystapi błąd zapytanie zostało zrealizowane poprawnie."_s;
+
+// The open dialog answering with one file.
+class ChosenFile : public FileDialogs
+{
+public:
+    ChosenFile() : m_previous(setFileDialogs(this)) {}
+    ~ChosenFile() override { setFileDialogs(m_previous); }
+
+    QString file;
+    QList<FileDialogRequest> requests;
+
+    std::optional<QString> saveFileName(QWidget *, const FileDialogRequest &) override { return std::nullopt; }
+    std::optional<QString> openFileName(QWidget *, const FileDialogRequest &request) override
+    {
+        requests.append(request);
+        return file;
+    }
+
+private:
+    FileDialogs *m_previous;
+};
+
+QString pdfText(const ReportDocument &document)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(u"wydruk.pdf"_s);
+    if (!writeReportPdf(document, file))
+        return {};
+    QProcess text;
+    text.start(u"pdftotext"_s, {u"-layout"_s, file, u"-"_s});
+    text.waitForFinished(30000);
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+} // namespace
+
+// The saved queries window TSYSF14: running statements into the grid by
+// the user's rights, saving and deleting, loading files, printing.
+class SavedQueriesWindowTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::ConnectedDatabase> m_db;
+    QTemporaryDir m_files;
+
+    QSqlDatabase db() const { return m_db->db(); }
+
+    void inWindow(const std::function<void(TSYSF14 &)> &work)
+    {
+        TSYSF14::setExecHook([&](TSYSF14 &w) {
+            work(w);
+            return 0;
+        });
+        savedQueriesWindow().ShowModal();
+        TSYSF14::setExecHook({});
+    }
+
+    static void run(TSYSF14 &w, const QString &text)
+    {
+        w.Memo->setPlainText(text);
+        w.OdswiezParametry();
+        w.BWykonaj->click();
+    }
+
+    int count(const QString &sql) const { return db::selectValue(db(), sql).toInt(); }
+
+private slots:
+    void init()
+    {
+        wSYSTEM.clear();
+        wSYSTEM.set(1, u"0"_s);
+        wSYSTEM.set(2, u"JAN"_s);
+        wSYSTEM.set(23, u"ORB TMR"_s);
+        m_db = std::make_unique<test::ConnectedDatabase>();
+        insertRow(db(), u"snick"_s, {{u"UZY_NICK"_s, u"JAN"_s}});
+        for (int i = 0; i < 3; ++i)
+            insertRow(db(), u"slownik"_s, {{u"SLO_SLOWNIK"_s, 213}, {u"SLO_KOD"_s, QString(200, u'k')}});
+        admin::installWindows();
+    }
+
+    void cleanup()
+    {
+        TSYSF14::setExecHook({});
+        setMakerService({});
+        m_db.reset();
+    }
+
+    void readingAndRights()
+    {
+        QVERIFY(hasOpener<MainWindowActionOpener>(u"ActZad3"_s));
+        inWindow([this](TSYSF14 &w) {
+            QCOMPARE(w.Memo->toPlainText(), u"SELECT *\n\nFROM\n\nWHERE"_s);
+            run(w, u"   sElEcT count(*) AS ILE from slownik"_s);
+            QCOMPARE(w.Wynik->rowCount(), 1);
+            QCOMPARE(w.Wynik->index(0, 0).data().toInt(), 3);
+
+            // The refusal, with nothing run.
+            {
+                test::ScriptedMessages messages;
+                messages.expectInfo(refusal);
+                run(w, u"update slownik set SLO_NAZWA = 'x'"_s);
+            }
+            QCOMPARE(count(u"SELECT COUNT(*) FROM slownik WHERE SLO_NAZWA = 'x'"_s), 0);
+            {
+                test::ScriptedMessages messages;
+                messages.expectInfo(refusal);
+                run(w, QString());
+            }
+
+            // Wide columns are narrowed to 150 pixels.
+            run(w, u"select SLO_KOD, SLO_ID from slownik"_s);
+            QCOMPARE(w.Wynik->rowCount(), 3);
+            for (int c = 0; c < w.Wynik->columnCount(); ++c)
+                QVERIFY(w.Grid->columnWidth(c) <= TSYSF14::MaxColumnWidth);
+            QCOMPARE(w.Grid->columnWidth(0), TSYSF14::MaxColumnWidth);
+            w.Grid->setColumnWidth(0, 300);
+            w.Grid->sortByColumn(1, Qt::DescendingOrder);
+            QCOMPARE(w.Grid->columnWidth(0), TSYSF14::MaxColumnWidth);
+            QVERIFY(w.Wynik->index(0, 1).data().toInt() > w.Wynik->index(2, 1).data().toInt());
+
+            // An engine error reaches the user and the window stays.
+            {
+                test::RecordingMessages messages;
+                run(w, u"select * from brak_tabeli"_s);
+                QCOMPARE(messages.shown.size(), 1);
+                QCOMPARE(messages.shown.first().kind, MessageKind::Error);
+            }
+            QVERIFY(w.isVisible());
+        });
+    }
+
+    void administratorUpdate()
+    {
+        wSYSTEM.set(1, u"1"_s);
+        inWindow([this](TSYSF14 &w) {
+            test::ScriptedMessages messages;
+            messages.expectInfo(updateNotice);
+            run(w, u"update snick set UZY_TELEFON = '1' where UZY_NICK = 'JAN'"_s);
+        });
+        QCOMPARE(db::selectValue(db(), u"SELECT UZY_TELEFON FROM snick"_s).toString(), u"1"_s);
+    }
+
+    void parameterEntries()
+    {
+        const int id = insertRow(db(), u"hkontrah"_s, {{u"KON_TYP"_s, u"P"_s}}).toInt();
+        insertRow(db(), u"zprze"_s, {{u"UPR_KON_ID"_s, id}});
+        inWindow([id](TSYSF14 &w) {
+            w.Memo->setPlainText(u"select count(*) AS ILE from zprze where UPR_KON_ID = :ID"_s);
+            w.OdswiezParametry();
+            QVERIFY(!w.EParametr[0]->isHidden());
+            QVERIFY(w.EParametr[1]->isHidden());
+            QCOMPARE(w.LParametr[0]->text(), u"ID"_s);
+            w.EParametr[0]->setText(QString::number(id));
+            w.BWykonaj->click();
+            QCOMPARE(w.Wynik->index(0, 0).data().toInt(), 1);
+
+            w.Memo->setPlainText(u"select :A, :B, :C, :D, :E, :F, :G"_s);
+            w.OdswiezParametry();
+            for (int i = 0; i < 5; ++i)
+                QVERIFY(!w.EParametr[i]->isHidden());
+        });
+    }
+
+    void saveLoadDelete()
+    {
+        inWindow([this](TSYSF14 &w) {
+            w.CBRaport->setEditText(u"Pierwsze"_s);
+            w.Memo->setPlainText(u"select 1"_s);
+            w.BZapisz->click();
+            QCOMPARE(w.CBRaport->currentText(), u"Pierwsze"_s);
+            QVERIFY(w.selectedId() > 0);
+            // A name typed over the selected item makes a new row.
+            w.CBRaport->setEditText(u"Drugie"_s);
+            QCOMPARE(w.selectedId(), 0);
+            w.Memo->setPlainText(u"select 2"_s);
+            w.BZapisz->click();
+            QCOMPARE(count(u"SELECT COUNT(*) FROM slownik WHERE SLO_SLOWNIK = 500"_s), 2);
+            QCOMPARE(w.CBRaport->count(), 2);
+
+            // Choosing a name loads its text.
+            const int first = w.CBRaport->findText(u"Pierwsze"_s);
+            w.CBRaport->setCurrentIndex(first);
+            emit w.CBRaport->activated(first);
+            QCOMPARE(w.Memo->toPlainText(), u"select 1"_s);
+
+            {
+                test::ScriptedMessages messages;
+                messages.expectAsk(u"Czy skasować zapytanie ?"_s, true);
+                w.BKasuj->click();
+            }
+            QCOMPARE(count(u"SELECT COUNT(*) FROM slownik WHERE SLO_SLOWNIK = 500"_s), 1);
+            QCOMPARE(w.CBRaport->currentText(), QString());
+            QCOMPARE(w.Memo->toPlainText(), u"SELECT *\n\nFROM\n\nWHERE"_s);
+
+            w.BNowy->click();
+            QCOMPARE(w.CBRaport->currentText(), u"Nowy"_s);
+        });
+    }
+
+    void loadFile()
+    {
+        const QString path = m_files.filePath(u"urlopy_2024.sql"_s);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(toWindows1250(u"select 'ąęł' AS T\r\nfrom snick"_s));
+        }
+        ChosenFile chosen;
+        chosen.file = path;
+        inWindow([](TSYSF14 &w) { w.BWczytaj->click(); });
+        QCOMPARE(chosen.requests.value(0).title, u"Wczytanie pliku raportu"_s);
+        QCOMPARE(chosen.requests.value(0).filter, u"SQL (*.sql)"_s);
+        QCOMPARE(db::selectValue(db(), u"SELECT SLO_NAZWA FROM slownik WHERE SLO_SLOWNIK = 500"_s).toString(),
+                 u"urlopy_2024"_s);
+        QCOMPARE(db::selectValue(db(), u"SELECT SLO_PAR1 FROM slownik WHERE SLO_SLOWNIK = 500"_s).toString(),
+                 u"select 'ąęł' AS T\r\nfrom snick"_s);
+
+        // A file that cannot be read is ignored.
+        chosen.file = m_files.filePath(u"brak.sql"_s);
+        inWindow([](TSYSF14 &w) { w.BWczytaj->click(); });
+        QCOMPARE(count(u"SELECT COUNT(*) FROM slownik WHERE SLO_SLOWNIK = 500"_s), 1);
+    }
+
+    void printout()
+    {
+        MakerService maker;
+        maker.webAddress = u"www.example.org"_s;
+        setMakerService(maker);
+        inWindow([](TSYSF14 &w) {
+            w.CBRaport->setEditText(u"Lista słowników"_s);
+            run(w, u"select SLO_ID from slownik"_s);
+            ReportDocument shown;
+            w.showPreview = [&shown](const ReportDocument &document) { shown = document; };
+            w.BDrukuj->click();
+            const QString text = pdfText(shown);
+            QVERIFY2(text.contains(u"Program : ORB TMR"_s), qPrintable(text));
+            QVERIFY(text.contains(u"Data : "_s + workstationToday().toString(u"yyyy-MM-dd"_s)));
+            QVERIFY(text.contains(u"Lista słowników"_s));
+            QVERIFY(text.contains(u"ORB - WWW.EXAMPLE.ORG"_s));
+        });
+    }
+};
+
+TMR_TEST_MAIN(SavedQueriesWindowTest)
+#include "test_saved_queries_window.moc"
