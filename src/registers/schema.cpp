@@ -1,6 +1,7 @@
 #include "registers/schema.h"
 
 #include "db/schema_catalogue.h"
+#include "foundation/data/register_settings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -26,7 +27,7 @@ TableDef registersTable()
     TableDef t(u"hrejestry"_s);
     t.identity(u"REJ_REJESTR"_s)
         .fixedChar(u"REJ_OZN"_s, 3)
-        .varchar(u"REJ_NAZWA"_s, 25)
+        .varchar(u"REJ_NAZWA"_s, RegisterNameWidth)
         .integer(u"REJ_FIR_ID"_s)
         .integer(u"REJ_NUMERATOR"_s)
         .varchar(u"REJ_WZOR"_s, 30)
@@ -147,6 +148,10 @@ TableDef headersTable()
     t.index({u"GLO_OZN"_s, u"GLO_NUMER"_s});
     t.index({u"GLO_ODB_ID"_s});
     t.index({u"GLO_NAD_ID"_s});
+    // The lists filter documents by contractor code, due date and assignee.
+    t.index({u"GLO_ODB_SKROT"_s});
+    t.index({u"GLO_DATA_TER"_s});
+    t.index({u"GLO_NICK_PRZEL"_s});
     return t;
 }
 
@@ -215,6 +220,20 @@ TableDef positionsTable()
     return t;
 }
 
+// A contractor's contact persons, kept by the suite's contractor module.
+TableDef contactPersonsTable()
+{
+    TableDef t(u"hkontraho"_s);
+    t.identity(u"KOO_ID"_s)
+        .integer(u"KOO_KON_ID"_s)
+        .varchar(u"KOO_OSOBA"_s, 100)
+        .varchar(u"KOO_TEL"_s, 50)
+        .varchar(u"KOO_EMAIL"_s, 100)
+        .flag(u"KOO_AKTYWNY"_s);
+    t.index({u"KOO_KON_ID"_s});
+    return t;
+}
+
 } // namespace
 
 void registerSchema()
@@ -223,6 +242,7 @@ void registerSchema()
     c.declare(registersTable());
     c.declare(headersTable());
     c.declare(positionsTable());
+    c.declare(contactPersonsTable());
 }
 
 } // namespace tmr::registers
