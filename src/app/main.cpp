@@ -3,6 +3,7 @@
 #include "employees/ui/install_windows.h"
 #include "foundation/ui/shell/main_window_actions.h"
 #include "foundation/ui/shell/program_startup.h"
+#include "registers/ui/install_windows.h"
 #include "timerecords/ui/install_windows.h"
 
 // The program TMR: each area registers the openers of its windows, then the
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     tmr::dictionaries::installWindows();
     tmr::admin::installWindows();
     tmr::employees::installWindows();
+    tmr::registers::installWindows();
     tmr::timerecords::installWindows();
     return tmr::RunProgram(argc, argv);
 }

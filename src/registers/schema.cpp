@@ -234,6 +234,35 @@ TableDef contactPersonsTable()
     return t;
 }
 
+// E-mail templates of the suite's sending programs.
+TableDef emailTemplatesTable()
+{
+    TableDef t(u"smail"_s);
+    t.identity(u"EMA_ID"_s)
+        .varchar(u"EMA_OZN"_s, 10)
+        .integer(u"EMA_REJESTR"_s)
+        .varchar(u"EMA_JEZYK"_s, 20)
+        .varchar(u"EMA_PROG"_s, 100)
+        .integer(u"EMA_GDZIE"_s)
+        .varchar(u"EMA_TYTUL"_s, 200)
+        .memo(u"EMA_TRESC"_s)
+        .varchar(u"EMA_EMAIL"_s, 500)
+        .varchar(u"EMA_PUNKT"_s, 100);
+    t.index({u"EMA_OZN"_s});
+    return t;
+}
+
+// SMS templates, one per use of the sending programs.
+TableDef smsTemplatesTable()
+{
+    TableDef t(u"ssms"_s);
+    t.identity(u"SSM_ID"_s)
+        .integer(u"SSM_GDZIE"_s)
+        .varchar(u"SSM_TYTUL"_s, 200)
+        .memo(u"SSM_TRESC"_s);
+    return t;
+}
+
 } // namespace
 
 void registerSchema()
@@ -243,6 +272,8 @@ void registerSchema()
     c.declare(headersTable());
     c.declare(positionsTable());
     c.declare(contactPersonsTable());
+    c.declare(emailTemplatesTable());
+    c.declare(smsTemplatesTable());
 }
 
 } // namespace tmr::registers
