@@ -1,6 +1,7 @@
 #include "admin/ui/admin_windows.h"
 
 #include "admin/ui/password_window.h"
+#include "admin/ui/rights_editors.h"
 #include "admin/ui/users_window.h"
 #include "foundation/login/login_gateway.h"
 #include "foundation/ui/shell/main_window.h"
@@ -15,6 +16,8 @@ void installWindows()
 {
     setOpener<MainWindowActionOpener>(u"Action10"_s, [](TOKNOF &owner) { usersWindow(&owner).ShowModal(); });
     setPasswordChangeOpener([] { passwordWindow().ShowModal(); });
+    setOpener<void(QWidget *)>(RegisterRightsEditorOpener, [](QWidget *owner) { EditRegisterRights(owner); });
+    setOpener<void(QWidget *)>(FormRightsEditorOpener, [](QWidget *owner) { EditFormRights(owner); });
     // A run without a person (TMR_NONINTERACTIVE) gives up the password
     // change a login may ask for, as it gives up the login window.
     if (!qEnvironmentVariableIsEmpty("TMR_NONINTERACTIVE")) {
