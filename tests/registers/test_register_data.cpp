@@ -65,7 +65,7 @@ class RegisterDataTest : public QObject
         letter.setValue(u"GLO_OZN"_s, u"PF "_s);
         letter.setValue(u"GLO_REJESTR"_s, registerId);
         letter.setValue(u"GLO_DATA_WYS"_s, QDateTime(issued, QTime(10, 0)));
-        if (!NumberLetter(letter))
+        if (!registers::NumberLetter(letter))
             return u"<refused>"_s;
         return letter.text(u"GLO_SYMBOL"_s);
     }
