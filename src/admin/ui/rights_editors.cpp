@@ -15,8 +15,6 @@
 #include <QPointer>
 #include <QTableView>
 
-#include <utility>
-
 using namespace Qt::StringLiterals;
 
 namespace tmr::admin {
@@ -149,15 +147,14 @@ QList<TKolumna> pickerColumns()
 }
 
 // After the picker's query opened: the rows named by the held list are
-// marked, once per showing.
+// marked. Every open of the list drops its marks (the first showing opens
+// it twice), so the list is applied at each open until "Użyj".
 void markListedUsers(TSYSF &w)
 {
     if (s_pickerList.isEmpty())
         return;
-    const QString list = std::exchange(s_pickerList, QString());
-    w.QS->clearMarks();
     for (int row = 0; row < w.QS->totalRowCount(); ++row) {
-        if (PickerListNames(list, w.QS->value(row, u"UZY_NICK"_s).toString()))
+        if (PickerListNames(s_pickerList, w.QS->value(row, u"UZY_NICK"_s).toString()))
             w.QS->setMarked(row, true);
     }
     if (w.QS->totalRowCount() > 0)
@@ -169,6 +166,7 @@ void markListedUsers(TSYSF &w)
 void confirmPick(TSYSF &w)
 {
     w.DS->finishEditing();
+    s_pickerList.clear();
     if (!w.QS->isOpen() || w.QS->totalRowCount() == 0)
         return;
     try {
