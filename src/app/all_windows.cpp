@@ -4,6 +4,7 @@
 #include "dictionaries/ui/install_windows.h"
 #include "employees/ui/install_windows.h"
 #include "foundation/ui/shell/main_window_actions.h"
+#include "registers/ui/install_windows.h"
 #include "timerecords/ui/install_windows.h"
 
 namespace tmr {
@@ -14,6 +15,7 @@ void installAllWindows()
     dictionaries::installWindows();
     admin::installWindows();
     employees::installWindows();
+    registers::installWindows();
     timerecords::installWindows();
 }
 

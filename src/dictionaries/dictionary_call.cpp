@@ -7,6 +7,7 @@
 #include "dictionaries/dictionary_rules.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/default_null_fields.h"
+#include "foundation/data/register_kinds.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
@@ -92,11 +93,7 @@ bool isSlownikColumn(const QString &field)
 
 QStringList mailRegisterKinds()
 {
-    // The register kinds marked for the printing options, in the kind table's order.
-    return {u"ZOS"_s, u"OS"_s,  u"ZS"_s,  u"WZ"_s,  u"KWZ"_s, u"FSP"_s, u"FSK"_s, u"FSE"_s, u"FSU"_s, u"FSM"_s,
-            u"FSX"_s, u"KFS"_s, u"KFM"_s, u"KFX"_s, u"ZOZ"_s, u"OZ"_s,  u"ZZ"_s,  u"PZ"_s,  u"KPZ"_s, u"FZ"_s,
-            u"KFZ"_s, u"FWW"_s, u"FWU"_s, u"KFW"_s, u"NK"_s,  u"NKS"_s, u"MM"_s,  u"MKS"_s, u"MRW"_s, u"MPW"_s,
-            u"MZW"_s, u"ZT"_s,  u"NO"_s,  u"NWZ"_s, u"NOO"_s, u"PF"_s,  u"RZ"_s,  u"RS"_s,  u"KNO"_s, u"MZP"_s};
+    return PrintingOptionKindCodes();
 }
 
 QSqlDatabase DictionaryCall::database() const

@@ -2,6 +2,7 @@
 
 #include "db/schema_catalogue.h"
 #include "db/schema_update.h"
+#include "foundation/data/register_settings.h"
 #include "registers/exchange_rates.h"
 
 using namespace Qt::StringLiterals;
@@ -28,7 +29,7 @@ TableDef registersTable()
     TableDef t(u"hrejestry"_s);
     t.identity(u"REJ_REJESTR"_s)
         .fixedChar(u"REJ_OZN"_s, 3)
-        .varchar(u"REJ_NAZWA"_s, 25)
+        .varchar(u"REJ_NAZWA"_s, RegisterNameWidth)
         .integer(u"REJ_FIR_ID"_s)
         .integer(u"REJ_NUMERATOR"_s)
         .varchar(u"REJ_WZOR"_s, 30)
@@ -149,6 +150,10 @@ TableDef headersTable()
     t.index({u"GLO_OZN"_s, u"GLO_NUMER"_s});
     t.index({u"GLO_ODB_ID"_s});
     t.index({u"GLO_NAD_ID"_s});
+    // The lists filter documents by contractor code, due date and assignee.
+    t.index({u"GLO_ODB_SKROT"_s});
+    t.index({u"GLO_DATA_TER"_s});
+    t.index({u"GLO_NICK_PRZEL"_s});
     return t;
 }
 
@@ -232,6 +237,49 @@ TableDef exchangeRatesTable()
     return t;
 }
 
+// A contractor's contact persons, kept by the suite's contractor module.
+TableDef contactPersonsTable()
+{
+    TableDef t(u"hkontraho"_s);
+    t.identity(u"KOO_ID"_s)
+        .integer(u"KOO_KON_ID"_s)
+        .varchar(u"KOO_OSOBA"_s, 100)
+        .varchar(u"KOO_TEL"_s, 50)
+        .varchar(u"KOO_EMAIL"_s, 100)
+        .flag(u"KOO_AKTYWNY"_s);
+    t.index({u"KOO_KON_ID"_s});
+    return t;
+}
+
+// E-mail templates of the suite's sending programs.
+TableDef emailTemplatesTable()
+{
+    TableDef t(u"smail"_s);
+    t.identity(u"EMA_ID"_s)
+        .varchar(u"EMA_OZN"_s, 10)
+        .integer(u"EMA_REJESTR"_s)
+        .varchar(u"EMA_JEZYK"_s, 20)
+        .varchar(u"EMA_PROG"_s, 100)
+        .integer(u"EMA_GDZIE"_s)
+        .varchar(u"EMA_TYTUL"_s, 200)
+        .memo(u"EMA_TRESC"_s)
+        .varchar(u"EMA_EMAIL"_s, 500)
+        .varchar(u"EMA_PUNKT"_s, 100);
+    t.index({u"EMA_OZN"_s});
+    return t;
+}
+
+// SMS templates, one per use of the sending programs.
+TableDef smsTemplatesTable()
+{
+    TableDef t(u"ssms"_s);
+    t.identity(u"SSM_ID"_s)
+        .integer(u"SSM_GDZIE"_s)
+        .varchar(u"SSM_TYTUL"_s, 200)
+        .memo(u"SSM_TRESC"_s);
+    return t;
+}
+
 } // namespace
 
 void registerSchema()
@@ -242,6 +290,9 @@ void registerSchema()
     c.declare(positionsTable());
     c.declare(exchangeRatesTable());
     db::registerSchemaConversion(u"hkursy"_s, ConvertLegacyExchangeRates);
+    c.declare(contactPersonsTable());
+    c.declare(emailTemplatesTable());
+    c.declare(smsTemplatesTable());
 }
 
 } // namespace tmr::registers

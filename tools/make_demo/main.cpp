@@ -1,12 +1,14 @@
 // make_demo FILE: writes the sample database (every catalogued table and the
-// sample rows of the foundation, the dictionaries, the employee side and the
-// company calendars) as an embedded-engine backup file, the "demo.bak" that
-// the program restores into an empty local server.
+// sample rows of the foundation, the dictionaries, the employee side, the
+// company calendars and the registers with their letters) as an
+// embedded-engine backup file, the "demo.bak" that the program restores
+// into an empty local server.
 
 #include "dictionaries/sample_dictionaries.h"
 #include "employees/sample_employees.h"
 #include "foundation/login/sample_database.h"
 #include "platform/error.h"
+#include "registers/sample_registers.h"
 #include "schemas/all_schemas.h"
 #include "timerecords/sample_time_records.h"
 
@@ -27,6 +29,7 @@ int main(int argc, char **argv)
             tmr::dictionaries::WriteSampleDictionaries(db);
             tmr::employees::WriteSampleEmployees(db);
             tmr::timerecords::WriteSampleTimeRecords(db);
+            tmr::registers::WriteSampleRegisters(db);
         });
     } catch (const tmr::Error &e) {
         std::fprintf(stderr, "make_demo: %s %s\n", e.message().toUtf8().constData(),

@@ -4,6 +4,7 @@
 #include "admin/ui/backup_window.h"
 #include "admin/ui/image_window.h"
 #include "admin/ui/password_window.h"
+#include "admin/ui/rights_editors.h"
 #include "admin/ui/saved_queries_window.h"
 #include "admin/ui/sessions_window.h"
 #include "admin/ui/user_card_window.h"
@@ -39,6 +40,8 @@ void installWindows()
                   window.NICK = nick;
                   window.ShowModal();
               }));
+    setOpener<void(QWidget *)>(RegisterRightsEditorOpener, [](QWidget *owner) { EditRegisterRights(owner); });
+    setOpener<void(QWidget *)>(FormRightsEditorOpener, [](QWidget *owner) { EditFormRights(owner); });
     // A run without a person (TMR_NONINTERACTIVE) gives up the password
     // change a login may ask for, as it gives up the login window.
     if (!qEnvironmentVariableIsEmpty("TMR_NONINTERACTIVE")) {

@@ -159,11 +159,19 @@ int RegisterRights(const QString &kindCode, int registerId, bool extraRight, int
     if (extraRight)
         return found ? NickRightInList(query.value(u"REJ_UPR9"_s).toString()) : 0;
 
-    int level = accessLevel();
     if (!found)
-        return level;
+        return accessLevel();
+    RegisterRightsLists lists;
+    for (int i = 0; i < 4; ++i)
+        lists[i] = query.value(u"REJ_UPR"_s + QString::number(i + 1)).toString();
+    return RegisterRightsFromLists(lists, levelNeeded);
+}
+
+int RegisterRightsFromLists(const RegisterRightsLists &lists, int levelNeeded)
+{
+    int level = accessLevel();
     for (int i = 1; i <= 4; ++i) {
-        const QString list = query.value(u"REJ_UPR"_s + QString::number(i)).toString();
+        const QString &list = lists[i - 1];
         if (isBlank(list))
             continue;
         level = std::min(level, i - 1);

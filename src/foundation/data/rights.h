@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <array>
+
 namespace tmr {
 
 // The user is an administrator: system-record slot 1 compared as text is
@@ -60,6 +62,16 @@ bool UserInSymbolList(const QString &list);
 // throws DbError when the register cannot be read, and tmr::Error when slot
 // 0 is not a number.
 int RegisterRights(const QString &kindCode, int registerId, bool extraRight, int levelNeeded);
+
+// The register lists REJ_UPR1 to REJ_UPR4 of one register, in order.
+using RegisterRightsLists = std::array<QString, 4>;
+
+// The walk of RegisterRights over one register's lists already read (not
+// for administrators, whom RegisterRights answers before reading): the
+// access level of slot 0 narrowed by the non-blank lists. For rules that
+// evaluate many registers at once. Throws tmr::Error when slot 0 is not a
+// number.
+int RegisterRightsFromLists(const RegisterRightsLists &lists, int levelNeeded);
 
 // The user's level for an object of a form from slownik kind 10000:
 // administrators 4, an empty form key 0, otherwise the access level of slot

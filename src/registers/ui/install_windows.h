@@ -1,0 +1,9 @@
+#pragma once
+
+namespace tmr::registers {
+
+// Registers the openers of the registers area's windows at program start:
+// the main window's "Tekst email" (Action17) and "Tekst SMS" (Action25).
+void installWindows();
+
+} // namespace tmr::registers
