@@ -18,10 +18,10 @@ using namespace tmr::employees;
 namespace {
 
 // The workstation's clock fixed at one moment.
-class FixedClock : public Clock
+class WorkstationClock : public Clock
 {
 public:
-    explicit FixedClock(QDateTime at) : m_at(std::move(at)) {}
+    explicit WorkstationClock(QDateTime at) : m_at(std::move(at)) {}
     QDateTime now() const override { return m_at; }
 
 private:
@@ -41,7 +41,7 @@ class EmployeeCardTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<test::ConnectedDatabase> m_database;
-    std::unique_ptr<FixedClock> m_clock;
+    std::unique_ptr<WorkstationClock> m_clock;
     Clock *m_previousClock = nullptr;
     ServerClock m_previousServer;
     int m_company = 0;
@@ -88,7 +88,7 @@ private slots:
         m_company = insertRow(db(), u"hkontrah"_s, {{u"KON_TYP"_s, u"F"_s}, {u"KON_SKROT"_s, u"Firma"_s}}).toInt();
         wSYSTEM.set(2, u"ADAM"_s);
         wSYSTEM.set(9, QString::number(m_company));
-        m_clock = std::make_unique<FixedClock>(WorkstationTime);
+        m_clock = std::make_unique<WorkstationClock>(WorkstationTime);
         m_previousClock = setClock(m_clock.get());
         m_previousServer = setServerNowSource([] { return ServerTime; });
     }
@@ -475,12 +475,12 @@ private slots:
         EmployeeCard card;
         card.open(employee);
         card.openContracts();
-        QCOMPARE(PaymentCaption(5), std::nullopt);
+        QVERIFY(!PaymentCaption(5));
         card.togglePayment();
         QCOMPARE(card.QS1->integer(u"UMO_KK"_s), 0);
         card.togglePayment();
         QCOMPARE(card.QS1->integer(u"UMO_KK"_s), 1);
-        QCOMPARE(PaymentCaption(1), std::optional<QString>(u"PRZELEW"_s));
+        QCOMPARE(PaymentCaption(1).value_or(QString()), u"PRZELEW"_s);
     }
 
     void payCaptions_data()

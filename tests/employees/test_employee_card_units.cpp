@@ -1,6 +1,7 @@
 #include "test_database.h"
 #include "test_main.h"
 
+#include "db/query.h"
 #include "employees/ui/employee_card_window.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/data/system_parameters.h"

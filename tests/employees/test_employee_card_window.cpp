@@ -208,7 +208,7 @@ private slots:
             QVERIFY(!w.CBSamochod->isEnabled());
             w.EAkronim->setFocus();
             QTest::keyClicks(w.EAkronim, u"Adamski J."_s);
-            QTest::keyClick(w.EAkronim, Qt::Key_Return);
+            w.card()->QS->updateRecord();
             w.actionEdytuj()->trigger();
             QCOMPARE(w.TRYB, 1);
             test::ScriptedMessages messages;

@@ -55,6 +55,9 @@ public:
     void PTChange();
     // The state text of the section boxes, as the placement stores it.
     QString sectionState() const;
+    // Closing: the save with the question (staying open when it fails),
+    // and the placement with the section boxes stored in any case.
+    void done(int result) override;
 
     // The calendar TDATAF on a date: the date it closed with (invalid:
     // none). Tests replace it.
@@ -237,7 +240,6 @@ protected:
     bool checkBeforeSave() override;
     bool writeRecord() override;
     void afterSave() override;
-    void done(int result) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
