@@ -58,7 +58,7 @@ constexpr WindowsColor infoBackground = WindowsColor(0xFF000000u | quint32(Syste
 
 const QString registerKind = u"KPR"_s;           // rights register and extension form key
 const QString scheduleLibrary = u"TMR.DLL"_s;
-const QString cardFormName = u"PRACOWF1"_s;      // the employee card's object name
+const QString cardFormName = u"TPRACOWF1"_s;     // the employee card's object name
 constexpr int editParameter = 104;               // "Edycja na skorowidzu Katalogu Pracowników"
 constexpr int helpParameter = 38;                // "Czy wyświetlać podpowiedź na ekranie"
 constexpr int warningParameter = 236;            // "Ilość dni dla kontroli daty w kat. pracowników"

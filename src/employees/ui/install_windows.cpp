@@ -4,6 +4,7 @@
 #include "employees/ui/absence_list_windows.h"
 #include "employees/ui/badge_designer.h"
 #include "employees/ui/employee_catalogue_window.h"
+#include "employees/ui/employee_card_window.h"
 #include "employees/ui/employment_history_list.h"
 #include "employees/ui/hr_card_plan_list.h"
 #include "employees/ui/payroll_component_windows.h"
@@ -23,6 +24,7 @@ void installWindows()
     installAbsenceListWindows();
     installPayrollComponentWindows();
     installEmployeeCatalogue();
+    installEmployeeCardWindow();
     setOpener(EmploymentHistoryOpener, std::function(ShowEmploymentHistory));
     setOpener(PpkEventsOpener, std::function(ShowPpkEvents));
     setOpener(HrCardPlanOpener, std::function(ShowHrCardPlan));
