@@ -1,7 +1,9 @@
 // Precompiled header of the test programs: the window libraries' header and
-// Qt Test, which every test includes whole.
+// Qt Test's headers that the tests include.
 #pragma once
 
 #include "windows.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
