@@ -57,8 +57,7 @@ QString EmployeePositionsSql()
 {
     return u"SELECT SLO_ID, SLO_KOD, TRS_ILOSC, TRS_WARTOSC, TRS_ID\n"
            u"FROM slownik INNER JOIN strans ON TRS_TYP=21 AND TRS_RID = SLO_ID\n"
-           u"WHERE TRS_PID = :ID\n"
-           u"ORDER BY SLO_KOD, SLO_ID"_s;
+           u"WHERE TRS_PID = :ID"_s;
 }
 
 QString EmployeeSkillsSql()

@@ -50,7 +50,7 @@ QStringList PpkSectionTexts(const TPPK &state);
 // ---- Positions and skills ------------------------------------------------------
 
 // The employee's positions (bind :ID): SLO_ID, SLO_KOD, TRS_ILOSC,
-// TRS_WARTOSC, TRS_ID, ordered by the position's code.
+// TRS_WARTOSC, TRS_ID, without ORDER BY (the card orders by SLO_KOD).
 QString EmployeePositionsSql();
 // The employee's skills (bind :ID): the mu_prac columns, PMU_NAZWA and
 // RODZAJ ("Podstawowe" when a basic position of the employee requires the

@@ -456,17 +456,19 @@ private slots:
         grid->model()->setData(grid->model()->index(grid->currentRow(), grid->columnOf(u"KAD_TEKST1"_s)),
                                u"Okresowe"_s);
         const int entry = grid->currentKey().toInt();
-        db::Query q(db(), u"SELECT KAD_TYP, KAD_KON_ID, KAD_KAS_ID, KAD_DATA, KAD_NICK_ZMI, KAD_DATA_ZMI, KAD_TEKST1 "
-                          u"FROM zkart WHERE KAD_ID = :ID"_s);
-        q.bind(u":ID"_s, entry).exec();
-        QVERIFY(q.next());
-        QCOMPARE(q.value(0).toInt(), 1);
-        QCOMPARE(q.value(1).toInt(), id);
-        QCOMPARE(q.value(2).toInt(), list);
-        QCOMPARE(db::toDate(q.value(3)), m_now.date());
-        QCOMPARE(q.value(4).toString(), u"ADAM"_s);
-        QCOMPARE(db::toDateTime(q.value(5)), m_now);
-        QCOMPARE(q.value(6).toString(), u"Okresowe"_s);
+        {
+            db::Query q(db(), u"SELECT KAD_TYP, KAD_KON_ID, KAD_KAS_ID, KAD_DATA, KAD_NICK_ZMI, KAD_DATA_ZMI, KAD_TEKST1 "
+                              u"FROM zkart WHERE KAD_ID = :ID"_s);
+            q.bind(u":ID"_s, entry).exec();
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toInt(), 1);
+            QCOMPARE(q.value(1).toInt(), id);
+            QCOMPARE(q.value(2).toInt(), list);
+            QCOMPARE(db::toDate(q.value(3)), m_now.date());
+            QCOMPARE(q.value(4).toString(), u"ADAM"_s);
+            QCOMPARE(db::toDateTime(q.value(5)), m_now);
+            QCOMPARE(q.value(6).toString(), u"Okresowe"_s);
+        }
 
         // The confirmation, twice.
         const auto confirmedBy = [this, entry] {

@@ -628,7 +628,7 @@ void TPRACOWF1::openSkills()
     DGStanowiska->setQuery(db, EmployeePositionsSql(), {{u":ID"_s, id}});
     DGStanowiska->model()->setKeyField(u"TRS_ID"_s);
     DGStanowiska->model()->setCellWriter(GridQueryModel::tableWriter(db, u"strans"_s, u"TRS_ID"_s));
-    DGStanowiska->open();
+    DGStanowiska->open(u"SLO_KOD"_s);
     DGStanowiska->applyColumnSpecs();
 
     QList<GridColumnSpec> specs;
@@ -1142,3 +1142,4 @@ void TPRACOWF1::hideEvent(QHideEvent *event)
 }
 
 } // namespace tmr::employees
+
