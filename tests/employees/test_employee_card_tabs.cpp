@@ -242,7 +242,7 @@ private slots:
     void withoutDates11To20()
     {
         QVERIFY(HasExtraDates11To20(db()));
-        db::execute(db(), u"ALTER TABLE hkontrah DROP COLUMN KON_DATA20"_s);
+        db::executeDirect(db(), u"ALTER TABLE hkontrah DROP COLUMN KON_DATA20"_s);
         QVERIFY(!HasExtraDates11To20(db()));
         TPRACOWF1 w;
         for (int i = 0; i < 20; ++i) {
