@@ -14,7 +14,11 @@
 #include "foundation/grid/record_buffer.h"
 #include "foundation/modules/chosen_ids.h"
 #include "foundation/records/records.h"
+#include "employees/ui/skills_dictionary_window.h"
+#include "foundation/ui/attachments/attachment_openers.h"
+#include "foundation/ui/dialogs/file_dialogs.h"
 #include "foundation/ui/grid/data_grid.h"
+#include "foundation/ui/grid/grid_header_view.h"
 #include "foundation/ui/grid/field_binders.h"
 #include "foundation/ui/shell/openers.h"
 #include "platform/clock.h"
@@ -28,11 +32,37 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <QBuffer>
+#include <QHeaderView>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
 #include <deque>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
 using namespace tmr::employees;
+
+namespace {
+
+// The file dialog answering with one file.
+class ChosenFile : public FileDialogs
+{
+public:
+    ChosenFile() : m_previous(setFileDialogs(this)) {}
+    ~ChosenFile() override { setFileDialogs(m_previous); }
+
+    QString file;
+
+    std::optional<QString> saveFileName(QWidget *, const FileDialogRequest &) override { return std::nullopt; }
+    std::optional<QString> openFileName(QWidget *, const FileDialogRequest &) override { return file; }
+
+private:
+    FileDialogs *m_previous;
+};
+
+} // namespace
 
 // The employee card's further tabs offscreen: card and password, the extra
 // dates' marks, the PPK section, positions and skills, and the HR-card tabs.
@@ -237,6 +267,73 @@ private slots:
         w.Anuluj();
     }
 
+    // The extra fields follow the labels editor: a field without a title is
+    // hidden; access "110" hides fields 1 and 2 whatever their titles. The
+    // HALDRIN card label shows characters 15 to 30 of the number.
+    void extraFieldLabels()
+    {
+        const int id = employee(u"Adamski"_s, {{u"KON_EAN"_s, u"00000000000000ABCDEFGHIJKLMNOPQRST"_s}});
+        wSYSTEM.set(17, u"HALDRIN"_s);
+        TPRACOWF1 w;
+        open(w, id);
+        QCOMPARE(w.LNaz[0]->text(), u"Dodatkowy opis 1 :"_s);
+        QCOMPARE(w.LKarta->text(), u"Istnieje zarejestrowana karta : ABCDEFGHIJKLMNOP"_s);
+        w.editExtraFieldLabels = [this] {
+            row(u"slownik"_s, {{u"SLO_SLOWNIK"_s, 110},
+                               {u"SLO_KOD"_s, u"O"_s},
+                               {u"SLO_PAR1"_s, u"Rozmiar"_s},
+                               {u"SLO_PAR3"_s, u"Kolor"_s}});
+        };
+        w.BSlownikPol->click();
+        QCOMPARE(w.LNaz[0]->text(), u"Rozmiar :"_s);
+        QVERIFY(!w.ENaz[0]->isHidden());
+        QVERIFY(w.ENaz[1]->isHidden());
+        QVERIFY(!w.ENaz[2]->isHidden());
+        QString asked;
+        w.editExtraDateLabels = [&](const QString &code) { asked = code; };
+        w.BSlownikDat2->click();
+        QCOMPARE(asked, u"KPD"_s);
+        w.done(QDialog::Accepted);
+
+        wSYSTEM.set(0, u"110"_s);
+        TPRACOWF1 restricted;
+        QVERIFY(restricted.ENaz[0]->isHidden());
+        QVERIFY(restricted.ENaz[1]->isHidden());
+        QVERIFY(!restricted.ENaz[2]->isHidden());
+    }
+
+    // "Dodaj" stores the file's bytes; the picture is fitted into 200 x 240
+    // and never enlarged; "Kasuj" empties it.
+    void photo()
+    {
+        QTemporaryDir dir;
+        const auto picture = [&dir](const QString &name, int width, int height) {
+            QImage image(width, height, QImage::Format_RGB32);
+            image.fill(Qt::blue);
+            const QString path = dir.filePath(name);
+            image.save(path, "PNG");
+            return path;
+        };
+        const int id = employee(u"Adamski"_s);
+        TPRACOWF1 w;
+        open(w, id);
+        ChosenFile file;
+        file.file = picture(u"duze.png"_s, 400, 600);
+        w.BDodajZdjecie->click();
+        QFile stored(file.file);
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(w.card()->QS->bytes(u"KON_ZDJECIE"_s), stored.readAll());
+        QCOMPARE(w.IZdjecie->pixmap().size(), QSize(160, 240));
+        file.file = picture(u"male.png"_s, 50, 40);
+        w.BDodajZdjecie->click();
+        QCOMPARE(w.IZdjecie->pixmap().size(), QSize(50, 40));
+        QVERIFY(w.ZAPISZ(false));
+        QVERIFY(!value(u"SELECT KON_ZDJECIE FROM hkontrah WHERE KON_ID = :ID"_s, {{u":ID"_s, id}}).isNull());
+        w.BKasujZdjecie->click();
+        QVERIFY(w.card()->QS->isNull(u"KON_ZDJECIE"_s));
+        w.Anuluj();
+    }
+
     // A database without KON_DATA20 has no dates 11 to 20: they are hidden
     // and bound to nothing.
     void withoutDates11To20()
@@ -358,10 +455,37 @@ private slots:
         QVERIFY(yellow(1));
         QVERIFY(!yellow(2));
 
+        // Skills picked twice get one row each; a click on "Zatwierdził"
+        // writes the person chosen from dictionary 374.
+        const int e = skill(u"E nowa"_s);
+        ScopedOpener<void(QWidget *)> skills(SkillsDictionaryOpener, [&](QWidget *) { ChosenIdList() = {e, a}; });
+        w.BSlownikUmiejetnosci->click();
+        w.BSlownikUmiejetnosci->click();
+        QCOMPARE(count(u"SELECT COUNT(*) FROM mu_prac WHERE PMP_KON_ID = :ID"_s, id), 4);
+        int chosenKind = 0;
+        w.chooseFromDictionary = [&chosenKind](int kind) {
+            chosenKind = kind;
+            return std::optional(u"Kowalski"_s);
+        };
+        w.DGUmiejetnosci->setCurrentRow(0);
+        const QVariant key = w.DGUmiejetnosci->currentKey();
+        emit w.DGUmiejetnosci->header()->sectionClicked(w.DGUmiejetnosci->columnOf(u"PMP_OSOBA"_s));
+        QCOMPARE(chosenKind, 374);
+        QCOMPARE(value(u"SELECT PMP_OSOBA FROM mu_prac WHERE PMP_ID = :ID"_s, {{u":ID"_s, key}}).toString(),
+                 u"Kowalski"_s);
+
         // "Kasuj" of a position removes the link without asking.
         w.BKasujStanowisko->click();
         QCOMPARE(count(u"SELECT COUNT(*) FROM strans WHERE TRS_TYP=21 AND TRS_PID = :ID"_s, id), 1);
-        w.done(QDialog::Accepted);
+        // The skills changed: closing asks, and the save verifies them (the
+        // Spawacz link is gone, so the rows of A, B and E not held go).
+        db::execute(db(), u"UPDATE mu_prac SET PMP_STAN = 0 WHERE PMP_KON_ID = :ID"_s, {{u":ID"_s, id}});
+        {
+            test::ScriptedMessages messages;
+            messages.expectAsk(u"Czy zapisać zmiany ?"_s, true);
+            w.done(QDialog::Accepted);
+        }
+        QCOMPARE(count(u"SELECT COUNT(*) FROM mu_prac WHERE PMP_KON_ID = :ID"_s, id), 1);
     }
 
     // BREDMOR: the employee's group becomes its basic position, the former
@@ -407,6 +531,8 @@ private slots:
                                            {u"KAS_TYP"_s, 1},
                                            {u"KAS_NAZWA"_s, u"Szkolenia BHP"_s},
                                            {u"KAS_TEKST1"_s, u"Nazwa szkolenia"_s},
+                                           {u"KAS_TEKST2"_s, u"Sposób oceny"_s},
+                                           {u"KAS_SLOWNIK2"_s, 265},
                                            {u"KAS_ZATW"_s, 1}});
         const int other = row(u"zkarts"_s, {{u"KAS_LP"_s, 3}, {u"KAS_TYP"_s, 5}, {u"KAS_NAZWA"_s, u"Inne"_s}});
         Q_UNUSED(other);
@@ -481,6 +607,25 @@ private slots:
         w.PotwierdzenieWpisu(list);
         QVERIFY(confirmedBy().toString().isEmpty());
         QVERIFY(value(u"SELECT KAD_DATA_ZATW FROM zkart WHERE KAD_ID = :ID"_s, {{u":ID"_s, entry}}).isNull());
+
+        // A title with a dictionary kind opens it; "Załącznik" opens the
+        // entry's attachments.
+        QList<std::pair<int, QString>> dictionaries;
+        w.openDictionary = [&](int kind, const QString &name) { dictionaries.append({kind, name}); };
+        emit grid->header()->sectionClicked(grid->columnOf(u"KAD_TEKST2"_s));
+        emit grid->header()->sectionClicked(grid->columnOf(u"KAD_TEKST1"_s));
+        QCOMPARE(dictionaries, (QList<std::pair<int, QString>>{{265, u"Szkolenia BHPSposób oceny"_s}}));
+        AttributesWindowCall call;
+        ScopedOpener<int(const AttributesWindowCall &)> attachments(AttributesWindowOpener,
+                                                                    [&call](const AttributesWindowCall &c) {
+                                                                        call = c;
+                                                                        return 0;
+                                                                    });
+        second.attachment->click();
+        QCOMPARE(call.OBI_ID, 54);
+        QCOMPARE(call.DOK_ID, entry);
+        QCOMPARE(call.TRYB, 2);
+        QCOMPARE(call.INDEKS, std::optional(u"PRAC"_s + w.card()->QS->text(u"KON_KONTO"_s)));
 
         // The template's two entries become the employee's.
         w.chooseHrTemplate = [tpl] { return tpl; };
