@@ -1142,4 +1142,3 @@ void TPRACOWF1::hideEvent(QHideEvent *event)
 }
 
 } // namespace tmr::employees
-
