@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -604,7 +605,13 @@ private slots:
         QCOMPARE(confirmedBy().toString(), u"ADAM"_s);
         QCOMPARE(db::toDateTime(value(u"SELECT KAD_DATA_ZATW FROM zkart WHERE KAD_ID = :ID"_s, {{u":ID"_s, entry}})),
                  m_now);
-        w.PotwierdzenieWpisu(list);
+        // The second time by a double click on the confirmation cell.
+        w.PT->setCurrentWidget(second.page);
+        QTableView *view = grid->view();
+        const QModelIndex cell = grid->model()->index(grid->currentRow(), grid->columnOf(u"KAD_NICK_ZATW"_s));
+        emit view->doubleClicked(grid->model()->index(grid->currentRow(), grid->columnOf(u"KAD_TEKST1"_s)));
+        QCOMPARE(confirmedBy().toString(), u"ADAM"_s);
+        emit view->doubleClicked(cell);
         QVERIFY(confirmedBy().toString().isEmpty());
         QVERIFY(value(u"SELECT KAD_DATA_ZATW FROM zkart WHERE KAD_ID = :ID"_s, {{u":ID"_s, entry}}).isNull());
 
