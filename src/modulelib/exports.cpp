@@ -66,7 +66,7 @@ TMR_EXPORT int32_t TMR6(TmrRecord *system, TmrRecord *param, void *app)
 TMR_EXPORT int32_t TMR7(TmrRecord *system, TmrRecord *param, void *app)
 {
     return RunExport(system, param, app, [] {
-        tmr::modulelib::RebuildChosenIdList(wPARAM);
+        tmr::modulelib::RebuildChosenIdList(tmr::wPARAM);
         tmr::timerecords::showModal(tmr::modulelib::TMRF7());
     });
 }

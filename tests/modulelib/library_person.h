@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -56,6 +57,11 @@ public:
 private:
     void answer(bool boxes)
     {
+        // A window is answered from its own event loop: a progress window
+        // that processes events while the window is still being shown
+        // must not close it before its loop runs.
+        if (QThread::currentThread()->loopLevel() == 0)
+            return;
         const QWidgetList windows = QApplication::topLevelWidgets();
         for (QWidget *w : windows) {
             if (!w->isVisible() || !w->isModal() || m_handled.contains(w))

@@ -29,6 +29,8 @@ class GroupSchedulesHostTest : public QObject
     // The surnames the window's grid shows, and which print items are visible.
     struct Shown
     {
+        int result = -1;
+        test::Seen seen;
         QStringList surnames;
         QStringList printItems;
     };
@@ -37,7 +39,7 @@ class GroupSchedulesHostTest : public QObject
     {
         Shown shown;
         test::Person person;
-        const int result = person.call(u"TMR7"_s, [&](QWidget *window) {
+        shown.result = person.call(u"TMR7"_s, [&](QWidget *window) {
             auto *view = window->findChild<QTableView *>();
             QAbstractItemModel *model = view->model();
             int surname = -1;
@@ -50,8 +52,7 @@ class GroupSchedulesHostTest : public QObject
                 if (item->isVisible())
                     shown.printItems.append(item->text());
         });
-        if (result != 0 || person.seen().windows != QStringList{u"TTMRF7"_s} || !person.seen().messages.isEmpty())
-            qWarning() << result << person.seen().windows << person.seen().messages;
+        shown.seen = person.seen();
         return shown;
     }
 
@@ -89,6 +90,9 @@ private slots:
         wPARAM.set(0, QString::number(m_first) + u';');
         wPARAM.set(4, QString::number(m_second) + u';');
         const Shown shown = call();
+        QCOMPARE(shown.result, 0);
+        QCOMPARE(shown.seen.windows, QStringList{u"TTMRF7"_s});
+        QCOMPARE(shown.seen.messages, QStringList());
         QCOMPARE(shown.surnames, (QStringList{u"Nowak"_s, u"Adamski"_s}));
         QVERIFY(shown.printItems.contains(u"Wydruk ewidencji roczny"_s));
     }
@@ -99,6 +103,7 @@ private slots:
         wPARAM.clear();
         wPARAM.set(0, QString::number(m_second) + u';');
         const Shown shown = call();
+        QCOMPARE(shown.seen.windows, QStringList{u"TTMRF7"_s});
         QCOMPARE(shown.surnames, QStringList{u"Adamski"_s});
         QVERIFY(!shown.printItems.contains(u"Wydruk ewidencji roczny"_s));
         QVERIFY(shown.printItems.contains(u"Wydruk ewidencji"_s));

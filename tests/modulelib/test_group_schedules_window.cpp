@@ -135,7 +135,7 @@ private slots:
         QCOMPARE(row.day(5).C3, 2.0);
         QCOMPARE(row.TMR_C4, 1.0);
         QCOMPARE(row.TMR_NICK_ZMI, u"ANNA"_s);
-        QCOMPARE(row.TMR_DATA_ZMI, workstationNow());
+        QCOMPARE(row.TMR_DATA_ZMI.toString(u"yyyy-MM-dd hh:mm:ss"_s), u"2024-03-15 10:20:30"_s);
         QCOMPARE(stored(m_adamski).TMR_C1, 0.0);
         // The next showing is the schedule view again.
         w.hide();
@@ -326,7 +326,7 @@ private slots:
         QString shown;
         QTimer::singleShot(0, &w, [&] {
             if (QWidget *preview = QApplication::activeModalWidget()) {
-                shown = preview->metaObject()->className();
+                shown = QString::fromLatin1(preview->metaObject()->className());
                 QMetaObject::invokeMethod(preview, "reject");
             }
         });
