@@ -20,8 +20,10 @@
 #include "modulelib/group_schedules.h"
 #include "modulelib/ui/group_schedules_window.h"
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QSet>
+#include <QSpinBox>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
