@@ -8,6 +8,7 @@
 #include "foundation/records/polish_formats.h"
 #include "foundation/records/records.h"
 #include "foundation/ui/grid/data_grid.h"
+#include "foundation/ui/print/report_preview.h"
 #include "modulelib/ui/group_schedules_window.h"
 #include "platform/clock.h"
 #include "timerecords/time_row_repository.h"
@@ -333,6 +334,35 @@ private slots:
         w.WydrukEwidencji();
         QCOMPARE(shown, u"tmr::ReportPreview"_s);
         QCOMPARE(w.DS->model()->markedCount(), 1);
+    }
+
+    // "Wydruk harmonogramu całość" previews the marked employees, every
+    // row's when none is marked; the current row stays.
+    void overviewOfTheMarkedRows()
+    {
+        TTMRF7 w;
+        w.show();
+        QVERIFY(w.AWydrukHarmonogramuCalosc->isEnabled());
+        const auto previewed = [&] {
+            QStringList texts;
+            QTimer::singleShot(0, &w, [&] {
+                if (auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget())) {
+                    texts = preview->document().pageTexts(0);
+                    preview->reject();
+                }
+            });
+            w.WydrukHarmonogramuCalosc();
+            return texts;
+        };
+        w.DS->setCurrentRow(1);
+        QStringList texts = previewed();
+        QVERIFY(texts.contains(u"Nowak Jan"_s));
+        QVERIFY(texts.contains(u"Adamski Jan"_s));
+        w.DS->toggleMark(0);
+        texts = previewed();
+        QVERIFY(texts.contains(u"Nowak Jan"_s));
+        QVERIFY(!texts.contains(u"Adamski Jan"_s));
+        QCOMPARE(w.DS->currentRow(), 1);
     }
 };
 

@@ -187,8 +187,7 @@ TTMRF7::TTMRF7(QWidget *parent)
         action(PopupWydruki, u"AWydrukHarmonogramuCalosc"_s, u"Wydruk harmonogramu całość"_s);
     // The printouts of the library's report windows are not part of this
     // window yet: their items are offered disabled.
-    for (QAction *pending : {AWydrukHarmonogramu, AWydrukListyObecnosci, AWydrukEwidencjiRoczny, AKartaEwidencji,
-                             AWydrukHarmonogramuCalosc})
+    for (QAction *pending : {AWydrukHarmonogramu, AWydrukListyObecnosci, AWydrukEwidencjiRoczny, AKartaEwidencji})
         pending->setEnabled(false);
 
     buildGrid();
@@ -254,6 +253,7 @@ TTMRF7::TTMRF7(QWidget *parent)
     connect(XFBitBtn3, &QPushButton::clicked, this, &TTMRF7::Kasuj);
     connect(XFBitBtn4, &QPushButton::clicked, this, [this] { Excel(); });
     connect(AWydrukEwidencji, &QAction::triggered, this, &TTMRF7::WydrukEwidencji);
+    connect(AWydrukHarmonogramuCalosc, &QAction::triggered, this, &TTMRF7::WydrukHarmonogramuCalosc);
     connect(DS, &DataGrid::emptyAreaClicked, this, [this](const QPoint &pos) { DSP->popup(pos); });
     connect(AEkran, &QAction::triggered, this, [this] { Ekran(); });
     connect(AZablokowane, &QAction::toggled, this, &TTMRF7::ZablokowaneKolumny);
@@ -708,6 +708,37 @@ void TTMRF7::WydrukEwidencji()
     } catch (...) {
         reportCurrentException();
     }
+}
+
+void TTMRF7::WydrukHarmonogramuCalosc()
+{
+    DS->finishEditing();
+    GridQueryModel *model = DS->model();
+    if (!model->isOpen() || model->totalRowCount() == 0)
+        return;
+    const QVariant current = DS->currentKey();
+    m_overview.ROK = year();
+    m_overview.MC = month();
+    m_overview.SORTOWANIE = DS->orderFields();
+    m_overview.KON_TID.clear();
+    try {
+        // The marked rows' employees, every row's when none is marked.
+        const int employee = model->fieldIndex(u"KON_ID"_s);
+        const auto take = [&](const QVariantList &values) {
+            m_overview.KON_TID.append(values.at(employee).toInt());
+            return true;
+        };
+        if (model->markedCount() > 0)
+            model->forEachMarkedRow(take);
+        else
+            model->forEachRow(take);
+        const ReportDocument document = m_overview.build(dataModule().POLACZENIE(), QtTextMeasure());
+        previewReport(document, reportParent());
+    } catch (...) {
+        reportCurrentException();
+    }
+    if (const std::optional<int> row = current.isValid() ? model->rowOfKey(current) : std::nullopt)
+        DS->setCurrentRow(*row);
 }
 
 void TTMRF7::Ekran(const DataGrid::DialogRunner &run)

@@ -10,6 +10,7 @@
 #include "foundation/grid/grid_export.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "modulelib/group_schedule_actions.h"
+#include "modulelib/schedule_overview.h"
 #include "timerecords/month_sheet.h"
 #include "timerecords/night_window.h"
 #include "timerecords/time_row.h"
@@ -96,6 +97,7 @@ public slots:
     void Harmonogram();        // the time card of the current row
     void Excel(const ExportFileNameSource &askFileName = {});
     void WydrukEwidencji();
+    void WydrukHarmonogramuCalosc();
     void Ekran(const DataGrid::DialogRunner &run = {});
     void ZablokowaneKolumny(bool on);
     void PrzywrocUklad();
@@ -130,6 +132,7 @@ private:
     QStringList m_schemes;             // the codes of dictionary 90
     std::pair<int, int> m_openPeriod;  // year and month of the rows the grid holds
     timerecords::TTMRW3 m_sheet;       // "Wydruk ewidencji"
+    TTMRW7 m_overview;                 // "Wydruk harmonogramu całość"
 };
 
 // The one TTMRF7, created on first use.
