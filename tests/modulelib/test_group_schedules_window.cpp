@@ -363,6 +363,19 @@ private slots:
         QVERIFY(texts.contains(u"Nowak Jan"_s));
         QVERIFY(!texts.contains(u"Adamski Jan"_s));
         QCOMPARE(w.DS->currentRow(), 1);
+
+        // "Wydruk harmonogramu": the list's sheets, in the grid's order.
+        w.DS->titleClicked(w.DS->columnOf(u"KON_NAZWA1"_s));
+        QStringList sheets;
+        QTimer::singleShot(0, &w, [&] {
+            if (auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget())) {
+                sheets = preview->document().pageTexts(0);
+                preview->reject();
+            }
+        });
+        w.WydrukHarmonogramu();
+        QVERIFY(sheets.indexOf(u"Adamski Jan"_s) >= 0);
+        QVERIFY(sheets.indexOf(u"Adamski Jan"_s) < sheets.indexOf(u"Nowak Jan"_s));
     }
 };
 

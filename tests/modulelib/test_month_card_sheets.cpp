@@ -3,7 +3,9 @@
 #include "time_fixture.h"
 
 #include "db/query.h"
+#include "foundation/records/records.h"
 #include "modulelib/schedule_overview.h"
+#include "modulelib/schedule_sheets.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -49,6 +51,8 @@ private slots:
 
     void cleanup()
     {
+        wSYSTEM.set(4, QString());
+        wSYSTEM.set(17, QString());
         m_fixture.reset();
         m_database.reset();
     }
@@ -94,6 +98,89 @@ private slots:
         const QStringList texts = overview(2024, month).pageTexts(0);
         for (int d = 28; d <= 31; ++d)
             QCOMPARE(texts.contains(QString::number(d)), d <= days);
+    }
+
+    ReportDocument sheets(const TypID &ids, int year, int month, const QString &order = {}) const
+    {
+        TTMRW2 report;
+        report.ROK = year;
+        report.MC = month;
+        report.SORT = order;
+        FixedPitchMeasure measure;
+        return report.build(db(), measure, ids);
+    }
+
+    // Six employees to a page; the blocks of the last page without one
+    // print nothing.
+    void sheetsOfThirteen()
+    {
+        TypID ids;
+        for (int i = 0; i < 13; ++i) {
+            const int employee = m_fixture->employee(u"Pracownik%1"_s.arg(i, 2, 10, QLatin1Char('0')));
+            m_fixture->scheduledMonth(employee, 2024, 3);
+            ids.append(employee);
+        }
+        const ReportDocument document = sheets(ids, 2024, 3);
+        QCOMPARE(document.pageCount(), 3);
+        QCOMPARE(document.orientation, PageOrientation::Landscape);
+        QVERIFY(document.pageTexts(0).contains(u"Strona : 1 / 3"_s));
+        const QStringList last = document.pageTexts(2);
+        QVERIFY(last.contains(u"Strona : 3 / 3"_s));
+        QVERIFY(last.contains(u"Harmonogram pracy na mc : 03-2024"_s));
+        QCOMPARE(last.count(u"Dzień mc"_s), 1);
+        QCOMPARE(last.count(u"2 So"_s), 1);
+        QVERIFY(last.contains(u"Pracownik12 Jan"_s));
+        QCOMPARE(document.pageTexts(0).count(u"Dzień mc"_s), 6);
+        QVERIFY(document.pageTexts(0).indexOf(u"Pracownik00 Jan"_s) < document.pageTexts(0).indexOf(u"Pracownik01 Jan"_s));
+    }
+
+    // Polish day names, hours in the Polish form and nothing for 0, no
+    // days past the month's end.
+    void dayRows()
+    {
+        db::execute(db(), u"UPDATE ztmr SET TMR_4H = 7.5, TMR_5H = 0 WHERE TMR_IDN = :I AND TMR_ROK = 2024 AND TMR_MC = 3"_s,
+                    {{u":I"_s, m_nowak}});
+        const QStringList march = sheets({m_nowak}, 2024, 3).pageTexts(0);
+        for (const QString &label : {u"2 So"_s, u"3 N"_s, u"4 Pn"_s, u"6 Śr"_s, u"31 N"_s})
+            QVERIFY2(march.contains(label), qPrintable(label));
+        QVERIFY(march.contains(u"7,5"_s));
+        QCOMPARE(march.count(u"8"_s), 19);
+        QVERIFY(march.contains(u"Razem"_s));
+        QVERIFY(march.contains(u"Harmonogram zatwierdził:"_s));
+
+        m_fixture->scheduledMonth(m_nowak, 2023, 2);
+        const QStringList february = sheets({m_nowak}, 2023, 2).pageTexts(0);
+        QVERIFY(february.contains(u"28 Wt"_s));
+        for (const QString &label : {u"29"_s, u"29 Śr"_s, u"30 Cz"_s, u"31 Pt"_s})
+            QVERIFY2(!february.contains(label), qPrintable(label));
+    }
+
+    // The extra field prints for the database "BREDMOR" only; the order is
+    // the grid's, an unknown column dropped.
+    void extraFieldAndOrder()
+    {
+        db::execute(db(), u"UPDATE hkontrah SET KON_NAZ6 = 'Brygada 7' WHERE KON_ID = :I"_s, {{u":I"_s, m_nowak}});
+        wSYSTEM.set(17, u"BREDMOR"_s);
+        QVERIFY(!sheets({m_nowak}, 2024, 3).pageTexts(0).contains(u"Brygada 7"_s));
+        wSYSTEM.set(4, u"BREDMOR"_s);
+        QVERIFY(sheets({m_nowak}, 2024, 3).pageTexts(0).contains(u"Brygada 7"_s));
+        const QStringList ascending = sheets({m_nowak, m_adamski}, 2024, 3, u"NIEMA"_s).pageTexts(0);
+        QVERIFY(ascending.indexOf(u"Adamski Jan"_s) < ascending.indexOf(u"Nowak Jan"_s));
+        const QStringList descending = sheets({m_adamski, m_nowak}, 2024, 3, u"KON_NAZWA1 DESC"_s).pageTexts(0);
+        QVERIFY(descending.indexOf(u"Nowak Jan"_s) < descending.indexOf(u"Adamski Jan"_s));
+    }
+
+    // A report built twice keeps its fields until they are set again.
+    void fieldsStay()
+    {
+        TTMRW7 report;
+        report.KON_TID = {m_nowak};
+        report.ROK = 2024;
+        report.MC = 4;
+        FixedPitchMeasure measure;
+        report.build(db(), measure);
+        QCOMPARE(report.build(db(), measure).pageTexts(0).contains(u"Nowak Jan"_s), true);
+        QCOMPARE(report.MC, 4);
     }
 };
 

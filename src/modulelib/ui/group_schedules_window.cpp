@@ -187,7 +187,7 @@ TTMRF7::TTMRF7(QWidget *parent)
         action(PopupWydruki, u"AWydrukHarmonogramuCalosc"_s, u"Wydruk harmonogramu całość"_s);
     // The printouts of the library's report windows are not part of this
     // window yet: their items are offered disabled.
-    for (QAction *pending : {AWydrukHarmonogramu, AWydrukListyObecnosci, AWydrukEwidencjiRoczny, AKartaEwidencji})
+    for (QAction *pending : {AWydrukListyObecnosci, AWydrukEwidencjiRoczny, AKartaEwidencji})
         pending->setEnabled(false);
 
     buildGrid();
@@ -254,6 +254,7 @@ TTMRF7::TTMRF7(QWidget *parent)
     connect(XFBitBtn4, &QPushButton::clicked, this, [this] { Excel(); });
     connect(AWydrukEwidencji, &QAction::triggered, this, &TTMRF7::WydrukEwidencji);
     connect(AWydrukHarmonogramuCalosc, &QAction::triggered, this, &TTMRF7::WydrukHarmonogramuCalosc);
+    connect(AWydrukHarmonogramu, &QAction::triggered, this, &TTMRF7::WydrukHarmonogramu);
     connect(DS, &DataGrid::emptyAreaClicked, this, [this](const QPoint &pos) { DSP->popup(pos); });
     connect(AEkran, &QAction::triggered, this, [this] { Ekran(); });
     connect(AZablokowane, &QAction::toggled, this, &TTMRF7::ZablokowaneKolumny);
@@ -704,6 +705,20 @@ void TTMRF7::WydrukEwidencji()
         m_sheet.KON_TID.append(row.employeeId);
     try {
         const ReportDocument document = m_sheet.build(dataModule().POLACZENIE(), QtTextMeasure());
+        previewReport(document, reportParent());
+    } catch (...) {
+        reportCurrentException();
+    }
+}
+
+void TTMRF7::WydrukHarmonogramu()
+{
+    DS->finishEditing();
+    m_sheets.ROK = year();
+    m_sheets.MC = month();
+    m_sheets.SORT = DS->orderFields();
+    try {
+        const ReportDocument document = m_sheets.build(dataModule().POLACZENIE(), QtTextMeasure(), ChosenIdList());
         previewReport(document, reportParent());
     } catch (...) {
         reportCurrentException();

@@ -11,6 +11,7 @@
 #include "foundation/ui/grid/data_grid.h"
 #include "modulelib/group_schedule_actions.h"
 #include "modulelib/schedule_overview.h"
+#include "modulelib/schedule_sheets.h"
 #include "timerecords/month_sheet.h"
 #include "timerecords/night_window.h"
 #include "timerecords/time_row.h"
@@ -98,6 +99,7 @@ public slots:
     void Excel(const ExportFileNameSource &askFileName = {});
     void WydrukEwidencji();
     void WydrukHarmonogramuCalosc();
+    void WydrukHarmonogramu();
     void Ekran(const DataGrid::DialogRunner &run = {});
     void ZablokowaneKolumny(bool on);
     void PrzywrocUklad();
@@ -133,6 +135,7 @@ private:
     std::pair<int, int> m_openPeriod;  // year and month of the rows the grid holds
     timerecords::TTMRW3 m_sheet;       // "Wydruk ewidencji"
     TTMRW7 m_overview;                 // "Wydruk harmonogramu całość"
+    TTMRW2 m_sheets;                   // "Wydruk harmonogramu"
 };
 
 // The one TTMRF7, created on first use.
