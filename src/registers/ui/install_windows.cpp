@@ -2,6 +2,7 @@
 
 #include "foundation/ui/shell/main_window.h"
 #include "foundation/ui/shell/openers.h"
+#include "registers/ui/fiscal_printer_window.h"
 #include "registers/ui/template_lists.h"
 
 using namespace Qt::StringLiterals;
@@ -12,6 +13,7 @@ void installWindows()
 {
     setOpener<MainWindowActionOpener>(u"Action17"_s, [](TOKNOF &) { ShowEmailTemplates(); });
     setOpener<MainWindowActionOpener>(u"Action25"_s, [](TOKNOF &) { ShowSmsTemplates(); });
+    setOpener<MainWindowActionOpener>(u"ActPar4"_s, [](TOKNOF &) { KALMOF19().exec(); });
 }
 
 } // namespace tmr::registers
