@@ -1,8 +1,12 @@
+#include "scripted_messages.h"
 #include "test_database.h"
 #include "test_main.h"
 
 #include "db/query.h"
 #include "foundation/data/row_insert.h"
+#include "foundation/grid/grid_query_model.h"
+#include "foundation/ui/grid/data_grid.h"
+#include "registers/ui/vat_rates_window.h"
 #include "registers/vat_rates.h"
 
 using namespace Qt::StringLiterals;
@@ -11,7 +15,8 @@ using namespace tmr::registers;
 
 // The VAT rate lookup over a fresh database, the cache emptied before each
 // case: the defaults stored in an empty table, the selection by kind and
-// date, the highest rate, and texts that begin with a digit but are no number.
+// date, the highest rate, and texts that begin with a digit but are no
+// number; then the window "Stawki VAT" offscreen.
 class VatRatesTest : public QObject
 {
     Q_OBJECT
@@ -127,6 +132,36 @@ private slots:
         QVERIFY(EnsureVatRates(db(), VatRateKind::All, QDate(2025, 1, 1)).rates.isEmpty());
         db::executeDirect(db(), u"ALTER TABLE svat_gone RENAME TO svat"_s);
         QCOMPARE(EnsureVatRates(db(), VatRateKind::All, QDate(2025, 1, 1)).rates.size(), 6);
+    }
+
+    // The window's creation stores the defaults, listed as text; a rate
+    // that is no number is refused with the message and nothing is stored;
+    // a rate written in the window is not seen by the lookup of this run.
+    void window()
+    {
+        TKALMOF33 w;
+        w.show();
+        GridQueryModel *model = w.DS->model();
+        QStringList listed;
+        for (int row = 0; row < model->totalRowCount(); ++row)
+            listed << model->value(row, u"VAT_SVAT"_s).toString();
+        QCOMPARE(listed, QStringList({u"0"_s, u"23"_s, u"5"_s, u"8"_s, u"NP"_s, u"ZW"_s}));
+
+        QVERIFY(w.DS->insertRow());
+        const int row = w.DS->currentRow();
+        const QModelIndex rate = model->index(row, w.DS->columnOf(u"VAT_SVAT"_s));
+        {
+            test::ScriptedMessages messages;
+            messages.expectError(InvalidVatRateText(u"12.5"_s));
+            QVERIFY(!model->setData(rate, u"12.5"_s));
+            QCOMPARE(messages.pending(), 0);
+        }
+        QCOMPARE(db::selectValue(db(), u"SELECT COUNT(*) FROM svat WHERE VAT_SVAT = '12.5'"_s).toInt(), 0);
+        QCOMPARE(w.DS->currentRow(), row);
+        QVERIFY(model->setData(rate, u"7"_s));
+        QCOMPARE(db::selectValue(db(), u"SELECT COUNT(*) FROM svat WHERE VAT_SVAT = '7'"_s).toInt(), 1);
+        QVERIFY(!EnsureVatRates(db(), VatRateKind::All, QDate(2025, 1, 1)).rates.contains(u"7"_s));
+        w.hide();
     }
 
     void rateNumbers_data()
