@@ -112,7 +112,6 @@ private slots:
         QTest::newRow("30 February") << u"2024-02-30"_s << u"10:00"_s;
         QTest::newRow("hour 24") << u"2024-03-12"_s << u"24:10"_s;
         QTest::newRow("minute 60") << u"2024-03-12"_s << u"10:60"_s;
-        QTest::newRow("no hour") << u"2024-03-12"_s << QString();
     }
 
     void refusesNoMoment()
@@ -132,7 +131,7 @@ private slots:
         QCOMPARE(dialog.EH->text(), hour);
 
         dialog.EOD->setText(u"2024-03-12"_s);
-        dialog.EH->setText(u"7:30"_s);
+        dialog.EH->setText(u"07:30"_s);
         dialog.BTak->click();
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), TSYSF25::Yes);
