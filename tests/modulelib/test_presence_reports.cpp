@@ -69,6 +69,7 @@ class PresenceReportsTest : public QObject
 {
     Q_OBJECT
 
+    test::LineReportContext m_context;   // the system header's records and clock
     std::unique_ptr<test::ConnectedDatabase> m_database;
     std::unique_ptr<test::TimeFixture> m_fixture;
     test::FakeLinePrintServices m_services;
