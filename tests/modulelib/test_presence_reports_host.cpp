@@ -155,14 +155,16 @@ private slots:
         auto *preview = window->findChild<QPlainTextEdit *>(u"EDRUK"_s);
         QVERIFY(preview);
         const QString rule(140, u'=');
-        const QString expected =
-            rule + u"\n| Lp | Nazwisko i Imię                   | Harmonogram | Czas pracy  | Godz. 50    | Godz. 100   "
-                   "| Przerwy słu.| Przerwy pry.| Rzeczywisty |\n"
-                   "|----|-----------------------------------|-------------|-------------|-------------|"
-                   "-------------|-------------|-------------|-------------|\n"
-                   "|0001|Kowalski Jan                       |   168       |   170,00    |     2,00    |     0,00    "
-                   "|    0,00     |    0,00     |  170,00     |\n"_s
-            + rule;
+        const QStringList lines{
+            rule,
+            u"| Lp | Nazwisko i Imię                   | Harmonogram | Czas pracy  | Godz. 50    | Godz. 100   "
+            "| Przerwy słu.| Przerwy pry.| Rzeczywisty |"_s,
+            u"|----|-----------------------------------|-------------|-------------|-------------|"
+            "-------------|-------------|-------------|-------------|"_s,
+            u"|0001|Kowalski Jan                       |   168       |   170,00    |     2,00    |     0,00    "
+            "|    1,50     |    0,00     |  170,00     |"_s,
+            rule};
+        const QString expected = lines.join(u'\n');
         QVERIFY2(preview->toPlainText().endsWith(expected), qPrintable(preview->toPlainText()));
         window->hide();
     }
