@@ -155,7 +155,7 @@ private slots:
         dialog.EOD->setText(u"2024-99-99"_s);
         dialog.SOD->click();
         QCOMPARE(opened, QList<QDate>({QDate(2024, 3, 12), workstationToday()}));
-        QCOMPARE(m_shown, QStringList({u"TDATAF"_s, u"TDATAF"_s}));
+        QCOMPARE(m_shown, QStringList({u"DATAF"_s, u"DATAF"_s}));
     }
 
     // Cancelled dialogs print nothing.
