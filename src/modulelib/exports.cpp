@@ -8,6 +8,7 @@
 #include "modulelib/employee_id_list.h"
 #include "modulelib/ui/export_preamble.h"
 #include "modulelib/ui/group_schedules_window.h"
+#include "modulelib/ui/presence_report_dialogs.h"
 #include "timerecords/ui/batch_entry_points.h"
 #include "timerecords/ui/company_calendar_window.h"
 #include "timerecords/ui/modal_runner.h"
@@ -95,6 +96,18 @@ TMR_EXPORT int32_t TMR13(TmrRecord *system, TmrRecord *param, void *app)
 TMR_EXPORT int32_t TMR14(TmrRecord *system, TmrRecord *param, void *app)
 {
     return RunExport(system, param, app, [] { tmr::timerecords::showModal(tmr::modulelib::TMRF14()); });
+}
+
+// Who should be at work at a moment and who is missing.
+TMR_EXPORT int32_t TMR15(TmrRecord *system, TmrRecord *param, void *app)
+{
+    return RunExport(system, param, app, [] { tmr::modulelib::PrintPresenceAtMoment(); });
+}
+
+// The monthly presence table with the breaks taken.
+TMR_EXPORT int32_t TMR16(TmrRecord *system, TmrRecord *param, void *app)
+{
+    return RunExport(system, param, app, [] { tmr::modulelib::PrintMonthlyPresenceReport(); });
 }
 
 TMR_EXPORT int32_t TMR17(TmrRecord *system, TmrRecord *param, void *app)

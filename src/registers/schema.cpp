@@ -280,6 +280,21 @@ TableDef smsTemplatesTable()
     return t;
 }
 
+// VAT rates: the rate text, its use for sales and for purchases, and its
+// validity (an empty last day: open-ended). The identity key lets the
+// grid write a row it edits.
+TableDef vatRatesTable()
+{
+    TableDef t(u"svat"_s);
+    t.identity(u"VAT_ID"_s)
+        .varchar(u"VAT_SVAT"_s, 10)
+        .flag(u"VAT_SPRZE"_s)
+        .flag(u"VAT_ZAKUP"_s)
+        .date(u"VAT_OD"_s)
+        .date(u"VAT_DO"_s);
+    return t;
+}
+
 } // namespace
 
 void registerSchema()
@@ -293,6 +308,7 @@ void registerSchema()
     c.declare(contactPersonsTable());
     c.declare(emailTemplatesTable());
     c.declare(smsTemplatesTable());
+    c.declare(vatRatesTable());
 }
 
 } // namespace tmr::registers

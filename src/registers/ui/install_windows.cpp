@@ -2,7 +2,9 @@
 
 #include "foundation/ui/shell/main_window.h"
 #include "foundation/ui/shell/openers.h"
+#include "registers/ui/fiscal_printer_window.h"
 #include "registers/ui/template_lists.h"
+#include "registers/ui/vat_rates_window.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,6 +14,8 @@ void installWindows()
 {
     setOpener<MainWindowActionOpener>(u"Action17"_s, [](TOKNOF &) { ShowEmailTemplates(); });
     setOpener<MainWindowActionOpener>(u"Action25"_s, [](TOKNOF &) { ShowSmsTemplates(); });
+    setOpener<MainWindowActionOpener>(u"ActPar4"_s, [](TOKNOF &) { KALMOF19().exec(); });
+    setOpener<MainWindowActionOpener>(u"Action6"_s, [](TOKNOF &) { KALMOF33().exec(); });
 }
 
 } // namespace tmr::registers
