@@ -280,6 +280,18 @@ TableDef smsTemplatesTable()
     return t;
 }
 
+// Texts kept for a record of another table, one per record and type; the
+// program parameters window edits a company's envelope text (type 'FIR').
+TableDef recordTextsTable()
+{
+    TableDef t(u"stext"_s);
+    t.integer(u"TXT_IDN"_s, Nullability::NotNull)
+        .varchar(u"TXT_TYP"_s, 3, Nullability::NotNull)
+        .memo(u"TXT_UWAGI"_s);
+    t.primaryKey({u"TXT_IDN"_s, u"TXT_TYP"_s});
+    return t;
+}
+
 } // namespace
 
 void registerSchema()
@@ -293,6 +305,7 @@ void registerSchema()
     c.declare(contactPersonsTable());
     c.declare(emailTemplatesTable());
     c.declare(smsTemplatesTable());
+    c.declare(recordTextsTable());
 }
 
 } // namespace tmr::registers
