@@ -92,6 +92,8 @@ enum class FieldKind {
     Colour,   // colour box (Windows colour number)
     Date,     // read-only date box of a closed period, set by "Ustaw termin"
     Label,    // a text shown, never typed ("Ostatnia zmiana :")
+    TextList, // drop-down list that can be typed into; its value is its text
+    Bits,     // group of check boxes, item n standing for the bit 2 to the power n
 };
 
 struct ParameterField
@@ -103,8 +105,13 @@ struct ParameterField
     QStringList items;      // Choice, List
     QString whenEmpty;      // shown when the stored field is empty or missing ("21")
     QString whenMissing;    // shown when the stored field is missing (a flag ticked)
+    QString initial;        // what the control holds before the first show
     bool hidden = false;    // kept and written back, never shown
     bool restOfText = false; // takes the rest of the stored text, ";" included
+    bool keepWhenInvalid = false; // a stored field that is no number leaves the control as it was
+    bool digitsOnly = false; // the box takes digits only
+    bool readOnly = false;  // shown, never typed (set by the tab's buttons)
+    QStringList buttons;    // captions of the buttons beside the field (the window's handlers)
 };
 
 // Where the row's value lives.
@@ -115,12 +122,14 @@ enum class ParameterStore {
 
 struct ParameterBinding;
 
-// How a stored text becomes the field texts and back. encode answers the
-// text to write, or nothing to leave the stored value as it is; it gets
-// the field texts shown at close and those loaded at show.
+// How a stored text becomes the field texts and back. decode gets the
+// field texts shown before (a control some stored texts leave as it was);
+// encode answers the text to write, or nothing to leave the stored value as
+// it is, and gets the field texts shown at close and those loaded at show.
 struct ParameterCodec
 {
-    std::function<QStringList(const QString &stored, const ParameterBinding &row)> decode;
+    std::function<QStringList(const QString &stored, const QStringList &previous, const ParameterBinding &row)>
+        decode;
     std::function<std::optional<QString>(const QStringList &shown, const QStringList &loaded,
                                          const ParameterBinding &row)>
         encode;
@@ -139,6 +148,9 @@ struct ParameterBinding
     ParameterCodec codec;
     ParameterStore store = ParameterStore::Parameter;
     bool administratorsOnly = false; // its controls are hidden from other users
+    // A grid: the fields are its cells row by row, this many to a row, under these headers.
+    int gridColumns = 0;
+    QStringList gridHeaders;
 
     // Whether field `index` accepts a typed ";".
     bool acceptsSemicolon(int index) const;
@@ -146,6 +158,8 @@ struct ParameterBinding
 
 // The table, in the order of the window's controls.
 const QList<ParameterBinding> &ParameterBindings();
+// Builds the table (program_parameter_table.cpp); ParameterBindings keeps it.
+QList<ParameterBinding> BuildParameterTable();
 // The row of a parameter (store Parameter); nullptr when the window does not bind it.
 const ParameterBinding *FindParameterBinding(int id);
 
@@ -182,8 +196,9 @@ ParameterCodec ClosedPeriodCodec();
 
 // ---- moving values
 
-// The field texts of a row from its store.
-QStringList LoadBinding(const ParameterBinding &row);
+// The field texts of a row from its store; `previous` are the texts its
+// controls show before.
+QStringList LoadBinding(const ParameterBinding &row, const QStringList &previous = {});
 // Writes the row's value from the field texts through its store (nothing
 // when its codec answers nothing); answers the text written.
 std::optional<QString> SaveBinding(const ParameterBinding &row, const QStringList &shown,

@@ -25,7 +25,7 @@ const ParameterBinding &binding(int id)
 QStringList decode(int id, const QString &stored)
 {
     const ParameterBinding &row = binding(id);
-    return row.codec.decode(stored, row);
+    return row.codec.decode(stored, {}, row);
 }
 
 std::optional<QString> encode(int id, const QStringList &shown, const QStringList &loaded = {})

@@ -232,7 +232,7 @@ private slots:
         openAndClose([](TSYSF31 &w) {
             QCOMPARE(edit(w, 67, 1)->text(), u"ftp.firma.local"_s);
             QCOMPARE(edit(w, 67, 5)->text(), u"tajne;x"_s);
-            QVERIFY(!w.control(67, 0)); // the mode is not shown
+            QVERIFY(w.control(67, 0)->isHidden()); // the mode is not shown
             QCOMPARE(edit(w, 131, 3)->text(), u"25"_s);
             QVERIFY(qobject_cast<QCheckBox *>(w.control(131, 7))->isChecked());
             // The mend: ";" cannot be typed into a field of 131, but into the FTP password.

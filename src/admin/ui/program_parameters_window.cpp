@@ -34,6 +34,7 @@
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -125,6 +126,21 @@ QComboBox *combo(const QString &name, const QStringList &items, QWidget *parent)
 
 } // namespace
 
+// Cells of a parameter grid are fields of a separated value: their editor refuses ";".
+class NoSemicolonDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *edit = qobject_cast<QLineEdit *>(editor))
+            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[^;]*"_s), edit));
+        return editor;
+    }
+};
+
 // ---------------------------------------------------------------- building
 
 TSYSF31::TSYSF31(QWidget *parent)
@@ -192,6 +208,70 @@ void TSYSF31::buildGeneralPage()
     MSystem->setVisible(false);
 }
 
+// The control of one field.
+QWidget *TSYSF31::createField(const admin::ParameterBinding &row, int index, QWidget *parent)
+{
+    const ParameterField &field = row.fields[index];
+    QWidget *widget = nullptr;
+    switch (field.kind) {
+    case FieldKind::Check:
+        widget = checkBox(field.caption, parent);
+        break;
+    case FieldKind::Choice:
+        widget = radioGroup(field.caption, field.items, parent);
+        break;
+    case FieldKind::Bits: {
+        auto *group = new QGroupBox(field.caption, parent);
+        auto *layout = new QVBoxLayout(group);
+        for (const QString &item : field.items)
+            layout->addWidget(new QCheckBox(item, group));
+        widget = group;
+        break;
+    }
+    case FieldKind::List:
+        widget = combo({}, field.items, parent);
+        break;
+    case FieldKind::TextList: {
+        QComboBox *list = combo({}, field.items, parent);
+        list->setEditable(true);
+        widget = list;
+        break;
+    }
+    case FieldKind::Number: {
+        auto *spin = new QSpinBox(parent);
+        spin->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        widget = spin;
+        break;
+    }
+    case FieldKind::Memo:
+        widget = new QPlainTextEdit(parent);
+        break;
+    case FieldKind::Label:
+        widget = new QLabel(parent);
+        break;
+    case FieldKind::Colour:
+    case FieldKind::Date:
+    case FieldKind::Text:
+    case FieldKind::Password: {
+        auto *edit = new QLineEdit(parent);
+        edit->setReadOnly(field.readOnly || field.kind == FieldKind::Colour || field.kind == FieldKind::Date);
+        if (field.kind == FieldKind::Password)
+            edit->setEchoMode(QLineEdit::Password);
+        if (field.digitsOnly)
+            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]*"_s), edit));
+        // A ";" typed into one field of a separated value would shift
+        // every later field when the value is read back.
+        else if (!row.acceptsSemicolon(index))
+            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[^;]*"_s), edit));
+        widget = edit;
+        break;
+    }
+    }
+    widget->setObjectName(u"P"_s + QString::number(row.id)
+                          + (row.fields.size() > 1 ? u"_"_s + QString::number(index) : QString()));
+    return widget;
+}
+
 // Every row of the binding table gets its controls on its page: rows of a
 // group share the group's box, the others sit in the page's form.
 void TSYSF31::buildBoundControls()
@@ -216,114 +296,83 @@ void TSYSF31::buildBoundControls()
 
         Bound bound;
         bound.row = &row;
-        for (int i = 0; i < row.fields.size(); ++i) {
-            const ParameterField &field = row.fields[i];
-            const QString name = u"P"_s + QString::number(row.id) + (row.fields.size() > 1 ? u"_"_s + QString::number(i) : QString());
-            if (field.hidden) {
+        if (row.gridColumns > 0) {
+            // A grid of text cells, row by row.
+            auto *grid = new QTableWidget(int(row.fields.size() / row.gridColumns), row.gridColumns, parent);
+            grid->setObjectName(u"P"_s + QString::number(row.id));
+            grid->setHorizontalHeaderLabels(row.gridHeaders);
+            grid->setItemDelegate(new NoSemicolonDelegate(grid));
+            for (int r = 0; r < grid->rowCount(); ++r)
+                for (int c = 0; c < grid->columnCount(); ++c)
+                    grid->setItem(r, c, new QTableWidgetItem);
+            bound.grid = grid;
+            form->addRow(grid);
+            for (int i = 0; i < row.fields.size(); ++i) {
                 bound.widgets.append(nullptr);
                 bound.labels.append(nullptr);
-                continue;
             }
-            if (!field.heading.isEmpty()) {
+            m_bound.append(bound);
+            continue;
+        }
+        for (int i = 0; i < row.fields.size(); ++i) {
+            const ParameterField &field = row.fields[i];
+            if (!field.heading.isEmpty() && !field.hidden) {
                 auto *heading = new QLabel(field.heading, parent);
                 QFont font = heading->font();
                 font.setBold(true);
                 heading->setFont(font);
                 form->addRow(heading);
             }
-            QWidget *widget = nullptr;
+            QWidget *widget = createField(row, i, parent);
             QLabel *label = nullptr;
-            switch (field.kind) {
-            case FieldKind::Check:
-                widget = checkBox(field.caption, parent);
-                form->addRow(widget);
-                break;
-            case FieldKind::Choice:
-                widget = radioGroup(field.caption, field.items, parent);
-                form->addRow(widget);
-                break;
-            case FieldKind::List:
-                widget = combo(name, field.items, parent);
-                break;
-            case FieldKind::Number: {
-                auto *spin = new QSpinBox(parent);
-                spin->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-                widget = spin;
-                break;
-            }
-            case FieldKind::Memo:
-                widget = new QPlainTextEdit(parent);
-                break;
-            case FieldKind::Label:
-                widget = new QLabel(parent);
-                break;
-            case FieldKind::Colour: {
-                auto *edit = new QLineEdit(parent);
-                edit->setReadOnly(true);
-                widget = edit;
-                break;
-            }
-            case FieldKind::Date: {
-                auto *edit = new QLineEdit(parent);
-                edit->setReadOnly(true);
-                widget = edit;
-                break;
-            }
-            case FieldKind::Text:
-            case FieldKind::Password: {
-                auto *edit = new QLineEdit(parent);
-                if (field.kind == FieldKind::Password)
-                    edit->setEchoMode(QLineEdit::Password);
-                // A ";" typed into one field of a separated value would shift
-                // every later field when the value is read back.
-                if (!row.acceptsSemicolon(i))
-                    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[^;]*"_s), edit));
-                widget = edit;
-                break;
-            }
-            }
-            widget->setObjectName(name);
-            if (field.kind != FieldKind::Check && field.kind != FieldKind::Choice) {
-                label = new QLabel(field.caption, parent);
-                QWidget *shownWidget = widget;
-                if (field.kind == FieldKind::Date) {
-                    // The closed period's date box with its "Ustaw termin" button.
-                    const int period = int(std::find(std::begin(admin::ClosedPeriodParameters),
-                                                      std::end(admin::ClosedPeriodParameters), row.id)
-                                           - std::begin(admin::ClosedPeriodParameters));
-                    auto *line = new QWidget(parent);
-                    auto *lineLayout = new QHBoxLayout(line);
-                    lineLayout->setContentsMargins(0, 0, 0, 0);
-                    lineLayout->addWidget(widget);
-                    if (period < 3) {
-                        auto *button = new QPushButton(u"Ustaw termin"_s, line);
-                        button->setObjectName(u"SBH"_s + QString::number(period + 1));
-                        connect(button, &QPushButton::clicked, this, [this, period] { SBHClick(period); });
-                        SBH[period] = button;
-                        lineLayout->addWidget(button);
-                    }
-                    shownWidget = line;
-                } else if (!field.hint.isEmpty()) {
-                    auto *line = new QWidget(parent);
-                    auto *lineLayout = new QHBoxLayout(line);
-                    lineLayout->setContentsMargins(0, 0, 0, 0);
-                    lineLayout->addWidget(widget);
+            const bool titled = field.kind == FieldKind::Check || field.kind == FieldKind::Choice
+                                || field.kind == FieldKind::Bits;
+            QWidget *line = widget;
+            if (field.kind == FieldKind::Date || !field.hint.isEmpty() || !field.buttons.isEmpty()) {
+                line = new QWidget(parent);
+                auto *lineLayout = new QHBoxLayout(line);
+                lineLayout->setContentsMargins(0, 0, 0, 0);
+                lineLayout->addWidget(widget);
+                if (!field.hint.isEmpty())
                     lineLayout->addWidget(new QLabel(field.hint, line));
-                    shownWidget = line;
-                }
-                if (field.caption.isEmpty()) {
-                    form->addRow(shownWidget);
-                    delete label;
-                    label = nullptr;
-                } else {
-                    form->addRow(label, shownWidget);
-                }
+                addFieldButtons(row, i, lineLayout, line);
+            }
+            if (field.hidden) {
+                widget->setParent(parent);
+                widget->setVisible(false);
+            } else if (titled || field.caption.isEmpty()) {
+                form->addRow(line);
+            } else {
+                label = new QLabel(field.caption, parent);
+                form->addRow(label, line);
             }
             bound.widgets.append(widget);
             bound.labels.append(label);
         }
         m_bound.append(bound);
     }
+    for (Bound &bound : m_bound) {
+        QStringList initial;
+        for (const ParameterField &field : bound.row->fields)
+            initial.append(field.initial);
+        show(bound, initial);
+    }
+}
+
+// The buttons beside a field: "Ustaw termin" of a closed period.
+void TSYSF31::addFieldButtons(const admin::ParameterBinding &row, int index, QHBoxLayout *layout, QWidget *line)
+{
+    if (row.fields[index].kind != FieldKind::Date)
+        return;
+    const auto *begin = std::begin(admin::ClosedPeriodParameters);
+    const int period = int(std::find(begin, std::end(admin::ClosedPeriodParameters), row.id) - begin);
+    if (period >= 3)
+        return;
+    auto *button = new QPushButton(u"Ustaw termin"_s, line);
+    button->setObjectName(u"SBH"_s + QString::number(period + 1));
+    connect(button, &QPushButton::clicked, this, [this, period] { SBHClick(period); });
+    SBH[period] = button;
+    layout->addWidget(button);
 }
 
 void TSYSF31::buildPrintingPage()
@@ -478,11 +527,14 @@ int TSYSF31::chosen(int id, int field) const
 
 void TSYSF31::show(const Bound &bound, const QStringList &values)
 {
+    if (bound.grid) {
+        for (int i = 0; i < bound.row->fields.size(); ++i)
+            bound.grid->item(i / bound.row->gridColumns, i % bound.row->gridColumns)->setText(values.value(i));
+        return;
+    }
     for (int i = 0; i < bound.widgets.size(); ++i) {
         QWidget *widget = bound.widgets[i];
         const QString value = values.value(i);
-        if (!widget)
-            continue;
         switch (bound.row->fields[i].kind) {
         case FieldKind::Check:
             static_cast<QCheckBox *>(widget)->setChecked(value == u"1"_s);
@@ -490,8 +542,18 @@ void TSYSF31::show(const Bound &bound, const QStringList &values)
         case FieldKind::Choice:
             setRadioIndex(widget, ReadInteger(value).value_or(-1));
             break;
+        case FieldKind::Bits: {
+            const int mask = ReadInteger(value).value_or(0);
+            const QList<QCheckBox *> boxes = widget->findChildren<QCheckBox *>();
+            for (int k = 0; k < boxes.size(); ++k)
+                boxes[k]->setChecked((mask & (1 << k)) != 0);
+            break;
+        }
         case FieldKind::List:
             static_cast<QComboBox *>(widget)->setCurrentIndex(ReadInteger(value).value_or(-1));
+            break;
+        case FieldKind::TextList:
+            static_cast<QComboBox *>(widget)->setCurrentText(value);
             break;
         case FieldKind::Number:
             static_cast<QSpinBox *>(widget)->setValue(ReadInteger(value).value_or(0));
@@ -524,23 +586,39 @@ void TSYSF31::show(const Bound &bound, const QStringList &values)
 QStringList TSYSF31::shown(const Bound &bound) const
 {
     QStringList values;
+    if (bound.grid) {
+        for (int i = 0; i < bound.row->fields.size(); ++i)
+            values.append(bound.grid->item(i / bound.row->gridColumns, i % bound.row->gridColumns)->text());
+        return values;
+    }
     for (int i = 0; i < bound.widgets.size(); ++i) {
         QWidget *widget = bound.widgets[i];
-        if (!widget) {
-            values.append(bound.loaded.value(i)); // hidden: written back as loaded
-            continue;
-        }
         switch (bound.row->fields[i].kind) {
         case FieldKind::Check:
             values.append(static_cast<QCheckBox *>(widget)->isChecked() ? u"1"_s : u"0"_s);
             break;
-        case FieldKind::Choice:
-        case FieldKind::List: {
-            const int index = qobject_cast<QComboBox *>(widget) ? static_cast<QComboBox *>(widget)->currentIndex()
-                                                                 : radioIndex(widget);
+        case FieldKind::Choice: {
+            const int index = radioIndex(widget);
             values.append(index < 0 ? QString() : QString::number(index));
             break;
         }
+        case FieldKind::List: {
+            const int index = static_cast<QComboBox *>(widget)->currentIndex();
+            values.append(index < 0 ? QString() : QString::number(index));
+            break;
+        }
+        case FieldKind::Bits: {
+            int mask = 0;
+            const QList<QCheckBox *> boxes = widget->findChildren<QCheckBox *>();
+            for (int k = 0; k < boxes.size(); ++k)
+                if (boxes[k]->isChecked())
+                    mask |= 1 << k;
+            values.append(QString::number(mask));
+            break;
+        }
+        case FieldKind::TextList:
+            values.append(static_cast<QComboBox *>(widget)->currentText());
+            break;
         case FieldKind::Number:
             values.append(QString::number(static_cast<QSpinBox *>(widget)->value()));
             break;
@@ -609,7 +687,7 @@ void TSYSF31::FormShow()
         if (!bound.row->administratorsOnly)
             continue;
         for (QWidget *widget : bound.widgets)
-            if (widget)
+            if (widget && !bound.row->fields[int(bound.widgets.indexOf(widget))].hidden)
                 widget->setVisible(administrator);
         for (QLabel *label : bound.labels)
             if (label)
@@ -655,7 +733,7 @@ void TSYSF31::loadBlock(ParameterBlock block)
     for (Bound &bound : m_bound) {
         if (bound.row->block != block)
             continue;
-        bound.loaded = admin::LoadBinding(*bound.row);
+        bound.loaded = admin::LoadBinding(*bound.row, shown(bound));
         show(bound, bound.loaded);
     }
 }

@@ -21,6 +21,7 @@ class QCheckBox;
 class QComboBox;
 class QFormLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -106,12 +107,15 @@ private:
     struct Bound
     {
         const admin::ParameterBinding *row = nullptr;
-        QList<QWidget *> widgets; // one per field (nullptr for a hidden field)
+        QList<QWidget *> widgets; // one per field (none for a grid)
         QList<QLabel *> labels;   // one per field (nullptr where none)
+        QTableWidget *grid = nullptr; // a grid row's cells
         QStringList loaded;
     };
 
     void buildBoundControls();
+    QWidget *createField(const admin::ParameterBinding &row, int index, QWidget *parent);
+    void addFieldButtons(const admin::ParameterBinding &row, int index, QHBoxLayout *layout, QWidget *line);
     void buildGeneralPage();
     void buildPrintingPage();
     void buildSalesPage();
