@@ -1,5 +1,6 @@
 #include "admin/program_parameters.h"
 
+#include "db/db_error.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "foundation/data/register_kinds.h"
@@ -21,7 +22,8 @@ constexpr int closedPeriodStampLength = 50;
 constexpr char16_t contractRegisterKind[] = u"SUM";
 
 // The raw fields of a separated value; nothing for a missing field.
-QList<std::optional<QString>> splitFields(const QString &stored, const QList<ParameterField> &fields, bool terminated)
+QList<std::optional<QString>> splitFields(const QString &stored, const QList<ParameterField> &fields, bool terminated,
+                                         bool openEnded = false)
 {
     QList<std::optional<QString>> raw;
     qsizetype pos = 0;
@@ -36,8 +38,10 @@ QList<std::optional<QString>> splitFields(const QString &stored, const QList<Par
         }
         const qsizetype separator = ended ? -1 : stored.indexOf(u';', pos);
         if (separator < 0) {
+            // An open-ended value's field without ";" takes the rest.
+            raw.append(openEnded && !ended && pos < stored.size() ? std::optional<QString>(stored.mid(pos))
+                                                                  : std::nullopt);
             ended = true;
-            raw.append(std::nullopt);
             continue;
         }
         raw.append(stored.mid(pos, separator - pos));
@@ -273,6 +277,332 @@ ParameterCodec ClosedPeriodCodec()
             }};
 }
 
+// ---------------------------------------------------------------- codecs of the suite's tabs
+
+namespace {
+
+QStringList decodeFields(const QString &stored, const QStringList &previous, const ParameterBinding &row,
+                         bool terminated, bool openEnded, int from = 0)
+{
+    const QList<ParameterField> fields = row.fields.mid(from);
+    const QList<std::optional<QString>> raw = splitFields(stored, fields, terminated, openEnded);
+    QStringList shown;
+    for (int i = 0; i < fields.size(); ++i)
+        shown.append(fieldText(fields[i], raw[i], previous.value(from + i)));
+    return shown;
+}
+
+QString joinFields(const QStringList &shown, int from, int count)
+{
+    QString value;
+    for (int i = from; i < from + count; ++i)
+        value += shown.value(i) + u';';
+    return value;
+}
+
+std::optional<QString> writeAlways(const QString &value)
+{
+    return value;
+}
+
+QString flagOf(bool on)
+{
+    return on ? u"1"_s : u"0"_s;
+}
+
+} // namespace
+
+ParameterCodec LetterSetCodec(const QString &letters)
+{
+    return {[letters](const QString &stored, const QStringList &, const ParameterBinding &) {
+                QStringList shown;
+                for (QChar letter : letters)
+                    shown.append(flagOf(stored.contains(letter)));
+                return shown;
+            },
+            [letters](const QStringList &shown, const QStringList &, const ParameterBinding &) {
+                QString value;
+                for (int i = 0; i < letters.size(); ++i)
+                    if (shown.value(i) == u"1"_s)
+                        value += letters.at(i);
+                return writeAlways(value.isEmpty() ? u" "_s : value);
+            }};
+}
+
+ParameterCodec LastLetterCodec(const QString &letters, const std::optional<QString> &none)
+{
+    return {[letters](const QString &stored, const QStringList &previous, const ParameterBinding &) {
+                int found = -1;
+                for (int i = 0; i < letters.size(); ++i)
+                    if (stored.contains(letters.at(i)))
+                        found = i;
+                return QStringList{found >= 0 ? QString::number(found) : previous.value(0)};
+            },
+            [letters, none](const QStringList &shown, const QStringList &,
+                            const ParameterBinding &) -> std::optional<QString> {
+                const std::optional<int> index = ReadInteger(shown.value(0));
+                if (!index || *index < 0 || *index >= letters.size())
+                    return none;
+                return QString(letters.at(*index));
+            }};
+}
+
+ParameterCodec CodeListCodec(const QStringList &codes)
+{
+    return {[codes](const QString &stored, const QStringList &, const ParameterBinding &) {
+                QStringList shown;
+                for (const QString &code : codes)
+                    shown.append(flagOf(stored.contains(u';' + code + u';')));
+                return shown;
+            },
+            [codes](const QStringList &shown, const QStringList &, const ParameterBinding &) {
+                QString value = u";"_s;
+                for (int i = 0; i < codes.size(); ++i)
+                    if (shown.value(i) == u"1"_s)
+                        value += codes[i] + u';';
+                return writeAlways(value);
+            }};
+}
+
+ParameterCodec CharacterFlagsCodec(const QString &separator)
+{
+    return {[separator](const QString &stored, const QStringList &, const ParameterBinding &row) {
+                QStringList shown;
+                const qsizetype step = 1 + separator.size();
+                for (int i = 0; i < row.fields.size(); ++i)
+                    shown.append(flagOf(stored.mid(i * step, 1) == u"1"_s));
+                return shown;
+            },
+            [separator](const QStringList &shown, const QStringList &, const ParameterBinding &row) {
+                QStringList flags;
+                for (int i = 0; i < row.fields.size(); ++i)
+                    flags.append(flagOf(shown.value(i) == u"1"_s));
+                return writeAlways(flags.join(separator));
+            }};
+}
+
+ParameterCodec InvertedFlagCodec()
+{
+    return {[](const QString &stored, const QStringList &, const ParameterBinding &) {
+                return QStringList{flagOf(stored != u"1"_s)};
+            },
+            [](const QStringList &shown, const QStringList &, const ParameterBinding &) {
+                return writeAlways(shown.value(0) == u"1"_s ? u"0"_s : u"1"_s);
+            }};
+}
+
+ParameterCodec DigitChoicesCodec()
+{
+    return {[](const QString &stored, const QStringList &, const ParameterBinding &row) {
+                QStringList shown;
+                for (int i = 0; i < row.fields.size(); ++i) {
+                    const QChar c = i < stored.size() ? stored.at(i) : QChar();
+                    const int digit = c.isDigit() ? c.digitValue() : -1;
+                    shown.append(QString::number(digit >= 0 && digit < row.fields[i].items.size() ? digit : 0));
+                }
+                return shown;
+            },
+            [](const QStringList &shown, const QStringList &, const ParameterBinding &row) {
+                QString value;
+                for (int i = 0; i < row.fields.size(); ++i)
+                    value += QString::number(ReadInteger(shown.value(i)).value_or(0));
+                return writeAlways(value);
+            }};
+}
+
+ParameterCodec RentalConfirmationCodec()
+{
+    return {[](const QString &stored, const QStringList &, const ParameterBinding &row) {
+                const QStringList parts = stored.split(u';');
+                const auto item = [&](int part) -> std::optional<QString> {
+                    const std::optional<int> n = ReadInteger(parts.value(part));
+                    if (part >= parts.size() || !n || *n < 0 || *n >= row.fields.value(0).items.size())
+                        return std::nullopt;
+                    return QString::number(*n);
+                };
+                const QString first = item(0).value_or(u"0"_s);
+                QStringList shown{first, first, first, first};
+                if (const std::optional<QString> second = item(1))
+                    shown[1] = shown[3] = *second;
+                if (const std::optional<QString> third = item(2))
+                    shown[2] = *third;
+                if (const std::optional<QString> fourth = item(3))
+                    shown[3] = *fourth;
+                return shown;
+            },
+            [](const QStringList &shown, const QStringList &, const ParameterBinding &) {
+                return writeAlways(joinFields(shown, 0, 4));
+            }};
+}
+
+ParameterCodec LeadingFlagsCodec()
+{
+    return {[](const QString &stored, const QStringList &previous, const ParameterBinding &row) {
+                QStringList shown{flagOf(stored.mid(0, 1) == u"1"_s), flagOf(stored.mid(2, 1) == u"1"_s)};
+                shown += decodeFields(stored.mid(4), previous, row, true, false, 2);
+                return shown;
+            },
+            [](const QStringList &shown, const QStringList &, const ParameterBinding &row) {
+                return writeAlways(joinFields(shown, 0, int(row.fields.size())));
+            }};
+}
+
+ParameterCodec OpenEndedFieldsCodec()
+{
+    ParameterCodec codec{[](const QString &stored, const QStringList &previous, const ParameterBinding &row) {
+                             return decodeFields(stored, previous, row, true, true);
+                         },
+                         [](const QStringList &shown, const QStringList &, const ParameterBinding &row) {
+                             return writeAlways(joinFields(shown, 0, int(row.fields.size())));
+                         }};
+    codec.separated = true;
+    return codec;
+}
+
+ParameterCodec AmortisationCodec(int number)
+{
+    ParameterCodec codec{[number](const QString &stored, const QStringList &, const ParameterBinding &) {
+                             const qsizetype separator = stored.indexOf(u';');
+                             if (separator < 0)
+                                 return QStringList{u"0"_s, u"Amortyzacja "_s + QString::number(number), QString()};
+                             return QStringList{u"1"_s, stored.left(separator), stored.mid(separator + 1, 13)};
+                         },
+                         [](const QStringList &shown, const QStringList &, const ParameterBinding &) {
+                             if (shown.value(0) != u"1"_s)
+                                 return writeAlways(u" "_s);
+                             return writeAlways(shown.value(1) + u';' + shown.value(2));
+                         }};
+    codec.separated = true;
+    return codec;
+}
+
+ParameterCodec ItemLetterCodec(const QString &letters)
+{
+    return {[letters](const QString &stored, const QStringList &, const ParameterBinding &row) {
+                const qsizetype index = stored.isEmpty() ? -1 : letters.indexOf(stored.at(0));
+                return QStringList{index >= 0 ? row.fields.value(0).items.value(index) : QString()};
+            },
+            [letters](const QStringList &shown, const QStringList &,
+                      const ParameterBinding &row) -> std::optional<QString> {
+                const qsizetype index = row.fields.value(0).items.indexOf(shown.value(0));
+                if (index < 0 || index >= letters.size())
+                    return std::nullopt;
+                return QString(letters.at(index));
+            }};
+}
+
+ParameterCodec BitsCodec(int fallback)
+{
+    return {[fallback](const QString &stored, const QStringList &, const ParameterBinding &) {
+                return QStringList{QString::number(ReadInteger(stored).value_or(fallback))};
+            },
+            [](const QStringList &shown, const QStringList &, const ParameterBinding &) {
+                return writeAlways(QString::number(ReadInteger(shown.value(0)).value_or(0)));
+            }};
+}
+
+ParameterCodec DigitsCodec()
+{
+    return {[](const QString &stored, const QStringList &, const ParameterBinding &) { return QStringList{stored}; },
+            [](const QStringList &shown, const QStringList &, const ParameterBinding &) {
+                const QString digits = KeepDigits(shown.value(0));
+                return writeAlways(digits.isEmpty() ? u"0"_s : digits);
+            }};
+}
+
+ParameterCodec TextOrDefaultCodec(const QString &whenEmpty)
+{
+    return {[](const QString &stored, const QStringList &, const ParameterBinding &) { return QStringList{stored}; },
+            [whenEmpty](const QStringList &shown, const QStringList &, const ParameterBinding &) {
+                return writeAlways(shown.value(0).isEmpty() ? whenEmpty : shown.value(0));
+            }};
+}
+
+ParameterCodec DecimalSeparatorCodec()
+{
+    return {[](const QString &stored, const QStringList &, const ParameterBinding &) {
+                const QString separator = stored == u"."_s ? stored : u","_s;
+                return QStringList{separator == u","_s ? u"0"_s : u"1"_s};
+            },
+            [](const QStringList &shown, const QStringList &, const ParameterBinding &) -> std::optional<QString> {
+                if (shown.value(0) == u"0"_s)
+                    return u","_s;
+                if (shown.value(0) == u"1"_s)
+                    return u"."_s;
+                return std::nullopt;
+            }};
+}
+
+ParameterCodec HeldValueCodec()
+{
+    return {[](const QString &stored, const QStringList &, const ParameterBinding &) {
+                return QStringList{stored.section(u';', 0, 0), stored};
+            },
+            [](const QStringList &shown, const QStringList &, const ParameterBinding &) -> std::optional<QString> {
+                if (shown.value(1).isEmpty())
+                    return std::nullopt;
+                return shown.value(1);
+            }};
+}
+
+const QStringList &GtuLines()
+{
+    static const QStringList lines = {
+        u"01 Dostawa napojów alkoholowych"_s,
+        u"02 Dostawa towarów, o których mowa w art.103 ust.5aa"_s,
+        u"03 Dostawa oleju opałowego"_s,
+        u"04 Dostawa wyrobów tytoniowych"_s,
+        u"05 Dostawa odpadów"_s,
+        u"06 Dostawa urządzeń elektronicznych"_s,
+        u"07 Dostawa pojazdów oraz części samochodowych"_s,
+        u"08 Dostawa metali szlachetnych oraz nieszlachetnych"_s,
+        u"09 Dostawa leków oraz wyrobów medycznych"_s,
+        u"10 Dostawa budynków, budowli i gruntów"_s,
+        u"11 Świadczenie usług w zakresie przenoszenia uprawnień do emisji gazów cieplarnianych"_s,
+        u"12 Świadczenie usług o charakterze niematerialnym"_s,
+        u"13 Świadczenie usług transportowych i gospodarki magazynowej"_s,
+    };
+    return lines;
+}
+
+ParameterCodec GtuCodec()
+{
+    return {[](const QString &stored, const QStringList &, const ParameterBinding &) {
+                const QString code = stored.left(2);
+                for (const QString &line : GtuLines())
+                    if (!RemoveSpaces(code).isEmpty() && line.startsWith(code))
+                        return QStringList{line};
+                return QStringList{stored};
+            },
+            [](const QStringList &shown, const QStringList &, const ParameterBinding &) {
+                const QString text = shown.value(0);
+                return writeAlways(RemoveSpaces(text).isEmpty() ? u" "_s : text.left(2));
+            }};
+}
+
+ParameterCodec ExtendedDescriptionCodec()
+{
+    return {[](const QString &stored, const QStringList &, const ParameterBinding &) {
+                return QStringList{flagOf(stored.contains(u'R'))};
+            },
+            [](const QStringList &, const QStringList &, const ParameterBinding &) -> std::optional<QString> {
+                return std::nullopt;
+            }};
+}
+
+std::optional<QString> ExtendedDescriptionToStore(const QString &stored, bool ticked, bool mini)
+{
+    const bool present = stored.contains(u'R');
+    if (ticked && !mini && !present)
+        return stored + u'R';
+    if (!ticked && mini && present) {
+        QString value = stored;
+        value.remove(value.indexOf(u'R'), 1);
+        return value.isEmpty() ? u" "_s : value;
+    }
+    return std::nullopt;
+}
+
 // ---------------------------------------------------------------- moving values
 
 QStringList LoadBinding(const ParameterBinding &row, const QStringList &previous)
@@ -315,6 +645,32 @@ QDate ClosedPeriodPickerDate(const QString &boxText)
     if (!date || *date == QDate(1899, 12, 30))
         return workstationToday();
     return *date;
+}
+
+QString EnvelopePrinterText(const QString &name, int paper, bool landscape)
+{
+    return name + u';' + QString::number(paper) + u';' + (landscape ? u"Landscape"_s : u"Portrait"_s);
+}
+
+QStringList ChartOfAccountsItems(const QSqlDatabase &db, int year, int company)
+{
+    QStringList items;
+    if (!db.tables().contains(u"zkplan"_s, Qt::CaseInsensitive))
+        return items;
+    try {
+        db::Query q(db, u"SELECT KSP_KONTO, KSP_KONTOA FROM zkplan WHERE (KSP_ROK = :ROK) AND (KSP_FIRMA = :FIRMA) "
+                        "ORDER BY KSP_KONTO, KSP_KONTOA"_s);
+        q.bind(u":ROK"_s, year).bind(u":FIRMA"_s, company).exec();
+        while (q.next()) {
+            const QString account = q.value(0).toString();
+            const QString analytic = q.value(1).toString();
+            const bool digit = !analytic.isEmpty() && analytic.at(0) >= u'0' && analytic.at(0) <= u'9';
+            items.append(digit ? account + u'-' + analytic : account);
+        }
+    } catch (const db::DbError &) {
+        items.clear(); // a chart of another layout: no lists, no error
+    }
+    return items;
 }
 
 QString ServiceMemoText(const QString &connectionString)

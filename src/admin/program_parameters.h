@@ -194,6 +194,69 @@ ParameterCodec FirstLetterCodec(const QString &letters);
 // nick of wSYSTEM slot 2; an unchanged one writes nothing.
 ParameterCodec ClosedPeriodCodec();
 
+// Codecs of the suite's tabs.
+// Letter set: one check box per letter; the ticked boxes' letters in box
+// order, " " when none is ticked.
+ParameterCodec LetterSetCodec(const QString &letters);
+// One radio over `letters`: the last letter, in item order, found in the
+// stored text selects its item; with none found the choice stays as it
+// was. No item chosen writes `none` (nothing when not given).
+ParameterCodec LastLetterCodec(const QString &letters, const std::optional<QString> &none);
+// A check list of codes: ";" and then, for every ticked item, its code and
+// ";"; an item is ticked when its code with ";" on either side occurs.
+ParameterCodec CodeListCodec(const QStringList &codes);
+// Check boxes from single characters ("1" ticked), written joined by `separator`.
+ParameterCodec CharacterFlagsCodec(const QString &separator = {});
+// A check box ticked unless the text is "1": ticked writes "0", unticked "1".
+ParameterCodec InvertedFlagCodec();
+// Radios from single digits, one per character; a character that is no
+// item's digit selects the first item.
+ParameterCodec DigitChoicesCodec();
+// The four rental confirmation radios: the first field sets all four (a
+// field that is no number gives the first item), the second then the
+// second and the fourth, the third the third, the fourth the fourth; a
+// later field that is no number leaves its radios as they were.
+ParameterCodec RentalConfirmationCodec();
+// Two flags read from characters 1 and 3, each written with its ";", then
+// the further fields read from character 5 on, each followed by ";".
+ParameterCodec LeadingFlagsCodec();
+// Fields each followed by ";", where a field without its ";" takes the
+// rest of the text and the later ones stay empty.
+ParameterCodec OpenEndedFieldsCodec();
+// An extra depreciation: a switch, a name and an account. On: name + ";" +
+// account (at most 13 characters read); off: " ", showing "Amortyzacja n".
+ParameterCodec AmortisationCodec(int number);
+// A list whose items stand for the letters: the stored letter shows its
+// item; the letter of the item whose text equals the list's text is
+// written, nothing when none does.
+ParameterCodec ItemLetterCodec(const QString &letters);
+// A group of check boxes stored as the decimal sum of its ticked items'
+// bits; a text that is no number shows `fallback`.
+ParameterCodec BitsCodec(int fallback);
+// Digits only: what is left after dropping every other character, "0" when nothing is.
+ParameterCodec DigitsCodec();
+// Text written as typed, `whenEmpty` for an emptied box.
+ParameterCodec TextOrDefaultCodec(const QString &whenEmpty);
+// The decimal separator of exports: "przecinek" writes ",", "kropka" ".";
+// a stored text that is neither is the program's separator ",".
+ParameterCodec DecimalSeparatorCodec();
+// A value shown by its text before the first ";" (field 0) and written
+// back whole as held (field 1, which the tab's buttons replace).
+ParameterCodec HeldValueCodec();
+// A GTU code: the list shows the line of the stored code; the first two
+// characters of the list's text are written, " " when it holds only blanks.
+ParameterCodec GtuCodec();
+// "Rozszerzony opis :": ticked when the text holds "R"; written apart
+// (ExtendedDescriptionToStore), so its encode writes nothing.
+ParameterCodec ExtendedDescriptionCodec();
+// What parameter 40 becomes at close, from the text read again: "R"
+// appended when ticked without the MINI form and absent; the first "R"
+// removed when unticked with the MINI form and present; otherwise nothing.
+std::optional<QString> ExtendedDescriptionToStore(const QString &stored, bool ticked, bool mini);
+
+// The GTU lines of both GTU lists.
+const QStringList &GtuLines();
+
 // ---- moving values
 
 // The field texts of a row from its store; `previous` are the texts its
@@ -215,6 +278,18 @@ inline constexpr int ClosedPeriodParameters[3] = {28, 120, 121};
 // The date the picker opens on: the box's date, or today when the box holds
 // no date or date zero (1899-12-30).
 QDate ClosedPeriodPickerDate(const QString &boxText);
+
+// The envelope printer kept for registry value 7: name, ";", the paper
+// number, ";", "Landscape" or "Portrait".
+QString EnvelopePrinterText(const QString &name, int paper, bool landscape);
+// What "Kasuj drukarkę" keeps.
+inline constexpr char16_t DefaultEnvelopePrinter[] = u"Domyślna;Default;Portrait";
+
+// The items of the fixed-assets account lists: every account of the chart
+// of accounts (zkplan) of the year and company, KSP_KONTO + "-" +
+// KSP_KONTOA when KSP_KONTOA begins with a digit, else KSP_KONTO. Empty
+// when the table or its rows are missing (no error).
+QStringList ChartOfAccountsItems(const QSqlDatabase &db, int year, int company);
 
 // ---- the service memo
 

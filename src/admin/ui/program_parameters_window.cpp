@@ -7,7 +7,12 @@
 #include "foundation/records/polish_formats.h"
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
+#include "dictionaries/ui/dictionary_window.h"
+#include "foundation/data/system_parameters.h"
 #include "foundation/ui/dialogs/date_picker.h"
+#include "foundation/ui/dialogs/file_dialogs.h"
+#include "foundation/ui/dialogs/style_dialogs.h"
+#include "platform/clock.h"
 #include "foundation/ui/dialogs/qt_colors.h"
 #include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/ui/grid/field_binders.h"
@@ -28,7 +33,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -174,6 +183,7 @@ TSYSF31::TSYSF31(QWidget *parent)
     buildSalesPage();
     buildContractorsPage();
     buildLunexPage();
+    buildDictionaryButtons();
     for (int page = 1; page <= admin::ParameterPageCount; ++page)
         static_cast<QVBoxLayout *>(m_content[page]->layout())->addStretch();
 
@@ -183,6 +193,33 @@ TSYSF31::TSYSF31(QWidget *parent)
         picker.exec();
         return picker.DATA;
     };
+    openDictionary = [](int kind) {
+        dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
+        form.call().newCall(kind);
+        form.exec();
+    };
+    runPrinterSetup = [this](QPrinter &printer) {
+        QPrintDialog dialog(&printer, this);
+        return dialog.exec() == QDialog::Accepted;
+    };
+
+    // Colour boxes open the colour dialog on a double click; some memos
+    // grow while they are edited.
+    for (const Bound &bound : m_bound)
+        for (int i = 0; i < bound.widgets.size(); ++i)
+            if (bound.widgets[i] && bound.row->fields[i].kind == FieldKind::Colour)
+                bound.widgets[i]->installEventFilter(this);
+    for (const auto &[id, heights] : {std::pair{77, std::pair{100, 21}}, std::pair{78, std::pair{100, 21}},
+                                      std::pair{334, std::pair{300, 82}}, std::pair{335, std::pair{300, 82}}}) {
+        if (QWidget *memo = control(id)) {
+            m_growing.insert(memo, heights);
+            memo->setFixedHeight(heights.second);
+            memo->installEventFilter(this);
+        }
+    }
+    for (int i = 0; i < 4; ++i)
+        if (QButtonGroup *buttons = buttonsOf(control(13, i)))
+            connect(buttons, &QButtonGroup::idClicked, this, &TSYSF31::followComPort);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
@@ -359,9 +396,24 @@ void TSYSF31::buildBoundControls()
     }
 }
 
-// The buttons beside a field: "Ustaw termin" of a closed period.
+// The buttons beside a field: "Ustaw termin" of a closed period, and those
+// the table names.
 void TSYSF31::addFieldButtons(const admin::ParameterBinding &row, int index, QHBoxLayout *layout, QWidget *line)
 {
+    for (const QString &caption : row.fields[index].buttons) {
+        auto *button = new QPushButton(caption, line);
+        button->setObjectName(u"B"_s + QString::number(row.id) + u'_' + QString::number(index) + u'_'
+                              + QString::number(m_fieldButtons.value({&row, index}).size()));
+        connect(button, &QPushButton::clicked, this, [this, row = &row, index, caption] {
+            try {
+                fieldButtonClicked(row, index, caption);
+            } catch (...) {
+                reportCurrentException();
+            }
+        });
+        m_fieldButtons[{&row, index}].append(button);
+        layout->addWidget(button);
+    }
     if (row.fields[index].kind != FieldKind::Date)
         return;
     const auto *begin = std::begin(admin::ClosedPeriodParameters);
@@ -488,11 +540,28 @@ void TSYSF31::buildLunexPage()
 
 // ---------------------------------------------------------------- controls
 
-const TSYSF31::Bound *TSYSF31::find(int id) const
+const TSYSF31::Bound *TSYSF31::find(int id, admin::ParameterStore store) const
 {
     for (const Bound &bound : m_bound)
-        if (bound.row->id == id && bound.row->store == admin::ParameterStore::Parameter)
+        if (bound.row->id == id && bound.row->store == store)
             return &bound;
+    return nullptr;
+}
+
+QWidget *TSYSF31::registryControl(int number, int field) const
+{
+    const Bound *bound = find(number, admin::ParameterStore::Registry);
+    return bound ? bound->widgets.value(field) : nullptr;
+}
+
+QPushButton *TSYSF31::fieldButton(int id, int field, const QString &caption, bool registry) const
+{
+    const Bound *bound = find(id, registry ? admin::ParameterStore::Registry : admin::ParameterStore::Parameter);
+    if (!bound)
+        return nullptr;
+    for (QPushButton *button : m_fieldButtons.value({bound->row, field}))
+        if (button->text() == caption)
+            return button;
     return nullptr;
 }
 
@@ -720,6 +789,16 @@ void TSYSF31::loadBlock(ParameterBlock block)
     case ParameterBlock::Contractors:
         openCompanyText();
         break;
+    case ParameterBlock::FixedAssets: {
+        const QStringList accounts = admin::ChartOfAccountsItems(
+            dataModule().POLACZENIE(), workstationToday().year(), ReadInteger(wSYSTEM[9]).value_or(0));
+        for (int id = 105; id <= 107; ++id)
+            if (auto *list = qobject_cast<QComboBox *>(control(id, 2))) {
+                list->clear();
+                list->addItems(accounts);
+            }
+        break;
+    }
     case ParameterBlock::Lunex: {
         const admin::ContractRegisters registers = admin::LoadContractRegisters(dataModule().POLACZENIE());
         CBRejestrUmow->clear();
@@ -736,6 +815,8 @@ void TSYSF31::loadBlock(ParameterBlock block)
         bound.loaded = admin::LoadBinding(*bound.row, shown(bound));
         show(bound, bound.loaded);
     }
+    if (block == ParameterBlock::Rental)
+        followComPort();
 }
 
 void TSYSF31::openRegisters()
@@ -825,6 +906,7 @@ void TSYSF31::saveBlock(ParameterBlock block)
         break;
     case ParameterBlock::Contractors:
         saveStep([this] { saveCompanyText(); });
+        saveStep([this] { saveExtendedDescription(); });
         break;
     default:
         break;
@@ -921,6 +1003,113 @@ void TSYSF31::SBHClick(int period)
     const QDate date = pickDate(admin::ClosedPeriodPickerDate(box->text()));
     if (date.isValid())
         box->setText(formatShortDate(date));
+}
+
+void TSYSF31::buildDictionaryButtons()
+{
+    const struct
+    {
+        int page;
+        int kind;
+        QString caption;
+    } buttons[] = {
+        {admin::PageFentraDocs, 83, u"Słownik punktów kontrolnych"_s},
+        {admin::PageFentraDocs, 365, u"Słownik opisu operacji"_s},
+        {admin::PageAccounting, 229,
+         u"Słownik podziału na miesiące zestawienia należności i zobowiązań przeterminowanych"_s},
+        {admin::PageTrimoMobile, 379, u"Słownik statusów zlecenia w TrimoMobile"_s},
+        {admin::PageTrimoMobile, 380, u"Słownik dokumentóww TrimoMobile"_s},
+    };
+    for (const auto &entry : buttons) {
+        QWidget *page = pageContent(entry.page);
+        auto *button = new QPushButton(entry.caption, page);
+        button->setObjectName(u"BSlownik"_s + QString::number(entry.kind));
+        const int kind = entry.kind;
+        connect(button, &QPushButton::clicked, this, [this, kind] {
+            try {
+                openDictionary(kind);
+            } catch (...) {
+                reportCurrentException();
+            }
+        });
+        static_cast<QVBoxLayout *>(page->layout())->addWidget(button, 0, Qt::AlignLeft);
+        dictionaryButtons.append({kind, button});
+    }
+}
+
+void TSYSF31::fieldButtonClicked(const admin::ParameterBinding *row, int index, const QString &caption)
+{
+    const Bound *bound = find(row->id, row->store);
+    if (!bound)
+        return;
+    auto *edit = qobject_cast<QLineEdit *>(bound->widgets.value(index));
+    if (caption == u"..."_s && edit) {
+        if (const std::optional<QString> file = askOpenFileName(this, {}))
+            edit->setText(*file);
+    } else if (caption == u"Ustaw drukarkę"_s) {
+        QPrinter printer;
+        if (!runPrinterSetup || !runPrinterSetup(printer))
+            return;
+        static_cast<QLineEdit *>(bound->widgets[0])->setText(printer.printerName());
+        static_cast<QLineEdit *>(bound->widgets[1])->setText(EnvelopePrinterValue(printer));
+    } else if (caption == u"Kasuj drukarkę"_s) {
+        static_cast<QLineEdit *>(bound->widgets[0])->setText(u"Domyślna"_s);
+        static_cast<QLineEdit *>(bound->widgets[1])->setText(QString::fromUtf16(admin::DefaultEnvelopePrinter));
+    }
+}
+
+// "Numer portu COM czytnika:" only with "Potwierdzenie kartą czytnik COM" in the first radio.
+void TSYSF31::followComPort()
+{
+    const bool shown = chosen(13, 0) == 3;
+    if (QWidget *list = control(128))
+        list->setVisible(shown);
+    if (QLabel *label = caption(128))
+        label->setVisible(shown);
+}
+
+bool TSYSF31::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (widget && m_growing.contains(widget)) {
+        if (event->type() == QEvent::FocusIn)
+            widget->setFixedHeight(m_growing.value(widget).first);
+        else if (event->type() == QEvent::FocusOut)
+            widget->setFixedHeight(m_growing.value(widget).second);
+    } else if (auto *edit = qobject_cast<QLineEdit *>(watched); edit && event->type() == QEvent::MouseButtonDblClick) {
+        const QColor current = toQColor(ReadInteger(edit->text()).value_or(0));
+        if (const std::optional<QColor> chosenColour = askColor(this, current)) {
+            const QString number = QString::number(fromQColor(*chosenColour));
+            for (const Bound &bound : m_bound)
+                if (const qsizetype i = bound.widgets.indexOf(edit); i >= 0) {
+                    QStringList values = shown(bound);
+                    values[i] = number;
+                    show(bound, values);
+                }
+        }
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TSYSF31::saveExtendedDescription()
+{
+    const Bound *extended = find(40);
+    const Bound *mini = find(110);
+    if (!extended || !mini)
+        return;
+    // Read again: another program may have changed the letters.
+    const QString stored = SystemParameter(40, std::nullopt, true);
+    if (const std::optional<QString> value = admin::ExtendedDescriptionToStore(
+            stored, shown(*extended).value(0) == u"1"_s, shown(*mini).value(0) == u"1"_s))
+        SystemParameter(40, *value);
+}
+
+QString EnvelopePrinterValue(const QPrinter &printer)
+{
+    const QPageLayout layout = printer.pageLayout();
+    const int paper = layout.pageSize().isValid() ? layout.pageSize().windowsId() : 0;
+    return admin::EnvelopePrinterText(printer.printerName(), paper, layout.orientation() == QPageLayout::Landscape);
 }
 
 TSYSF31 &programParametersWindow()

@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -25,6 +26,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPrinter;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
@@ -85,6 +87,17 @@ public:
 
     // Picks the date of a closed period (the date picker TDATAF; tests replace it).
     std::function<QDate(const QDate &)> pickDate;
+    // Opens the dictionary window on a kind (tests replace it).
+    std::function<void(int kind)> openDictionary;
+    // The printer set-up dialog of "Ustaw drukarkę"; true on OK (tests replace it).
+    std::function<bool(QPrinter &printer)> runPrinterSetup;
+    // The dictionary buttons: kind and button.
+    QList<std::pair<int, QPushButton *>> dictionaryButtons;
+    // The control's button with that caption beside field `field` of a
+    // row (a registry setting with registry set); nullptr when none.
+    QPushButton *fieldButton(int id, int field, const QString &caption, bool registry = false) const;
+    // The control of a registry setting's field.
+    QWidget *registryControl(int number, int field = 0) const;
 
     // FormShow, then the modal loop (or the installed hook); saved on close.
     int ShowModal();
@@ -102,6 +115,7 @@ public slots:
 
 protected:
     void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Bound
@@ -126,7 +140,11 @@ private:
     bool blockActive(admin::ParameterBlock block) const;
     void show(const Bound &bound, const QStringList &values);
     QStringList shown(const Bound &bound) const;
-    const Bound *find(int id) const;
+    const Bound *find(int id, admin::ParameterStore store = admin::ParameterStore::Parameter) const;
+    void fieldButtonClicked(const admin::ParameterBinding *row, int index, const QString &caption);
+    void buildDictionaryButtons();
+    void followComPort();
+    void saveExtendedDescription();
 
     void loadBlock(admin::ParameterBlock block);
     void saveBlock(admin::ParameterBlock block);
@@ -142,6 +160,8 @@ private:
     std::array<QWidget *, admin::ParameterPageCount + 1> m_content{};
     std::array<QFormLayout *, admin::ParameterPageCount + 1> m_forms{};
     bool m_loading = false;
+    QHash<QWidget *, std::pair<int, int>> m_growing; // memo → height while focused, height otherwise
+    QHash<std::pair<const admin::ParameterBinding *, int>, QList<QPushButton *>> m_fieldButtons;
     bool m_shown = false;
     QString m_companyText; // the envelope text as loaded
 };
@@ -149,5 +169,9 @@ private:
 // The program parameters window of the process, created on first use and
 // kept until the program ends.
 TSYSF31 &programParametersWindow();
+
+// The envelope printer kept for a printer set up by the dialog: its name,
+// the paper's Windows number (0 when unknown) and its orientation.
+QString EnvelopePrinterValue(const QPrinter &printer);
 
 } // namespace tmr
