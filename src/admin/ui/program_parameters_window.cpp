@@ -1051,7 +1051,7 @@ void TSYSF31::fieldButtonClicked(const admin::ParameterBinding *row, int index, 
         if (!runPrinterSetup || !runPrinterSetup(printer))
             return;
         static_cast<QLineEdit *>(bound->widgets[0])->setText(printer.printerName());
-        static_cast<QLineEdit *>(bound->widgets[1])->setText(EnvelopePrinterValue(printer));
+        static_cast<QLineEdit *>(bound->widgets[1])->setText(EnvelopePrinterValue(printer.printerName(), printer.pageLayout()));
     } else if (caption == u"Kasuj drukarkę"_s) {
         static_cast<QLineEdit *>(bound->widgets[0])->setText(u"Domyślna"_s);
         static_cast<QLineEdit *>(bound->widgets[1])->setText(QString::fromUtf16(admin::DefaultEnvelopePrinter));
@@ -1105,11 +1105,10 @@ void TSYSF31::saveExtendedDescription()
         SystemParameter(40, *value);
 }
 
-QString EnvelopePrinterValue(const QPrinter &printer)
+QString EnvelopePrinterValue(const QString &printerName, const QPageLayout &layout)
 {
-    const QPageLayout layout = printer.pageLayout();
     const int paper = layout.pageSize().isValid() ? layout.pageSize().windowsId() : 0;
-    return admin::EnvelopePrinterText(printer.printerName(), paper, layout.orientation() == QPageLayout::Landscape);
+    return admin::EnvelopePrinterText(printerName, paper, layout.orientation() == QPageLayout::Landscape);
 }
 
 TSYSF31 &programParametersWindow()

@@ -26,6 +26,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPageLayout;
 class QPrinter;
 class QPushButton;
 class QTabWidget;
@@ -172,6 +173,6 @@ TSYSF31 &programParametersWindow();
 
 // The envelope printer kept for a printer set up by the dialog: its name,
 // the paper's Windows number (0 when unknown) and its orientation.
-QString EnvelopePrinterValue(const QPrinter &printer);
+QString EnvelopePrinterValue(const QString &printerName, const QPageLayout &layout);
 
 } // namespace tmr
