@@ -463,7 +463,6 @@ void appendSuiteRows(QList<ParameterBinding> &t)
         {221, u"Zlecenie Spedycyjne / Transportowe 1:1"_s},
         {214, u"Kopiuj wraz ze zleceniem transportowym :"_s},
         {246, u"Funnkcja automatycznego przenumerowania trasy :"_s},
-        {270, u"Karta Drogowa - możliwość dodania wielu samochodów:"_s},
         {271, u"Karta Drogowa - możliwość dodania Waluty i kursu rozliczeniowego dla zleceń:"_s},
         {228, u"Zakładka \"Koszty transportu\":"_s},
         {287, u"Blokada kasowania zlecenia gdy powiązane:"_s},
@@ -473,6 +472,9 @@ void appendSuiteRows(QList<ParameterBinding> &t)
     };
     for (const auto &[id, caption] : trimoFlags)
         t << flag(id, PageTrimo, B::Trimo, caption);
+    // Saved at close after its question about the road cards.
+    t << row(270, PageTrimo, B::Trimo, {check(u"Karta Drogowa - możliwość dodania wielu samochodów:"_s)},
+             FlagWrittenApartCodec());
     t << row(229, PageTrimo, B::Trimo,
              {text(u"Waluta rozliczenia na zakładce \"Koszty transportu\":"_s), text(u"Koszty stałe firmy [mc]:"_s),
               text(u"Koszty stałe firmy [km]:"_s), text(u"Cena paliwa:"_s), text(u"Stawka kierowcy [km]:"_s)},

@@ -174,6 +174,15 @@ ParameterCodec FlagCodec()
             }};
 }
 
+ParameterCodec FlagWrittenApartCodec()
+{
+    ParameterCodec codec = FlagCodec();
+    codec.encode = [](const QStringList &, const QStringList &, const ParameterBinding &) -> std::optional<QString> {
+        return std::nullopt;
+    };
+    return codec;
+}
+
 ParameterCodec IndexCodec(std::optional<int> fallback)
 {
     return {[fallback](const QString &stored, const QStringList &, const ParameterBinding &row) {

@@ -167,6 +167,9 @@ const ParameterBinding *FindParameterBinding(int id);
 
 // Check box: ticked only for exactly "1"; writes "1" or "0".
 ParameterCodec FlagCodec();
+// Check box loaded as FlagCodec whose value the window writes apart (its
+// close asks first), so its encode writes nothing.
+ParameterCodec FlagWrittenApartCodec();
 // Choice: the item of the stored index; a text that is no index of an item
 // shows `fallback` (no item without one). No item chosen writes nothing.
 ParameterCodec IndexCodec(std::optional<int> fallback = std::nullopt);

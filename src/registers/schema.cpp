@@ -135,6 +135,9 @@ TableDef headersTable()
         .varchar(u"GLO_CRM2"_s, 100);
     for (int i = 1; i <= 10; ++i)
         t.varchar(numbered(u"GLO_NAZ"_s, i), 100);
+    // The route of a transport order (its road card's places), written by
+    // the program parameters window.
+    t.varchar(u"GLO_JEDNOSTKA"_s, 250);
     for (int i = 1; i <= 8; ++i)
         t.money(numbered(u"GLO_DEC"_s, i));
     // Amounts written by the suite's other programs.

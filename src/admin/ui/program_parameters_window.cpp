@@ -8,7 +8,11 @@
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "dictionaries/ui/dictionary_window.h"
+#include "admin/parameter_actions.h"
+#include "foundation/data/server_now.h"
 #include "foundation/data/system_parameters.h"
+#include "foundation/text/progress.h"
+#include "foundation/ui/dialogs/extra_description_window.h"
 #include "foundation/ui/dialogs/date_picker.h"
 #include "foundation/ui/dialogs/file_dialogs.h"
 #include "foundation/ui/dialogs/style_dialogs.h"
@@ -220,6 +224,11 @@ TSYSF31::TSYSF31(QWidget *parent)
     for (int i = 0; i < 4; ++i)
         if (QButtonGroup *buttons = buttonsOf(control(13, i)))
             connect(buttons, &QButtonGroup::idClicked, this, &TSYSF31::followComPort);
+    runTextEditor = [](TSYSF34 &editor) { editor.exec(); };
+    if (auto *departments = qobject_cast<QCheckBox *>(control(209, 0)))
+        connect(departments, &QCheckBox::toggled, this, &TSYSF31::CB209Click);
+    if (QButtonGroup *carrier = buttonsOf(control(213)))
+        connect(carrier, &QButtonGroup::idToggled, this, &TSYSF31::RG213Click);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
@@ -388,12 +397,14 @@ void TSYSF31::buildBoundControls()
         }
         m_bound.append(bound);
     }
+    m_loading = true;
     for (Bound &bound : m_bound) {
         QStringList initial;
         for (const ParameterField &field : bound.row->fields)
             initial.append(field.initial);
         show(bound, initial);
     }
+    m_loading = false;
 }
 
 // The buttons beside a field: "Ustaw termin" of a closed period, and those
@@ -943,6 +954,9 @@ void TSYSF31::saveBlock(ParameterBlock block)
         if (level)
             wSYSTEM.set(22, *level);
         break;
+    case ParameterBlock::Trimo:
+        saveStep([this] { saveRoadCards(); });
+        break;
     case ParameterBlock::Lunex:
         saveStep([this] { admin::SaveContractRegister(dataModule().POLACZENIE(), CBRejestrUmow->currentText()); });
         break;
@@ -1052,6 +1066,8 @@ void TSYSF31::fieldButtonClicked(const admin::ParameterBinding *row, int index, 
             return;
         static_cast<QLineEdit *>(bound->widgets[0])->setText(printer.printerName());
         static_cast<QLineEdit *>(bound->widgets[1])->setText(EnvelopePrinterValue(printer.printerName(), printer.pageLayout()));
+    } else if (caption == u"Tekst e-mail"_s) {
+        Tekst296(QString::fromUtf16(index == 0 ? admin::ReminderBeforeDue : admin::ReminderAfterDue));
     } else if (caption == u"Kasuj drukarkę"_s) {
         static_cast<QLineEdit *>(bound->widgets[0])->setText(u"Domyślna"_s);
         static_cast<QLineEdit *>(bound->widgets[1])->setText(QString::fromUtf16(admin::DefaultEnvelopePrinter));
@@ -1090,6 +1106,86 @@ bool TSYSF31::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- data actions
+
+namespace {
+
+bool askParameters(const QString &text)
+{
+    Message question;
+    question.kind = MessageKind::Question;
+    question.text = text;
+    question.caption = QString::fromUtf16(admin::ParameterActionsCaption);
+    question.icon = MessageIcon::Warning;
+    question.taskModal = true;
+    return showMessage(question);
+}
+
+} // namespace
+
+void TSYSF31::Tekst296(const QString &code)
+{
+    try {
+        // The shared query still in use elsewhere: nothing is done.
+        if (dataModule().Q().isActive())
+            return;
+        const QSqlDatabase db = dataModule().POLACZENIE();
+        const int id = admin::EnsureReminderTemplate(db, code);
+        RecordBuffer row(u"smail"_s);
+        row.setDatabase(db);
+        row.openKey(id);
+        TSYSF34 &editor = SYSF34();
+        editor.OPIS = u"Tekst"_s;
+        editor.ZRODLO = &row;
+        editor.POLE = u"EMA_TRESC"_s;
+        editor.TRYB = 2;
+        runTextEditor(editor);
+        editor.ZRODLO = nullptr;
+        if (row.isEditing())
+            row.post();
+    } catch (...) {
+        reportCurrentException();
+    }
+}
+
+void TSYSF31::CB209Click(bool ticked)
+{
+    if (m_loading || !ticked)
+        return;
+    try {
+        if (askParameters(QString::fromUtf16(admin::ConfirmOrdersQuestion)))
+            admin::ConfirmCurrentOrders(dataModule().POLACZENIE(), ServerNow());
+    } catch (...) {
+        reportCurrentException();
+    }
+}
+
+void TSYSF31::RG213Click(int item, bool checked)
+{
+    if (m_loading || !checked)
+        return;
+    try {
+        if (askParameters(QString::fromUtf16(admin::CarrierQuestion)))
+            admin::UpdateCarrierTexts(dataModule().POLACZENIE(), item == 1, progress());
+    } catch (...) {
+        reportCurrentException();
+    }
+}
+
+// 270 at close, while "TRIMO" is visible: a new tick first offers the road
+// cards' settlement positions.
+void TSYSF31::saveRoadCards()
+{
+    auto *box = qobject_cast<QCheckBox *>(control(270));
+    if (!box)
+        return;
+    const admin::RoadCardStep step = admin::RoadCardCloseStep(box->isChecked(), SystemParameter(270));
+    if (step.ask && askParameters(QString::fromUtf16(admin::RoadCardQuestion)))
+        admin::GenerateRoadCardPositions(dataModule().POLACZENIE());
+    if (step.value)
+        SystemParameter(270, *step.value);
 }
 
 void TSYSF31::saveExtendedDescription()

@@ -35,6 +35,7 @@ class QTableWidget;
 namespace tmr {
 
 class RecordBuffer;
+class TSYSF34;
 
 class TSYSF31 : public QDialog
 {
@@ -92,6 +93,8 @@ public:
     std::function<void(int kind)> openDictionary;
     // The printer set-up dialog of "Ustaw drukarkę"; true on OK (tests replace it).
     std::function<bool(QPrinter &printer)> runPrinterSetup;
+    // Runs the memo editor on a reminder template's text (tests replace it).
+    std::function<void(TSYSF34 &editor)> runTextEditor;
     // The dictionary buttons: kind and button.
     QList<std::pair<int, QPushButton *>> dictionaryButtons;
     // The control's button with that caption beside field `field` of a
@@ -113,6 +116,12 @@ public:
 public slots:
     // "Ustaw termin" of closed period 0 (KALMO), 1 (FENTRA) or 2 (OBLIVA).
     void SBHClick(int period);
+    // "Tekst e-mail": the reminder template "PPT" or "POT" in the memo editor.
+    void Tekst296(const QString &code);
+    // "Potwierdzenie zlecenia przez działy :" ticked outside loading.
+    void CB209Click(bool ticked);
+    // The carrier field of forwarding orders chosen outside loading.
+    void RG213Click(int item, bool checked);
 
 protected:
     void hideEvent(QHideEvent *event) override;
@@ -146,6 +155,7 @@ private:
     void buildDictionaryButtons();
     void followComPort();
     void saveExtendedDescription();
+    void saveRoadCards();
 
     void loadBlock(admin::ParameterBlock block);
     void saveBlock(admin::ParameterBlock block);
