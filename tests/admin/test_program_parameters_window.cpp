@@ -230,6 +230,7 @@ private slots:
         SystemParameter(67, u"1;ftp.firma.local;2121;kadry;/rcp;tajne;x"_s);
         SystemParameter(131, u"n;e;s;;u;p;d;"_s);
         openAndClose([](TSYSF31 &w) {
+            w.PageControl1->setCurrentIndex(admin::PageCommunication - 1);
             QCOMPARE(edit(w, 67, 1)->text(), u"ftp.firma.local"_s);
             QCOMPARE(edit(w, 67, 5)->text(), u"tajne;x"_s);
             QVERIFY(w.control(67, 0)->isHidden()); // the mode is not shown

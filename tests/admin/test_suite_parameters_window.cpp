@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPlainTextEdit>
@@ -158,7 +159,10 @@ private slots:
         files.file = u"/tmp/terminal.txt"_s;
         QList<int> kinds;
         openAndClose([&](TSYSF31 &w) {
-            QTest::mouseDClick(w.control(114, 1), Qt::LeftButton);
+            w.PageControl1->setCurrentIndex(admin::PageFentraOrders2 - 1);
+            QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                                    Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(w.control(114, 1), &doubleClick);
             QCOMPARE(qobject_cast<QLineEdit *>(w.control(114, 1))->text(), u"255"_s);
             w.fieldButton(57, 0, u"..."_s)->click();
             QCOMPARE(qobject_cast<QLineEdit *>(w.control(57))->text(), u"/tmp/terminal.txt"_s);
@@ -199,6 +203,7 @@ private slots:
     void digitsOnly()
     {
         openAndClose([](TSYSF31 &w) {
+            w.PageControl1->setCurrentIndex(admin::PageContractors - 1);
             auto *limit = qobject_cast<QLineEdit *>(w.control(332));
             limit->clear();
             QTest::keyClicks(limit, u"1000,50"_s);
