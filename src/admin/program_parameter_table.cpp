@@ -12,62 +12,70 @@ namespace {
 
 // ---- row builders: one field of each kind
 
+ParameterField field(FieldKind kind, const QString &caption)
+{
+    ParameterField f;
+    f.kind = kind;
+    f.caption = caption;
+    return f;
+}
+
 ParameterField check(const QString &caption)
 {
-    return {FieldKind::Check, caption};
+    return field(FieldKind::Check, caption);
 }
 
 ParameterField text(const QString &caption)
 {
-    return {FieldKind::Text, caption};
+    return field(FieldKind::Text, caption);
 }
 
 ParameterField number(const QString &caption)
 {
-    return {FieldKind::Number, caption};
+    return field(FieldKind::Number, caption);
 }
 
 ParameterField choice(const QString &caption, const QStringList &items)
 {
-    ParameterField field{FieldKind::Choice, caption};
-    field.items = items;
-    return field;
+    ParameterField f = field(FieldKind::Choice, caption);
+    f.items = items;
+    return f;
 }
 
 ParameterField list(const QString &caption, const QStringList &items)
 {
-    ParameterField field{FieldKind::List, caption};
-    field.items = items;
-    return field;
+    ParameterField f = field(FieldKind::List, caption);
+    f.items = items;
+    return f;
 }
 
 ParameterField memo(const QString &caption)
 {
-    return {FieldKind::Memo, caption};
+    return field(FieldKind::Memo, caption);
 }
 
 ParameterField password(const QString &caption)
 {
-    return {FieldKind::Password, caption};
+    return field(FieldKind::Password, caption);
 }
 
 ParameterField colour(const QString &caption)
 {
-    return {FieldKind::Colour, caption};
+    return field(FieldKind::Colour, caption);
 }
 
 ParameterField textList(const QString &caption, const QStringList &items)
 {
-    ParameterField field{FieldKind::TextList, caption};
-    field.items = items;
-    return field;
+    ParameterField f = field(FieldKind::TextList, caption);
+    f.items = items;
+    return f;
 }
 
 ParameterField bits(const QString &caption, const QStringList &items)
 {
-    ParameterField field{FieldKind::Bits, caption};
-    field.items = items;
-    return field;
+    ParameterField f = field(FieldKind::Bits, caption);
+    f.items = items;
+    return f;
 }
 
 QList<ParameterField> checks(const QStringList &captions)
@@ -123,9 +131,9 @@ ParameterBinding row(int id, int page, ParameterBlock block, const QList<Paramet
 
 ParameterBinding closedPeriod(int id, const QString &group)
 {
-    ParameterField label{FieldKind::Label, u"Ostatnia zmiana :"_s};
+    const ParameterField label = field(FieldKind::Label, u"Ostatnia zmiana :"_s);
     return row(id, PageGeneral, ParameterBlock::General,
-               {{FieldKind::Date, u"Data okresu zamkniętego :"_s}, label}, ClosedPeriodCodec(), group);
+               {field(FieldKind::Date, u"Data okresu zamkniętego :"_s), label}, ClosedPeriodCodec(), group);
 }
 
 // A plain check box stored as "1" or "0".
@@ -243,7 +251,7 @@ QList<ParameterBinding> BuildParameterTable()
 
     // "Komunikacja"
     {
-        ParameterField password{FieldKind::Password, u"Hasło :"_s};
+        ParameterField password = field(FieldKind::Password, u"Hasło :"_s);
         ParameterField restOfPassword = password;
         restOfPassword.restOfText = true;
         t << row(131, PageCommunication, B::Communication,
