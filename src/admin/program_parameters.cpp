@@ -664,8 +664,6 @@ QString EnvelopePrinterText(const QString &name, int paper, bool landscape)
 QStringList ChartOfAccountsItems(const QSqlDatabase &db, int year, int company)
 {
     QStringList items;
-    if (!db.tables().contains(u"zkplan"_s, Qt::CaseInsensitive))
-        return items;
     try {
         db::Query q(db, u"SELECT KSP_KONTO, KSP_KONTOA FROM zkplan WHERE (KSP_ROK = :ROK) AND (KSP_FIRMA = :FIRMA) "
                         "ORDER BY KSP_KONTO, KSP_KONTOA"_s);
@@ -677,7 +675,7 @@ QStringList ChartOfAccountsItems(const QSqlDatabase &db, int year, int company)
             items.append(digit ? account + u'-' + analytic : account);
         }
     } catch (const db::DbError &) {
-        items.clear(); // a chart of another layout: no lists, no error
+        items.clear(); // no chart of accounts in this database: no lists, no error
     }
     return items;
 }

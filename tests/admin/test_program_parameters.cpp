@@ -166,7 +166,7 @@ private slots:
             QVERIFY2(!seen.contains({int(row.store), row.id}), qPrintable(QString::number(row.id)));
             seen.insert({int(row.store), row.id});
             QVERIFY(row.page >= 1 && row.page <= ParameterPageCount);
-            QCOMPARE(decode(row.id, QString()).size(), row.fields.size());
+            QCOMPARE(row.codec.decode(QString(), {}, row).size(), row.fields.size());
             if (const int page = ParameterBlockPage(row.block))
                 QCOMPARE(ParameterPageVisible(row.page, false), ParameterPageVisible(page, false));
         }
