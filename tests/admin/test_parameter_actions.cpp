@@ -194,7 +194,7 @@ private slots:
             messages.expectAsk(QString::fromUtf16(ConfirmOrdersQuestion), false, caption);
             openAndClose([](TSYSF31 &w) { qobject_cast<QCheckBox *>(w.control(209, 0))->setChecked(true); });
         }
-        QVERIFY(db::selectValue(db(), u"SELECT DOK_NICK_A FROM pdok"_s).isNull());
+        QCOMPARE(db::selectValue(db(), u"SELECT DOK_NICK_A FROM pdok"_s).toString(), QString());
         QVERIFY(SystemParameter(209).startsWith(u"1;"_s));
         openAndClose([](TSYSF31 &w) { QVERIFY(qobject_cast<QCheckBox *>(w.control(209, 0))->isChecked()); });
         {

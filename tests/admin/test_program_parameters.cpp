@@ -251,7 +251,7 @@ private slots:
     // overwritten by a save that leaves it as loaded.
     void otherWorkstationsChangeKept()
     {
-        SystemParameter(48, u"21"_s);
+        SystemParameter(48, u"20"_s);
         const ParameterBinding &row = binding(48);
         const QStringList loaded = LoadBinding(row);
         db::execute(db(), u"UPDATE sparametry SET PAR_WARTOSC = '22' WHERE PAR_ID = 48"_s);

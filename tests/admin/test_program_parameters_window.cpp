@@ -178,7 +178,7 @@ private slots:
     void decimalPlaces()
     {
         openAndClose([](TSYSF31 &w) { qobject_cast<QSpinBox *>(w.control(145))->setValue(0); });
-        QCOMPARE(stored(145).toString(), u"2"_s);
+        QCOMPARE(SystemParameter(145), u"2"_s); // the default: no row needed
         QCOMPARE(wSYSTEM[27], u"0.00"_s);
         openAndClose([](TSYSF31 &w) { qobject_cast<QSpinBox *>(w.control(145))->setValue(4); });
         QCOMPARE(stored(145).toString(), u"4"_s);
@@ -263,7 +263,7 @@ private slots:
 
     void otherWorkstationsChange()
     {
-        SystemParameter(48, u"21"_s);
+        SystemParameter(48, u"20"_s);
         openAndClose([this](TSYSF31 &) {
             db::execute(db(), u"UPDATE sparametry SET PAR_WARTOSC = '22' WHERE PAR_ID = 48"_s);
         });
