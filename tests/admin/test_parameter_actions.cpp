@@ -288,7 +288,7 @@ private slots:
         QCOMPARE(q.value(u"POZ_NAZ7"_s).toString(), u"KR 12345"_s);
         QCOMPARE(q.value(u"POZ_NAZ8"_s).toString(), u"Naczepa"_s);
         QCOMPARE(db::decimalText(q.value(u"POZ_DEC1"_s), 2), u"12.50"_s);
-        QCOMPARE(q.value(u"POZ_DEC3"_s).toInt(), 4);
+        QCOMPARE(q.value(u"POZ_DEC3"_s).toDouble(), 4.0);
         QVERIFY(q.value(u"POZ_DATA_TERMIN"_s).isNull());
         QVERIFY(q.value(u"POZ_NAZWA_OPIS"_s).isNull());
         QCOMPARE(q.value(u"POZ_NAZWA"_s).toString(), QString());
