@@ -61,11 +61,6 @@ private:
     StyleDialogs *m_previous;
 };
 
-QList<QCheckBox *> boxesOf(QWidget *group)
-{
-    return group->findChildren<QCheckBox *>();
-}
-
 } // namespace
 
 // The suite's tabs of TSYSF31 through their controls: letter sets, the
