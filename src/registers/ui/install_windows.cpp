@@ -2,6 +2,7 @@
 
 #include "foundation/ui/shell/main_window.h"
 #include "foundation/ui/shell/openers.h"
+#include "registers/ui/letter_lists.h"
 #include "registers/ui/template_lists.h"
 
 using namespace Qt::StringLiterals;
@@ -12,6 +13,8 @@ void installWindows()
 {
     setOpener<MainWindowActionOpener>(u"Action17"_s, [](TOKNOF &) { ShowEmailTemplates(); });
     setOpener<MainWindowActionOpener>(u"Action25"_s, [](TOKNOF &) { ShowSmsTemplates(); });
+    setOpener<MainWindowActionOpener>(u"Action19"_s, [](TOKNOF &) { ShowCompanyLetterList(); });
+    setOpener<MainWindowActionOpener>(u"Action20"_s, [](TOKNOF &) { ShowInternalOrderList(); });
 }
 
 } // namespace tmr::registers
