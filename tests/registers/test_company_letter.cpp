@@ -22,7 +22,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QCheckBox>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTest>
 #include <QTextBlock>
@@ -399,7 +401,7 @@ private slots:
         QVERIFY(runs[1].fontItalic());
         QVERIFY(runs[2].fontUnderline());
         QCOMPARE(runs[3].fontPointSize(), 20.0);
-        QCOMPARE(first.next().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        QCOMPARE(int(first.next().blockFormat().alignment() & Qt::AlignHorizontal_Mask), int(Qt::AlignHCenter));
         QCOMPARE(WriteRtf(*doc), stored);
         close(again);
         QCOMPARE(letterValue(id, u"GLO_UWAGI"_s).toString(), stored);
@@ -436,6 +438,12 @@ private slots:
     {
         const int reg = addRegister(2, u"P/[NUMER]"_s);
         TSYSF &list = PrepareCompanyLetterList();
+        {
+            const QSignalBlocker year(list.SROK);
+            const QSignalBlocker month(list.SMC);
+            list.SROK->setChecked(false);
+            list.SMC->setChecked(false);
+        }
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         QCOMPARE(list.QG->currentRow() ? list.QG->currentRow()->REJ_REJESTR : 0, reg);

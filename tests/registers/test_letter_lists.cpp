@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -90,6 +91,17 @@ class LetterListsTest : public QObject
         return wSYSTEM.get(44);
     }
 
+    // The list with the year and month boxes cleared (they start on the
+    // working date's month).
+    static TSYSF &unbounded(TSYSF &list)
+    {
+        const QSignalBlocker year(list.SROK);
+        const QSignalBlocker month(list.SMC);
+        list.SROK->setChecked(false);
+        list.SMC->setChecked(false);
+        return list;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -154,7 +166,7 @@ private slots:
         addLetter(u"C"_s, {{u"GLO_DATA_WYS"_s, QDateTime(QDate(2025, 2, 28), QTime(23, 59))}});
         addLetter(u"D"_s, {{u"GLO_DATA_WYS"_s, QDateTime(QDate(2025, 3, 1), QTime(0, 0))}});
         addLetter(u"E"_s, {{u"GLO_DATA_WYS"_s, QDateTime(QDate(2024, 2, 10), QTime(9, 0))}});
-        TSYSF &list = PrepareCompanyLetterList();
+        TSYSF &list = unbounded(PrepareCompanyLetterList());
         show(list);
         QCOMPARE(rows(list), 5);
         list.EROK->setValue(2025);
@@ -175,7 +187,7 @@ private slots:
         const int first = addDocument(u"ZZ "_s, m_orders, {{u"GLO_SYMBOL"_s, u"Z1"_s}, {u"GLO_NICK_WYS"_s, u"EWA"_s}});
         addDocument(u"ZZ "_s, m_orders, {{u"GLO_SYMBOL"_s, u"Z2"_s}, {u"GLO_NICK_WYS"_s, u"ewa"_s}});
         addDocument(u"ZZ "_s, m_orders, {{u"GLO_SYMBOL"_s, u"Z3"_s}, {u"GLO_NICK_WYS"_s, u"JAN"_s}});
-        TSYSF &list = PrepareInternalOrderList();
+        TSYSF &list = unbounded(PrepareInternalOrderList());
         show(list);
         QCOMPARE(symbols(list), (QStringList{u"Z1"_s, u"Z2"_s}));
 
@@ -215,7 +227,7 @@ private slots:
         const int a = addLetter(u"A"_s);
         const int b = addLetter(u"B"_s);
         const int c = addLetter(u"C"_s);
-        TSYSF &list = PrepareCompanyLetterList();
+        TSYSF &list = unbounded(PrepareCompanyLetterList());
         show(list);
         list.DS->setCurrentRow(*list.QS->rowOfKey(b));
 
@@ -253,7 +265,7 @@ private slots:
         const int b = addLetter(u"B"_s, {{u"GLO_ODB_ID"_s, 0}});
         const int c = addLetter(u"C"_s, {{u"GLO_ODB_ID"_s, 14}});
         SystemParameter(64, u"1;0;0"_s);
-        TSYSF &list = PrepareCompanyLetterList();
+        TSYSF &list = unbounded(PrepareCompanyLetterList());
         show(list);
         for (int id : {a, b, c})
             list.QS->setKeyMarked(id, true);
@@ -278,7 +290,7 @@ private slots:
         addLetter(u"A"_s, {{u"GLO_ODB_NAZWA1"_s, u"Kowalski"_s}});
         addLetter(u"B"_s, {{u"GLO_ODB_NAZWA1"_s, u"kowal"_s}});
         addLetter(u"C"_s, {{u"GLO_ODB_NAZWA1"_s, u"Nowak Kowal"_s}});
-        TSYSF &list = PrepareCompanyLetterList();
+        TSYSF &list = unbounded(PrepareCompanyLetterList());
         show(list);
         list.DS->titleClicked(list.DS->columnOf(u"GLO_ODB_NAZWA1"_s));
         list.Eszu->setText(u"Kow"_s);
@@ -293,7 +305,7 @@ private slots:
 
     void newLetterFromTheList()
     {
-        TSYSF &list = PrepareCompanyLetterList();
+        TSYSF &list = unbounded(PrepareCompanyLetterList());
         show(list);
         int registerSeen = -1;
         setLetterEditorRunner([&registerSeen](TKALMOF30 &editor) {

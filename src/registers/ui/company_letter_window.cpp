@@ -331,6 +331,9 @@ void TKALMOF30::FormShow()
         else
             m_register = ReadLetterRegister(db, QString::fromUtf16(LetterKind), GLO_REJESTR);
         int source = 0;
+        // A copy is written at once: not without the right to write in the register.
+        if (TRYB == 3 && !CheckRights(2, RegisterRights(QString::fromUtf16(LetterKind), GLO_REJESTR, false, 4), true))
+            TRYB = 1;
         if (TRYB == 3) {
             source = ID;
             ID = 0;
@@ -483,6 +486,11 @@ bool TKALMOF30::ZAPISZ(bool ask)
 {
     if (!hasLetter())
         return true;
+    // Only mode 2 writes (a new row left in view mode after a refusal is dropped).
+    if (TRYB != 2) {
+        cancelChanges();
+        return true;
+    }
     return CardWindow::ZAPISZ(ask);
 }
 
