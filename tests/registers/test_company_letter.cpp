@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QCheckBox>
 #include <QScopeGuard>
 #include <QSignalBlocker>
@@ -32,6 +33,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextFragment>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;

@@ -186,9 +186,11 @@ private slots:
         };
 
         bool configured = false;
-        const QString printout = choose(u"ZW "_s, reg, false, [&](TSYSF &list) {
-            QCOMPARE(list.windowTitle(), u"Teksty"_s);
-            QCOMPARE(list.objectName(), u"TEKST"_s);
+        const QString printout = choose(u"ZW "_s, reg, false, [&](TSYSF &list) -> int {
+            [&] {
+                QCOMPARE(list.windowTitle(), u"Teksty"_s);
+                QCOMPARE(list.objectName(), u"TEKST"_s);
+            }();
             for (QAction *action : {list.Action1, list.Action3, list.Action5, list.Action7, list.Action8, list.Action9})
                 [&] { QVERIFY2(action->isVisible(), qPrintable(action->text())); }();
             for (QAction *action : {list.Action2, list.Action4, list.Action6, list.klaw1})
@@ -215,7 +217,7 @@ private slots:
         const int remarkA = count(u"SELECT SLO_ID FROM slownik WHERE SLO_NAZWA = 'C'"_s);
         const QString remark = choose(
             u"ZW "_s, reg, true,
-            [&](TSYSF &list) {
+            [&](TSYSF &list) -> int {
                 [&] {
                     QCOMPARE(list.windowTitle(), u"Teksty uwag"_s);
                     QCOMPARE(list.objectName(), u"TEKSTU"_s);
