@@ -415,7 +415,7 @@ private slots:
         TKALMOF30 &w = open(0, 2, reg);
         QObject refusal;
         w.QS->onBeforePost([]() -> bool { throw Error(u"Serwer nie odpowiada"_s); }, &refusal);
-        type(w.ETemat, u"Ważny temat"_s);
+        type(w.ETemat, u"Pilny temat"_s);
         {
             test::ScriptedMessages messages;
             messages.expectAsk(u"Czy zapisać zmiany ?"_s, true);
@@ -423,8 +423,8 @@ private slots:
             w.done(QDialog::Accepted);
         }
         QVERIFY(w.isVisible());
-        QCOMPARE(w.ETemat->text(), u"Ważny temat"_s);
-        QCOMPARE(w.QS->text(u"GLO_TYT1"_s), u"Ważny temat"_s);
+        QCOMPARE(w.ETemat->text(), u"Pilny temat"_s);
+        QCOMPARE(w.QS->text(u"GLO_TYT1"_s), u"Pilny temat"_s);
         QCOMPARE(letterCount(), 0);
         {
             test::ScriptedMessages messages;
@@ -432,7 +432,7 @@ private slots:
             w.Nastepny();
         }
         QVERIFY(w.isVisible());
-        QCOMPARE(w.QS->text(u"GLO_TYT1"_s), u"Ważny temat"_s);
+        QCOMPARE(w.QS->text(u"GLO_TYT1"_s), u"Pilny temat"_s);
         close(w);
     }
 

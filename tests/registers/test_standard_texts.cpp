@@ -303,8 +303,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         QStringList opened;
         setStandardTextEditorRunner([&opened](QDialog &dialog) {
-            opened.append(dialog.windowTitle());
             dialog.show();
+            opened.append(dialog.windowTitle());
             if (auto *rich = qobject_cast<TSYSF18 *>(&dialog)) {
                 rich->RichEdit1->selectAll();
                 rich->RichEdit1->insertPlainText(u"Cena zawiera transport"_s);
@@ -345,8 +345,8 @@ private slots:
         // Elsewhere a double click opens the text; unchanged, it keeps its bytes.
         list.DS->view()->setCurrentIndex(list.QS->index(rowOf(list, created), list.DS->columnOf(u"SLO_NAZWA"_s)));
         setStandardTextEditorRunner([&opened](QDialog &dialog) {
-            opened.append(dialog.windowTitle());
             dialog.show();
+            opened.append(dialog.windowTitle());
             dialog.accept();
         });
         list.OKNO(nullptr);
@@ -360,10 +360,10 @@ private slots:
         remarks.show();
         QVERIFY(QTest::qWaitForWindowExposed(&remarks));
         setStandardTextEditorRunner([&opened](QDialog &dialog) {
-            opened.append(dialog.windowTitle());
             auto *memo = qobject_cast<TSYSF34 *>(&dialog);
             QVERIFY(memo);
             dialog.show();
+            opened.append(dialog.windowTitle());
             memo->DBMemo1->setPlainText(memo->POLE == u"SLO_PAR10"_s ? u"Dzień dobry"_s : u"Przelew"_s);
             dialog.accept();
         });
