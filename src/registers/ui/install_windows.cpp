@@ -3,6 +3,7 @@
 #include "foundation/ui/shell/main_window.h"
 #include "foundation/ui/shell/openers.h"
 #include "registers/ui/fiscal_printer_window.h"
+#include "registers/ui/letter_lists.h"
 #include "registers/ui/template_lists.h"
 #include "registers/ui/vat_rates_window.h"
 
@@ -16,6 +17,8 @@ void installWindows()
     setOpener<MainWindowActionOpener>(u"Action25"_s, [](TOKNOF &) { ShowSmsTemplates(); });
     setOpener<MainWindowActionOpener>(u"ActPar4"_s, [](TOKNOF &) { KALMOF19().exec(); });
     setOpener<MainWindowActionOpener>(u"Action6"_s, [](TOKNOF &) { KALMOF33().exec(); });
+    setOpener<MainWindowActionOpener>(u"Action19"_s, [](TOKNOF &) { ShowCompanyLetterList(); });
+    setOpener<MainWindowActionOpener>(u"Action20"_s, [](TOKNOF &) { ShowInternalOrderList(); });
 }
 
 } // namespace tmr::registers
