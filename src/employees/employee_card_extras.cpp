@@ -74,23 +74,7 @@ QString EmployeeSkillsSql()
 
 int AddEmployeePositions(const QSqlDatabase &db, int employeeId, const QList<int> &positionIds)
 {
-    int added = 0;
-    db::Transaction transaction(db);
-    for (int position : positionIds) {
-        const QVariant found = db::selectValue(
-            db, u"SELECT TRS_ID FROM strans WHERE TRS_TYP=21 AND TRS_PID = :PID AND TRS_RID = :RID "_s,
-            {{u":PID"_s, employeeId}, {u":RID"_s, position}});
-        if (found.isValid())
-            continue;
-        insertRow(db, u"strans"_s,
-                  {{u"TRS_TYP"_s, EmployeePositionLink},
-                   {u"TRS_PID"_s, employeeId},
-                   {u"TRS_RID"_s, position},
-                   {u"TRS_DATA"_s, workstationNow()}});
-        ++added;
-    }
-    transaction.commit();
-    return added;
+    return AddLinks(db, EmployeePositionLink, employeeId, positionIds);
 }
 
 int AddEmployeeSkills(const QSqlDatabase &db, int employeeId, const QList<int> &skillIds)

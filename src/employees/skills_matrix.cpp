@@ -253,25 +253,30 @@ void WritePositionCell(const QSqlDatabase &db, int positionId, const QString &fi
     transaction.commit();
 }
 
-int AddRequiredSkills(const QSqlDatabase &db, int positionId, const QList<int> &skillIds)
+int AddLinks(const QSqlDatabase &db, int linkKind, int parentId, const QList<int> &ids)
 {
     int added = 0;
     db::Transaction transaction(db);
-    for (int skill : skillIds) {
+    for (int id : ids) {
         const QVariant found = db::selectValue(
-            db, u"SELECT TRS_ID FROM strans WHERE TRS_TYP=22 AND TRS_PID = :PID AND TRS_RID = :RID "_s,
-            {{u":PID"_s, positionId}, {u":RID"_s, skill}});
+            db, u"SELECT TRS_ID FROM strans WHERE TRS_TYP = :TYP AND TRS_PID = :PID AND TRS_RID = :RID "_s,
+            {{u":TYP"_s, linkKind}, {u":PID"_s, parentId}, {u":RID"_s, id}});
         if (found.isValid())
             continue;
         insertRow(db, u"strans"_s,
-                  {{u"TRS_TYP"_s, RequiredSkillLink},
-                   {u"TRS_PID"_s, positionId},
-                   {u"TRS_RID"_s, skill},
+                  {{u"TRS_TYP"_s, linkKind},
+                   {u"TRS_PID"_s, parentId},
+                   {u"TRS_RID"_s, id},
                    {u"TRS_DATA"_s, workstationNow()}});
         ++added;
     }
     transaction.commit();
     return added;
+}
+
+int AddRequiredSkills(const QSqlDatabase &db, int positionId, const QList<int> &skillIds)
+{
+    return AddLinks(db, RequiredSkillLink, positionId, skillIds);
 }
 
 void RemoveRequiredSkill(const QSqlDatabase &db, int positionId, int skillId)

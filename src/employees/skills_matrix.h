@@ -93,6 +93,10 @@ void WritePositionCell(const QSqlDatabase &db, int positionId, const QString &fi
 // Links the skills to the position as required, each one only when the link
 // is not there yet (stamped with the workstation clock); the number added.
 int AddRequiredSkills(const QSqlDatabase &db, int positionId, const QList<int> &skillIds);
+
+// Links of one kind (TRS_TYP) from a parent to each id, in one transaction;
+// a pair linked already is left alone. Returns how many were added.
+int AddLinks(const QSqlDatabase &db, int linkKind, int parentId, const QList<int> &ids);
 // Removes one required skill; a database error is ignored.
 void RemoveRequiredSkill(const QSqlDatabase &db, int positionId, int skillId);
 
