@@ -2,6 +2,8 @@
 
 #include "foundation/ui/shell/main_window.h"
 #include "foundation/ui/shell/openers.h"
+#include "registers/ui/currency_dictionary_window.h"
+#include "registers/ui/exchange_rate_window.h"
 #include "registers/ui/template_lists.h"
 
 using namespace Qt::StringLiterals;
@@ -12,6 +14,8 @@ void installWindows()
 {
     setOpener<MainWindowActionOpener>(u"Action17"_s, [](TOKNOF &) { ShowEmailTemplates(); });
     setOpener<MainWindowActionOpener>(u"Action25"_s, [](TOKNOF &) { ShowSmsTemplates(); });
+    setOpener<MainWindowActionOpener>(u"ActSlo11"_s, [](TOKNOF &window) { ShowCurrencyDictionary(&window); });
+    setOpener<MainWindowActionOpener>(u"ActSlo12"_s, [](TOKNOF &window) { ShowExchangeRates(&window); });
 }
 
 } // namespace tmr::registers

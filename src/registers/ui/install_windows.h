@@ -3,7 +3,8 @@
 namespace tmr::registers {
 
 // Registers the openers of the registers area's windows at program start:
-// the main window's "Tekst email" (Action17) and "Tekst SMS" (Action25).
+// the main window's "Tekst email" (Action17) and "Tekst SMS" (Action25),
+// "Waluty" (ActSlo11) and "Kursy" (ActSlo12).
 void installWindows();
 
 } // namespace tmr::registers
