@@ -264,9 +264,12 @@ private slots:
         QVERIFY(write(form, row, u"KUR_DATA"_s, QDate(2025, 6, 11).startOfDay()));
         form.hide();
 
-        QCOMPARE(count(u"SELECT COUNT(*) FROM hkursy WHERE KUR_WALUTA = :W AND KUR_DATA = :D AND KUR_TABELA = :T"_s,
-                       {{u":W"_s, u"CZK"_s}, {u":D"_s, QDate(2025, 6, 11).startOfDay()}, {u":T"_s, QString()}}),
-                 1);
+        db::Query typed(db(), u"SELECT KUR_TABELA, KUR_KOL2 FROM hkursy WHERE KUR_WALUTA = :W AND KUR_DATA = :D"_s);
+        typed.bind(u":W"_s, u"CZK"_s).bind(u":D"_s, QDate(2025, 6, 11).startOfDay()).exec();
+        QVERIFY(typed.next());
+        QVERIFY(!typed.value(0).isNull());
+        QCOMPARE(typed.value(0).toString(), QString());
+        QCOMPARE(typed.value(1).toDouble(), 0.0);
         showRates(u"CZK"_s, QDate(2025, 6, 11), u"EUR"_s);
         QCOMPARE(form.DS->model()->totalRowCount(), 2);
         QCOMPARE(currentDate(form), QDate(2025, 6, 11));

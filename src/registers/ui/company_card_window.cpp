@@ -409,6 +409,7 @@ void TFIRMAF1::Slownik()
 
 void TFIRMAF1::DBEdit9Exit()
 {
+    QK->updateRecord();
     if (TRYB != 2 || !QK->isOpen() || QK->isEmpty() || !QK->text(u"KON_MIEJSC"_s).isEmpty())
         return;
     if (QK->requestEdit())
