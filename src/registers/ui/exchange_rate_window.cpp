@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/desktop_services.h"
 #include "platform/messages.h"
+#include "registers/rate_download.h"
 #include "registers/rate_publishers.h"
 #include "registers/ui/navigator_buttons.h"
 
@@ -103,7 +104,6 @@ TKALMOF15::TKALMOF15(QWidget *parent) : QDialog(parent)
     BPrzenies->setObjectName(u"BPrzenies"_s);
     BPobierz = new QPushButton(u"Pobierz kursy"_s, this);
     BPobierz->setObjectName(u"BPobierz"_s);
-    BPobierz->setEnabled(false);
     for (QPushButton *button : {BPowiaz, BPrzenies, BPobierz})
         button->setAutoDefault(false);
 
@@ -157,6 +157,7 @@ TKALMOF15::TKALMOF15(QWidget *parent) : QDialog(parent)
     connect(LWWW, &QLabel::linkActivated, this, [this] { WWW(); });
     connect(BPowiaz, &QPushButton::clicked, this, &TKALMOF15::Powiaz);
     connect(BPrzenies, &QPushButton::clicked, this, &TKALMOF15::Przenies);
+    connect(BPobierz, &QPushButton::clicked, this, &TKALMOF15::PobierzKursy);
     connect(NavFirst, &QToolButton::clicked, this, [this] { gridFirst(*DS); });
     connect(NavLast, &QToolButton::clicked, this, [this] { gridLast(*DS); });
     connect(NavInsert, &QToolButton::clicked, this, [this] { DS->insertRow(); });
@@ -360,6 +361,20 @@ void TKALMOF15::WWW()
     const QUrl page = RatePublisherPage(wSYSTEM.get(30));
     if (!page.isEmpty())
         openUrl(page);
+}
+
+void TKALMOF15::PobierzKursy()
+{
+    DS->finishEditing();
+    RateDownload run;
+    run.interactive = true;
+    run.companyCurrency = wSYSTEM.get(30);
+    try {
+        DownloadExchangeRates(database(), run);
+    } catch (...) {
+        reportCurrentException();
+    }
+    FormShow();
 }
 
 TKALMOF15 &KALMOF15()

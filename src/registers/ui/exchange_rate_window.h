@@ -78,6 +78,9 @@ public slots:
     void Przenies();
     // "WWW": the publisher's page of the company's currency (PLN, CZK).
     void WWW();
+    // "Pobierz kursy": the download for the company's currency, with its
+    // messages, then the list read again.
+    void PobierzKursy();
     // A popup item in mapping mode: the selected rate column gets the
     // item's currency (its id; 0 for " <brak> ") and its title.
     void chooseCurrency(QAction *item);

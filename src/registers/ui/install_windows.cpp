@@ -5,7 +5,10 @@
 #include "registers/ui/company_catalogue_window.h"
 #include "registers/ui/currency_dictionary_window.h"
 #include "registers/ui/exchange_rate_window.h"
+#include "registers/rate_worker.h"
 #include "registers/ui/template_lists.h"
+
+#include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +21,11 @@ void installWindows()
     setOpener<MainWindowActionOpener>(u"ActSlo11"_s, [](TOKNOF &window) { ShowCurrencyDictionary(&window); });
     setOpener<MainWindowActionOpener>(u"ActSlo12"_s, [](TOKNOF &window) { ShowExchangeRates(&window); });
     installCompanyWindows();
+    setOpener(StartExchangeRateAutoUpdateHook, std::function<void()>([] {
+                  if (StartExchangeRateAutoUpdate() && qApp)
+                      QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp,
+                                       [] { StopExchangeRateWorker(); });
+              }));
 }
 
 } // namespace tmr::registers
