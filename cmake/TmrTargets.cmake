@@ -11,6 +11,12 @@ function(tmr_set_warnings target)
     QT_NO_URL_CAST_FROM_STRING QT_USE_QSTRINGBUILDER)
 endfunction()
 
+# Test code is checks, not hot paths: it compiles at -O1, which halves the
+# compiler's time on it; the libraries under test keep the release flags.
+function(tmr_set_test_options target)
+  target_compile_options(${target} PRIVATE -O1)
+endfunction()
+
 # tmr_add_library(NAME SOURCES ... LIBS ... [PCH rules|windows])
 # A static library of one layer. A rules library links Qt Core and Sql only,
 # so an include of a widget header fails to build there. PCH names the kind
@@ -51,7 +57,8 @@ function(tmr_add_test name)
     add_executable(${exe})
     target_link_libraries(${exe} PRIVATE tmr_testsupport)
     tmr_set_warnings(${exe})
-    tmr_use_pch(${exe} windows)
+    tmr_set_test_options(${exe})
+    tmr_use_pch(${exe} tests)
     set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   endif()
   get_target_property(have ${exe} SOURCES)

@@ -5,7 +5,10 @@
 #include "employees/ui/window_openers.h"
 #include "foundation/records/records.h"
 #include "modulelib/ui/emergency_opening_window.h"
+#include "modulelib/employee_id_list.h"
 #include "modulelib/ui/export_preamble.h"
+#include "modulelib/ui/group_schedules_window.h"
+#include "modulelib/ui/presence_report_dialogs.h"
 #include "timerecords/ui/batch_entry_points.h"
 #include "timerecords/ui/company_calendar_window.h"
 #include "timerecords/ui/modal_runner.h"
@@ -60,6 +63,15 @@ TMR_EXPORT int32_t TMR6(TmrRecord *system, TmrRecord *param, void *app)
     return RunExport(system, param, app, [] { tmr::runOpener(tmr::timerecords::OpenBreaksAtWork); });
 }
 
+// Group schedules of the employees listed in wPARAM slots 0 to 50 (kept window).
+TMR_EXPORT int32_t TMR7(TmrRecord *system, TmrRecord *param, void *app)
+{
+    return RunExport(system, param, app, [] {
+        tmr::modulelib::RebuildChosenIdList(tmr::wPARAM);
+        tmr::timerecords::showModal(tmr::modulelib::TMRF7());
+    });
+}
+
 TMR_EXPORT int32_t TMR8(TmrRecord *system, TmrRecord *param, void *app)
 {
     return RunExport(system, param, app, [] { tmr::runOpener(tmr::timerecords::GenerateSchedulesOpener); });
@@ -84,6 +96,18 @@ TMR_EXPORT int32_t TMR13(TmrRecord *system, TmrRecord *param, void *app)
 TMR_EXPORT int32_t TMR14(TmrRecord *system, TmrRecord *param, void *app)
 {
     return RunExport(system, param, app, [] { tmr::timerecords::showModal(tmr::modulelib::TMRF14()); });
+}
+
+// Who should be at work at a moment and who is missing.
+TMR_EXPORT int32_t TMR15(TmrRecord *system, TmrRecord *param, void *app)
+{
+    return RunExport(system, param, app, [] { tmr::modulelib::PrintPresenceAtMoment(); });
+}
+
+// The monthly presence table with the breaks taken.
+TMR_EXPORT int32_t TMR16(TmrRecord *system, TmrRecord *param, void *app)
+{
+    return RunExport(system, param, app, [] { tmr::modulelib::PrintMonthlyPresenceReport(); });
 }
 
 TMR_EXPORT int32_t TMR17(TmrRecord *system, TmrRecord *param, void *app)

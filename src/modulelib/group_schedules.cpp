@@ -60,9 +60,10 @@ int EnsureMonthRows(const QSqlDatabase &db, const TypID &ids, int year, int mont
         run.step();
         if (id == 0 || !employees.contains(id) || existing.contains(id))
             continue;
-        timerecords::TimeRow row = repository.findOrCreate(id, year, month);
-        if (!row.isStored())
-            repository.save(row);
+        // One INSERT of the whole row; a row another workstation created
+        // meanwhile is taken instead, so the key keeps one row.
+        timerecords::TimeRow row = timerecords::TimeRow::create(id, year, month);
+        repository.save(row);
         ++created;
         existing.insert(id);
     }

@@ -135,6 +135,9 @@ TableDef headersTable()
         .varchar(u"GLO_CRM2"_s, 100);
     for (int i = 1; i <= 10; ++i)
         t.varchar(numbered(u"GLO_NAZ"_s, i), 100);
+    // The route of a transport order (its road card's places), written by
+    // the program parameters window.
+    t.varchar(u"GLO_JEDNOSTKA"_s, 250);
     for (int i = 1; i <= 8; ++i)
         t.money(numbered(u"GLO_DEC"_s, i));
     // Amounts written by the suite's other programs.
@@ -300,6 +303,33 @@ TableDef smsTemplatesTable()
     return t;
 }
 
+// VAT rates: the rate text, its use for sales and for purchases, and its
+// validity (an empty last day: open-ended). The identity key lets the
+// grid write a row it edits.
+TableDef vatRatesTable()
+{
+    TableDef t(u"svat"_s);
+    t.identity(u"VAT_ID"_s)
+        .varchar(u"VAT_SVAT"_s, 10)
+        .flag(u"VAT_SPRZE"_s)
+        .flag(u"VAT_ZAKUP"_s)
+        .date(u"VAT_OD"_s)
+        .date(u"VAT_DO"_s);
+    return t;
+}
+
+// Texts kept for a record of another table, one per record and type; the
+// program parameters window edits a company's envelope text (type 'FIR').
+TableDef recordTextsTable()
+{
+    TableDef t(u"stext"_s);
+    t.integer(u"TXT_IDN"_s, Nullability::NotNull)
+        .varchar(u"TXT_TYP"_s, 3, Nullability::NotNull)
+        .memo(u"TXT_UWAGI"_s);
+    t.primaryKey({u"TXT_IDN"_s, u"TXT_TYP"_s});
+    return t;
+}
+
 } // namespace
 
 void registerSchema()
@@ -314,6 +344,8 @@ void registerSchema()
     c.declare(contactPersonsTable());
     c.declare(emailTemplatesTable());
     c.declare(smsTemplatesTable());
+    c.declare(vatRatesTable());
+    c.declare(recordTextsTable());
 }
 
 } // namespace tmr::registers

@@ -138,7 +138,12 @@ TableDef workDocumentsTable()
         .dateTime(u"DOK_DATA_ZATW"_s)
         .varchar(u"DOK_NICK_DOKAD"_s, NickWidth)
         .dateTime(u"DOK_DATA_DOKAD"_s)
-        .index({u"DOK_OZN"_s, u"DOK_INDEKS"_s, u"DOK_DATA_SKAD"_s});
+        // Work orders ('G') of the production program: their id and the
+        // confirmation by four departments (A to D).
+        .integer(u"DOK_IDN"_s);
+    for (const QString &department : {u"A"_s, u"B"_s, u"C"_s, u"D"_s})
+        t.varchar(u"DOK_NICK_"_s + department, NickWidth).dateTime(u"DOK_DATA_"_s + department);
+    t.index({u"DOK_OZN"_s, u"DOK_INDEKS"_s, u"DOK_DATA_SKAD"_s});
     return t;
 }
 

@@ -66,6 +66,24 @@ private slots:
         });
         QCOMPARE(AskLine(u"Rejestracja karty"_s, u"Karta"_s, u"Rejestruj"_s), std::nullopt);
     }
+
+    // Closing the window (Escape) abandons; the next use shows its own
+    // caption, label and button, not those left by the last one.
+    void closingAbandonsAndTheNextUseIsTheCallers()
+    {
+        whenShown([](TPRACOWF2 &w) {
+            QTest::keyClicks(w.Edit1, u"0815"_s);
+            QTest::keyClick(w.Edit1, Qt::Key_Escape);
+        });
+        QCOMPARE(AskLine(u"Rejestracja karty"_s, u"Karta"_s, u"Rejestruj"_s), std::nullopt);
+        QStringList seen;
+        whenShown([&](TPRACOWF2 &w) {
+            seen = {w.windowTitle(), w.Label1->text(), w.BitBtn1->text(), w.Edit1->text()};
+            w.reject();
+        });
+        QCOMPARE(AskLine(u"Zmiana hasła"_s, u"Stare hasło :"_s, u"Dalej"_s), std::nullopt);
+        QCOMPARE(seen, QStringList({u"Zmiana hasła"_s, u"Stare hasło :"_s, u"Dalej"_s, QString()}));
+    }
 };
 
 TMR_TEST_MAIN(LinePromptTest)

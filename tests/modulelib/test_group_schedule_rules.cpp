@@ -4,7 +4,9 @@
 
 #include "db/connection.h"
 #include "db/query.h"
+#include "modulelib/group_schedule_actions.h"
 #include "modulelib/group_schedules.h"
+#include "platform/error.h"
 #include "scripted_messages.h"
 #include "timerecords/time_row_repository.h"
 
@@ -30,6 +32,25 @@ class GroupScheduleRulesTest : public QObject
     std::unique_ptr<test::TimeFixture> m_fixture;
 
     QSqlDatabase db() const { return m_database->db(); }
+
+    // The owners of the grid's rows in the grid's default order.
+    QList<int> listed(const TypID &ids) const
+    {
+        const GroupScheduleQuery query = GroupScheduleListQuery(ids, 2024, 3);
+        db::Query q(db(), u"SELECT TMR_IDN FROM ("_s + query.select + u") r ORDER BY LISTPOS, KON_NAZWA1, KON_NAZWA2"_s);
+        q.bind(query.bindings).exec();
+        QList<int> owners;
+        while (q.next())
+            owners.append(q.value(0).toInt());
+        return owners;
+    }
+
+    int rowId(int owner, int month = 3) const
+    {
+        return db::selectValue(db(), u"SELECT TMR_ID FROM ztmr WHERE TMR_IDN = :I AND TMR_ROK = 2024 AND TMR_MC = :M"_s,
+                               {{u":I"_s, owner}, {u":M"_s, month}})
+            .toInt();
+    }
 
     int rows(int owner) const
     {
@@ -166,6 +187,78 @@ private slots:
         QCOMPARE(rows(0), 0);
         QCOMPARE(rows(company), 0);
         QCOMPARE(EnsureMonthRows(db(), list, 2024, 3), 0);
+    }
+
+    // The grid lists the employees of the list in its order, and without a
+    // list every employee's row of the month by name; never the calendar.
+    void gridListsEmployeesOnly()
+    {
+        const int withRow = m_fixture->employee(u"Cichy"_s);
+        const int withoutRow = m_fixture->employee(u"Adamski"_s);
+        const int other = m_fixture->employee(u"Bielski"_s);
+        m_fixture->scheduledMonth(withRow, 2024, 3);
+        m_fixture->scheduledMonth(other, 2024, 3);
+        m_fixture->calendarYear(2024);
+        const int company = m_fixture->companyId();
+        const TypID list{withRow, 0, 99999, company, withoutRow};
+        EnsureMonthRows(db(), list, 2024, 3);
+        QCOMPARE(listed(list), (QList<int>{withRow, withoutRow}));
+        QCOMPARE(listed({}), (QList<int>{withoutRow, other, withRow}));
+        QCOMPARE(ParseDayField(u"TMR_12C1"_s)->day, 12);
+        QCOMPARE(ParseDayField(u"TMR_5HG"_s)->suffix, u"HG"_s);
+        QVERIFY(!ParseDayField(u"TMR_C1"_s));
+    }
+
+    // Hours typed into a day recompute the totals; the month's own fields
+    // and the employee's are written; an approved row refuses them all.
+    void cellWrites()
+    {
+        const int employee = m_fixture->employee(u"Nowak"_s);
+        EnsureMonthRows(db(), {employee}, 2024, 3);
+        const GroupScheduleEdit edit{NightWindow::fromHours(21, 7), 0, u"ANNA"_s};
+        QVERIFY(WriteGroupScheduleCell(db(), rowId(employee), u"TMR_3H"_s, 7.5, edit));
+        QVERIFY(WriteGroupScheduleCell(db(), rowId(employee), u"TMR_UD"_s, 2, edit));
+        QVERIFY(WriteGroupScheduleCell(db(), rowId(employee), u"TMR_ZMIANA"_s, u"A"_s, edit));
+        QVERIFY(WriteGroupScheduleCell(db(), rowId(employee), u"KON_CENA"_s, u"R"_s, edit));
+        timerecords::TimeRow row = *timerecords::TimeRowRepository(db()).find(employee, 2024, 3);
+        QCOMPARE(row.TMR_HG, 7.5);
+        QCOMPARE(row.TMR_H, 1.0);
+        QCOMPARE(row.TMR_UD, 2.0);
+        QCOMPARE(row.TMR_ZMIANA, u"A"_s);
+        QCOMPARE(row.TMR_NICK_ZMI, u"ANNA"_s);
+        const QString settlement = u"SELECT KON_CENA FROM hkontrah WHERE KON_ID = :I"_s;
+        QCOMPARE(db::selectValue(db(), settlement, {{u":I"_s, employee}}).toString(), u"R"_s);
+
+        QVERIFY_THROWS_EXCEPTION(Error, WriteGroupScheduleCell(db(), rowId(employee), u"TMR_IDN"_s, 5, edit));
+        db::execute(db(), u"UPDATE ztmr SET TMR_NICK_ZATW = 'SZEF' WHERE TMR_IDN = :I"_s, {{u":I"_s, employee}});
+        test::ScriptedMessages messages;
+        messages.expectWarning(u"Harmonogram zatwierdzony , brak możliwości poprawy."_s);
+        messages.expectWarning(u"Harmonogram zatwierdzony , brak możliwości poprawy."_s);
+        QVERIFY(!WriteGroupScheduleCell(db(), rowId(employee), u"KON_CENA"_s, u"K"_s, edit));
+        QVERIFY(!WriteGroupScheduleCell(db(), rowId(employee), u"TMR_3H"_s, 8, edit));
+        QCOMPARE(messages.pending(), 0);
+        QCOMPARE(db::selectValue(db(), settlement, {{u":I"_s, employee}}).toString(), u"R"_s);
+        QCOMPARE(timerecords::TimeRowRepository(db()).find(employee, 2024, 3)->TMR_HG, 7.5);
+        QVERIFY(!WriteGroupScheduleCell(db(), 999999, u"TMR_3H"_s, 8, edit));
+    }
+
+    // "Weryfikuj" posts the absences of every month of the year that has a
+    // row (approved ones too) and creates no rows.
+    void verifyPostsTheYear()
+    {
+        m_fixture->standardAbsenceKinds();
+        const int employee = m_fixture->employee(u"Nowak"_s);
+        m_fixture->contract(employee, QDate(2020, 1, 1));
+        m_fixture->scheduledMonth(employee, 2024, 3);
+        db::execute(db(), u"UPDATE ztmr SET TMR_NICK_ZATW = 'SZEF' WHERE TMR_IDN = :I"_s, {{u":I"_s, employee}});
+        m_fixture->absence(employee, test::TimeFixture::Vacation, QDate(2024, 3, 7), QDate(2024, 3, 8), 2, 16);
+        m_fixture->absence(employee, test::TimeFixture::Vacation, QDate(2024, 5, 7), QDate(2024, 5, 8), 2, 16);
+        VerifyGroupSchedules(db(), {{employee, u"Nowak"_s, u"Jan"_s}}, 2024);
+        const timerecords::TimeRow march = *timerecords::TimeRowRepository(db()).find(employee, 2024, 3);
+        QCOMPARE(march.day(7).CG, u"UW"_s);
+        QCOMPARE(march.TMR_UD, 2.0);
+        QCOMPARE(rows(employee), 1);
+        QCOMPARE(rowId(employee, 5), 0);
     }
 
     // Two workstations creating the same list's rows at once.

@@ -1,5 +1,6 @@
 #include "test_database.h"
 #include "test_main.h"
+#include "library_person.h"
 #include "time_fixture.h"
 
 #include "db/connection.h"
@@ -26,75 +27,9 @@
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
+using test::Person;
 
 namespace {
-
-// What a person at the host saw during one export call.
-struct Seen
-{
-    QStringList windows;   // object names of the modal windows, in order
-    QStringList messages;  // texts of the message boxes
-};
-
-// Calls an export of the library through the loader while a timer plays the
-// person: each modal window is handed to `onWindow` and then closed, each
-// message box is read and answered with its default button.
-class Person
-{
-public:
-    using OnWindow = std::function<void(QWidget *)>;
-
-    int call(const QString &exportName, const OnWindow &onWindow = {})
-    {
-        m_seen = {};
-        m_handled.clear();
-        m_onWindow = onWindow;
-        // Two timers: a box raised while a window's handler runs is answered
-        // by the other one (a timer is not re-entered while it runs).
-        QTimer windows;
-        QTimer boxes;
-        QObject::connect(&windows, &QTimer::timeout, [this] { answer(false); });
-        QObject::connect(&boxes, &QTimer::timeout, [this] { answer(true); });
-        windows.start(20);
-        boxes.start(20);
-        const int result = CallModule(u"TMR.DLL"_s, exportName);
-        return result;
-    }
-
-    const Seen &seen() const { return m_seen; }
-
-private:
-    void answer(bool boxes)
-    {
-        const QWidgetList windows = QApplication::topLevelWidgets();
-        for (QWidget *w : windows) {
-            if (!w->isVisible() || !w->isModal() || m_handled.contains(w))
-                continue;
-            auto *box = qobject_cast<QMessageBox *>(w);
-            if (boxes != (box != nullptr))
-                continue;
-            QPointer<QWidget> window(w);
-            m_handled.insert(w);
-            if (box) {
-                m_seen.messages.append(box->text());
-                if (QPushButton *button = box->defaultButton())
-                    button->click();
-                else
-                    box->reject();
-                continue;
-            }
-            m_seen.windows.append(w->objectName());
-            if (m_onWindow)
-                m_onWindow(w);
-            if (window && window->isVisible())
-                QMetaObject::invokeMethod(window, "reject");
-        }
-    }
-
-    Seen m_seen;
-    QSet<QWidget *> m_handled;
-    OnWindow m_onWindow;
-};
 
 QString text(QWidget *window, const QString &name)
 {
@@ -314,7 +249,7 @@ private slots:
         QCOMPARE(person.seen().windows, QStringList{u"TSYSF13"_s});
         QCOMPARE(person.call(u"TMR8"_s), 0);
         QCOMPARE(person.seen().windows, QStringList{u"TSYSF6"_s});
-        QCOMPARE(person.call(u"TMR7"_s), TMR_NOT_HANDLED);
+        QCOMPARE(person.call(u"TMR11"_s), TMR_NOT_HANDLED);
         QCOMPARE(person.call(u"TMR10"_s), TMR_NOT_HANDLED);
     }
 

@@ -110,8 +110,10 @@ int runBoundary(int argc, char **argv)
     QTimer::singleShot(0, &app, [] { throw tmr::Error(u"Błąd w zdarzeniu"_s, u"detail"_s); });
     QTimer::singleShot(0, &app, [] { throw std::runtime_error("runtime failure"); });
     QTimer::singleShot(0, &app, [] { throw 42; });
-    // Two clicks by mouse events, delivered through the application's notify.
-    QTimer::singleShot(10, &app, [&button] {
+    // Two clicks by mouse events, delivered through the application's notify;
+    // the end is queued behind them, so a slow machine cannot quit first.
+    bool reachedEnd = false;
+    QTimer::singleShot(10, &app, [&] {
         const QPointF at(button.width() / 2.0, button.height() / 2.0);
         for (int i = 0; i < 2; ++i) {
             QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonPress, at,
@@ -119,11 +121,10 @@ int runBoundary(int argc, char **argv)
             QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonRelease, at,
                 button.mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
         }
-    });
-    bool reachedEnd = false;
-    QTimer::singleShot(100, &app, [&] {
-        reachedEnd = true;
-        app.quit();
+        QMetaObject::invokeMethod(&app, [&] {
+            reachedEnd = true;
+            app.quit();
+        }, Qt::QueuedConnection);
     });
     const int rc = app.exec();
     tmr::setMessageService(nullptr);

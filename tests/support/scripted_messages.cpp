@@ -1,6 +1,6 @@
 #include "scripted_messages.h"
 
-#include <QtTest>
+#include <QTest>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;

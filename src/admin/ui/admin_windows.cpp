@@ -4,6 +4,7 @@
 #include "admin/ui/backup_window.h"
 #include "admin/ui/image_window.h"
 #include "admin/ui/password_window.h"
+#include "admin/ui/program_parameters_window.h"
 #include "admin/ui/rights_editors.h"
 #include "admin/ui/saved_queries_window.h"
 #include "admin/ui/sessions_window.h"
@@ -27,6 +28,7 @@ void installWindows()
         userParametersWindow().ShowModal();
         owner.FollowUserParameters();
     });
+    setOpener<MainWindowActionOpener>(u"Action16"_s, [](TOKNOF &) { programParametersWindow().ShowModal(); });
     setOpener<MainWindowActionOpener>(u"ActZad1"_s, [](TOKNOF &) { backupWindow().ShowModal(); });
     setOpener<MainWindowActionOpener>(u"Action14"_s, [](TOKNOF &) { backupWindow().KasowanieDanychDemo(); });
     setOpener<MainWindowActionOpener>(u"ActZad3"_s, [](TOKNOF &) { savedQueriesWindow().ShowModal(); });

@@ -535,20 +535,23 @@ void TSLOWNIKF::DSDblClick(int row, int column)
     PrzeniesDane();
 }
 
+std::optional<WindowsColor> TSLOWNIKF::ChooseColour(WindowsColor current)
+{
+    if (colorChooser())
+        return colorChooser()(current, this);
+    const QColor colour = QColorDialog::getColor(toQColor(current), this);
+    if (!colour.isValid())
+        return std::nullopt;
+    return fromQColor(colour);
+}
+
 void TSLOWNIKF::chooseColour(int row)
 {
     const int column = DS->columnOf(colourField);
     if (m_viewOnly || column < 0)
         return;
     const WindowsColor current = WindowsColor(DS->model()->value(row, column).toLongLong());
-    std::optional<WindowsColor> chosen;
-    if (colorChooser()) {
-        chosen = colorChooser()(current, this);
-    } else {
-        const QColor colour = QColorDialog::getColor(toQColor(current), this);
-        if (colour.isValid())
-            chosen = fromQColor(colour);
-    }
+    const std::optional<WindowsColor> chosen = ChooseColour(current);
     if (chosen)
         DS->model()->setData(DS->model()->index(row, column), int(*chosen), Qt::EditRole);
 }

@@ -79,6 +79,10 @@ public:
     // colour dialog.
     using ColorChooser = std::function<std::optional<WindowsColor>(WindowsColor current, QWidget *parent)>;
     static void setColorChooser(ColorChooser chooser);
+    // The window's colour dialog (or the chooser set above) opened on a
+    // colour; the chosen colour, nothing when cancelled. Other lists with a
+    // "Kolor" column use it too.
+    std::optional<WindowsColor> ChooseColour(WindowsColor current);
     // Shows the memo editor TSYSF34 for a memo kind's text; tests replace
     // it (an empty function restores exec()).
     using MemoEditor = std::function<int(TSYSF34 &editor)>;

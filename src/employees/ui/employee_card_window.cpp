@@ -2,8 +2,11 @@
 
 #include "db/query.h"
 #include "dictionaries/ui/dictionary_window.h"
+#include "dictionaries/ui/extra_field_labels_window.h"
 #include "employees/employee_codes.h"
 #include "employees/ui/employment_history_list.h"
+#include "employees/ui/hr_card_template_window.h"
+#include "employees/ui/line_prompt.h"
 #include "employees/ui/window_openers.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/query_errors.h"
@@ -17,6 +20,7 @@
 #include "foundation/shell/main_window_rules.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/attachments/attachment_openers.h"
+#include "foundation/ui/dialogs/date_descriptions_window.h"
 #include "foundation/ui/dialogs/date_picker.h"
 #include "foundation/ui/dialogs/edit_window_focus.h"
 #include "foundation/ui/dialogs/rights_by_tag.h"
@@ -134,12 +138,8 @@ TPRACOWF1::TPRACOWF1(QWidget *parent)
     buildBasicTab();
     buildExtraTab();
     buildContractsTab();
-    TSUwagi = new QWidget(PT);
-    TSUwagi->setObjectName(u"TSUwagi"_s);
-    PT->addTab(TSUwagi, u"Uwagi / Zdjęcie"_s);
-    TSMatryca = new QWidget(PT);
-    TSMatryca->setObjectName(u"TSMatryca"_s);
-    PT->addTab(TSMatryca, u"Matryca umiejętności"_s);
+    buildNotesTab();
+    buildSkillsTab();
 
     BZalaczniki = pushButton(this, u"BZalaczniki"_s, u"Załączniki"_s);
     LZmiana = new QLabel(this);
@@ -177,6 +177,32 @@ TPRACOWF1::TPRACOWF1(QWidget *parent)
             showContract();
     });
 
+    askLine = [](const QString &caption, const QString &label, const QString &button) {
+        return AskLine(caption, label, button);
+    };
+    editExtraFieldLabels = [] {
+        dictionaries::TSLOWNIKF1 &form = dictionaries::SLOWNIKF1();
+        form.SLOWNIK = 110;
+        form.KOD = u"O"_s;
+        form.NAZWA = u"Katalog Pracowników"_s;
+        form.exec();
+    };
+    editExtraDateLabels = [](const QString &code) {
+        TSLOWNIKF2 &form = SLOWNIKF2();
+        form.KOD = code;
+        form.NAZWA = u"Katalog Pracowników"_s;
+        form.exec();
+    };
+    openDictionary = [](int kind, const QString &name) {
+        dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
+        form.call().newCall(kind);
+        form.NAZWA = name;
+        form.exec();
+    };
+    chooseHrTemplate = [] {
+        TPRACOWF6 &form = PRACOWF6();
+        return form.exec() == TPRACOWF6::Chosen ? form.ID : 0;
+    };
     pickDate = [](const QDate &date) {
         TDATAF &picker = DATAF();
         picker.DATA = date;
@@ -223,6 +249,7 @@ TPRACOWF1::TPRACOWF1(QWidget *parent)
     PT->setTabVisible(PT->indexOf(TSUmowy), true);
     CBCzas->setChecked(true);
     applyPayCaptions();
+    buildHrTabs();
 
     for (QCheckBox *box : {CBTeleadresowe, CBIdentyfikacyjne, CBDodatkowe, CBKarta, CBProdukt, CBSam, CBPPK, CBCzas,
                            CBWynagrodzenie, CBPodatki})
@@ -508,6 +535,7 @@ void TPRACOWF1::buildExtraTab()
     auto *layout = new QVBoxLayout(TSDodatkowe);
     layout->addLayout(boxes);
     layout->addLayout(columns, 1);
+    buildExtraSections();
 }
 
 void TPRACOWF1::buildContractsTab()
@@ -798,6 +826,8 @@ void TPRACOWF1::FormShow()
 void TPRACOWF1::loadRecord()
 {
     m_card->open(ID);
+    m_skillsOf = -1;
+    openHrTabs();
     readOwnCompany();
     Slowniki();
 }
@@ -918,6 +948,7 @@ void TPRACOWF1::UstawKontrolki()
     if (m_creating)
         return;
     RecordBuffer &qs = *m_card->QS;
+    m_skillsChanged = false;
     const QString access = wSYSTEM.get(0).trimmed();
     const bool restricted = access == u"111"_s || access == u"112"_s;
     if (restricted)
@@ -959,6 +990,8 @@ void TPRACOWF1::UstawKontrolki()
     showSettlementType();
     showContract();
     showStamps();
+    showExtraData();
+    showHrTabs();
     PTChange();
 }
 
@@ -1103,6 +1136,10 @@ void TPRACOWF1::PTChange()
         runSafely([this] { m_card->openContracts(); });
         showContract();
     }
+    if (PT->currentWidget() == TSMatryca && m_skillsOf != m_card->employeeId())
+        runSafely([this] { openSkills(); });
+    if (PT->currentWidget() == TSDodatkowe && !GBPPK->isHidden())
+        showPpk();
 }
 
 QString TPRACOWF1::sectionState() const
@@ -1145,30 +1182,38 @@ void TPRACOWF1::collectInput()
         qs1.cancel();
         m_card->closeContracts();
     }
-    // The HR-card tabs post their pending rows here.
+    // The HR-card tabs: the grids write their cells at once; the single
+    // entries of a saved employee are posted here, those of a new one after
+    // the employee's first post (they need its KON_ID).
+    finishHrTabs();
+    if (TRYB == 2 && m_card->employeeId() > 0)
+        postHrEntries();
+    // The positions and skills grids write their cells at once too.
+    finishSkillGrids();
 }
 
 bool TPRACOWF1::hasChanges() const
 {
-    // The positions, skills and HR-card tabs add their pending rows here.
-    return m_card->hasChanges();
+    return m_card->hasChanges() || hrEntriesEditing() || m_skillsChanged;
 }
 
 void TPRACOWF1::cancelChanges()
 {
     m_card->cancelChanges();
+    cancelHrEntries();
 }
 
 bool TPRACOWF1::checkBeforeSave()
 {
-    // The positions and skills tabs post their rows and verify the skills
-    // here, before the name check.
     return m_card->confirmSave();
 }
 
 bool TPRACOWF1::writeRecord()
 {
-    return m_card->write();
+    if (!m_card->write())
+        return false;
+    afterEmployeeWritten();
+    return true;
 }
 
 void TPRACOWF1::afterSave()
@@ -1195,6 +1240,7 @@ void TPRACOWF1::done(int result)
 {
     const bool saved = ZAPISZ(true);
     storePlacement();
+    storeHrLayouts();
     if (!saved)
         return;
     QDialog::done(result);

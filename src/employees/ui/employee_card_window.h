@@ -6,6 +6,8 @@
 // EmployeeCard.
 
 #include "employees/employee_card.h"
+#include "employees/hr_card_schema.h"
+#include "employees/extra_field_labels.h"
 #include "foundation/ui/grid/card_window.h"
 
 #include <QDate>
@@ -24,10 +26,16 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class QToolButton;
+
+namespace tmr {
+class DataGrid;
+class RecordBuffer;
+}
 
 namespace tmr::employees {
 
@@ -65,6 +73,21 @@ public:
     // The dictionary window TSLOWNIKF on a kind: the NAZWA of the chosen
     // row, nothing when none was chosen. Tests replace it.
     std::function<std::optional<QString>(int kind)> chooseFromDictionary;
+
+    // The one-line prompt TPRACOWF2 (caption, label, button): the text
+    // confirmed, nothing when abandoned. Tests replace it.
+    std::function<std::optional<QString>(const QString &, const QString &, const QString &)> askLine;
+    // The labels editors: TSLOWNIKF1 for the extra fields (kind 110, code
+    // "O") and TSLOWNIKF2 for a group of dates ("KPR", "KPD"), both named
+    // "Katalog Pracowników". Tests replace them.
+    std::function<void()> editExtraFieldLabels;
+    std::function<void(const QString &code)> editExtraDateLabels;
+    // The dictionary window TSLOWNIKF opened for editing on a kind, titled
+    // with the name (an HR-card title). Tests replace it.
+    std::function<void(int kind, const QString &name)> openDictionary;
+    // The template window TPRACOWF6: the template chosen for the employee,
+    // 0 when none. Tests replace it.
+    std::function<int()> chooseHrTemplate;
 
     // Tabs.
     QTabWidget *PT = nullptr;
@@ -160,6 +183,59 @@ public:
     QLabel *LUpust = nullptr;             // program parameter 129
     QLineEdit *EUpust = nullptr;          // KON_UPUST
     QComboBox *CBSamochod = nullptr;      // "Domyślny samochód :"
+    QLabel *LNaz[ExtraFieldCount] = {};   // extra fields KON_NAZ1..6
+    QLineEdit *ENaz[ExtraFieldCount] = {};
+    QWidget *PDaty = nullptr;             // the extra dates
+    QLabel *LData[ExtraDateCount] = {};   // extra dates KON_DATA1..20
+    QLineEdit *EData[ExtraDateCount] = {};
+    QToolButton *BData[ExtraDateCount] = {};
+    QPushButton *BSlownikDat2 = nullptr;  // "Słownik dodatkowych dat" of dates 11-20
+    QLabel *LKarta = nullptr;             // "Istnieje zarejestrowana karta"
+    QLabel *LHaslo = nullptr;             // "Istnieje zarejestrowane hasło"
+    QPushButton *BRejestracjaKarty = nullptr;
+    QPushButton *BKasowanieKarty = nullptr;
+    QPushButton *BZmianaHasla = nullptr;
+    QPushButton *BKasowanieHasla = nullptr;
+    QCheckBox *CHCrm5 = nullptr;          // KON_CRM5
+    QCheckBox *CHCrm6 = nullptr;          // KON_CRM6
+    QLineEdit *EPPK[7] = {};              // the PPK state, read-only
+    QToolButton *BPPK = nullptr;          // the PPK events
+
+    // Notes and photo tab.
+    QPlainTextEdit *MUwagi = nullptr;     // KON_UWAGI
+    QLabel *IZdjecie = nullptr;           // KON_ZDJECIE
+    QPushButton *BDodajZdjecie = nullptr;
+    QPushButton *BKasujZdjecie = nullptr;
+
+    // Skills tab.
+    DataGrid *DGStanowiska = nullptr;     // QM1: the employee's positions
+    DataGrid *DGUmiejetnosci = nullptr;   // QM2: the employee's skills
+    QPushButton *BSlownikStanowisk = nullptr;
+    QPushButton *BKasujStanowisko = nullptr;
+    QPushButton *BSlownikUmiejetnosci = nullptr;
+    QPushButton *BKasujUmiejetnosc = nullptr;
+    QPushButton *BWeryfikuj = nullptr;
+    // The skills the current position requires (their names are yellow).
+    const QList<int> &requiredSkills() const { return m_requiredSkills; }
+
+    // One HR-card tab per schema.
+    struct HrTab
+    {
+        HrCardSchema schema;
+        QWidget *page = nullptr;
+        bool list = false;
+        // List tab: the entries, the navigator's insert and delete, the buttons.
+        DataGrid *grid = nullptr;             // "DSK" + id
+        QToolButton *insert = nullptr;
+        QToolButton *remove = nullptr;
+        QPushButton *attachment = nullptr;    // "KSK" + id, "Załącznik"
+        QPushButton *templates = nullptr;     // "SSK" + id, first list tab only
+        // Single-entry tab: the entry and the edits of its texts (nullptr
+        // for a text without caption).
+        RecordBuffer *entry = nullptr;        // "QSK" + id
+        QLineEdit *edits[5] = {};             // "ESK" + id + n
+    };
+    const QList<HrTab> &hrTabs() const { return m_hrTabs; }
 
     // Contracts tab.
     QTableWidget *DGUmowy = nullptr;
@@ -231,6 +307,36 @@ public slots:
     void Platnosc();
     void Historia();
 
+    // Extra data.
+    // The labels and visibility of the extra fields and dates, their
+    // colours, then the due marks.
+    void ObslugaDatiPol();
+    // The due marks of the extra dates (red, and the tab's image 14).
+    void DataKolor();
+    void SlownikPol();
+    void SlownikDat();
+    void RejestracjaKarty();
+    void KasowanieKarty();
+    void ZmianaHasla();
+    void KasowanieHasla();
+    void PPK();
+    // Photo "Dodaj" and "Kasuj".
+    void DodajZdjecie();
+    void KasujZdjecie();
+    // Skills tab.
+    void SlownikStanowisk();
+    void KasujStanowisko();
+    void SlownikUmiejetnosci();
+    void KasujUmiejetnosc();
+    void Weryfikuj();
+    // The title "Zatwierdził" of the skills grid: dictionary 374.
+    void Zatwierdzil();
+    // HR-card tabs: the confirmation of the current entry toggled, the
+    // attachments of the current entry, the templates.
+    void PotwierdzenieWpisu(int schemaId);
+    void ZalacznikWpisu(int schemaId);
+    void SchematyWypelnienia();
+
 protected:
     void FormShow() override;
     void loadRecord() override;
@@ -265,6 +371,30 @@ private:
     void storePlacement();
     void runSafely(const std::function<void()> &step);
 
+    // The further tabs (employee_card_tabs.cpp).
+    void buildExtraSections();
+    void buildNotesTab();
+    void buildSkillsTab();
+    void buildHrTabs();
+    void buildHrTab(const HrCardSchema &schema, bool firstList);
+    void openHrTabs();
+    void openHrGrid(HrTab &tab);
+    void finishHrTabs();
+    void postHrEntries();
+    void storeHrLayouts();
+    void showExtraData();
+    void showHrTabs();
+    void showCardLabels();
+    void showPpk();
+    void openSkills();
+    void reopenSkills();
+    void followPosition();
+    void finishSkillGrids();
+    bool hrEntriesEditing() const;
+    void cancelHrEntries();
+    void afterEmployeeWritten();
+    void hideEvent(QHideEvent *event) override;
+
     EmployeeCard *m_card = nullptr;
     bool m_creating = true;
     bool m_ownCompany = true;
@@ -273,6 +403,12 @@ private:
     IdList m_taxOffices;
     IdList m_vehicles;
     QString m_state;
+    bool m_dates20 = true;          // the database has the extra dates 11 to 20
+    QList<ExtraLabel> m_dateLabels; // monitoring of the extra dates
+    int m_skillsOf = -1;            // the employee the skills grids show
+    bool m_skillsChanged = false;   // a skill row was written since the last verification
+    QList<int> m_requiredSkills;
+    QList<HrTab> m_hrTabs;
 };
 
 // Registers the opener of TPRACOWF1.

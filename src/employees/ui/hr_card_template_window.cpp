@@ -41,7 +41,9 @@ QSqlDatabase database()
     return dataModule().POLACZENIE();
 }
 
-GridColumnSpec specOf(const HrCardColumn &c)
+} // namespace
+
+GridColumnSpec HrCardGridColumn(const HrCardColumn &c)
 {
     GridColumnSpec s;
     s.field = c.field;
@@ -55,6 +57,8 @@ GridColumnSpec specOf(const HrCardColumn &c)
     s.pickList.texts = c.pickList;
     return s;
 }
+
+namespace {
 
 GridColumnSpec column(const QString &field, const QString &caption, int width, bool readOnly = true)
 {
@@ -319,7 +323,7 @@ void TPRACOWF6::openTab(Tab &tab, int templateId)
     const QList<HrCardColumn> plan = HrCardColumnPlan(tab.schema, [&db](int kind) { return ReadDictionaryNames(db, kind); });
     QList<GridColumnSpec> specs;
     for (const HrCardColumn &c : plan)
-        specs.append(specOf(c));
+        specs.append(HrCardGridColumn(c));
     grid->setColumnSpecs(specs);
     // The entries are written at once; a new one belongs to the current
     // template and the tab's schema from the start, without stamps.

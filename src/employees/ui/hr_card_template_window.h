@@ -23,9 +23,14 @@ class QToolButton;
 
 namespace tmr {
 class DataGrid;
+struct GridColumnSpec;
 }
 
 namespace tmr::employees {
+
+// The grid column of an HR-card column plan entry (the template tabs and
+// the employee card's tabs): titles without sorting, any text may be typed.
+GridColumnSpec HrCardGridColumn(const HrCardColumn &column);
 
 // TPRACOWF7: the confirmation of trainings.
 class TPRACOWF7 : public QDialog

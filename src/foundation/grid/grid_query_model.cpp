@@ -726,6 +726,13 @@ void GridQueryModel::refreshTotals()
         emit headerDataChanged(Qt::Horizontal, 0, int(m_fields.size()) - 1);
 }
 
+void GridQueryModel::rereadRows()
+{
+    clearPages();
+    if (m_open && m_exposed > 0 && !m_fields.isEmpty())
+        emit dataChanged(index(0, 0), index(m_exposed - 1, int(m_fields.size()) - 1));
+}
+
 void GridQueryModel::open()
 {
     if (!m_db.isValid() || m_select.trimmed().isEmpty())

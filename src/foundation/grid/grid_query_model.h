@@ -159,6 +159,9 @@ public:
     void sort(const QString &orderBy);
     // Computes the totals over all rows and the marked rows again.
     void refreshTotals();
+    // Forgets the rows held, so they are read again when next shown: a cell
+    // writer that changed more of its row than the edited cell calls it.
+    void rereadRows();
 
     // The fields of the query (upper case) and their kinds.
     QStringList fieldNames() const { return m_fields; }

@@ -34,6 +34,8 @@ inline constexpr char16_t TaxAuditFile[] = u"JPK";
 inline constexpr char16_t ImportExport[] = u"EKSPIMP";
 // Scanning documents into attachments (the attributes and attachments window).
 inline constexpr char16_t Scanner[] = u"SKANER";
+// Printing of company letters and internal orders.
+inline constexpr char16_t Invoicing[] = u"FAKTURY";
 } // namespace SuiteLibrary
 
 // The exports of those libraries the main window calls, by role.
@@ -59,6 +61,16 @@ inline constexpr char16_t SmsSettings[] = u"KONFIGURACJA";
 inline constexpr char16_t ImportExportMain[] = u"EKSPIMP";
 // Scans documents; returns the scanned files' paths in the slots of wPARAM.
 inline constexpr char16_t Scan[] = u"SKANUJ";
+// The invoicing library's printouts: a company letter, an internal order
+// (slot 0 the document's id).
+inline constexpr char16_t LetterPrint[] = u"STARTPF";
+inline constexpr char16_t InternalOrderPrint[] = u"STARTOS";
+// The contractor library's choice of a contractor (returns its KON_ID,
+// below 1 when none was chosen) and its recipient sheet (slot 0 the KON_ID).
+inline constexpr char16_t ContractorChoice[] = u"WYBOR";
+inline constexpr char16_t RecipientSheet[] = u"ADRESAT";
+// The purchases library's internal-order card.
+inline constexpr char16_t InternalOrderCard[] = u"KALMO4_ZZ";
 } // namespace SuiteExport
 
 // The start export of the tax-audit-file library (the hidden action JPK).

@@ -6,7 +6,10 @@
 #include "registers/ui/currency_dictionary_window.h"
 #include "registers/ui/exchange_rate_window.h"
 #include "registers/rate_worker.h"
+#include "registers/ui/fiscal_printer_window.h"
+#include "registers/ui/letter_lists.h"
 #include "registers/ui/template_lists.h"
+#include "registers/ui/vat_rates_window.h"
 
 #include <QCoreApplication>
 
@@ -26,6 +29,10 @@ void installWindows()
                       QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp,
                                        [] { StopExchangeRateWorker(); });
               }));
+    setOpener<MainWindowActionOpener>(u"ActPar4"_s, [](TOKNOF &) { KALMOF19().exec(); });
+    setOpener<MainWindowActionOpener>(u"Action6"_s, [](TOKNOF &) { KALMOF33().exec(); });
+    setOpener<MainWindowActionOpener>(u"Action19"_s, [](TOKNOF &) { ShowCompanyLetterList(); });
+    setOpener<MainWindowActionOpener>(u"Action20"_s, [](TOKNOF &) { ShowInternalOrderList(); });
 }
 
 } // namespace tmr::registers

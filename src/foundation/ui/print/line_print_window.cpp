@@ -259,7 +259,7 @@ void LinePrintWindow::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void LinePrintWindow::showReport()
+void LinePrintWindow::loadReport()
 {
     EDRUK->setPlainText(m_printer.preview().join(u'\n'));
     ReportFont font;
@@ -267,6 +267,11 @@ void LinePrintWindow::showReport()
     font.pointSize = 8;
     font.fixedPitch = true;
     EDRUK->setFont(reportQFont(font));
+}
+
+void LinePrintWindow::showReport()
+{
+    loadReport();
     show();
     raise();
     activateWindow();

@@ -58,6 +58,9 @@ public:
     // Puts the buffered report into the preview and shows the window (not
     // modal), focused.
     void showReport();
+    // Puts the buffered report into the preview, in the preview's font,
+    // without showing the window (a caller showing it modally).
+    void loadReport();
 
 public slots:
     // "DRUKUJ"

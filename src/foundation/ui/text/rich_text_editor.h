@@ -13,6 +13,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QTextCharFormat;
 class QTextEdit;
 class QToolButton;
 

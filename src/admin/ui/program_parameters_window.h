@@ -1,0 +1,188 @@
+#pragma once
+
+// The program parameters window TSYSF31 ("Parametry programu"): the program
+// parameters of the whole database, a few registry settings, the current
+// company's options and envelope text, the print options of its trade
+// registers and the default contract register, in 18 tabs. The controls of
+// the parameters are built from the binding table (admin/program_parameters.h).
+// It has no OK or Cancel: every way of closing it saves.
+
+#include "admin/program_parameters.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QFormLayout;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPageLayout;
+class QPrinter;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+
+namespace tmr {
+
+class RecordBuffer;
+class TSYSF34;
+
+class TSYSF31 : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TSYSF31(QWidget *parent = nullptr);
+    ~TSYSF31() override;
+
+    QTabWidget *PageControl1;
+    // The page of each tab, 1 to 18 (index 0 unused).
+    std::array<QWidget *, admin::ParameterPageCount + 1> pages{};
+
+    // "Ogólne"
+    QCheckBox *CBSerwis;              // "Tryb serwisowy :"
+    std::array<QPushButton *, 3> SBH{}; // "Ustaw termin" of KALMO, FENTRA, OBLIVA
+    QPlainTextEdit *MSystem;          // the service nick's memo
+
+    // "Wydruku dokumentów Handlowych": QS1 and the controls of its current row
+    RecordBuffer *QS1;
+    QTableWidget *GRejestry;          // "OZN", "Nazwa"
+    QComboBox *CBOpis;                // "Sposób opisania dokumentu :" REJ_PAR1
+    QComboBox *CBRodzajWydruku;       // "Rodzaj wydruku :" REJ_PAR2
+    QLineEdit *EKopie;                // "Ilość kopii :" REJ_PAR3
+    QLineEdit *ESymbol;               // "Symbol dokumentu ( np. księgi jakości ) :" REJ_NAZ1
+    QComboBox *CBKoperta;             // "Automatyczny wydruk koperty :" REJ_DEC3
+    QComboBox *CBPodpisy;             // "Opcje podpisów :" REJ_PAR4
+
+    // "Sprzedaż / Zakupy": QS2, the company row
+    RecordBuffer *QS2;
+    QGroupBox *RGPowiazanie;          // KON_CRM1
+    QGroupBox *RGRozrachunki;         // KON_CRM2
+    QCheckBox *CBKasowa;              // KON_CRM3
+
+    // "Katalog Kontrahentów": QS3, the company's envelope text
+    RecordBuffer *QS3;
+    QPlainTextEdit *MKoperta;         // "Dodatkowy tekst na kopertę :"
+
+    // "Lunex"
+    QComboBox *CBRejestrUmow;         // "Domyślny rejestr umów :"
+
+    // The control of field `field` of parameter `id` (a choice: its group
+    // box); nullptr when the window has none.
+    QWidget *control(int id, int field = 0) const;
+    // The caption label of that field; nullptr for a check box or a choice.
+    QLabel *caption(int id, int field = 0) const;
+    // Selects item `item` of a choice or list field (-1: none).
+    void choose(int id, int field, int item);
+    // The item chosen in a choice or list field (-1: none).
+    int chosen(int id, int field = 0) const;
+
+    // Picks the date of a closed period (the date picker TDATAF; tests replace it).
+    std::function<QDate(const QDate &)> pickDate;
+    // Opens the dictionary window on a kind (tests replace it).
+    std::function<void(int kind)> openDictionary;
+    // The printer set-up dialog of "Ustaw drukarkę"; true on OK (tests replace it).
+    std::function<bool(QPrinter &printer)> runPrinterSetup;
+    // Runs the memo editor on a reminder template's text (tests replace it).
+    std::function<void(TSYSF34 &editor)> runTextEditor;
+    // The dictionary buttons: kind and button.
+    QList<std::pair<int, QPushButton *>> dictionaryButtons;
+    // The control's button with that caption beside field `field` of a
+    // row (a registry setting with registry set); nullptr when none.
+    QPushButton *fieldButton(int id, int field, const QString &caption, bool registry = false) const;
+    // The control of a registry setting's field.
+    QWidget *registryControl(int number, int field = 0) const;
+
+    // FormShow, then the modal loop (or the installed hook); saved on close.
+    int ShowModal();
+    // Tab visibility, then loading in blocks.
+    void FormShow();
+    // Saving in steps; errors are shown and the next step still runs.
+    void FormClose();
+
+    using ExecHook = std::function<int(TSYSF31 &)>;
+    static void setExecHook(ExecHook hook);
+
+public slots:
+    // "Ustaw termin" of closed period 0 (KALMO), 1 (FENTRA) or 2 (OBLIVA).
+    void SBHClick(int period);
+    // "Tekst e-mail": the reminder template "PPT" or "POT" in the memo editor.
+    void Tekst296(const QString &code);
+    // "Potwierdzenie zlecenia przez działy :" ticked outside loading.
+    void CB209Click(bool ticked);
+    // The carrier field of forwarding orders chosen outside loading.
+    void RG213Click(int item, bool checked);
+
+protected:
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Bound
+    {
+        const admin::ParameterBinding *row = nullptr;
+        QList<QWidget *> widgets; // one per field (none for a grid)
+        QList<QLabel *> labels;   // one per field (nullptr where none)
+        QTableWidget *grid = nullptr; // a grid row's cells
+        QStringList loaded;
+    };
+
+    void buildBoundControls();
+    QWidget *createField(const admin::ParameterBinding &row, int index, QWidget *parent);
+    void addFieldButtons(const admin::ParameterBinding &row, int index, QHBoxLayout *layout, QWidget *line);
+    void buildGeneralPage();
+    void buildPrintingPage();
+    void buildSalesPage();
+    void buildContractorsPage();
+    void buildLunexPage();
+    QWidget *pageContent(int page);
+
+    bool blockActive(admin::ParameterBlock block) const;
+    void show(const Bound &bound, const QStringList &values);
+    QStringList shown(const Bound &bound) const;
+    const Bound *find(int id, admin::ParameterStore store = admin::ParameterStore::Parameter) const;
+    void fieldButtonClicked(const admin::ParameterBinding *row, int index, const QString &caption);
+    void buildDictionaryButtons();
+    void followComPort();
+    void saveExtendedDescription();
+    void saveRoadCards();
+
+    void loadBlock(admin::ParameterBlock block);
+    void saveBlock(admin::ParameterBlock block);
+    void openRegisters();
+    void openCompany();
+    void openCompanyText();
+    void saveCompany();
+    void saveCompanyText();
+    void showRegisterRows();
+
+    QList<Bound> m_bound;
+    std::array<bool, admin::ParameterPageCount + 1> m_visible{};
+    std::array<QWidget *, admin::ParameterPageCount + 1> m_content{};
+    std::array<QFormLayout *, admin::ParameterPageCount + 1> m_forms{};
+    bool m_loading = false;
+    QHash<QWidget *, std::pair<int, int>> m_growing; // memo → height while focused, height otherwise
+    QHash<std::pair<const admin::ParameterBinding *, int>, QList<QPushButton *>> m_fieldButtons;
+    bool m_shown = false;
+    QString m_companyText; // the envelope text as loaded
+};
+
+// The program parameters window of the process, created on first use and
+// kept until the program ends.
+TSYSF31 &programParametersWindow();
+
+// The envelope printer kept for a printer set up by the dialog: its name,
+// the paper's Windows number (0 when unknown) and its orientation.
+QString EnvelopePrinterValue(const QString &printerName, const QPageLayout &layout);
+
+} // namespace tmr

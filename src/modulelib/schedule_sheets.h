@@ -1,0 +1,35 @@
+#pragma once
+
+// TTMRW2 "Wydruk harmonogramu": the schedule sheets of the library's
+// employee-id list for one month, six employees side by side on each
+// landscape page, each with the planned text and hours of the 31 days and
+// room for a signature. Built on the report layer's page model; the group
+// schedules window previews it.
+
+#include "foundation/modules/chosen_ids.h"
+#include "foundation/print/report_document.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace tmr::modulelib {
+
+class TTMRW2
+{
+public:
+    static constexpr int BlocksPerPage = 6;
+
+    int ROK = 0;
+    int MC = 0;
+    // The order: the group grid's order fields; a field that is no column
+    // of the rows is dropped. Surname and first name break ties.
+    QString SORT;
+
+    // The sheets of the employees of `ids` (employees only; an empty list
+    // prints every employee's row of the month), in one query. The extra
+    // field KON_NAZ6 prints when the database (slot 4) is "BREDMOR".
+    // Throws DbError.
+    ReportDocument build(const QSqlDatabase &db, const TextMeasure &measure, const TypID &ids) const;
+};
+
+} // namespace tmr::modulelib
