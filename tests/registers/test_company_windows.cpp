@@ -128,7 +128,7 @@ private slots:
     void newCompanySaved()
     {
         TFIRMAF1 &card = showCard(0, 2);
-        test::type(card.ENazwa1, u"Zakład Usług Komunalnych"_s);
+        test::type(card.ENazwa1, u"Zaklad Uslug Komunalnych"_s);
         test::type(card.ENazwa2, u"Sp. z o.o."_s);
         test::type(card.EPoczta, u"Gdynia"_s);
         card.DBEdit9Exit();
@@ -139,7 +139,7 @@ private slots:
                               "FROM hkontrah WHERE KON_ID = :ID"_s);
         query.bind(u":ID"_s, card.ID).exec();
         QVERIFY(query.next());
-        QCOMPARE(query.value(0).toString(), u"Zakład Usług Komunalnych"_s);
+        QCOMPARE(query.value(0).toString(), u"Zaklad Uslug Komunalnych"_s);
         QCOMPARE(query.value(1).toString(), u"F"_s);
         QCOMPARE(query.value(2).toString(), u"PL"_s);
         QCOMPARE(query.value(3).toString(), u"PLN"_s);

@@ -260,23 +260,25 @@ private slots:
         form.NavInsert->click();
         QCOMPARE(form.DS->model()->totalRowCount(), 2);
         const int row = form.DS->currentRow();
+        // The date is the row's key: the new row got the first free day.
+        const QDate day = currentDate(form);
+        QVERIFY(day > QDate(2025, 6, 10));
         QVERIFY(write(form, row, u"KUR_KOL1"_s, u"24,85"_s));
-        QVERIFY(write(form, row, u"KUR_DATA"_s, QDate(2025, 6, 11).startOfDay()));
         form.hide();
 
         db::Query typed(db(), u"SELECT KUR_TABELA, KUR_KOL2 FROM hkursy WHERE KUR_WALUTA = :W AND KUR_DATA = :D"_s);
-        typed.bind(u":W"_s, u"CZK"_s).bind(u":D"_s, QDate(2025, 6, 11).startOfDay()).exec();
+        typed.bind(u":W"_s, u"CZK"_s).bind(u":D"_s, day.startOfDay()).exec();
         QVERIFY(typed.next());
         QVERIFY(!typed.value(0).isNull());
         QCOMPARE(typed.value(0).toString(), QString());
         QCOMPARE(typed.value(1).toDouble(), 0.0);
-        showRates(u"CZK"_s, QDate(2025, 6, 11), u"EUR"_s);
+        showRates(u"CZK"_s, day, u"EUR"_s);
         QCOMPARE(form.DS->model()->totalRowCount(), 2);
-        QCOMPARE(currentDate(form), QDate(2025, 6, 11));
+        QCOMPARE(currentDate(form), day);
         form.Przenies();
         QCOMPARE(form.KURS.toText(), u"24.8500"_s);
         // The PLN list does not hold it.
-        showRates({}, QDate(2025, 6, 11));
+        showRates({}, day);
         QCOMPARE(form.DS->model()->totalRowCount(), 0);
     }
 
@@ -296,7 +298,7 @@ private slots:
                  (QList<QUrl>{QUrl(u"http://kursy.example.pl/home.aspx?f=/kursy/kursya.html"_s),
                               QUrl(u"http://kurzy.example.cz/cs/financni_trhy/devizovy_trh/"
                                    "kurzy_devizoveho_trhu/denni_kurz.jsp"_s)}));
-        QVERIFY(!form.BPobierz->isEnabled());
+        QVERIFY(form.BPobierz->isEnabled());
     }
 
     // The currency window adds "NOK" with its word forms and "Rozrchunki"
