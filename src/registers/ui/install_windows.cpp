@@ -2,7 +2,6 @@
 
 #include "foundation/ui/shell/main_window.h"
 #include "foundation/ui/shell/openers.h"
-#include "registers/ui/company_catalogue_window.h"
 #include "registers/ui/currency_dictionary_window.h"
 #include "registers/ui/exchange_rate_window.h"
 #include "registers/rate_worker.h"
@@ -23,7 +22,6 @@ void installWindows()
     setOpener<MainWindowActionOpener>(u"Action25"_s, [](TOKNOF &) { ShowSmsTemplates(); });
     setOpener<MainWindowActionOpener>(u"ActSlo11"_s, [](TOKNOF &window) { ShowCurrencyDictionary(&window); });
     setOpener<MainWindowActionOpener>(u"ActSlo12"_s, [](TOKNOF &window) { ShowExchangeRates(&window); });
-    installCompanyWindows();
     setOpener(StartExchangeRateAutoUpdateHook, std::function<void()>([] {
                   if (StartExchangeRateAutoUpdate() && qApp)
                       QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp,
