@@ -6,7 +6,10 @@
 #include "db/schema_catalogue.h"
 #include "db/schema_update.h"
 #include "db/sql_dialect.h"
+#include "foundation/data/default_null_fields.h"
+#include "foundation/grid/record_buffer.h"
 #include "foundation/records/records.h"
+#include "platform/error.h"
 
 #include <QSqlRecord>
 
@@ -27,6 +30,28 @@ QString rateColumnList()
     for (int n = 1; n <= RateColumnCount; ++n)
         columns.append(RateColumn(n));
     return columns.join(u", "_s);
+}
+
+// A buffer over hkursy, keyed by date and base currency.
+void setUpRateBuffer(RecordBuffer &row, const QSqlDatabase &db)
+{
+    row.setDatabase(db);
+    row.setTable(table, {u"KUR_DATA"_s, u"KUR_WALUTA"_s});
+}
+
+void openRow(RecordBuffer &row, const QString &base, const QDateTime &date)
+{
+    row.setSql(u"SELECT * FROM hkursy WHERE KUR_DATA = :DATA AND KUR_WALUTA = :WALUTA"_s);
+    row.setParameter(u"DATA"_s, date);
+    row.setParameter(u"WALUTA"_s, base);
+    row.open();
+}
+
+// Every post of a rate row defaults its empty fields first.
+void postRow(RecordBuffer &row)
+{
+    DefaultNullFields(row);
+    row.post();
 }
 
 } // namespace
@@ -99,8 +124,58 @@ void MapRateColumn(const QSqlDatabase &db, int column, int currencyId)
 {
     if (column < 1 || column > RateColumnCount)
         return;
-    db::execute(db, u"UPDATE hkursy SET "_s + RateColumn(column) + u" = :ID WHERE KUR_DATA = :DATA"_s,
-                {{u":ID"_s, currencyId}, {u":DATA"_s, MappingRowDate()}});
+    RecordBuffer row;
+    setUpRateBuffer(row, db);
+    row.setSql(u"SELECT * FROM hkursy WHERE KUR_DATA = :DATA"_s);
+    row.setParameter(u"DATA"_s, MappingRowDate());
+    row.open();
+    if (row.isEmpty())
+        return;
+    row.setValue(RateColumn(column), currencyId);
+    postRow(row);
+}
+
+void WriteRateField(const QSqlDatabase &db, const QString &base, const QDateTime &date, const QString &field,
+                    const QVariant &value)
+{
+    const QString name = field.toUpper();
+    if (name != u"KUR_DATA"_s && name != u"KUR_TABELA"_s && !name.startsWith(u"KUR_KOL"_s))
+        throw Error(u"Tej kolumny nie można zmienić."_s, table + u'.' + field);
+    RecordBuffer row;
+    setUpRateBuffer(row, db);
+    openRow(row, base, date);
+    if (row.isEmpty())
+        throw Error(u"Nie można zapisać zmiany: wiersz kursów nie istnieje."_s);
+    row.setValue(name, value);
+    postRow(row);
+}
+
+QDateTime InsertRateRow(const QSqlDatabase &db, const QString &base, const QDate &today)
+{
+    QDateTime date = today.startOfDay();
+    const int taken = db::selectValue(db,
+                                      u"SELECT COUNT(*) FROM hkursy WHERE KUR_DATA = :DATA AND KUR_WALUTA = :WALUTA"_s,
+                                      {{u":DATA"_s, date}, {u":WALUTA"_s, base}})
+                          .toInt();
+    if (taken > 0) {
+        const QVariant newest = db::selectValue(
+            db, u"SELECT MAX(KUR_DATA) FROM hkursy WHERE KUR_WALUTA = :WALUTA AND KUR_DATA <> :DATA"_s,
+            {{u":WALUTA"_s, base}, {u":DATA"_s, MappingRowDate()}});
+        date = newest.toDateTime().date().addDays(1).startOfDay();
+    }
+    RecordBuffer row;
+    setUpRateBuffer(row, db);
+    row.append();
+    row.setValue(u"KUR_WALUTA"_s, base);
+    row.setValue(u"KUR_DATA"_s, date);
+    postRow(row);
+    return date;
+}
+
+void DeleteRateRow(const QSqlDatabase &db, const QString &base, const QDateTime &date)
+{
+    db::execute(db, u"DELETE FROM hkursy WHERE KUR_DATA = :DATA AND KUR_WALUTA = :WALUTA"_s,
+                {{u":DATA"_s, date}, {u":WALUTA"_s, base}});
 }
 
 QList<Currency> ReadCurrencies(const QSqlDatabase &db)
@@ -179,12 +254,17 @@ QString RateListOrder()
 
 int PositionOnDate(const QList<QDate> &rowDates, QDate &date)
 {
+    return PositionOnDate([&rowDates](const QDate &day) { return int(rowDates.indexOf(day)); }, date);
+}
+
+int PositionOnDate(const std::function<int(const QDate &)> &rowOfDate, QDate &date)
+{
     if (!date.isValid() || date <= MappingRowDate().date())
         return -1;
     for (int step = 0; step <= 3; ++step) {
         if (step > 0)
             date = date.addDays(-1);
-        const int row = int(rowDates.indexOf(date));
+        const int row = rowOfDate(date);
         if (row >= 0)
             return row;
     }

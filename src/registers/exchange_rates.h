@@ -19,6 +19,7 @@
 #include <QVariantMap>
 
 #include <array>
+#include <functional>
 
 namespace tmr::registers {
 
@@ -45,9 +46,24 @@ RateMapping ReadRateMapping(const QSqlDatabase &db);
 // Inserts the mapping row when there is none ("Powiązanie Kursów z Walutą",
 // base currency empty). True when it inserted it. Throws DbError.
 bool EnsureMappingRow(const QSqlDatabase &db);
-// Writes the currency id (0: none) into rate column n of the mapping row.
+// Writes the currency id (0: none) into rate column n of the mapping row,
+// posted as every row of the list is (null fields defaulted first).
 // Throws DbError.
 void MapRateColumn(const QSqlDatabase &db, int column, int currencyId);
+
+// Rows of one base currency edited in the rate table's grid. Each write is
+// a post of that row with its empty fields defaulted first
+// (DefaultNullFields), as the window posts every row. Throw DbError.
+//
+// A field of the row of `base` dated `date`: the rates, KUR_TABELA, or
+// KUR_DATA itself (the row then moves to the new date).
+void WriteRateField(const QSqlDatabase &db, const QString &base, const QDateTime &date, const QString &field,
+                    const QVariant &value);
+// A new row of `base`, so that it stays in the list it was typed into: dated
+// `today` when that day is free, else the day after the base currency's
+// newest row; rates 0 and an empty table name. Its date.
+QDateTime InsertRateRow(const QSqlDatabase &db, const QString &base, const QDate &today);
+void DeleteRateRow(const QSqlDatabase &db, const QString &base, const QDateTime &date);
 
 // A currency of the dictionary (kind 12).
 struct Currency
@@ -92,5 +108,7 @@ QString RateListOrder();
 // tried. The index of the row found, or -1 (the window then stays on the
 // last row). Nothing is tried when DATA is not after the mapping row's date.
 int PositionOnDate(const QList<QDate> &rowDates, QDate &date);
+// The same with the rows looked up by date (-1: no row of that date).
+int PositionOnDate(const std::function<int(const QDate &)> &rowOfDate, QDate &date);
 
 } // namespace tmr::registers

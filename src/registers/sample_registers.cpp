@@ -95,6 +95,17 @@ void WriteSampleRegisters(const QSqlDatabase &db)
                  u"Hurtownia Bałtyk Sp. z o.o."_s, u"Gdańsk"_s);
     insertLetter(db, letters, QDateTime(QDate(2025, 4, 2), QTime(12, 30)), u"Potwierdzenie zamówienia"_s,
                  u"Zakład Stolarski Jodła"_s, u"Kraków"_s);
+
+    // A further bank account of the company, for its sales in euro.
+    insertRow(db, u"hkontrahb"_s,
+              {{u"KOB_KON_ID"_s, company},
+               {u"KOB_BANK"_s, u"Bank Przykładowy S.A."_s},
+               {u"KOB_BANK_ADRES"_s, u"ul. Bankowa 1, 00-950 Warszawa"_s},
+               {u"KOB_BANK_NUMER"_s, u"PL61 1090 1014 0000 0712 1981 2874"_s},
+               {u"KOB_BANK_SWIFT"_s, u"PRZYPLPW"_s},
+               {u"KOB_BANK_WALUTA"_s, u"EUR"_s},
+               {u"KOB_OZN"_s, 1},
+               {u"KOB_RODZAJ"_s, u"0"_s}});
 }
 
 } // namespace tmr::registers

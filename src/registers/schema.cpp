@@ -240,6 +240,26 @@ TableDef exchangeRatesTable()
     return t;
 }
 
+// Further bank accounts of a party (an own company): the account's bank,
+// number, SWIFT code and currency, its use (KOB_OZN: 1 a sales account of
+// its own, 0 bank imports; empty until the account dialog saves it) and the
+// kind of the bank's export file ("0" to "9").
+TableDef bankAccountsTable()
+{
+    TableDef t(u"hkontrahb"_s);
+    t.identity(u"KOB_ID"_s)
+        .integer(u"KOB_KON_ID"_s)
+        .varchar(u"KOB_BANK"_s, 100)
+        .varchar(u"KOB_BANK_ADRES"_s, 200)
+        .varchar(u"KOB_BANK_NUMER"_s, 50)
+        .varchar(u"KOB_BANK_SWIFT"_s, 20)
+        .varchar(u"KOB_BANK_WALUTA"_s, 3)
+        .flag(u"KOB_OZN"_s)
+        .varchar(u"KOB_RODZAJ"_s, 2)
+        .index({u"KOB_KON_ID"_s});
+    return t;
+}
+
 // A contractor's contact persons, kept by the suite's contractor module.
 TableDef contactPersonsTable()
 {
@@ -320,6 +340,7 @@ void registerSchema()
     c.declare(positionsTable());
     c.declare(exchangeRatesTable());
     db::registerSchemaConversion(u"hkursy"_s, ConvertLegacyExchangeRates);
+    c.declare(bankAccountsTable());
     c.declare(contactPersonsTable());
     c.declare(emailTemplatesTable());
     c.declare(smsTemplatesTable());

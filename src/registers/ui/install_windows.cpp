@@ -2,10 +2,15 @@
 
 #include "foundation/ui/shell/main_window.h"
 #include "foundation/ui/shell/openers.h"
+#include "registers/ui/currency_dictionary_window.h"
+#include "registers/ui/exchange_rate_window.h"
+#include "registers/rate_worker.h"
 #include "registers/ui/fiscal_printer_window.h"
 #include "registers/ui/letter_lists.h"
 #include "registers/ui/template_lists.h"
 #include "registers/ui/vat_rates_window.h"
+
+#include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +20,13 @@ void installWindows()
 {
     setOpener<MainWindowActionOpener>(u"Action17"_s, [](TOKNOF &) { ShowEmailTemplates(); });
     setOpener<MainWindowActionOpener>(u"Action25"_s, [](TOKNOF &) { ShowSmsTemplates(); });
+    setOpener<MainWindowActionOpener>(u"ActSlo11"_s, [](TOKNOF &window) { ShowCurrencyDictionary(&window); });
+    setOpener<MainWindowActionOpener>(u"ActSlo12"_s, [](TOKNOF &window) { ShowExchangeRates(&window); });
+    setOpener(StartExchangeRateAutoUpdateHook, std::function<void()>([] {
+                  if (StartExchangeRateAutoUpdate() && qApp)
+                      QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp,
+                                       [] { StopExchangeRateWorker(); });
+              }));
     setOpener<MainWindowActionOpener>(u"ActPar4"_s, [](TOKNOF &) { KALMOF19().exec(); });
     setOpener<MainWindowActionOpener>(u"Action6"_s, [](TOKNOF &) { KALMOF33().exec(); });
     setOpener<MainWindowActionOpener>(u"Action19"_s, [](TOKNOF &) { ShowCompanyLetterList(); });
