@@ -164,7 +164,9 @@ TSYSF31::TSYSF31(QWidget *parent)
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(u"PageControl1"_s);
-    PageControl1->setUsesScrollButtons(false); // several rows of tabs in the original
+    // The original shows several rows of tabs; Qt has one row, so it scrolls
+    // rather than widening the window past the screen.
+    PageControl1->setUsesScrollButtons(true);
     for (int page = 1; page <= admin::ParameterPageCount; ++page) {
         auto *scroll = new QScrollArea;
         scroll->setObjectName(u"TabSheet"_s + QString::number(page));
