@@ -371,14 +371,21 @@ void TPRACOWF1::RejestracjaKarty()
 
 void TPRACOWF1::KasowanieKarty()
 {
+    clearCardValue(u"Czy skasować informacje o karcie."_s, u"KON_EAN"_s);
+}
+
+// Empties the card number or the password after the question; written with
+// the card's save.
+void TPRACOWF1::clearCardValue(const QString &question, const QString &field)
+{
     RecordBuffer &qs = *m_card->QS;
     if (!qs.isOpen() || qs.isEmpty())
         return;
-    if (!ask(u"Czy skasować informacje o karcie."_s))
+    if (!ask(question))
         return;
     if (!qs.isEditing())
         qs.edit();
-    qs.setValue(u"KON_EAN"_s, QString());
+    qs.setValue(field, QString());
     showCardLabels();
 }
 
@@ -420,15 +427,7 @@ void TPRACOWF1::ZmianaHasla()
 
 void TPRACOWF1::KasowanieHasla()
 {
-    RecordBuffer &qs = *m_card->QS;
-    if (!qs.isOpen() || qs.isEmpty())
-        return;
-    if (!ask(u"Czy skasować informacje o haśle."_s))
-        return;
-    if (!qs.isEditing())
-        qs.edit();
-    qs.setValue(u"KON_HASLO"_s, QString());
-    showCardLabels();
+    clearCardValue(u"Czy skasować informacje o haśle."_s, u"KON_HASLO"_s);
 }
 
 void TPRACOWF1::showPpk()

@@ -385,6 +385,7 @@ private:
     void showExtraData();
     void showHrTabs();
     void showCardLabels();
+    void clearCardValue(const QString &question, const QString &field);
     void showPpk();
     void openSkills();
     void reopenSkills();
