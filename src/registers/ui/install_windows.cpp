@@ -6,6 +6,8 @@
 #include "registers/ui/exchange_rate_window.h"
 #include "registers/rate_worker.h"
 #include "registers/ui/fiscal_printer_window.h"
+#include "registers/ui/journal_entry_opener.h"
+#include "registers/ui/journal_entry_window.h"
 #include "registers/ui/letter_lists.h"
 #include "registers/ui/template_lists.h"
 #include "registers/ui/vat_rates_window.h"
@@ -31,6 +33,7 @@ void installWindows()
     setOpener<MainWindowActionOpener>(u"Action6"_s, [](TOKNOF &) { KALMOF33().exec(); });
     setOpener<MainWindowActionOpener>(u"Action19"_s, [](TOKNOF &) { ShowCompanyLetterList(); });
     setOpener<MainWindowActionOpener>(u"Action20"_s, [](TOKNOF &) { ShowInternalOrderList(); });
+    setOpener(JournalEntryOpener, std::function<int(int, int, int)>(ShowJournalEntry));
 }
 
 } // namespace tmr::registers

@@ -4,8 +4,9 @@ namespace tmr::registers {
 
 // Registers the openers of the registers area's windows at program start:
 // the main window's "Tekst email" (Action17) and "Tekst SMS" (Action25),
-// "Waluty" (ActSlo11) and "Kursy" (ActSlo12), and the start of the
-// background exchange-rate download at the main window's first showing.
+// "Waluty" (ActSlo11) and "Kursy" (ActSlo12), the start of the background
+// exchange-rate download at the main window's first showing, and the
+// incoming-correspondence journal entry (JournalEntryOpener).
 void installWindows();
 
 } // namespace tmr::registers
