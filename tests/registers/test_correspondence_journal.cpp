@@ -306,6 +306,7 @@ private slots:
         QVERIFY(!w.EPrzydzial->isEnabled());
         QVERIFY(w.EKraj->isEnabled());
         QVERIFY(!w.EUwagi->isReadOnly());
+        QVERIFY(w.actionZapisz()->isEnabled());
 
         // A second double click takes the confirmation back.
         QTest::mouseDClick(w.EDataZatw, Qt::LeftButton);

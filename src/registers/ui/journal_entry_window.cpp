@@ -252,7 +252,10 @@ TKALMOF37::TKALMOF37(QWidget *parent)
     QS->onFieldChange(u"GLO_NICK_PRZEL"_s, [this](const QString &) { QS->setValue(u"GLO_DATA_PRZEL"_s, ServerNow()); },
                       this);
 
-    // "Zapisz" closes the window once the entry is saved.
+    // "Zapisz" closes the window once the entry is saved. A confirmed entry
+    // keeps editable fields in mode 2 (remarks, class 1), so it is enabled
+    // in mode 2 whether or not the receipt is confirmed.
+    setRightsTag(actionZapisz(), 11);
     disconnect(actionZapisz(), &QAction::triggered, this, &CardWindow::Zapisz);
     connect(actionZapisz(), &QAction::triggered, this, &TKALMOF37::saveAndClose);
     connect(BDataRej, &QToolButton::clicked, this, [this] { DateClick(EDataRej); });
