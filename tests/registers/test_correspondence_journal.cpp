@@ -260,8 +260,8 @@ private slots:
 
     void assignmentTakesTheServersTime()
     {
-        insertRow(db(), u"snick"_s, {{u"UZY_NICK"_s, u"ANNA"_s}, {u"UZY_NAZWISKO"_s, u"Anna Nowak"_s}, {u"UZY_HASLO"_s, u""_s}});
-        insertRow(db(), u"snick"_s, {{u"UZY_NICK"_s, u"PIOTR"_s}, {u"UZY_NAZWISKO"_s, u"Piotr Lis"_s}, {u"UZY_HASLO"_s, u""_s}});
+        for (const auto &[nick, name] : {std::pair{u"ANNA"_s, u"Anna Nowak"_s}, std::pair{u"PIOTR"_s, u"Piotr Lis"_s}})
+            insertRow(db(), u"snick"_s, {{u"UZY_NICK"_s, nick}, {u"UZY_NAZWISKO"_s, name}, {u"UZY_HASLO"_s, u""_s}});
         const int id = addEntry({{u"GLO_NICK_PRZEL"_s, u"ANNA"_s}});
         TKALMOF37 &w = open(id, 2);
         QCOMPARE(w.EPrzydzial->currentText(), u"Anna Nowak"_s);
