@@ -215,7 +215,7 @@ void Messenger::setPanelHeight(int gridHeight)
     // Shown, the panel takes the splitter's size; hidden, no more than the
     // status bar.
     panel->setSizePolicy(QSizePolicy::Preferred, gridHeight > 0 ? QSizePolicy::Preferred : QSizePolicy::Maximum);
-    const int height = gridHeight + m_window.StatusBar1->sizeHint().height();
+    const int height = gridHeight + m_window.StatusBar1->height();
     QSplitter *splitter = m_window.SKOM;
     const QList<int> sizes = splitter->sizes();
     int total = 0;
