@@ -237,6 +237,35 @@ private slots:
         QCOMPARE(m.DKOM->model()->totalRowCount(), 3);
     }
 
+    // Entering the grid makes it editable; leaving it posts the edit.
+    void enterAndExit()
+    {
+        const QVariant own = message(u"jan"_s, u"EWA"_s, u"stary"_s);
+        auto window = mainWindow();
+        Messenger &m = setUp(*window);
+        auto *outside = new QLineEdit(window->XFPanel1);
+        outside->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(m.DKOM->isReadOnly());
+        m.DKOM->view()->setFocus();
+        QVERIFY(!m.DKOM->isReadOnly());
+        goTo(m, own);
+        QVERIFY(!(cell(m, u"KOM_DATA"_s).flags() & Qt::ItemIsEditable));
+        QVERIFY(!(cell(m, u"KOM_NICK1"_s).flags() & Qt::ItemIsEditable));
+        QVERIFY(cell(m, u"KOM_TRESC"_s).flags() & Qt::ItemIsEditable);
+        typeInto(m, u"KOM_TRESC"_s, u"nowy"_s);
+        QVERIFY(m.isEditing());
+        outside->setFocus();
+        QVERIFY(!m.isEditing());
+        QCOMPARE(storedText(own), u"nowy"_s);
+
+        // A window that goes while a cell is edited keeps the edit too.
+        typeInto(m, u"KOM_TRESC"_s, u"ostatni"_s);
+        window.reset();
+        QCOMPARE(storedText(own), u"ostatni"_s);
+    }
+
     // A text of blanks is never stored, and no message says so.
     void blankTextsAreNotStored()
     {
@@ -256,7 +285,6 @@ private slots:
         QVERIFY(m.DKOM->insertRow());
         QCOMPARE(messageCount(), 2);
         QVERIFY(m.isEditing());
-        const QVariant fresh = m.DKOM->currentKey();
         QVERIFY(m.DKOM->model()->setData(cell(m, u"KOM_NICK2"_s), u"EWA"_s));
         QVERIFY(m.DKOM->model()->setData(cell(m, u"KOM_TRESC"_s), u"   "_s));
         QVERIFY(m.isEditing());
@@ -276,7 +304,6 @@ private slots:
         QCOMPARE(stored.value(2).toInt(), 0);
         QCOMPARE(stored.value(3).toString(), u"Zadzwoń"_s);
         QVERIFY(!stored.next());
-        Q_UNUSED(fresh);
         QCOMPARE(messages.shown().size(), 0);
     }
 
