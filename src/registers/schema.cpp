@@ -330,6 +330,23 @@ TableDef recordTextsTable()
     return t;
 }
 
+// The messenger's messages, one row a message (registers/messenger.h). The
+// text and the answer take 500 characters: short notes, still more than a
+// grid cell shows.
+TableDef messagesTable()
+{
+    TableDef t(u"skom"_s);
+    t.identity(u"KOM_ID"_s)
+        .dateTime(u"KOM_DATA"_s)
+        .varchar(u"KOM_NICK1"_s, nickWidth)
+        .varchar(u"KOM_NICK2"_s, nickWidth)
+        .varchar(u"KOM_TRESC"_s, 500)
+        .varchar(u"KOM_ODPOW"_s, 500)
+        .dateTime(u"KOM_TERMIN"_s)
+        .integer(u"KOM_WYK"_s);
+    return t;
+}
+
 } // namespace
 
 void registerSchema()
@@ -346,6 +363,7 @@ void registerSchema()
     c.declare(smsTemplatesTable());
     c.declare(vatRatesTable());
     c.declare(recordTextsTable());
+    c.declare(messagesTable());
 }
 
 } // namespace tmr::registers

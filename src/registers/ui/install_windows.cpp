@@ -9,6 +9,7 @@
 #include "registers/ui/journal_entry_opener.h"
 #include "registers/ui/journal_entry_window.h"
 #include "registers/ui/letter_lists.h"
+#include "registers/ui/messenger.h"
 #include "registers/ui/template_lists.h"
 #include "registers/ui/vat_rates_window.h"
 
@@ -34,6 +35,7 @@ void installWindows()
     setOpener<MainWindowActionOpener>(u"Action19"_s, [](TOKNOF &) { ShowCompanyLetterList(); });
     setOpener<MainWindowActionOpener>(u"Action20"_s, [](TOKNOF &) { ShowInternalOrderList(); });
     setOpener(JournalEntryOpener, std::function<int(int, int, int)>(ShowJournalEntry));
+    setOpener(MessengerHook, std::function<void(TOKNOF &, int)>(KOMUNIKATOR));
 }
 
 } // namespace tmr::registers

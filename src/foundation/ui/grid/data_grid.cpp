@@ -84,6 +84,8 @@ class GridViewBase : public QTableView
 public:
     using QTableView::QTableView;
 
+    bool isEditing() const { return state() == EditingState; }
+
     void finishEditing()
     {
         if (state() != EditingState)
@@ -323,6 +325,12 @@ void DataGrid::finishEditing()
 {
     for (QTableView *view : {m_view, m_frozen})
         static_cast<GridViewBase *>(view)->finishEditing();
+}
+
+bool DataGrid::isEditing() const
+{
+    return static_cast<const GridViewBase *>(m_view)->isEditing()
+        || static_cast<const GridViewBase *>(m_frozen)->isEditing();
 }
 
 void DataGrid::setQuery(const QSqlDatabase &db, const QString &select, const db::Bindings &bindings)

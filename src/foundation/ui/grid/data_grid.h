@@ -71,6 +71,8 @@ public:
     // Commits an open cell editor into the row it was opened on and closes
     // it; done before the query changes or runs again and when the grid hides.
     void finishEditing();
+    // Whether a cell editor is open.
+    bool isEditing() const;
 
     // --- Columns (logical indexes are the query's field positions) ---------
     // The descriptions of the columns; widths and visibility apply to the
