@@ -221,8 +221,8 @@ ContractorDocumentsQuery BuildContractorDocumentsQuery(const QSqlDatabase &db,
         for (const LineColumn &column : lineColumns) {
             if (field != str(column.name))
                 continue;
-            items.append(filter.analytic ? u"hpozycje."_s + field
-                                         : u"CAST(NULL AS "_s + str(column.nullType) + u") AS "_s + field);
+            items.append(filter.analytic ? QString(u"hpozycje."_s + field)
+                                         : QString(u"CAST(NULL AS "_s + str(column.nullType) + u") AS "_s + field));
         }
     }
     QString sql = u"SELECT "_s + items.join(u", "_s);

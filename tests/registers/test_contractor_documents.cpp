@@ -76,11 +76,13 @@ class ContractorDocumentsTest : public QObject
         return insertRow(db(), u"hglowka"_s, row).toInt();
     }
 
+    // A line with its POZ_STER as given, NULL included.
     void addLine(int documentId, const QVariant &control, const QString &name)
     {
-        insertRow(db(), u"hpozycje"_s,
-                  {{u"POZ_GLO_ID"_s, documentId}, {u"POZ_STER"_s, control}, {u"POZ_NAZWA"_s, name},
-                   {u"POZ_ILOSC"_s, 2}});
+        db::execute(db(),
+                    u"INSERT INTO hpozycje (POZ_GLO_ID, POZ_STER, POZ_NAZWA, POZ_ILOSC) "
+                    "VALUES (:GLO_ID, :STER, :NAZWA, 2)"_s,
+                    {{u":GLO_ID"_s, documentId}, {u":STER"_s, control}, {u":NAZWA"_s, name}});
     }
 
     std::unique_ptr<TKONTRAHF6> showWindow(int contractor, const QString &account = QString())

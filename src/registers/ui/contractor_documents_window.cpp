@@ -422,12 +422,12 @@ void TKONTRAHF6::setMoneyGreen(bool green)
 
 void TKONTRAHF6::monthTextChanged(const QString &text)
 {
-    if (m_preparing)
+    if (m_preparing || m_rewritingMonth)
         return;
-    // A month typed as one digit is rewritten as two; that change lists.
+    // A month typed as one digit is rewritten as two, and lists once.
     if (text.size() == 1) {
+        const QScopedValueRollback<bool> rewriting(m_rewritingMonth, true);
         static_cast<MonthSpinBox *>(EMiesiac)->editor()->setText(u'0' + text);
-        return;
     }
     if (CBMiesiac->isChecked())
         listDocuments();

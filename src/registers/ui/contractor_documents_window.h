@@ -114,6 +114,7 @@ private:
     ContractorDocumentsFilter filter() const;
 
     bool m_preparing = true;
+    bool m_rewritingMonth = false;
     int m_bits = 0;
     QString m_account;                    // KONTO in force this showing
     QList<DocumentRegister> m_registers;
