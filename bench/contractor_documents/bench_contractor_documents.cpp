@@ -25,7 +25,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QPixmap>
+#include <QLabel>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -58,7 +58,8 @@ void buildData(const QSqlDatabase &db, int headers, int year)
         kinds += box.codes;
     for (int r = 0; r < registerCount; ++r)
         db::execute(db, u"INSERT INTO hrejestry (REJ_OZN, REJ_NAZWA) VALUES (:OZN, :NAZWA)"_s,
-                    {{u":OZN"_s, kinds.at(r % kinds.size())}, {u":NAZWA"_s, u"Rejestr "_s + QString::number(r)}});
+                    {{u":OZN"_s, kinds.at(r % kinds.size())},
+                     {u":NAZWA"_s, QString(u"Rejestr "_s + QString::number(r))}});
     const int firstRegister = db::selectValue(db, u"SELECT MIN(REJ_REJESTR) FROM hrejestry"_s).toInt();
 
     db::execute(db,
@@ -146,8 +147,9 @@ double runBaseline(const QSqlDatabase &db, const Listing &header, const Listing 
     return elapsed;
 }
 
-// The kept window shown for the contractor and painted, then the analytic
-// view painted.
+// The kept window shown for the contractor and painted (the offscreen
+// platform paints the window when the events are processed), then the
+// analytic view painted.
 double runWindow(TKONTRAHF6 &window, int contractor, const Listing &header, const Listing &analytic)
 {
     QElapsedTimer timer;
@@ -155,15 +157,14 @@ double runWindow(TKONTRAHF6 &window, int contractor, const Listing &header, cons
     window.ID = contractor;
     window.show();
     QCoreApplication::processEvents();
-    const QPixmap headerPage = window.grab();
     const int headerRows = window.DS->model()->totalRowCount();
+    const QString headerTotal = window.DS->footerTotalText(window.DS->columnOf(u"GLO_PLN_WARTOSC"_s));
     window.CBAnalitycznie->setChecked(true);
     QCoreApplication::processEvents();
-    const QPixmap linePage = window.grab();
     const double elapsed = timer.nsecsElapsed() / 1e6;
     const int lineRows = window.DS->model()->totalRowCount();
-    if (headerPage.isNull() || linePage.isNull() || headerRows != header.rows || lineRows != analytic.rows
-        || window.DS->footerTotalText(window.DS->columnOf(u"GLO_PLN_WARTOSC"_s)).isEmpty())
+    if (!window.isVisible() || headerRows != header.rows || lineRows != analytic.rows || headerTotal.isEmpty()
+        || window.LIlosc->text() != u"Ilość : "_s + QString::number(lineRows))
         qFatal("the window listed %d and %d rows", headerRows, lineRows);
     return elapsed;
 }
