@@ -330,6 +330,39 @@ TableDef recordTextsTable()
     return t;
 }
 
+// The follow-up documents suggested for a document of a register: a
+// document kind (minus its index in the register-kind table) or a register
+// id, in the order REP_LP, under a condition. The identity key lets the
+// grid write the row it edits.
+TableDef followUpDocumentsTable()
+{
+    TableDef t(u"hrejestrypow"_s);
+    t.identity(u"REP_ID"_s)
+        .integer(u"REP_REJESTR"_s)
+        .integer(u"REP_LP"_s)
+        .integer(u"REP_POW"_s)
+        .varchar(u"REP_WARUNEK"_s, 500);
+    t.index({u"REP_REJESTR"_s});
+    return t;
+}
+
+// The columns of a production control register's list: the document field
+// each shows, its header, width and control code.
+TableDef registerColumnsTable()
+{
+    TableDef t(u"prejs"_s);
+    t.identity(u"PRS_ID"_s)
+        .integer(u"PRS_IDN"_s)
+        .integer(u"PRS_KOL"_s)
+        .varchar(u"PRS_NAG"_s, 100)
+        .varchar(u"PRS_NAZWA"_s, 100)
+        .varchar(u"PRS_POLE"_s, 20)
+        .integer(u"PRS_SZER"_s)
+        .varchar(u"PRS_NAZ1"_s, 100);
+    t.index({u"PRS_IDN"_s});
+    return t;
+}
+
 } // namespace
 
 void registerSchema()
@@ -346,6 +379,8 @@ void registerSchema()
     c.declare(smsTemplatesTable());
     c.declare(vatRatesTable());
     c.declare(recordTextsTable());
+    c.declare(followUpDocumentsTable());
+    c.declare(registerColumnsTable());
 }
 
 } // namespace tmr::registers
