@@ -363,6 +363,25 @@ TableDef registerColumnsTable()
     return t;
 }
 
+// The posting scheme of a register: one header row (KSA_OZN 'G') naming
+// the accounting register that receives the postings (for an accounting
+// register: a bank statement's header lines, separator and date format),
+// and lines ('P') mapping an amount kind to a debit and a credit account
+// (for an accounting register: a field kind to a field number).
+TableDef postingSchemesTable()
+{
+    TableDef t(u"zkdekrets"_s);
+    t.identity(u"KSA_ID"_s)
+        .integer(u"KSA_REJ"_s)
+        .fixedChar(u"KSA_OZN"_s, 1)
+        .integer(u"KSA_IDN"_s)
+        .varchar(u"KSA_TRESC"_s, 200)
+        .varchar(u"KSA_WN"_s, 50)
+        .varchar(u"KSA_MA"_s, 50);
+    t.index({u"KSA_REJ"_s});
+    return t;
+}
+
 } // namespace
 
 void registerSchema()
@@ -381,6 +400,7 @@ void registerSchema()
     c.declare(recordTextsTable());
     c.declare(followUpDocumentsTable());
     c.declare(registerColumnsTable());
+    c.declare(postingSchemesTable());
 }
 
 } // namespace tmr::registers

@@ -10,6 +10,7 @@
 #include "foundation/ui/grid/data_grid.h"
 #include "registers/register_card.h"
 #include "registers/ui/register_card_extras.h"
+#include "registers/ui/posting_scheme_window.h"
 #include "registers/ui/register_card_window.h"
 
 #include <QApplication>
@@ -246,7 +247,7 @@ private slots:
         QCOMPARE(card.EWzor->text(), u"[(999999)NUMER]/[ROK]"_s);
         QVERIFY(!card.LLista[3]->isHidden());
         QCOMPARE(card.CLista[3]->count(), 2);
-        QVERIFY(!card.BDekret->isEnabled());
+        QVERIFY(card.BDekret->isHidden());
         QVERIFY(card.ZAPISZ(false));
         const int id = card.ID;
         QVERIFY(id > 0);
@@ -269,6 +270,26 @@ private slots:
         card.Edytuj();
         QVERIFY(card.CKPKW->isEnabled());
         QVERIFY(!card.CRodzaj->isEnabled());
+    }
+
+    void postingSchemeButton()
+    {
+        TKALMOF3 &card = open(0, 2);
+        choose(card.CRodzaj, u"FSK"_s);
+        choose(card.CNumerator, u"Ciągły"_s);
+        QVERIFY(card.BDekret->isHidden());
+        card.CKS->click();
+        QVERIFY(!card.BDekret->isHidden());
+        QVERIFY(card.BDekret->isEnabled());
+        int shownFor = -1;
+        card.runModal = [&shownFor](QDialog &window) {
+            shownFor = qobject_cast<TKSIEGAF8 *>(&window) ? static_cast<TKSIEGAF8 &>(window).ID_REJ : -2;
+            return 0;
+        };
+        card.BDekret->click();
+        QVERIFY(card.ID > 0);
+        QCOMPARE(shownFor, card.ID);
+        QCOMPARE(field(card.ID, u"REJ_PAR5"_s).toInt(), 1);
     }
 
     void followUpDocuments()

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "registers/register_save.h"
+#include "registers/ui/posting_scheme_window.h"
 #include "registers/ui/register_card_extras.h"
 #include "registers/ui/standard_texts.h"
 
@@ -171,6 +172,7 @@ TKALMOF3::TKALMOF3(QWidget *parent)
     CBrakZmiany = checkBox(this, u"CBrakZmiany"_s, u"Brak automatycznej zmiany statusu:"_s);
     BTekst = button(this, u"BTekst"_s, u"Tekst dodawany na wydruk"_s);
     BDekret = button(this, u"BDekret"_s, u"Automatyczny deket"_s);
+    setRightsTag(BDekret, optionTag);
     BPochodny = button(this, u"BPochodny"_s, u"Sugerowany dokument pochodny"_s);
 
     Legenda = new QTableWidget(this);
@@ -288,6 +290,7 @@ TKALMOF3::TKALMOF3(QWidget *parent)
     connect(actionZapisz(), &QAction::triggered, this, &TKALMOF3::ZapiszZamknij);
     connect(BTekst, &QPushButton::clicked, this, &TKALMOF3::TekstClick);
     connect(BPochodny, &QPushButton::clicked, this, &TKALMOF3::PochodnyClick);
+    connect(BDekret, &QPushButton::clicked, this, &TKALMOF3::DekretClick);
     connect(BWaluta, &QToolButton::clicked, this, &TKALMOF3::WalutaClick);
     connect(BStan, &QPushButton::clicked, this, &TKALMOF3::StanClick);
     connect(BKolory, &QPushButton::clicked, this, &TKALMOF3::KoloryClick);
@@ -403,8 +406,6 @@ void TKALMOF3::UstawKontrolki()
     fillBanks();
     applyView(state);
     CRodzaj->setEnabled(TRYB == 2 && hasRegister() && RemoveSpaces(QS->text(u"REJ_OZN"_s)).isEmpty());
-    // The posting scheme arrives with its own window.
-    BDekret->setEnabled(false);
     setCaption();
     m_applying = false;
 }
@@ -523,7 +524,6 @@ void TKALMOF3::CheckBox1Click()
     const RegisterOptionValues values = OptionValuesOfCard(m_context, cardState(), ReadOptionValues(*QS));
     m_applying = true;
     applyView(RegisterCardRules(m_context, values));
-    BDekret->setEnabled(false);
     m_applying = false;
 }
 
@@ -611,6 +611,15 @@ void TKALMOF3::PochodnyClick()
     TKALMOF3P &window = KALMOF3P();
     window.REJESTR = ID;
     window.NAZWA = FollowUpCaptionPrefix(kindText(), QS->text(u"REJ_NAZWA"_s));
+    runModal(window);
+}
+
+void TKALMOF3::DekretClick()
+{
+    if (!hasRegister() || !ZAPISZ(false) || ID == 0)
+        return;
+    TKSIEGAF8 &window = KSIEGAF8();
+    window.ID_REJ = ID;
     runModal(window);
 }
 

@@ -105,7 +105,8 @@ public:
 
     // Seams (production defaults; tests replace them). The dictionary
     // window on a kind: the chosen row's result text, nothing when none was
-    // chosen. A modal window the card opens (the follow-up documents).
+    // chosen. A modal window the card opens (the follow-up documents, the
+    // posting scheme).
     std::function<std::optional<QString>(int kind)> openDictionary;
     std::function<int(QDialog &window)> runModal;
 
@@ -119,6 +120,7 @@ public slots:
     void CheckBox1Click();
     void TekstClick();
     void PochodnyClick();
+    void DekretClick();
     void WalutaClick();
     void StanClick();
     void KoloryClick();
