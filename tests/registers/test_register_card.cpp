@@ -12,6 +12,7 @@
 #include "registers/ui/register_card_extras.h"
 #include "registers/ui/posting_scheme_window.h"
 #include "registers/ui/register_card_window.h"
+#include "registers/ui/standard_texts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -232,6 +233,13 @@ private slots:
         }
         QVERIFY(!card.isVisible());
         QCOMPARE(field(id, u"REJ_DEC1"_s).toInt(), first);
+
+        // "Anuluj" drops a clicked box too, without asking.
+        open(id, 2);
+        card.CKS->click();
+        card.Anuluj();
+        QVERIFY(!card.isVisible());
+        QCOMPARE(field(id, u"REJ_PAR5"_s).toInt(), 0);
     }
 
     void newRegisterInTheCard()
@@ -240,7 +248,12 @@ private slots:
         TKALMOF3 &card = open(0, 2);
         QCOMPARE(card.CRodzaj->count(), 51);
         QVERIFY(card.CRodzaj->isEnabled());
+        choose(card.CRodzaj, u"FZ "_s);
         choose(card.CRodzaj, u"FSK"_s);
+        QVERIFY(card.CRodzaj->isEnabled()); // until the first save
+        QCOMPARE(card.ENazwa->text(), u"Faktura Zakupu"_s);
+        card.QS->setValue(u"REJ_NAZWA"_s, QString());
+        card.UstawKontrolki();
         QCOMPARE(card.ENazwa->text(), u"Faktura Sprzedaży kraj"_s);
         QVERIFY(card.windowTitle().endsWith(u"Rejestr : Faktura Sprzedaży kraj"_s));
         choose(card.CNumerator, u"Roczny"_s);
@@ -290,6 +303,38 @@ private slots:
         QVERIFY(card.ID > 0);
         QCOMPARE(shownFor, card.ID);
         QCOMPARE(field(card.ID, u"REJ_PAR5"_s).toInt(), 1);
+    }
+
+    void dictionaryAndTextButtons()
+    {
+        TKALMOF3 &card = open(0, 2);
+        QList<int> kinds;
+        card.openDictionary = [&kinds](int kind) -> std::optional<QString> {
+            kinds.append(kind);
+            return kind == 12 ? std::optional<QString>(u"EUR"_s) : std::nullopt;
+        };
+        card.StanClick(); // a blank kind: nothing
+        QVERIFY(kinds.isEmpty());
+        choose(card.CRodzaj, u"ZZ "_s);
+        QVERIFY(!card.BKolory->isHidden());
+        card.BStan->click();
+        card.BKolory->click();
+        card.BWaluta->click();
+        QCOMPARE(kinds, (QList<int>{24, 824, 12}));
+        QCOMPARE(card.QS->text(u"REJ_WALUTA"_s), u"EUR"_s);
+
+        // The printout texts of a new register: it is saved first.
+        choose(card.CNumerator, u"Ciągły"_s);
+        bool listed = false;
+        setStandardTextsRunner([&listed](TSYSF &) {
+            listed = true;
+            return 0;
+        });
+        card.BTekst->click();
+        setStandardTextsRunner({});
+        QVERIFY(listed);
+        QVERIFY(card.ID > 0);
+        QCOMPARE(field(card.ID, u"REJ_WALUTA"_s).toString(), u"EUR"_s);
     }
 
     void followUpDocuments()

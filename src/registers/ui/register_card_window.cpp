@@ -405,7 +405,9 @@ void TKALMOF3::UstawKontrolki()
         QS->setValue(u"REJ_NAZWA"_s, state.defaultName);
     fillBanks();
     applyView(state);
-    CRodzaj->setEnabled(TRYB == 2 && hasRegister() && RemoveSpaces(QS->text(u"REJ_OZN"_s)).isEmpty());
+    // The kind is chosen until the register's first save; it never changes after.
+    CRodzaj->setEnabled(TRYB == 2 && hasRegister()
+                        && (QS->state() == BufferState::Insert || RemoveSpaces(QS->text(u"REJ_OZN"_s)).isEmpty()));
     setCaption();
     m_applying = false;
 }
@@ -549,6 +551,17 @@ void TKALMOF3::collectInput()
     const RegisterOptionValues values = OptionValuesOfCard(m_context, cardState(), stored);
     if (values != stored)
         WriteOptionValues(*QS, values);
+}
+
+void TKALMOF3::cancelChanges()
+{
+    CardWindow::cancelChanges();
+    // The option boxes show the row again, not what was dropped.
+    if (hasRegister() && !m_applying) {
+        m_applying = true;
+        applyView(RegisterCardRules(m_context, ReadOptionValues(*QS)));
+        m_applying = false;
+    }
 }
 
 bool TKALMOF3::checkBeforeSave()

@@ -129,6 +129,7 @@ protected:
     void FormShow() override;
     void newRecord() override;
     void collectInput() override;
+    void cancelChanges() override;
     bool checkBeforeSave() override;
     bool writeRecord() override;
 
