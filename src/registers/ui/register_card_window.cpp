@@ -314,8 +314,9 @@ bool TKALMOF3::hasRegister() const
 
 QList<QWidget *> TKALMOF3::optionControls() const
 {
-    QList<QWidget *> controls{BDekret, CKPKW,   CKS,      CDekret,  CNadrzedne, CBrutto, GRodzaj, GDomyslny,
-                              CKonto,  CBank,   CWaluta,  BWaluta,  CMagazyn,   CMagazynD, CNiewidoczny, CBrakZmiany};
+    QList<QWidget *> controls{BDekret, CKPKW,   CKS,     CDekret,  CNadrzedne, CBrutto,
+                              GRodzaj, GDomyslny, CKonto, CBank,   CWaluta,    BWaluta,
+                              CMagazyn, CMagazynD, CNiewidoczny, CBrakZmiany};
     for (QComboBox *list : CLista)
         controls.append(list);
     return controls;
