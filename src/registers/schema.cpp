@@ -347,6 +347,58 @@ TableDef messagesTable()
     return t;
 }
 
+// The follow-up documents suggested for a document of a register: a
+// document kind (minus its index in the register-kind table) or a register
+// id, in the order REP_LP, under a condition. The identity key lets the
+// grid write the row it edits.
+TableDef followUpDocumentsTable()
+{
+    TableDef t(u"hrejestrypow"_s);
+    t.identity(u"REP_ID"_s)
+        .integer(u"REP_REJESTR"_s)
+        .integer(u"REP_LP"_s)
+        .integer(u"REP_POW"_s)
+        .varchar(u"REP_WARUNEK"_s, 500);
+    t.index({u"REP_REJESTR"_s});
+    return t;
+}
+
+// The columns of a production control register's list: the document field
+// each shows, its header, width and control code.
+TableDef registerColumnsTable()
+{
+    TableDef t(u"prejs"_s);
+    t.identity(u"PRS_ID"_s)
+        .integer(u"PRS_IDN"_s)
+        .integer(u"PRS_KOL"_s)
+        .varchar(u"PRS_NAG"_s, 100)
+        .varchar(u"PRS_NAZWA"_s, 100)
+        .varchar(u"PRS_POLE"_s, 20)
+        .integer(u"PRS_SZER"_s)
+        .varchar(u"PRS_NAZ1"_s, 100);
+    t.index({u"PRS_IDN"_s});
+    return t;
+}
+
+// The posting scheme of a register: one header row (KSA_OZN 'G') naming
+// the accounting register that receives the postings (for an accounting
+// register: a bank statement's header lines, separator and date format),
+// and lines ('P') mapping an amount kind to a debit and a credit account
+// (for an accounting register: a field kind to a field number).
+TableDef postingSchemesTable()
+{
+    TableDef t(u"zkdekrets"_s);
+    t.identity(u"KSA_ID"_s)
+        .integer(u"KSA_REJ"_s)
+        .fixedChar(u"KSA_OZN"_s, 1)
+        .integer(u"KSA_IDN"_s)
+        .varchar(u"KSA_TRESC"_s, 200)
+        .varchar(u"KSA_WN"_s, 50)
+        .varchar(u"KSA_MA"_s, 50);
+    t.index({u"KSA_REJ"_s});
+    return t;
+}
+
 } // namespace
 
 void registerSchema()
@@ -364,6 +416,9 @@ void registerSchema()
     c.declare(vatRatesTable());
     c.declare(recordTextsTable());
     c.declare(messagesTable());
+    c.declare(followUpDocumentsTable());
+    c.declare(registerColumnsTable());
+    c.declare(postingSchemesTable());
 }
 
 } // namespace tmr::registers

@@ -214,8 +214,7 @@ private slots:
     // dictionaries, parameters and registers, and skips missing tables.
     void dataReset()
     {
-        db::executeDirect(db(), u"CREATE TABLE zkdekrets ( ZKD_ID INTEGER )"_s);
-        db::executeDirect(db(), u"INSERT INTO zkdekrets ( ZKD_ID ) VALUES ( 1 )"_s);
+        insertRow(db(), u"zkdekrets"_s, {{u"KSA_REJ"_s, 1}, {u"KSA_OZN"_s, u"G"_s}});
         int highest = 0;
         for (const QString kind : {u"F"_s, u"Z"_s, u"P"_s, u"J"_s})
             highest = insertRow(db(), u"hkontrah"_s, {{u"KON_TYP"_s, kind}}).toInt();

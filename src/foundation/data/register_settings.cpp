@@ -181,6 +181,11 @@ void ApplyNewRegisterDefaults(RecordBuffer &reg, RegisterCard card)
     }
 }
 
+int NewRegisterCompanyId(const QSqlDatabase &db, RegisterCard card)
+{
+    return newRegisterCompany(db, card == RegisterCard::Trade);
+}
+
 QString DefaultRegisterName(const QString &kindCode)
 {
     const std::optional<RegisterKind> kind = FindRegisterKind(kindCode);

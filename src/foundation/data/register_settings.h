@@ -7,6 +7,7 @@
 // and REJ_PAR6, and the defaults of a new register.
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -101,6 +102,10 @@ enum class RegisterCard {
 // currency, the production card REJ_PAR5 0. Reads the buffer's database;
 // throws DbError.
 void ApplyNewRegisterDefaults(RecordBuffer &reg, RegisterCard card);
+
+// The company a new register belongs to, as ApplyNewRegisterDefaults sets
+// it; also what a card fills into a row whose REJ_FIR_ID is 0.
+int NewRegisterCompanyId(const QSqlDatabase &db, RegisterCard card);
 
 // The name a register of the kind gets when none was typed: the kind's
 // name cut to the width of REJ_NAZWA; empty for an unknown kind.

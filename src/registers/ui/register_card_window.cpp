@@ -1,0 +1,684 @@
+#include "registers/ui/register_card_window.h"
+
+#include "dictionaries/ui/dictionary_window.h"
+#include "foundation/data/data_module.h"
+#include "foundation/data/register_settings.h"
+#include "foundation/grid/record_buffer.h"
+#include "foundation/records/records.h"
+#include "foundation/text/text_helpers.h"
+#include "foundation/ui/dialogs/rights_by_tag.h"
+#include "foundation/ui/grid/field_binders.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "registers/register_save.h"
+#include "registers/ui/posting_scheme_window.h"
+#include "registers/ui/register_card_extras.h"
+#include "registers/ui/standard_texts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tmr::registers {
+
+namespace {
+
+constexpr int companySlot = 9;
+constexpr int moduleCodeSlot = 8;
+constexpr int moduleNumberSlot = 20;
+
+// Editing controls are read-only in view mode (class 1); option controls
+// and their commands are disabled there (class 11).
+constexpr int editTag = 1;
+constexpr int optionTag = 11;
+
+QLineEdit *lineEdit(QWidget *parent, const QString &name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    setRightsTag(e, editTag);
+    return e;
+}
+
+QComboBox *comboBox(QWidget *parent, const QString &name, bool editable, int tag = optionTag)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(editable);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    setRightsTag(c, tag);
+    return c;
+}
+
+QCheckBox *checkBox(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *c = new QCheckBox(caption, parent);
+    c->setObjectName(name);
+    setRightsTag(c, optionTag);
+    return c;
+}
+
+QPushButton *button(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+QWidget *row(QWidget *parent, std::initializer_list<QWidget *> widgets)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *w : widgets)
+        layout->addWidget(w);
+    layout->addStretch();
+    return box;
+}
+
+void setItems(QComboBox *combo, const QStringList &items)
+{
+    QStringList current;
+    for (int i = 0; i < combo->count(); ++i)
+        current.append(combo->itemText(i));
+    if (current == items)
+        return;
+    combo->clear();
+    combo->addItems(items);
+}
+
+} // namespace
+
+TKALMOF3::TKALMOF3(QWidget *parent)
+    : CardWindow(parent)
+    , REJ_REJESTR(ID)
+{
+    setObjectName(u"KALMOF3"_s);
+    setWindowTitle(u"Rejestr : "_s);
+    QS = new RecordBuffer(u"hrejestry"_s, this);
+    QS->setDatabaseSource([] { return dataModule().POLACZENIE(); });
+    addBuffer(QS);
+
+    ELp = lineEdit(this, u"ELp"_s);
+    CRodzaj = comboBox(this, u"CRodzaj"_s, false, 0);
+    LStan = new QLabel(u"Słownik stanu  :"_s, this);
+    BStan = button(this, u"BStan"_s, u"..."_s);
+    BKolory = button(this, u"BKolory"_s, u"Kolory"_s);
+    ENazwa = lineEdit(this, u"ENazwa"_s);
+    EWzor = lineEdit(this, u"EWzor"_s);
+    CNumerator = comboBox(this, u"CNumerator"_s, false, editTag);
+    for (int kind = 1; kind <= 8; ++kind)
+        CNumerator->addItem(TradeCardNumberingChoices({}, {}).at(kind - 1), kind);
+    LKonto = new QLabel(u"Konto księgowe :"_s, this);
+    CKonto = comboBox(this, u"CKonto"_s, true);
+    for (int i = 0; i < 4; ++i) {
+        LLista[i] = new QLabel(this);
+        LLista[i]->setObjectName(u"LLista"_s + QString::number(i + 1));
+        CLista[i] = comboBox(this, u"CLista"_s + QString::number(i + 1), false);
+    }
+    LWaluta = new QLabel(u"Waluta :"_s, this);
+    CWaluta = comboBox(this, u"CWaluta"_s, true);
+    BWaluta = new QToolButton(this);
+    BWaluta->setObjectName(u"BWaluta"_s);
+    BWaluta->setText(u"..."_s);
+    setRightsTag(BWaluta, optionTag);
+    LBank = new QLabel(u"Numer rachunku :"_s, this);
+    CBank = comboBox(this, u"CBank"_s, false);
+    LMiejsce = new QLabel(u"Miejsce wystawienia :"_s, this);
+    EMiejsce = lineEdit(this, u"EMiejsce"_s);
+    EFirma = new QLineEdit(this);
+    EFirma->setObjectName(u"EFirma"_s);
+    EFirma->setReadOnly(true);
+    LFirmaNazwa = new QLabel(this);
+    LFirmaNazwa->setObjectName(u"LFirmaNazwa"_s);
+    ESymbol = lineEdit(this, u"ESymbol"_s);
+    CMagazyn = checkBox(this, u"CMagazyn"_s, u"Wpływa na magazyn :"_s);
+    LMagazynD = new QLabel(u"Domyślny magazyn:"_s, this);
+    CMagazynD = comboBox(this, u"CMagazynD"_s, false);
+    CKPKW = checkBox(this, u"CKPKW"_s, u"Automatyczne KP / KW :"_s);
+    CKS = checkBox(this, u"CKS"_s, u"Wpływa do księgowości :"_s);
+    CDekret = checkBox(this, u"CDekret"_s, u"Automatyczne wystaw. dekretu przy zatw.:"_s);
+    CNadrzedne = checkBox(this, u"CNadrzedne"_s, u"Zamówienie nadrzędne :"_s);
+    CBrutto = checkBox(this, u"CBrutto"_s, u"Dostępna cena BRUTTO : "_s);
+    GRodzaj = new QGroupBox(u" Rodzaj rejestru : "_s, this);
+    GRodzaj->setObjectName(u"GRodzaj"_s);
+    setRightsTag(GRodzaj, optionTag);
+    auto *kindBoxes = new QGridLayout(GRodzaj);
+    const QStringList ksiNames = KsiOptionNames();
+    for (int i = 0; i < 6; ++i) {
+        CRodzajRej[i] = checkBox(GRodzaj, u"CRodzajRej"_s + QString::number(i + 1), ksiNames.at(i));
+        kindBoxes->addWidget(CRodzajRej[i], i / 3, i % 3);
+    }
+    GDomyslny = new QGroupBox(u" Domyślny dla : "_s, this);
+    GDomyslny->setObjectName(u"GDomyslny"_s);
+    setRightsTag(GDomyslny, optionTag);
+    CPlace = checkBox(GDomyslny, u"CPlace"_s, u"płace"_s);
+    (new QHBoxLayout(GDomyslny))->addWidget(CPlace);
+    CNiewidoczny = checkBox(this, u"CNiewidoczny"_s, u"Niewidoczny :"_s);
+    CBrakZmiany = checkBox(this, u"CBrakZmiany"_s, u"Brak automatycznej zmiany statusu:"_s);
+    BTekst = button(this, u"BTekst"_s, u"Tekst dodawany na wydruk"_s);
+    BDekret = button(this, u"BDekret"_s, u"Automatyczny deket"_s);
+    setRightsTag(BDekret, optionTag);
+    BPochodny = button(this, u"BPochodny"_s, u"Sugerowany dokument pochodny"_s);
+
+    Legenda = new QTableWidget(this);
+    Legenda->setObjectName(u"Legenda"_s);
+    Legenda->setColumnCount(3);
+    Legenda->setHorizontalHeaderLabels({u"Symbol kodujący"_s, u"Po dekodowaniu"_s, u"Opis"_s});
+    Legenda->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Legenda->verticalHeader()->hide();
+    Legenda->horizontalHeader()->setStretchLastSection(true);
+    Legenda->setMaximumHeight(170);
+
+    // Layout: the register's fields on the left, the options on the right.
+    const auto label = [this](const QString &text) { return new QLabel(text, this); };
+    auto *fields = new QGridLayout;
+    int r = 0;
+    fields->addWidget(label(u"Lp.:"_s), r, 0);
+    fields->addWidget(row(this, {ELp}), r++, 1);
+    fields->addWidget(label(u"Rodzaj :"_s), r, 0);
+    fields->addWidget(CRodzaj, r++, 1);
+    fields->addWidget(LStan, r, 0);
+    fields->addWidget(row(this, {BStan, BKolory}), r++, 1);
+    fields->addWidget(label(u"Nazwa :"_s), r, 0);
+    fields->addWidget(ENazwa, r++, 1);
+    fields->addWidget(label(u"Maska numeratora :"_s), r, 0);
+    fields->addWidget(EWzor, r++, 1);
+    fields->addWidget(label(u" Rodzaj numeratora : "_s), r, 0);
+    fields->addWidget(CNumerator, r++, 1);
+    fields->addWidget(LKonto, r, 0);
+    fields->addWidget(CKonto, r++, 1);
+    for (int i = 0; i < 4; ++i) {
+        fields->addWidget(LLista[i], r, 0);
+        fields->addWidget(CLista[i], r++, 1);
+    }
+    fields->addWidget(LWaluta, r, 0);
+    fields->addWidget(row(this, {CWaluta, BWaluta}), r++, 1);
+    fields->addWidget(LBank, r, 0);
+    fields->addWidget(CBank, r++, 1);
+    fields->addWidget(LMiejsce, r, 0);
+    fields->addWidget(EMiejsce, r++, 1);
+    fields->addWidget(label(u"Firma :"_s), r, 0);
+    fields->addWidget(row(this, {EFirma, LFirmaNazwa}), r++, 1);
+    fields->addWidget(label(u"Symbol dokumentu ( np. księgi jakości ) :"_s), r, 0);
+    fields->addWidget(ESymbol, r++, 1);
+
+    auto *options = new QVBoxLayout;
+    options->addWidget(CMagazyn);
+    options->addWidget(row(this, {LMagazynD, CMagazynD}));
+    for (QWidget *w : std::initializer_list<QWidget *>{CKPKW, CKS, CDekret, CNadrzedne, CBrutto, GRodzaj, GDomyslny,
+                                                       CNiewidoczny, CBrakZmiany, BTekst, BDekret, BPochodny})
+        options->addWidget(w);
+    options->addStretch();
+
+    auto *top = new QHBoxLayout;
+    top->addLayout(fields, 3);
+    top->addLayout(options, 2);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(Legenda);
+    layout->addLayout(createStandardButtons());
+    resize(900, 720);
+
+    // Bindings.
+    bindField(*QS, u"REJ_DEC10"_s, ELp);
+    bindField(*QS, u"REJ_OZN"_s, CRodzaj, ComboValue::Prefix, 3);
+    bindField(*QS, u"REJ_NAZWA"_s, ENazwa);
+    bindField(*QS, u"REJ_WZOR"_s, EWzor);
+    bindField(*QS, u"REJ_NUMERATOR"_s, CNumerator, ComboValue::Data);
+    bindField(*QS, u"REJ_KONTO"_s, CKonto);
+    bindField(*QS, u"REJ_WALUTA"_s, CWaluta);
+    m_bankBinder = bindField(*QS, u"REJ_DEC1"_s, CBank, ComboValue::Data);
+    bindField(*QS, u"REJ_NAZ2"_s, EMiejsce);
+    bindField(*QS, u"REJ_FIR_ID"_s, EFirma);
+    bindField(*QS, u"REJ_NAZ1"_s, ESymbol);
+    bindField(*QS, u"REJ_MAG"_s, CMagazyn);
+    bindField(*QS, u"REJ_DEC2"_s, CNiewidoczny);
+    bindField(*QS, u"REJ_DEC8"_s, CBrakZmiany);
+
+    // The default warehouse only where the table has its column.
+    try {
+        m_hasDefaultWarehouse = RegistersHaveDefaultWarehouse(dataModule().POLACZENIE());
+        if (m_hasDefaultWarehouse) {
+            CMagazynD->addItems(WarehouseUnits(dataModule().POLACZENIE()));
+            bindField(*QS, u"REJ_MAGD"_s, CMagazynD);
+        }
+    } catch (...) {
+        reportCurrentException();
+        m_hasDefaultWarehouse = false;
+    }
+    LMagazynD->setVisible(m_hasDefaultWarehouse);
+    CMagazynD->setVisible(m_hasDefaultWarehouse);
+
+    // A new kind sets the card up again; a numbering kind picked while the
+    // mask is empty brings its preset.
+    QS->onFieldChange(u"REJ_OZN"_s, [this](const QString &) { UstawKontrolki(); }, this);
+    QS->onFieldChange(
+        u"REJ_NUMERATOR"_s,
+        [this](const QString &) {
+            if (QS->text(u"REJ_WZOR"_s).isEmpty()) {
+                const QString preset = NumberingMaskPreset(QS->integer(u"REJ_NUMERATOR"_s), QS->text(u"REJ_OZN"_s));
+                if (!preset.isEmpty())
+                    QS->setValue(u"REJ_WZOR"_s, preset);
+            }
+        },
+        this);
+    connect(QS, &RecordBuffer::fieldChanged, this, [this](const QString &field) {
+        if (field.compare(u"REJ_NAZWA"_s, Qt::CaseInsensitive) == 0)
+            setCaption();
+    });
+
+    for (QCheckBox *box : std::initializer_list<QCheckBox *>{CKS, CDekret, CKPKW, CNadrzedne, CBrutto, CPlace})
+        connect(box, &QCheckBox::clicked, this, &TKALMOF3::CheckBox1Click);
+    for (QCheckBox *box : CRodzajRej)
+        connect(box, &QCheckBox::clicked, this, &TKALMOF3::CheckBox1Click);
+    disconnect(actionZapisz(), &QAction::triggered, this, &CardWindow::Zapisz);
+    connect(actionZapisz(), &QAction::triggered, this, &TKALMOF3::ZapiszZamknij);
+    connect(BTekst, &QPushButton::clicked, this, &TKALMOF3::TekstClick);
+    connect(BPochodny, &QPushButton::clicked, this, &TKALMOF3::PochodnyClick);
+    connect(BDekret, &QPushButton::clicked, this, &TKALMOF3::DekretClick);
+    connect(BWaluta, &QToolButton::clicked, this, &TKALMOF3::WalutaClick);
+    connect(BStan, &QPushButton::clicked, this, &TKALMOF3::StanClick);
+    connect(BKolory, &QPushButton::clicked, this, &TKALMOF3::KoloryClick);
+
+    openDictionary = [](int kind) -> std::optional<QString> {
+        dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
+        form.call().newCall(kind);
+        if (form.exec() != dictionaries::TSLOWNIKF::Chosen)
+            return std::nullopt;
+        return form.NAZWA;
+    };
+    runModal = [](QDialog &window) { return window.exec(); };
+}
+
+TKALMOF3::~TKALMOF3() = default;
+
+bool TKALMOF3::hasRegister() const
+{
+    return QS->isOpen() && !QS->isEmpty();
+}
+
+QList<QWidget *> TKALMOF3::optionControls() const
+{
+    QList<QWidget *> controls{BDekret, CKPKW,   CKS,     CDekret,  CNadrzedne, CBrutto,
+                              GRodzaj, GDomyslny, CKonto, CBank,   CWaluta,    BWaluta,
+                              CMagazyn, CMagazynD, CNiewidoczny, CBrakZmiany};
+    for (QComboBox *list : CLista)
+        controls.append(list);
+    return controls;
+}
+
+// ---------------------------------------------------------------- showing
+
+void TKALMOF3::FormShow()
+{
+    const QSqlDatabase db = dataModule().POLACZENIE();
+    {
+        const QSignalBlocker block(CRodzaj);
+        CRodzaj->clear();
+        CRodzaj->addItems(OfferedKindTexts(PROG, TREJ_SYMBOL));
+    }
+    try {
+        setItems(CWaluta, CurrencyCodes(db));
+        readContext();
+        CardWindow::FormShow();
+    } catch (...) {
+        reportCurrentException();
+    }
+}
+
+void TKALMOF3::readContext()
+{
+    const QSqlDatabase db = dataModule().POLACZENIE();
+    const int company = wSYSTEM.get(companySlot).trimmed().toInt();
+    const CardCompany card = ReadCardCompany(db, company);
+    LFirmaNazwa->setText(card.name);
+    m_context.accountingMode = card.accountingMode;
+    m_context.category = PROG;
+    m_context.moduleNumber = wSYSTEM.get(moduleNumberSlot).trimmed();
+    m_context.moduleCode = wSYSTEM.get(moduleCodeSlot).trimmed();
+    m_context.chartAccounts = ChartAccountTexts(db, workstationToday().year(), company);
+    m_context.paymentMethods = PaymentMethods(db);
+    m_banks = CompanyBankAccounts(db, company);
+}
+
+void TKALMOF3::newRecord()
+{
+    CardWindow::newRecord();
+    ApplyNewRegisterDefaults(*QS, RegisterCard::Trade);
+}
+
+QString TKALMOF3::kindText() const
+{
+    if (!hasRegister())
+        return {};
+    const QString code = QS->text(u"REJ_OZN"_s);
+    if (RemoveSpaces(code).isEmpty())
+        return {};
+    for (int i = 0; i < CRodzaj->count(); ++i) {
+        if (CRodzaj->itemText(i).left(3) == code.left(3))
+            return CRodzaj->itemText(i);
+    }
+    // A register of a kind the list does not offer still shows its options.
+    const std::optional<RegisterKind> kind = FindRegisterKind(code);
+    return kind ? kind->entry : code;
+}
+
+void TKALMOF3::fillBanks()
+{
+    const QSignalBlocker block(CBank);
+    CBank->clear();
+    for (const BankAccountItem &account : std::as_const(m_banks))
+        CBank->addItem(account.bank, account.id);
+    if (m_bankBinder)
+        m_bankBinder->refresh();
+}
+
+void TKALMOF3::setCaption()
+{
+    const QString name = hasRegister() ? QS->text(u"REJ_NAZWA"_s) : QString();
+    setWindowTitle(ServiceCaption(u"Rejestr : "_s + name, objectName()));
+}
+
+void TKALMOF3::UstawKontrolki()
+{
+    if (m_applying)
+        return;
+    m_applying = true;
+    CardWindow::UstawKontrolki();
+    m_context.kindText = kindText();
+    RegisterCardView state = RegisterCardRules(m_context, hasRegister() ? ReadOptionValues(*QS) : RegisterOptionValues());
+    if (hasRegister() && QS->isEditing() && !m_context.kindText.isEmpty() && QS->text(u"REJ_NAZWA"_s).isEmpty())
+        QS->setValue(u"REJ_NAZWA"_s, state.defaultName);
+    fillBanks();
+    applyView(state);
+    // The kind is chosen until the register's first save; it never changes after.
+    CRodzaj->setEnabled(TRYB == 2 && hasRegister()
+                        && (QS->state() == BufferState::Insert || RemoveSpaces(QS->text(u"REJ_OZN"_s)).isEmpty()));
+    setCaption();
+    m_applying = false;
+}
+
+void TKALMOF3::applyView(const RegisterCardView &state)
+{
+    m_view = state;
+
+    {
+        const QSignalBlocker block(CNumerator);
+        for (int i = 0; i < state.numberingChoices.size() && i < CNumerator->count(); ++i)
+            CNumerator->setItemText(i, state.numberingChoices.at(i));
+    }
+    Legenda->setRowCount(int(state.legend.size()));
+    for (int i = 0; i < state.legend.size(); ++i) {
+        const MaskLegendRow &line = state.legend.at(i);
+        Legenda->setItem(i, 0, new QTableWidgetItem(line.symbol));
+        Legenda->setItem(i, 1, new QTableWidgetItem(line.decoded));
+        Legenda->setItem(i, 2, new QTableWidgetItem(line.description));
+    }
+
+    BTekst->setVisible(state.printText);
+    LStan->setVisible(state.statusButton);
+    BStan->setVisible(state.statusButton);
+    BKolory->setVisible(state.coloursButton);
+    LWaluta->setVisible(state.currency);
+    CWaluta->setVisible(state.currency);
+    BWaluta->setVisible(state.currency);
+    CMagazyn->setText(state.warehouseCaption);
+    CMagazyn->setVisible(state.warehouse);
+    LMagazynD->setVisible(state.warehouse && m_hasDefaultWarehouse);
+    CMagazynD->setVisible(state.warehouse && m_hasDefaultWarehouse);
+
+    const auto check = [](QCheckBox *box, bool shown, bool checked) {
+        const QSignalBlocker block(box);
+        box->setVisible(shown);
+        box->setChecked(shown && checked);
+    };
+    CKS->setText(state.postingCaption.isEmpty() ? u"Wpływa do księgowości :"_s : state.postingCaption);
+    check(CKS, state.posting, state.postingChecked);
+    check(CDekret, state.autoPosting, state.autoPostingChecked);
+    check(CKPKW, state.cashDocuments, state.cashDocumentsChecked);
+    check(CBrutto, state.grossPrice, state.grossPriceChecked);
+    check(CNadrzedne, state.parentOrder, state.parentOrderChecked);
+    BDekret->setVisible(state.postingScheme);
+
+    LKonto->setVisible(state.account.shown);
+    CKonto->setVisible(state.account.shown);
+    {
+        const QSignalBlocker block(CKonto);
+        const QString account = CKonto->currentText();
+        setItems(CKonto, state.account.items);
+        CKonto->setCurrentText(account);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const CardOptionList &list = state.lists[i];
+        QComboBox *combo = CLista[i];
+        const QSignalBlocker block(combo);
+        LLista[i]->setText(list.caption);
+        LLista[i]->setVisible(list.shown);
+        combo->setVisible(list.shown);
+        combo->setEditable(list.editable);
+        if (list.editable)
+            combo->setInsertPolicy(QComboBox::NoInsert);
+        setItems(combo, list.items);
+        if (list.editable)
+            combo->setCurrentText(list.text);
+        else
+            combo->setCurrentIndex(list.index);
+    }
+
+    LMiejsce->setText(state.placeCaption);
+    LMiejsce->setVisible(state.place);
+    EMiejsce->setVisible(state.place);
+    LBank->setVisible(state.bankList);
+    CBank->setVisible(state.bankList);
+
+    GRodzaj->setVisible(state.ksiGroup);
+    for (int i = 0; i < 6; ++i) {
+        const QSignalBlocker block(CRodzajRej[i]);
+        CRodzajRej[i]->setChecked(state.ksiGroup && (state.ksiBits & (1 << i)));
+    }
+    GDomyslny->setVisible(state.defaultFor);
+    check(CPlace, state.defaultFor, state.payrollChecked);
+    CPlace->setVisible(true); // inside its group
+}
+
+RegisterCardView TKALMOF3::cardState() const
+{
+    RegisterCardView state = m_view;
+    state.postingChecked = CKS->isChecked();
+    state.autoPostingChecked = CDekret->isChecked();
+    state.cashDocumentsChecked = CKPKW->isChecked();
+    state.grossPriceChecked = CBrutto->isChecked();
+    state.parentOrderChecked = CNadrzedne->isChecked();
+    state.payrollChecked = CPlace->isChecked();
+    state.ksiBits = 0;
+    for (int i = 0; i < 6; ++i) {
+        if (CRodzajRej[i]->isChecked())
+            state.ksiBits |= 1 << i;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (state.lists[i].editable)
+            state.lists[i].text = CLista[i]->currentText();
+        else
+            state.lists[i].index = CLista[i]->currentIndex();
+    }
+    return state;
+}
+
+void TKALMOF3::CheckBox1Click()
+{
+    if (!hasRegister() || m_applying)
+        return;
+    // The rules again, over what the boxes and lists now hold.
+    const RegisterOptionValues values = OptionValuesOfCard(m_context, cardState(), ReadOptionValues(*QS));
+    m_applying = true;
+    applyView(RegisterCardRules(m_context, values));
+    m_applying = false;
+}
+
+// ---------------------------------------------------------------- saving
+
+bool TKALMOF3::ZAPISZ(bool ask)
+{
+    if (!hasRegister())
+        return true;
+    // Only edit mode writes.
+    if (TRYB != 2) {
+        cancelChanges();
+        return true;
+    }
+    return CardWindow::ZAPISZ(ask);
+}
+
+void TKALMOF3::collectInput()
+{
+    if (!hasRegister())
+        return;
+    const RegisterOptionValues stored = ReadOptionValues(*QS);
+    const RegisterOptionValues values = OptionValuesOfCard(m_context, cardState(), stored);
+    if (values != stored)
+        WriteOptionValues(*QS, values);
+}
+
+void TKALMOF3::cancelChanges()
+{
+    CardWindow::cancelChanges();
+    // The option boxes show the row again, not what was dropped.
+    if (hasRegister() && !m_applying) {
+        m_applying = true;
+        applyView(RegisterCardRules(m_context, ReadOptionValues(*QS)));
+        m_applying = false;
+    }
+}
+
+bool TKALMOF3::checkBeforeSave()
+{
+    struct Required
+    {
+        const char16_t *field;
+        const char16_t *message;
+    };
+    static const Required required[] = {
+        {u"REJ_OZN", u"Proszę uzupełnić pole rodzaj"},
+        {u"REJ_NAZWA", u"Proszę uzupełnić pole nazwy"},
+        {u"REJ_NUMERATOR", u"Proszę uzupełnić rodzaj numeratora"},
+    };
+    for (const Required &r : required) {
+        const QString field = QString::fromUtf16(r.field);
+        const bool empty = QS->column(field) && QS->column(field)->isNumeric()
+                               ? QS->integer(field) == 0
+                               : RemoveSpaces(QS->text(field)).isEmpty();
+        if (empty) {
+            info(QString::fromUtf16(r.message));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TKALMOF3::writeRecord()
+{
+    RecordBuffer &reg = *QS;
+    if (reg.integer(u"REJ_FIR_ID"_s) == 0)
+        reg.setValue(u"REJ_FIR_ID"_s, NewRegisterCompanyId(reg.database(), RegisterCard::Trade));
+    if (!m_view.warehouse && reg.integer(u"REJ_MAG"_s) != 0)
+        reg.setValue(u"REJ_MAG"_s, 0);
+    return SaveRegister(reg);
+}
+
+// ---------------------------------------------------------------- commands
+
+void TKALMOF3::ZapiszZamknij()
+{
+    if (ZAPISZ(false))
+        accept();
+}
+
+void TKALMOF3::TekstClick()
+{
+    if (!hasRegister())
+        return;
+    if (ID == 0 && (!ZAPISZ(false) || ID == 0))
+        return;
+    QString text;
+    ChooseStandardText(QS->text(u"REJ_OZN"_s), ID, false, false, false, text);
+}
+
+void TKALMOF3::PochodnyClick()
+{
+    if (!hasRegister() || !ZAPISZ(false) || ID == 0)
+        return;
+    TKALMOF3P &window = KALMOF3P();
+    window.REJESTR = ID;
+    window.NAZWA = FollowUpCaptionPrefix(kindText(), QS->text(u"REJ_NAZWA"_s));
+    runModal(window);
+}
+
+void TKALMOF3::DekretClick()
+{
+    if (!hasRegister() || !ZAPISZ(false) || ID == 0)
+        return;
+    TKSIEGAF8 &window = KSIEGAF8();
+    window.ID_REJ = ID;
+    runModal(window);
+}
+
+void TKALMOF3::WalutaClick()
+{
+    if (!hasRegister())
+        return;
+    try {
+        const std::optional<QString> chosen = openDictionary(12);
+        if (!chosen)
+            return;
+        if (!QS->isEditing())
+            QS->edit();
+        QS->setValue(u"REJ_WALUTA"_s, *chosen);
+    } catch (...) {
+        reportCurrentException();
+    }
+}
+
+void TKALMOF3::StanClick()
+{
+    if (!hasRegister())
+        return;
+    const std::optional<int> kind = StatusDictionaryKind(QS->text(u"REJ_OZN"_s));
+    if (kind)
+        openDictionary(*kind);
+}
+
+void TKALMOF3::KoloryClick()
+{
+    if (!hasRegister())
+        return;
+    const std::optional<int> kind = ColoursDictionaryKind(QS->text(u"REJ_OZN"_s));
+    if (kind)
+        openDictionary(*kind);
+}
+
+TKALMOF3 &KALMOF3()
+{
+    static QPointer<TKALMOF3> window;
+    if (!window) {
+        window = new TKALMOF3;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
+    }
+    return *window;
+}
+
+} // namespace tmr::registers
