@@ -2,6 +2,7 @@
 
 #include "foundation/ui/shell/main_window.h"
 #include "foundation/ui/shell/openers.h"
+#include "registers/ui/company_catalogue_window.h"
 #include "registers/ui/currency_dictionary_window.h"
 #include "registers/ui/exchange_rate_window.h"
 #include "registers/rate_worker.h"
@@ -31,6 +32,7 @@ void installWindows()
     setOpener<MainWindowActionOpener>(u"Action6"_s, [](TOKNOF &) { KALMOF33().exec(); });
     setOpener<MainWindowActionOpener>(u"Action19"_s, [](TOKNOF &) { ShowCompanyLetterList(); });
     setOpener<MainWindowActionOpener>(u"Action20"_s, [](TOKNOF &) { ShowInternalOrderList(); });
+    installCompanyWindows();
 }
 
 } // namespace tmr::registers
