@@ -1,6 +1,5 @@
 #include "test_main.h"
 #include "test_database.h"
-#include "keyboard_typing.h"
 #include "scripted_desktop.h"
 #include "scripted_messages.h"
 
@@ -92,6 +91,16 @@ class CompanyWindowsTest : public QObject
         return path;
     }
 
+    // Puts a text into an edit as typed and left: Polish letters do not
+    // type reliably offscreen, so the text is set on the widget itself.
+    static void enter(QLineEdit *edit, const QString &text)
+    {
+        edit->setFocus();
+        edit->setText(text);
+        emit edit->textEdited(text);
+        emit edit->editingFinished();
+    }
+
     // Shows the card as its opener does, leaves it to the test.
     static TFIRMAF1 &showCard(int id, int mode)
     {
@@ -124,28 +133,72 @@ private slots:
         setServerNowSource({});
     }
 
-    // A new company typed into the card with an empty "Akronim".
+    // A new company typed into the card with an empty "Akronim": "Zapisz"
+    // saves it as a company with its defaults and stamps and closes the card;
+    // leaving "Poczta :" filled the empty locality.
     void newCompanySaved()
     {
         TFIRMAF1 &card = showCard(0, 2);
-        test::type(card.ENazwa1, u"Zaklad Uslug Komunalnych"_s);
-        test::type(card.ENazwa2, u"Sp. z o.o."_s);
-        test::type(card.EPoczta, u"Gdynia"_s);
-        card.DBEdit9Exit();
+        enter(card.ENazwa1, u"Zakład Usług Komunalnych"_s);
+        enter(card.ENazwa2, u"Sp. z o.o."_s);
+        enter(card.EPoczta, u"Gdańsk"_s);
         card.actionZapisz()->trigger();
         QVERIFY(!card.isVisible());
         QVERIFY(card.ID > 0);
-        db::Query query(db(), u"SELECT KON_SKROT, KON_TYP, KON_KRAJ, KON_WALUTA, KON_CENA, KON_MIEJSC, KON_NICK_ZMI "
-                              "FROM hkontrah WHERE KON_ID = :ID"_s);
+        db::Query query(db(), u"SELECT KON_SKROT, KON_TYP, KON_KRAJ, KON_WALUTA, KON_CENA, KON_MIEJSC, KON_NICK_ZMI, "
+                              "KON_DATA_ZMI, KON_PROG, KON_NAZWA2 FROM hkontrah WHERE KON_ID = :ID"_s);
         query.bind(u":ID"_s, card.ID).exec();
         QVERIFY(query.next());
-        QCOMPARE(query.value(0).toString(), u"Zaklad Uslug Komunalnych"_s);
+        QCOMPARE(query.value(0).toString(), u"Zakład Usług Komunalnych"_s);
         QCOMPARE(query.value(1).toString(), u"F"_s);
         QCOMPARE(query.value(2).toString(), u"PL"_s);
         QCOMPARE(query.value(3).toString(), u"PLN"_s);
         QCOMPARE(query.value(4).toString(), u"A"_s);
-        QCOMPARE(query.value(5).toString(), u"Gdynia"_s);
+        QCOMPARE(query.value(5).toString(), u"Gdańsk"_s);
         QCOMPARE(query.value(6).toString(), u"EWA"_s);
+        QCOMPARE(query.value(7).toDateTime(), QDateTime(QDate(2025, 6, 4), QTime(9, 30)));
+        QCOMPARE(query.value(8).toString(), QString());
+        QCOMPARE(query.value(9).toString(), u"Sp. z o.o."_s);
+    }
+
+    // The catalogue's "Nowy": after the card closes the list stands on the
+    // company it saved; on an empty list "Podgląd" opens an empty card in the
+    // mode the card last had.
+    void catalogueNewAndEmpty()
+    {
+        company(u"ALFA"_s);
+        company(u"OMEGA"_s);
+        TFIRMAF &form = FIRMAF();
+        setCompanyModalRunner([](QDialog &dialog) {
+            dialog.show();
+            auto *card = qobject_cast<TFIRMAF1 *>(&dialog);
+            enter(card->ESkrot, u"MU"_s);
+            card->actionZapisz()->trigger();
+            return dialog.result();
+        });
+        form.show();
+        form.ANowy->trigger();
+        QCOMPARE(form.DS->model()->totalRowCount(), 3);
+        QCOMPARE(form.DS->currentRow(), 1);
+        QCOMPARE(form.DS->currentKey().toInt(), FIRMAF1().ID);
+        form.hide();
+
+        db::execute(db(), u"DELETE FROM hkontrah"_s);
+        int id = -1;
+        int mode = 0;
+        setCompanyModalRunner([&](QDialog &dialog) {
+            dialog.show();
+            auto *card = qobject_cast<TFIRMAF1 *>(&dialog);
+            id = card->ID;
+            mode = card->TRYB;
+            dialog.close();
+            return dialog.result();
+        });
+        form.show();
+        form.APodglad->trigger();
+        QCOMPARE(id, 0);
+        QCOMPARE(mode, 2);
+        form.hide();
     }
 
     // An existing "PLN" company set to "CZK": No keeps "PLN", Yes stores "CZK".
@@ -211,7 +264,7 @@ private slots:
     void footerAndLogo()
     {
         TFIRMAF1 &card = showCard(0, 2);
-        test::type(card.ENazwa1, u"Delta"_s);
+        enter(card.ENazwa1, u"Delta"_s);
         card.QK->setValue(u"KON_ULICA"_s, u"Długa 1"_s);
         ChosenFile files;
         files.file = picture(u"stopka.png"_s);
@@ -238,11 +291,15 @@ private slots:
             text.write("to nie jest obraz");
         }
         files.file = m_folder.filePath(u"notatka.png"_s);
+        const QByteArray footerPicture =
+            value(u"SELECT KON_ZDJECIE FROM hkontrah WHERE KON_TYP = 'Z'"_s).toByteArray();
         {
             test::ScriptedMessages messages;
             messages.expectWarning(u"Plik notatka.png nie zawiera obrazu. Obrazu nie zapisano."_s);
             card.DodajStopke();
         }
+        QCOMPARE(value(u"SELECT KON_ZDJECIE FROM hkontrah WHERE KON_TYP = 'Z'"_s).toByteArray(), footerPicture);
+        QVERIFY(!card.QStopka->isEditing());
         {
             test::ScriptedMessages messages;
             messages.expectAsk(u"Czy zapisać zmiany ?"_s, false);

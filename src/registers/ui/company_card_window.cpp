@@ -472,22 +472,32 @@ void TFIRMAF1::KasujLogo()
     }
 }
 
+int TFIRMAF1::storedCompany() const
+{
+    if (!QK->isOpen() || QK->isEmpty() || QK->state() == BufferState::Insert)
+        return 0;
+    return QK->integer(u"KON_ID"_s);
+}
+
+bool TFIRMAF1::saveNewCompany()
+{
+    if (storedCompany() == 0)
+        ZAPISZ(false);
+    return storedCompany() != 0;
+}
+
 void TFIRMAF1::DodajStopke()
 {
     const std::optional<QByteArray> picture = choosePicture();
-    if (!picture)
+    if (!picture || !saveNewCompany())
         return;
-    if (ID == 0) {
-        if (!ZAPISZ(false) || ID == 0)
-            return;
-        QStopka->setParameter(u"ID"_s, ID);
-    }
+    const int company = storedCompany();
     try {
-        if (!QStopka->isOpen() || QStopka->integer(u"KON_FIRMA"_s) != ID) {
-            QStopka->setParameter(u"ID"_s, ID);
+        if (!QStopka->isOpen() || QStopka->integer(u"KON_FIRMA"_s) != company) {
+            QStopka->setParameter(u"ID"_s, company);
             QStopka->open();
         }
-        EditOrAppendFooter(*QStopka, *QK, ID);
+        EditOrAppendFooter(*QStopka, *QK, company);
         QStopka->setValue(u"KON_ZDJECIE"_s, *picture);
         StampCompanyRow(*QStopka);
         QStopka->post();
@@ -515,11 +525,8 @@ void TFIRMAF1::KasujStopke()
 
 void TFIRMAF1::BANKI(QAction *action)
 {
-    if (ID == 0) {
-        ZAPISZ(false);
-        if (ID == 0)
-            return;
-    }
+    if (!saveNewCompany())
+        return;
     const bool accounts = DSB->model()->isOpen() && DSB->model()->totalRowCount() > 0;
     TKONTRAHF5 &dialog = KONTRAHF5();
     int account = accounts ? DSB->currentKey().toInt() : 0;
@@ -532,7 +539,7 @@ void TFIRMAF1::BANKI(QAction *action)
     } else if (action == APodgladB && accounts) {
         mode = 1;
     }
-    dialog.KON_ID = ID;
+    dialog.KON_ID = storedCompany();
     dialog.TYP = 70;
     if (mode == 0)
         return;

@@ -110,6 +110,10 @@ protected:
 
 private:
     void fillLists();
+    // The stored company's KON_ID; 0 while it has none (new, not saved).
+    int storedCompany() const;
+    // A company without KON_ID is saved first; whether it has one now.
+    bool saveNewCompany();
     void openAccounts(const QVariant &key = {});
     void fitPictures();
     // A picture file chosen by the user, its bytes; nothing when cancelled

@@ -134,11 +134,10 @@ int TFIRMAF::currentCompany() const
     return hasRows() ? DS->currentKey().toInt() : 0;
 }
 
-void TFIRMAF::openCard(int companyId, int mode)
+void TFIRMAF::openCard(int companyId, std::optional<int> mode)
 {
-    m_cardMode = mode;
     TFIRMAF1 &card = FIRMAF1();
-    card.prepare(companyId, mode);
+    card.prepare(companyId, mode.value_or(card.TRYB));
     FitAndCentre(&card, this);
     showModal(card);
     OdswiezNa(card.ID);
@@ -152,12 +151,12 @@ void TFIRMAF::Nowy()
 void TFIRMAF::Edytuj()
 {
     // On an empty list the card opens empty, in the mode it last had.
-    openCard(currentCompany(), hasRows() ? 2 : m_cardMode);
+    openCard(currentCompany(), hasRows() ? std::optional(2) : std::nullopt);
 }
 
 void TFIRMAF::Podglad()
 {
-    openCard(currentCompany(), hasRows() ? 1 : m_cardMode);
+    openCard(currentCompany(), hasRows() ? std::optional(1) : std::nullopt);
 }
 
 void TFIRMAF::Kasuj()

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 
@@ -55,9 +56,9 @@ protected:
 private:
     bool hasRows() const;
     int currentCompany() const;
-    // Shows the card for the company in the mode; then the list stands on the card's ID.
-    void openCard(int companyId, int mode);
-    int m_cardMode = 1;
+    // Shows the card for the company in the mode (none: the mode the card
+    // last had); then the list stands on the card's ID.
+    void openCard(int companyId, std::optional<int> mode);
 };
 
 // The catalogue of the program, created on first use and kept.
