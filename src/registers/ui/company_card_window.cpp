@@ -15,6 +15,7 @@
 #include "foundation/ui/grid/field_binders.h"
 #include "platform/desktop_services.h"
 #include "platform/messages.h"
+#include "registers/geocoding.h"
 #include "registers/own_companies.h"
 #include "registers/ui/bank_account_dialog.h"
 
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -32,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTableView>
@@ -150,9 +153,7 @@ TFIRMAF1::TFIRMAF1(QWidget *parent) : CardWindow(parent)
     BEmail = toolButton(u"BEmail"_s);
     QLineEdit *position = edit(u"KON_POLOZENIE"_s, u"EPolozenie"_s);
     position->setToolTip(u"Szerokość i długość geograficzna, np. 52.2297,21.0122"_s);
-    // The position is looked up by the geocoding service; without it the button stays hidden.
     BLokalizacja = toolButton(u"BLokalizacja"_s);
-    BLokalizacja->setVisible(false);
 
     form->addRow(u"Akronim :"_s, ESkrot);
     form->addRow(u"NIP :"_s, edit(u"KON_NIP"_s));
@@ -286,6 +287,7 @@ TFIRMAF1::TFIRMAF1(QWidget *parent) : CardWindow(parent)
     connect(BKraj, &QToolButton::clicked, this, &TFIRMAF1::Slownik);
     connect(BWWW, &QToolButton::clicked, this, &TFIRMAF1::OtworzWWW);
     connect(BEmail, &QToolButton::clicked, this, &TFIRMAF1::OtworzEmail);
+    connect(BLokalizacja, &QToolButton::clicked, this, &TFIRMAF1::LOKALIZACJA);
     connect(EPoczta, &QLineEdit::editingFinished, this, &TFIRMAF1::DBEdit9Exit);
     connect(BitBtn6, &QPushButton::clicked, this, &TFIRMAF1::DodajLogo);
     connect(BitBtn7, &QPushButton::clicked, this, &TFIRMAF1::KasujLogo);
@@ -356,6 +358,7 @@ void TFIRMAF1::UstawKontrolki()
     AKasujB->setEnabled(TRYB == 2 && accounts);
     BWWW->setEnabled(true);
     BEmail->setEnabled(true);
+    BLokalizacja->setEnabled(true);
     fitPictures();
 }
 
@@ -567,6 +570,51 @@ void TFIRMAF1::KasujKonto()
     }
     openAccounts();
     UstawKontrolki();
+}
+
+void TFIRMAF1::LOKALIZACJA()
+{
+    const GeocodingSettings settings = ReadGeocodingSettings();
+    if (!settings.configured()) {
+        info(GeocodingNotConfiguredMessage());
+        return;
+    }
+    if (!QK->isOpen())
+        return;
+    try {
+        QK->updateRecord();
+        GeocodeAddressInput address;
+        address.shortName = QK->text(u"KON_SKROT"_s);
+        address.name1 = QK->text(u"KON_NAZWA1"_s);
+        address.name2 = QK->text(u"KON_NAZWA2"_s);
+        address.country = QK->text(u"KON_KRAJ"_s);
+        address.postCode = QK->text(u"KON_KOD"_s);
+        address.postTown = QK->text(u"KON_POCZTA"_s);
+        address.locality = QK->text(u"KON_MIEJSC"_s);
+        address.street = QK->text(u"KON_ULICA"_s);
+        address.storedPosition = QK->text(u"KON_POLOZENIE"_s);
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        const GeocodeResult result =
+            GeocodeAddress(address, true, settings, screen ? screen->size() : QSize(1024, 768));
+        if (!RemoveSpaces(address.storedPosition).isEmpty())
+            return;
+        // The position found (and the blank address values) go into the
+        // row, also in view mode; the next save stores them.
+        QK->edit();
+        if (!result.position.isEmpty())
+            QK->setValue(u"KON_POLOZENIE"_s, result.position);
+        const std::pair<const char16_t *, QString> found[] = {{u"KON_GMINA", result.commune},
+                                                              {u"KON_WOJ", result.voivodeship},
+                                                              {u"KON_KRAJ", result.country},
+                                                              {u"KON_KOD", result.postCode}};
+        for (const auto &[column, value] : found) {
+            const QString field = QString::fromUtf16(column);
+            if (!value.isEmpty() && RemoveSpaces(QK->text(field)).isEmpty())
+                QK->setValue(field, value);
+        }
+    } catch (...) {
+        reportCurrentException();
+    }
 }
 
 void TFIRMAF1::OtworzWWW()

@@ -60,7 +60,7 @@ public:
     QToolButton *BKraj = nullptr;        // the country picker
     QToolButton *BWWW = nullptr;
     QToolButton *BEmail = nullptr;
-    QToolButton *BLokalizacja = nullptr; // the position lookup (hidden without it)
+    QToolButton *BLokalizacja = nullptr; // the position lookup
     QLabel *LZmiana = nullptr;           // "Ostatnia zmiana :" date and nick
     QLabel *ILogo = nullptr;
     QLabel *IStopka = nullptr;
@@ -97,6 +97,9 @@ public slots:
     void BANKI(QAction *action);
     // The accounts' "Kasuj".
     void KasujKonto();
+    // The position of the address from the geocoding service and the map
+    // page; a position found goes into the row, also in view mode.
+    void LOKALIZACJA();
     void OtworzWWW();
     void OtworzEmail();
 
