@@ -2,6 +2,7 @@
 
 #include "foundation/ui/shell/main_window.h"
 #include "foundation/ui/shell/openers.h"
+#include "registers/ui/company_catalogue_window.h"
 #include "registers/ui/currency_dictionary_window.h"
 #include "registers/ui/exchange_rate_window.h"
 #include "registers/rate_worker.h"
@@ -36,6 +37,7 @@ void installWindows()
     setOpener<MainWindowActionOpener>(u"Action20"_s, [](TOKNOF &) { ShowInternalOrderList(); });
     setOpener(JournalEntryOpener, std::function<int(int, int, int)>(ShowJournalEntry));
     setOpener(MessengerHook, std::function<void(TOKNOF &, int)>(KOMUNIKATOR));
+    installCompanyWindows();
 }
 
 } // namespace tmr::registers
