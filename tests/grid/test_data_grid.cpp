@@ -367,6 +367,29 @@ private slots:
         QCOMPARE(wider->columnWidth(u"TGR_NAZWA"_s), width);
     }
 
+    void closedListOpenedAgainKeepsItsColumns()
+    {
+        // ID is hidden by its description; the user moves, widens and hides others.
+        QList<GridColumnSpec> specs = listSpecs();
+        specs[0].visible = false;
+        auto grid = makeGrid(sixColumns, specs);
+        QVERIFY(!grid->isColumnVisible(u"ID"_s));
+        grid->moveColumn(u"TGR_KWOTA"_s, 1);
+        grid->setColumnWidth(u"TGR_NAZWA"_s, 222);
+        grid->setColumnVisible(u"TGR_GODZ"_s, false);
+        const QStringList order = grid->fieldsInDisplayOrder();
+        const int codeWidth = grid->columnWidth(u"TGR_KOD"_s);
+
+        grid->model()->close();
+        QCOMPARE(grid->model()->columnCount(), 0);
+        grid->open(u"[TGR_NAZWA]"_s);
+        QCOMPARE(grid->fieldsInDisplayOrder(), order);
+        QCOMPARE(grid->columnWidth(u"TGR_NAZWA"_s), 222);
+        QCOMPARE(grid->columnWidth(u"TGR_KOD"_s), codeWidth);
+        QVERIFY(!grid->isColumnVisible(u"TGR_GODZ"_s));
+        QVERIFY(!grid->isColumnVisible(u"ID"_s));
+    }
+
     void visibleColumnsDialog()
     {
         auto grid = makeGrid();

@@ -388,13 +388,8 @@ void TKONTRAHF6::listDocuments(bool loadLayout)
         DS->model()->setKeyField(query.keyField);
         DS->setQuery(db, query.select, query.bindings);
         DS->open(u"GLO_SYMBOL"_s);
-        if (loadLayout) {
-            m_layoutKey = f.analytic ? QString::fromUtf16(analyticKey) : QString();
-            if (!DS->loadSaveLayout(objectName(), QString::fromUtf16(gridName), GridLoad, m_layoutKey))
-                applyDefaultVisibility();
-            m_layoutLoaded = true;
-            setMoneyGreen(true);
-        }
+        if (loadLayout)
+            loadLayoutOfView(f.analytic);
     } catch (...) {
         reportCurrentException();
     }
@@ -402,15 +397,26 @@ void TKONTRAHF6::listDocuments(bool loadLayout)
     emit documentsListed();
 }
 
-void TKONTRAHF6::applyDefaultVisibility()
+void TKONTRAHF6::loadLayoutOfView(bool analytic)
 {
-    const bool analytic = CBAnalitycznie->isChecked();
-    for (const GridColumnSpec &spec : columnSpecs()) {
-        if (spec.field == u"GLO_ID"_s || spec.field == u"POZ_ID"_s)
-            DS->setColumnVisible(spec.field, false);
-        else
-            DS->setColumnVisible(spec.field, analytic || !spec.field.startsWith(u"POZ"_s));
+    // The stored layout, or the view's own columns, and the money-green
+    // colour are applied to the grid at once: each column set on its own
+    // would lay the grid's header out again.
+    m_layoutKey = analytic ? QString::fromUtf16(analyticKey) : QString();
+    GridLayout layout = DS->gridLayout();
+    if (!LoadSaveGridLayout(objectName(), QString::fromUtf16(gridName), layout, GridLoad, m_layoutKey)) {
+        // Without a stored layout the header view hides the line columns.
+        const QStringList fields = ContractorDocumentFields();
+        for (GridColumn &column : layout.columns) {
+            if (column.fieldName == u"GLO_ID"_s || column.fieldName == u"POZ_ID"_s)
+                column.visible = false;
+            else if (fields.contains(column.fieldName))
+                column.visible = analytic || !column.fieldName.startsWith(u"POZ"_s);
+        }
     }
+    layout.appearance.color = moneyGreen;
+    DS->applyGridLayout(layout);
+    m_layoutLoaded = true;
 }
 
 void TKONTRAHF6::setMoneyGreen(bool green)

@@ -108,7 +108,7 @@ private:
     void showing();
     void monthTextChanged(const QString &text);
     void openDocument(int row);
-    void applyDefaultVisibility();
+    void loadLayoutOfView(bool analytic);
     void showCurrentRegister();
     void setMoneyGreen(bool green);
     ContractorDocumentsFilter filter() const;

@@ -1,6 +1,7 @@
 #include "foundation/ui/dialogs/window_sizes.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QFontMetricsF>
 #include <QScreen>
 #include <QWidget>
@@ -12,8 +13,17 @@ namespace tmr {
 double WidthScale()
 {
     static const QString letters = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"_s;
-    const double average = QFontMetricsF(QApplication::font()).horizontalAdvance(letters) / letters.size();
-    return average > 0 ? average / OriginalAverageCharWidth : 1.0;
+    // Measuring shapes the text, which costs more than a grid's layout
+    // pass: the factor is kept until the application's font changes.
+    static QFont measured;
+    static double scale = 0;
+    const QFont font = QApplication::font();
+    if (scale == 0 || font != measured) {
+        const double average = QFontMetricsF(font).horizontalAdvance(letters) / letters.size();
+        scale = average > 0 ? average / OriginalAverageCharWidth : 1.0;
+        measured = font;
+    }
+    return scale;
 }
 
 int ScaledWidth(int width)

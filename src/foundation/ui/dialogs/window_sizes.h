@@ -14,7 +14,8 @@ inline constexpr double OriginalAverageCharWidth = 6.0;
 
 // Our font's average character width (of the 52 letters A-Z and a-z, as
 // Windows measures it) against the original's. Read from the application's
-// font at each call, so a font set at start-up counts.
+// font (measured again when that font changes), so a font set at start-up
+// counts.
 double WidthScale();
 
 // A width the program gives for the original font, in our pixels.

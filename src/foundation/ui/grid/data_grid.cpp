@@ -1063,6 +1063,10 @@ bool DataGrid::handleMousePress(QMouseEvent *event, QTableView *view)
 
 void DataGrid::saveColumnState()
 {
+    // A closed list has no columns: the state it had before closing is
+    // kept for the list opened next.
+    if (m_model->columnCount() == 0)
+        return;
     m_savedColumns.clear();
     for (const GridColumn &c : gridLayout().columns)
         m_savedColumns.append({c.fieldName, c.width, c.visible});
@@ -1079,7 +1083,8 @@ void DataGrid::restoreColumnState()
         setColumnWidth(state.field, state.width);
         m_header->setSectionHidden(column, !state.visible);
     }
-    m_savedColumns.clear();
+    if (m_model->columnCount() > 0)
+        m_savedColumns.clear();
     for (int column = 0; column < m_model->columnCount(); ++column) {
         if (!m_seenFields.contains(m_model->fieldName(column)))
             applySpecTo(column);
