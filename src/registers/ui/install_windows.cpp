@@ -7,6 +7,7 @@
 #include "registers/rate_worker.h"
 #include "registers/ui/fiscal_printer_window.h"
 #include "registers/ui/letter_lists.h"
+#include "registers/ui/register_list_window.h"
 #include "registers/ui/template_lists.h"
 #include "registers/ui/vat_rates_window.h"
 
@@ -31,6 +32,7 @@ void installWindows()
     setOpener<MainWindowActionOpener>(u"Action6"_s, [](TOKNOF &) { KALMOF33().exec(); });
     setOpener<MainWindowActionOpener>(u"Action19"_s, [](TOKNOF &) { ShowCompanyLetterList(); });
     setOpener<MainWindowActionOpener>(u"Action20"_s, [](TOKNOF &) { ShowInternalOrderList(); });
+    setOpener<MainWindowActionOpener>(u"ActSlo8"_s, [](TOKNOF &) { KALMOF2().exec(); });
 }
 
 } // namespace tmr::registers
