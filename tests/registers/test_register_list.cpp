@@ -351,6 +351,21 @@ private slots:
         QVERIFY(!card.ENazwa->text().isEmpty());
         card.hide();
 
+        // View mode: nothing to save, blocks shown but locked until "Edytuj".
+        openProduction(u"DZG"_s, id, 1);
+        QVERIFY(!card.GBloki->isHidden());
+        QVERIFY(card.CBloki[6]->isChecked());
+        QVERIFY(!card.GBloki->isEnabled());
+        QVERIFY(!card.actionZapisz()->isEnabled());
+        QVERIFY(card.actionEdytuj()->isEnabled());
+        card.Edytuj();
+        QVERIFY(card.GBloki->isEnabled());
+        QVERIFY(!card.CRodzaj->isEnabled());
+        card.CBloki[1]->click(); // "kontrahent"
+        QCOMPARE(card.QS->integer(u"REJ_PAR5"_s), 67);
+        card.Anuluj();
+        QCOMPARE(field(id, u"REJ_PAR5"_s).toInt(), 65);
+
         // No current company: the company is asked for until one is picked.
         wSYSTEM.set(9, u"0"_s);
         openProduction({}, 0, 2);

@@ -283,9 +283,6 @@ void TKALMOF31::UstawKontrolki()
     } catch (...) {
         reportCurrentException();
     }
-    actionZapisz()->setEnabled(TRYB == 2);
-    actionEdytuj()->setEnabled(TRYB != 2);
-    GBloki->setEnabled(TRYB == 2);
     CRodzaj->setEnabled(REJ_OZN.trimmed().isEmpty());
 
     const QString kindText = CRodzaj->currentIndex() >= 0 ? CRodzaj->currentText() : QString();
