@@ -9,6 +9,7 @@
 #include "foundation/grid/record_buffer.h"
 #include "foundation/records/records.h"
 #include "foundation/ui/grid/data_grid.h"
+#include "foundation/ui/grid/grid_header_view.h"
 #include "foundation/ui/shell/main_window.h"
 #include "foundation/ui/shell/openers.h"
 #include "registers/register_list.h"
@@ -165,6 +166,7 @@ private slots:
 
         TKALMOF2 &list = showList();
         QCOMPARE(list.Panel2->text(), u"Ilość : 7"_s);
+        QVERIFY(list.DS->header()->height() >= 2 * list.DS->header()->lineHeight());
         QVERIFY(!list.ActPrzenies->isVisible());
         QVERIFY(list.TREJ_SYMBOL.isEmpty());
         for (const Case &c : cases) {

@@ -5,6 +5,7 @@
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/grid/data_grid.h"
+#include "foundation/ui/grid/grid_header_view.h"
 #include "platform/messages.h"
 #include "registers/register_list.h"
 #include "registers/ui/production_register_card_window.h"
@@ -67,6 +68,8 @@ TKALMOF2::TKALMOF2(QWidget *parent)
     DS->setObjectName(u"DS"_s);
     DS->setReadOnly(true);
     DS->setMultiSelect(false);
+    // Titles two lines high.
+    DS->header()->setMinimumHeight(2 * DS->header()->lineHeight());
     m_navigator = std::make_unique<DataGridNavigator>(DS);
 
     auto *status = new QStatusBar(this);
