@@ -11,6 +11,7 @@
 #include "registers/ui/journal_entry_window.h"
 #include "registers/ui/letter_lists.h"
 #include "registers/ui/messenger.h"
+#include "registers/ui/register_list_window.h"
 #include "registers/ui/template_lists.h"
 #include "registers/ui/vat_rates_window.h"
 
@@ -38,6 +39,7 @@ void installWindows()
     setOpener(JournalEntryOpener, std::function<int(int, int, int)>(ShowJournalEntry));
     setOpener(MessengerHook, std::function<void(TOKNOF &, int)>(KOMUNIKATOR));
     installCompanyWindows();
+    setOpener<MainWindowActionOpener>(u"ActSlo8"_s, [](TOKNOF &) { KALMOF2().exec(); });
 }
 
 } // namespace tmr::registers

@@ -7,8 +7,8 @@ namespace tmr::registers {
 // "Waluty" (ActSlo11) and "Kursy" (ActSlo12), the company catalogue
 // ("Zmiana Firmy") and "Dane o Firmie" (Action21), the start of the
 // background exchange-rate download at the main window's first showing,
-// the incoming-correspondence journal entry (JournalEntryOpener) and the
-// messenger (MessengerHook).
+// the incoming-correspondence journal entry (JournalEntryOpener), the
+// messenger (MessengerHook) and "Rejestry dokumentów" (ActSlo8).
 void installWindows();
 
 } // namespace tmr::registers
