@@ -7,6 +7,7 @@
 #include "registers/rate_worker.h"
 #include "registers/ui/fiscal_printer_window.h"
 #include "registers/ui/journal_entry_opener.h"
+#include "registers/ui/contact_entry_window.h"
 #include "registers/ui/journal_entry_window.h"
 #include "registers/ui/letter_lists.h"
 #include "registers/ui/messenger.h"
@@ -36,6 +37,7 @@ void installWindows()
     setOpener<MainWindowActionOpener>(u"Action20"_s, [](TOKNOF &) { ShowInternalOrderList(); });
     setOpener(JournalEntryOpener, std::function<int(int, int, int)>(ShowJournalEntry));
     setOpener(MessengerHook, std::function<void(TOKNOF &, int)>(KOMUNIKATOR));
+    setOpener(ContactEntryOpener, std::function<int(const ContactEntryCall &)>(ShowContactEntry));
 }
 
 } // namespace tmr::registers
