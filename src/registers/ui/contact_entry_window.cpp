@@ -481,6 +481,7 @@ void TTERMINARZF1::openContactList(int contractor, const QString &account)
     ContactListQuery query = ContractorContactsQuery(contractor, account, true);
     try {
         DSKontakty->setQuery(db, query.sql, query.bindings);
+        DSKontakty->model()->setKeyField(u"KOK_ID"_s);
         DSKontakty->open(QString::fromUtf16(ContactListOrder));
         return;
     } catch (const std::exception &) {
@@ -488,6 +489,7 @@ void TTERMINARZF1::openContactList(int contractor, const QString &account)
     }
     query = ContractorContactsQuery(contractor, account, false);
     DSKontakty->setQuery(db, query.sql, query.bindings);
+    DSKontakty->model()->setKeyField(u"KOK_ID"_s);
     DSKontakty->open(QString::fromUtf16(ContactListOrder));
 }
 
