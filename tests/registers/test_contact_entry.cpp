@@ -368,6 +368,60 @@ private slots:
         QCOMPARE(db::toDateTime(contactValue(id, u"KOK_DATA_ZMI"_s)), m_serverNow);
     }
 
+    void tripLinkWithoutItsLibrary()
+    {
+        const int trip = insertRow(db(), u"hglowka"_s,
+                                   {{u"GLO_OZN"_s, u"DEL"_s}, {u"GLO_SYMBOL"_s, u"DEL 1/2025"_s}, {u"GLO_REJESTR"_s, 5}})
+                             .toInt();
+        const int id = addContact({{u"KOK_PLAN"_s, trip}});
+        TTERMINARZF1 &w = open(id, 2);
+        QCOMPARE(w.EDelegacja->text(), u"DEL 1/2025"_s);
+        {
+            test::ScriptedMessages messages;
+            messages.expectWarning(u"Błąd ładowania biblioteki ORB_DELEGACJE.dll, funkcja DELEGACJA"_s);
+            w.BDelegacja->click();
+            QCOMPARE(messages.pending(), 0);
+        }
+        QCOMPARE(wPARAM.get(0), QString::number(trip));
+        QCOMPARE(wPARAM.get(12), u"5"_s);
+        w.BDelegacjaKasuj->click();
+        QCOMPARE(w.QS->integer(u"KOK_PLAN"_s), 0);
+        QVERIFY(w.EDelegacja->text().isEmpty());
+        {
+            test::ScriptedMessages messages;
+            messages.expectWarning(u"Błąd ładowania biblioteki ORB_DELEGACJE.dll, funkcja WYBOR_DELEGACJI"_s);
+            w.BDelegacja->click();
+        }
+        QCOMPARE(w.QS->integer(u"KOK_PLAN"_s), 0);
+    }
+
+    void modesAndTheReadOnlyUser()
+    {
+        const int contractor = addContractor({{u"KON_SKROT"_s, u"BUDMAT"_s}});
+        const int id = addContact({{u"KOK_KON_ID"_s, contractor}});
+        const struct
+        {
+            int mode;
+            QString access;
+            bool editable;
+        } cases[] = {{1, u"4"_s, false}, {2, u"4"_s, true}, {2, u"1"_s, false}};
+        for (const auto &c : cases) {
+            wSYSTEM.set(0, c.access);
+            TTERMINARZF1 &w = open(id, c.mode);
+            QCOMPARE(!w.EData->isReadOnly(), c.editable);
+            QCOMPARE(w.EOsoba->isEnabled(), c.editable);
+            QCOMPARE(w.BKontrahent->isEnabled(), c.editable);
+            QCOMPARE(w.AKNowy->isEnabled(), c.editable);
+            QCOMPARE(w.AKKasuj->isEnabled(), c.editable);
+            // Never restricted.
+            QVERIFY(w.BPrzypomnijKasuj->isEnabled());
+            QVERIFY(w.AKPodglad->isEnabled());
+            QVERIFY(w.BDokumenty->isEnabled());
+            QVERIFY(w.BZalaczniki->isEnabled());
+            QVERIFY(w.actionZapisz()->isEnabled());
+        }
+    }
+
     void documentsOpenForTheContractor()
     {
         const int contractor = addContractor({{u"KON_SKROT"_s, u"BUDMAT"_s}, {u"KON_KONTO"_s, u"K001"_s}});

@@ -450,13 +450,15 @@ void TTERMINARZF1::showContractor(bool takeOver)
     Zakladki->setTabVisible(Zakladki->indexOf(TabKontakty), has);
     BOpisKontrahenta->setVisible(has);
     BDokumenty->setVisible(has);
+    // The trip's symbol shows with or without a contractor.
+    const QSqlDatabase db = dataModule().POLACZENIE();
+    EDelegacja->setText(hasEntry() ? TripSymbol(db, QS->integer(u"KOK_PLAN"_s)) : QString());
     if (!has) {
         DSKontakty->model()->close();
         for (QLineEdit *e : {ESkrot, ENazwa1, ENazwa2, EUlica, EKod, EPoczta})
             e->clear();
         return;
     }
-    const QSqlDatabase db = dataModule().POLACZENIE();
     const ContactContractor c = ReadContactContractor(db, contractor).value_or(ContactContractor());
     ESkrot->setText(c.shortName);
     ENazwa1->setText(c.name1);
@@ -469,7 +471,6 @@ void TTERMINARZF1::showContractor(bool takeOver)
         QS->setValue(u"KOK_OSOBA"_s, c.person);
         QS->setValue(u"KOK_TEL"_s, c.telephone);
     }
-    EDelegacja->setText(TripSymbol(db, QS->integer(u"KOK_PLAN"_s)));
     openContactList(contractor, c.account);
     if (m_contractorPicked)
         Slowniki(true);
