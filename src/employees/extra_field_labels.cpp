@@ -64,17 +64,24 @@ void appendDateGroup(const QSqlDatabase &db, const QString &code, QList<ExtraLab
 
 } // namespace
 
+std::optional<QList<ExtraLabel>> ExtraFieldEntryLabels(const QSqlDatabase &db, const QString &code)
+{
+    const std::optional<Entry> entry = dictionaryEntry(db, 110, code, ExtraFieldCount);
+    if (!entry)
+        return std::nullopt;
+    QList<ExtraLabel> labels;
+    for (int i = 0; i < ExtraFieldCount; ++i)
+        labels.append(titled(entry->parameters.at(i)));
+    return labels;
+}
+
 QList<ExtraLabel> ExtraFieldLabels(const QSqlDatabase &db)
 {
-    const std::optional<Entry> entry = dictionaryEntry(db, 110, u"O"_s, ExtraFieldCount);
+    if (std::optional<QList<ExtraLabel>> labels = ExtraFieldEntryLabels(db, u"O"_s))
+        return *labels;
     QList<ExtraLabel> labels;
-    for (int i = 0; i < ExtraFieldCount; ++i) {
-        if (entry) {
-            labels.append(titled(entry->parameters.at(i)));
-        } else {
-            labels.append({u"Dodatkowy opis "_s + QString::number(i + 1) + u" :"_s, true, false});
-        }
-    }
+    for (int i = 0; i < ExtraFieldCount; ++i)
+        labels.append({u"Dodatkowy opis "_s + QString::number(i + 1) + u" :"_s, true, false});
     return labels;
 }
 

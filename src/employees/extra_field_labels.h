@@ -16,6 +16,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <optional>
+
 namespace tmr::employees {
 
 // How one extra field or date is presented.
@@ -31,6 +33,10 @@ inline constexpr int ExtraDateCount = 20;
 
 // The six extra fields, KON_NAZ1 first. Throws DbError.
 QList<ExtraLabel> ExtraFieldLabels(const QSqlDatabase &db);
+// The six labels of another catalogue's kind-110 entry (code "KOK": the
+// contacts), parameter 1 first, each visible only when titled; nullopt
+// when the entry is missing. Throws DbError.
+std::optional<QList<ExtraLabel>> ExtraFieldEntryLabels(const QSqlDatabase &db, const QString &code);
 // The twenty extra dates, KON_DATA1 first. Throws DbError.
 QList<ExtraLabel> ExtraDateLabels(const QSqlDatabase &db);
 

@@ -399,6 +399,39 @@ TableDef postingSchemesTable()
     return t;
 }
 
+// Contacts and appointments (registers/contacts.h): one row a contact with
+// a contractor, or an appointment without one, owned by a user. KOK_CZAS
+// keeps the text typed beside the date ("10:30", "1 h"), so it is a short
+// text. Indexed for the calendar (date, owner), the reminders and the
+// contractor's contacts.
+TableDef contactsTable()
+{
+    TableDef t(u"hkontrahk"_s);
+    t.identity(u"KOK_ID"_s)
+        .integer(u"KOK_KON_ID"_s)
+        .dateTime(u"KOK_DATA"_s)
+        .varchar(u"KOK_CZAS"_s, 20)
+        .varchar(u"KOK_SPRAWA"_s, 50)
+        .varchar(u"KOK_STATUS"_s, 50)
+        .varchar(u"KOK_PRZEDSTAW"_s, nickWidth)
+        .varchar(u"KOK_OSOBA"_s, 100)
+        .varchar(u"KOK_TEL"_s, 50)
+        .memo(u"KOK_OPIS"_s)
+        .dateTime(u"KOK_PRZYPOMINACZ"_s)
+        .integer(u"KOK_PLAN"_s);
+    for (int i = 1; i <= 6; ++i)
+        t.varchar(numbered(u"KOK_NAZ"_s, i), 100);
+    t.dateTime(u"KOK_DATA_WYS"_s)
+        .varchar(u"KOK_NICK_WYS"_s, nickWidth)
+        .dateTime(u"KOK_DATA_ZMI"_s)
+        .varchar(u"KOK_NICK_ZMI"_s, nickWidth);
+    t.index({u"KOK_DATA"_s});
+    t.index({u"KOK_PRZYPOMINACZ"_s});
+    t.index({u"KOK_KON_ID"_s});
+    t.index({u"KOK_PRZEDSTAW"_s, u"KOK_DATA"_s});
+    return t;
+}
+
 } // namespace
 
 void registerSchema()
@@ -419,6 +452,7 @@ void registerSchema()
     c.declare(followUpDocumentsTable());
     c.declare(registerColumnsTable());
     c.declare(postingSchemesTable());
+    c.declare(contactsTable());
 }
 
 } // namespace tmr::registers

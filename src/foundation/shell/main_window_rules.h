@@ -36,6 +36,8 @@ inline constexpr char16_t ImportExport[] = u"EKSPIMP";
 inline constexpr char16_t Scanner[] = u"SKANER";
 // Printing of company letters and internal orders.
 inline constexpr char16_t Invoicing[] = u"FAKTURY";
+// Business trips (the trip linked to a contact).
+inline constexpr char16_t BusinessTrips[] = u"DELEGACJE";
 } // namespace SuiteLibrary
 
 // The exports of those libraries the main window calls, by role.
@@ -71,6 +73,12 @@ inline constexpr char16_t ContractorChoice[] = u"WYBOR";
 inline constexpr char16_t RecipientSheet[] = u"ADRESAT";
 // The purchases library's internal-order card.
 inline constexpr char16_t InternalOrderCard[] = u"KALMO4_ZZ";
+// The contractor library's contractor card (slot 0 the KON_ID, 1 "1").
+inline constexpr char16_t ContractorCard[] = u"KARTA";
+// The business-trip library: a trip shown (slot 0 its GLO_ID, 12 its
+// register), and a trip picked or created (returns its GLO_ID, 0 none).
+inline constexpr char16_t TripOpen[] = u"DELEGACJA";
+inline constexpr char16_t TripChoice[] = u"WYBOR_DELEGACJI";
 } // namespace SuiteExport
 
 // The start export of the tax-audit-file library (the hidden action JPK).

@@ -8,6 +8,7 @@
 #include "registers/rate_worker.h"
 #include "registers/ui/fiscal_printer_window.h"
 #include "registers/ui/journal_entry_opener.h"
+#include "registers/ui/contact_entry_window.h"
 #include "registers/ui/journal_entry_window.h"
 #include "registers/ui/letter_lists.h"
 #include "registers/ui/messenger.h"
@@ -40,6 +41,7 @@ void installWindows()
     setOpener(MessengerHook, std::function<void(TOKNOF &, int)>(KOMUNIKATOR));
     installCompanyWindows();
     setOpener<MainWindowActionOpener>(u"ActSlo8"_s, [](TOKNOF &) { KALMOF2().exec(); });
+    setOpener(ContactEntryOpener, std::function<int(const ContactEntryCall &)>(ShowContactEntry));
 }
 
 } // namespace tmr::registers
