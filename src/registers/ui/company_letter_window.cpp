@@ -2,6 +2,7 @@
 
 #include "db/query.h"
 #include "dictionaries/ui/dictionary_window.h"
+#include "foundation/ui/dialogs/form_widgets.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/default_null_fields.h"
 #include "foundation/data/query_errors.h"
@@ -56,15 +57,6 @@ public:
     }
 };
 
-QLineEdit *edit(QWidget *parent, const QString &name, int tag)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(name);
-    if (tag)
-        setRightsTag(e, tag);
-    return e;
-}
-
 QToolButton *dotsButton(QWidget *parent, const QString &name, int tag)
 {
     auto *b = new QToolButton(parent);
@@ -86,17 +78,6 @@ QSpinBox *arrows(QWidget *parent, const QString &name)
     return s;
 }
 
-QWidget *row(QWidget *parent, std::initializer_list<QWidget *> widgets)
-{
-    auto *box = new QWidget(parent);
-    auto *layout = new QHBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    for (QWidget *w : widgets)
-        layout->addWidget(w);
-    layout->addStretch();
-    return box;
-}
-
 } // namespace
 
 TKALMOF30::TKALMOF30(QWidget *parent)
@@ -116,14 +97,14 @@ TKALMOF30::TKALMOF30(QWidget *parent)
     BNumer = new QPushButton(u"Numer :"_s, page);
     BNumer->setObjectName(u"BNumer"_s);
     setRightsTag(BNumer, 12);
-    ENumer = edit(page, u"ENumer"_s, 2);
-    ERok = edit(page, u"ERok"_s, 2);
+    ENumer = NamedLineEdit(page, u"ENumer"_s, 2);
+    ERok = NamedLineEdit(page, u"ERok"_s, 2);
     URok = arrows(page, u"URok"_s);
-    EMc = edit(page, u"EMc"_s, 0);
+    EMc = NamedLineEdit(page, u"EMc"_s, 0);
     UMc = arrows(page, u"UMc"_s);
-    EDataWys = edit(page, u"EDataWys"_s, 2);
-    EDataDok = edit(page, u"EDataDok"_s, 2);
-    ETermin = edit(page, u"ETermin"_s, 2);
+    EDataWys = NamedLineEdit(page, u"EDataWys"_s, 2);
+    EDataDok = NamedLineEdit(page, u"EDataDok"_s, 2);
+    ETermin = NamedLineEdit(page, u"ETermin"_s, 2);
     BDataWys = dotsButton(page, u"BDataWys"_s, 12);
     BDataDok = dotsButton(page, u"BDataDok"_s, 12);
     BTermin = dotsButton(page, u"BTermin"_s, 12);
@@ -135,20 +116,20 @@ TKALMOF30::TKALMOF30(QWidget *parent)
     BSymbol = new QPushButton(u"Ustal symbol dokumentu"_s, page);
     BSymbol->setObjectName(u"BSymbol"_s);
     setRightsTag(BSymbol, 12);
-    ESymbol = edit(page, u"ESymbol"_s, 0);
+    ESymbol = NamedLineEdit(page, u"ESymbol"_s, 0);
     ESymbol->setReadOnly(true);
-    ETemat = edit(page, u"ETemat"_s, 2);
-    EPodpisKod = edit(page, u"EPodpisKod"_s, 2);
-    EPodpis = edit(page, u"EPodpis"_s, 2);
+    ETemat = NamedLineEdit(page, u"ETemat"_s, 2);
+    EPodpisKod = NamedLineEdit(page, u"EPodpisKod"_s, 2);
+    EPodpis = NamedLineEdit(page, u"EPodpis"_s, 2);
     BPodpis = dotsButton(page, u"BPodpis"_s, 12);
-    ENabywca = edit(page, u"ENabywca"_s, 2);
-    ENip = edit(page, u"ENip"_s, 2);
+    ENabywca = NamedLineEdit(page, u"ENabywca"_s, 2);
+    ENip = NamedLineEdit(page, u"ENip"_s, 2);
     BKontrahent = dotsButton(page, u"BKontrahent"_s, 12);
-    ENazwa1 = edit(page, u"ENazwa1"_s, 2);
-    ENazwa2 = edit(page, u"ENazwa2"_s, 2);
-    EUlica = edit(page, u"EUlica"_s, 2);
-    EKod = edit(page, u"EKod"_s, 2);
-    EPoczta = edit(page, u"EPoczta"_s, 2);
+    ENazwa1 = NamedLineEdit(page, u"ENazwa1"_s, 2);
+    ENazwa2 = NamedLineEdit(page, u"ENazwa2"_s, 2);
+    EUlica = NamedLineEdit(page, u"EUlica"_s, 2);
+    EKod = NamedLineEdit(page, u"EKod"_s, 2);
+    EPoczta = NamedLineEdit(page, u"EPoczta"_s, 2);
     EKraj = new QComboBox(page);
     EKraj->setObjectName(u"EKraj"_s);
     setRightsTag(EKraj, 12);
@@ -157,34 +138,34 @@ TKALMOF30::TKALMOF30(QWidget *parent)
     EOsoba->setObjectName(u"EOsoba"_s);
     EOsoba->setEditable(true);
     setRightsTag(EOsoba, 12);
-    ETelefon = edit(page, u"ETelefon"_s, 1);
-    EEmail = edit(page, u"EEmail"_s, 1);
+    ETelefon = NamedLineEdit(page, u"ETelefon"_s, 1);
+    EEmail = NamedLineEdit(page, u"EEmail"_s, 1);
 
     const auto label = [page](const QString &text) { return new QLabel(text, page); };
     int r = 0;
     grid->addWidget(BNumer, r, 0);
-    grid->addWidget(row(page, {ENumer, BSymbol, ESymbol}), r, 1);
+    grid->addWidget(WidgetRow(page, {ENumer, BSymbol, ESymbol}), r, 1);
     grid->addWidget(label(u"NABYWCA :"_s), r, 2);
-    grid->addWidget(row(page, {ENabywca, BKontrahent, label(u"NIP :"_s), ENip}), r++, 3);
+    grid->addWidget(WidgetRow(page, {ENabywca, BKontrahent, label(u"NIP :"_s), ENip}), r++, 3);
     grid->addWidget(label(u"Rok :"_s), r, 0);
-    grid->addWidget(row(page, {ERok, URok, label(u"Miesiąc :"_s), EMc, UMc}), r, 1);
+    grid->addWidget(WidgetRow(page, {ERok, URok, label(u"Miesiąc :"_s), EMc, UMc}), r, 1);
     grid->addWidget(label(u"Nazwa :"_s), r, 2);
     grid->addWidget(ENazwa1, r++, 3);
     grid->addWidget(label(u"Data wystawienia :"_s), r, 0);
-    grid->addWidget(row(page, {EDataWys, BDataWys}), r, 1);
+    grid->addWidget(WidgetRow(page, {EDataWys, BDataWys}), r, 1);
     grid->addWidget(ENazwa2, r++, 3);
     grid->addWidget(label(u"Data dokumentu :"_s), r, 0);
-    grid->addWidget(row(page, {EDataDok, BDataDok}), r, 1);
+    grid->addWidget(WidgetRow(page, {EDataDok, BDataDok}), r, 1);
     grid->addWidget(label(u"Ulica :"_s), r, 2);
     grid->addWidget(EUlica, r++, 3);
     grid->addWidget(label(u"Termin :"_s), r, 0);
-    grid->addWidget(row(page, {ETermin, BTermin}), r, 1);
+    grid->addWidget(WidgetRow(page, {ETermin, BTermin}), r, 1);
     grid->addWidget(label(u"Kod :"_s), r, 2);
-    grid->addWidget(row(page, {EKod, label(u"Poczta :"_s), EPoczta}), r++, 3);
+    grid->addWidget(WidgetRow(page, {EKod, label(u"Poczta :"_s), EPoczta}), r++, 3);
     grid->addWidget(label(u"Stan :"_s), r, 0);
     grid->addWidget(EStan, r, 1);
     grid->addWidget(label(u"Kraj :"_s), r, 2);
-    grid->addWidget(row(page, {EKraj, BKraj}), r++, 3);
+    grid->addWidget(WidgetRow(page, {EKraj, BKraj}), r++, 3);
     grid->addWidget(label(u"Sprawa :"_s), r, 0);
     grid->addWidget(ESprawa, r, 1);
     grid->addWidget(label(u"Osoba :"_s), r, 2);
@@ -194,7 +175,7 @@ TKALMOF30::TKALMOF30(QWidget *parent)
     grid->addWidget(label(u"Telefon :"_s), r, 2);
     grid->addWidget(ETelefon, r++, 3);
     grid->addWidget(label(u"Podpis :"_s), r, 0);
-    grid->addWidget(row(page, {EPodpisKod, EPodpis, BPodpis}), r, 1);
+    grid->addWidget(WidgetRow(page, {EPodpisKod, EPodpis, BPodpis}), r, 1);
     grid->addWidget(label(u"Email :"_s), r, 2);
     grid->addWidget(EEmail, r++, 3);
 
@@ -211,10 +192,10 @@ TKALMOF30::TKALMOF30(QWidget *parent)
     fontRow->addWidget(new QLabel(u"Czcionka:"_s, this));
     fontRow->addWidget(Toolbar, 1);
 
-    EDataZmi = edit(this, u"EDataZmi"_s, 0);
-    ENickZmi = edit(this, u"ENickZmi"_s, 0);
-    EDataZatw = edit(this, u"EDataZatw"_s, 0);
-    ENickZatw = edit(this, u"ENickZatw"_s, 0);
+    EDataZmi = NamedLineEdit(this, u"EDataZmi"_s, 0);
+    ENickZmi = NamedLineEdit(this, u"ENickZmi"_s, 0);
+    EDataZatw = NamedLineEdit(this, u"EDataZatw"_s, 0);
+    ENickZatw = NamedLineEdit(this, u"ENickZatw"_s, 0);
     for (QLineEdit *stamp : {EDataZmi, ENickZmi, EDataZatw, ENickZatw})
         stamp->setReadOnly(true);
     BDrukuj = new QPushButton(u"Drukuj"_s, this);

@@ -3,6 +3,7 @@
 #include "dictionaries/ui/dictionary_window.h"
 #include "dictionaries/ui/extra_field_labels_window.h"
 #include "employees/extra_field_labels.h"
+#include "foundation/ui/dialogs/form_widgets.h"
 #include "foundation/attachments/object_kinds.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/rights.h"
@@ -52,22 +53,6 @@ QString ownNick()
     return wSYSTEM.get(nickSlot);
 }
 
-QLineEdit *edit(QWidget *parent, const QString &name, int tag)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(name);
-    if (tag)
-        setRightsTag(e, tag);
-    return e;
-}
-
-QLineEdit *shownOnly(QWidget *parent, const QString &name)
-{
-    QLineEdit *e = edit(parent, name, 0);
-    e->setReadOnly(true);
-    return e;
-}
-
 QToolButton *toolButton(QWidget *parent, const QString &name, const QString &text, int tag)
 {
     auto *b = new QToolButton(parent);
@@ -86,17 +71,6 @@ QComboBox *combo(QWidget *parent, const QString &name)
     c->setInsertPolicy(QComboBox::NoInsert);
     setRightsTag(c, 1);
     return c;
-}
-
-QWidget *row(QWidget *parent, std::initializer_list<QWidget *> widgets)
-{
-    auto *box = new QWidget(parent);
-    auto *layout = new QHBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    for (QWidget *w : widgets)
-        layout->addWidget(w);
-    layout->addStretch();
-    return box;
 }
 
 GridColumnSpec column(const QString &field, const QString &caption, int width, bool visible = true)
@@ -145,34 +119,34 @@ TTERMINARZF1::TTERMINARZF1(QWidget *parent)
     // ---- "Opis"
     TabOpis = new QWidget(Zakladki);
     TabOpis->setObjectName(u"TabOpis"_s);
-    EData = edit(TabOpis, u"EData"_s, 1);
+    EData = NamedLineEdit(TabOpis, u"EData"_s, 1);
     BData = toolButton(TabOpis, u"BData"_s, u"..."_s, 11);
     BTeraz = toolButton(TabOpis, u"BTeraz"_s, u"Teraz"_s, 11);
-    ECzas = edit(TabOpis, u"ECzas"_s, 1);
+    ECzas = NamedLineEdit(TabOpis, u"ECzas"_s, 1);
     ESprawa = combo(TabOpis, u"ESprawa"_s);
     BSprawa = toolButton(TabOpis, u"BSprawa"_s, u"..."_s, 11);
     EStatus = combo(TabOpis, u"EStatus"_s);
     BStatus = toolButton(TabOpis, u"BStatus"_s, u"..."_s, 11);
     EWlasciciel = combo(TabOpis, u"EWlasciciel"_s);
-    EPrzypomnij = edit(TabOpis, u"EPrzypomnij"_s, 1);
+    EPrzypomnij = NamedLineEdit(TabOpis, u"EPrzypomnij"_s, 1);
     BPrzypomnij = toolButton(TabOpis, u"BPrzypomnij"_s, u"..."_s, 11);
     BPrzypomnijKasuj = new QPushButton(u"Kasuj"_s, TabOpis);
     BPrzypomnijKasuj->setObjectName(u"BPrzypomnijKasuj"_s);
-    EDelegacja = shownOnly(TabOpis, u"EDelegacja"_s);
+    EDelegacja = ShownOnlyLineEdit(TabOpis, u"EDelegacja"_s);
     BDelegacja = toolButton(TabOpis, u"BDelegacja"_s, u"..."_s, 11);
     BDelegacjaKasuj = toolButton(TabOpis, u"BDelegacjaKasuj"_s, u"X"_s, 11);
     BNowy = new QPushButton(u"Nowy"_s, TabOpis);
     BNowy->setObjectName(u"BNowy"_s);
     setRightsTag(BNowy, 11);
-    ESkrot = shownOnly(TabOpis, u"ESkrot"_s);
+    ESkrot = ShownOnlyLineEdit(TabOpis, u"ESkrot"_s);
     BKontrahent = toolButton(TabOpis, u"BKontrahent"_s, u"..."_s, 11);
-    ENazwa1 = shownOnly(TabOpis, u"ENazwa1"_s);
-    ENazwa2 = shownOnly(TabOpis, u"ENazwa2"_s);
-    EUlica = shownOnly(TabOpis, u"EUlica"_s);
-    EKod = shownOnly(TabOpis, u"EKod"_s);
-    EPoczta = shownOnly(TabOpis, u"EPoczta"_s);
+    ENazwa1 = ShownOnlyLineEdit(TabOpis, u"ENazwa1"_s);
+    ENazwa2 = ShownOnlyLineEdit(TabOpis, u"ENazwa2"_s);
+    EUlica = ShownOnlyLineEdit(TabOpis, u"EUlica"_s);
+    EKod = ShownOnlyLineEdit(TabOpis, u"EKod"_s);
+    EPoczta = ShownOnlyLineEdit(TabOpis, u"EPoczta"_s);
     EOsoba = combo(TabOpis, u"EOsoba"_s);
-    ETelefon = edit(TabOpis, u"ETelefon"_s, 1);
+    ETelefon = NamedLineEdit(TabOpis, u"ETelefon"_s, 1);
     EOpis = new QPlainTextEdit(TabOpis);
     EOpis->setObjectName(u"EOpis"_s);
     setRightsTag(EOpis, 1);
@@ -180,31 +154,31 @@ TTERMINARZF1::TTERMINARZF1(QWidget *parent)
     auto *left = new QGridLayout;
     int r = 0;
     left->addWidget(label(TabOpis, u"Data :"_s), r, 0);
-    left->addWidget(row(TabOpis, {EData, BData, BTeraz}), r++, 1);
+    left->addWidget(WidgetRow(TabOpis, {EData, BData, BTeraz}), r++, 1);
     left->addWidget(label(TabOpis, u"Czas :"_s), r, 0);
     left->addWidget(ECzas, r++, 1);
     left->addWidget(label(TabOpis, u"Sprawa :"_s), r, 0);
-    left->addWidget(row(TabOpis, {ESprawa, BSprawa}), r++, 1);
+    left->addWidget(WidgetRow(TabOpis, {ESprawa, BSprawa}), r++, 1);
     left->addWidget(label(TabOpis, u"Status :"_s), r, 0);
-    left->addWidget(row(TabOpis, {EStatus, BStatus}), r++, 1);
+    left->addWidget(WidgetRow(TabOpis, {EStatus, BStatus}), r++, 1);
     left->addWidget(label(TabOpis, u"Właściciel :"_s), r, 0);
     left->addWidget(EWlasciciel, r++, 1);
     left->addWidget(label(TabOpis, u"Przypomnij :"_s), r, 0);
-    left->addWidget(row(TabOpis, {EPrzypomnij, BPrzypomnij, BPrzypomnijKasuj}), r++, 1);
+    left->addWidget(WidgetRow(TabOpis, {EPrzypomnij, BPrzypomnij, BPrzypomnijKasuj}), r++, 1);
     left->addWidget(label(TabOpis, u"Delegacja :"_s), r, 0);
-    left->addWidget(row(TabOpis, {EDelegacja, BDelegacja, BDelegacjaKasuj}), r++, 1);
+    left->addWidget(WidgetRow(TabOpis, {EDelegacja, BDelegacja, BDelegacjaKasuj}), r++, 1);
     left->addWidget(BNowy, r++, 1);
     auto *right = new QGridLayout;
     r = 0;
     right->addWidget(label(TabOpis, u"Kontrahent :"_s), r, 0);
-    right->addWidget(row(TabOpis, {ESkrot, BKontrahent}), r++, 1);
+    right->addWidget(WidgetRow(TabOpis, {ESkrot, BKontrahent}), r++, 1);
     right->addWidget(label(TabOpis, u"Nazwa :"_s), r, 0);
     right->addWidget(ENazwa1, r++, 1);
     right->addWidget(ENazwa2, r++, 1);
     right->addWidget(label(TabOpis, u"Ulica :"_s), r, 0);
     right->addWidget(EUlica, r++, 1);
     right->addWidget(label(TabOpis, u"Kod :"_s), r, 0);
-    right->addWidget(row(TabOpis, {EKod, label(TabOpis, u"Poczta :"_s), EPoczta}), r++, 1);
+    right->addWidget(WidgetRow(TabOpis, {EKod, label(TabOpis, u"Poczta :"_s), EPoczta}), r++, 1);
     right->addWidget(label(TabOpis, u"Osoba :"_s), r, 0);
     right->addWidget(EOsoba, r++, 1);
     right->addWidget(label(TabOpis, u"Telefon :"_s), r, 0);
@@ -226,7 +200,7 @@ TTERMINARZF1::TTERMINARZF1(QWidget *parent)
         const QString n = QString::number(i + 1);
         ED[i] = label(TabDodatkowy, u"Dodatkowy opis "_s + n + u" :"_s);
         ED[i]->setObjectName(u"ED"_s + n);
-        EP[i] = edit(TabDodatkowy, u"EP"_s + n, 1);
+        EP[i] = NamedLineEdit(TabDodatkowy, u"EP"_s + n, 1);
         ED[i]->hide();
         EP[i]->hide();
         extras->addWidget(ED[i], i, 0);
@@ -268,11 +242,11 @@ TTERMINARZF1::TTERMINARZF1(QWidget *parent)
     top->addWidget(BOpisKontrahenta);
     top->addWidget(BDokumenty);
 
-    QLineEdit *dataZmi = shownOnly(this, u"EDataZmi"_s);
-    QLineEdit *nickZmi = shownOnly(this, u"ENickZmi"_s);
-    QLineEdit *dataWys = shownOnly(this, u"EDataWys"_s);
-    QLineEdit *nickWys = shownOnly(this, u"ENickWys"_s);
-    QLineEdit *id = shownOnly(this, u"EId"_s);
+    QLineEdit *dataZmi = ShownOnlyLineEdit(this, u"EDataZmi"_s);
+    QLineEdit *nickZmi = ShownOnlyLineEdit(this, u"ENickZmi"_s);
+    QLineEdit *dataWys = ShownOnlyLineEdit(this, u"EDataWys"_s);
+    QLineEdit *nickWys = ShownOnlyLineEdit(this, u"ENickWys"_s);
+    QLineEdit *id = ShownOnlyLineEdit(this, u"EId"_s);
     auto *stamps = new QHBoxLayout;
     stamps->addWidget(label(this, u"Ostatnia zmiana :"_s));
     stamps->addWidget(dataZmi);

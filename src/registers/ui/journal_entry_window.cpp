@@ -1,5 +1,6 @@
 #include "registers/ui/journal_entry_window.h"
 
+#include "foundation/ui/dialogs/form_widgets.h"
 #include "foundation/attachments/object_kinds.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/query_errors.h"
@@ -49,22 +50,6 @@ constexpr int nickSlot = 2;
 constexpr int companySlot = 9;
 const char kindProperty[] = "journalKind";
 
-QLineEdit *edit(QWidget *parent, const QString &name, int tag)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(name);
-    if (tag)
-        setRightsTag(e, tag);
-    return e;
-}
-
-QLineEdit *shownOnly(QWidget *parent, const QString &name)
-{
-    QLineEdit *e = edit(parent, name, 0);
-    e->setReadOnly(true);
-    return e;
-}
-
 QToolButton *dotsButton(QWidget *parent, const QString &name)
 {
     auto *b = new QToolButton(parent);
@@ -72,17 +57,6 @@ QToolButton *dotsButton(QWidget *parent, const QString &name)
     b->setText(u"..."_s);
     setRightsTag(b, 12);
     return b;
-}
-
-QWidget *row(QWidget *parent, std::initializer_list<QWidget *> widgets)
-{
-    auto *box = new QWidget(parent);
-    auto *layout = new QHBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    for (QWidget *w : widgets)
-        layout->addWidget(w);
-    layout->addStretch();
-    return box;
 }
 
 QDateTime midnight(const QDate &day)
@@ -111,18 +85,18 @@ TKALMOF37::TKALMOF37(QWidget *parent)
     grid->setContentsMargins(0, 0, 0, 0);
     const auto label = [](QWidget *parent, const QString &text) { return new QLabel(text, parent); };
 
-    EDataRej = edit(page, u"EDataRej"_s, 2);
+    EDataRej = NamedLineEdit(page, u"EDataRej"_s, 2);
     BDataRej = dotsButton(page, u"BDataRej"_s);
-    EPozycja = edit(page, u"EPozycja"_s, 2);
-    EDataDok = edit(page, u"EDataDok"_s, 2);
+    EPozycja = NamedLineEdit(page, u"EPozycja"_s, 2);
+    EDataDok = NamedLineEdit(page, u"EDataDok"_s, 2);
     BDataDok = dotsButton(page, u"BDataDok"_s);
-    ESymbol = edit(page, u"ESymbol"_s, 2);
+    ESymbol = NamedLineEdit(page, u"ESymbol"_s, 2);
 
     auto *assignment = new QGroupBox(u"Przydział:"_s, page);
     EPrzydzial = new QComboBox(assignment);
     EPrzydzial->setObjectName(u"EPrzydzial"_s);
     setRightsTag(EPrzydzial, 12);
-    EDataPrzel = shownOnly(assignment, u"EDataPrzel"_s);
+    EDataPrzel = ShownOnlyLineEdit(assignment, u"EDataPrzel"_s);
     auto *assignmentRow = new QHBoxLayout(assignment);
     assignmentRow->addWidget(label(assignment, u"Użytkownik:"_s));
     assignmentRow->addWidget(EPrzydzial, 1);
@@ -130,8 +104,8 @@ TKALMOF37::TKALMOF37(QWidget *parent)
     assignmentRow->addWidget(EDataPrzel);
 
     auto *confirmation = new QGroupBox(u"Potwierdzenie przyjęcia:"_s, page);
-    ENickZatw = shownOnly(confirmation, u"ENickZatw"_s);
-    EDataZatw = shownOnly(confirmation, u"EDataZatw"_s);
+    ENickZatw = ShownOnlyLineEdit(confirmation, u"ENickZatw"_s);
+    EDataZatw = ShownOnlyLineEdit(confirmation, u"EDataZatw"_s);
     auto *confirmationRow = new QHBoxLayout(confirmation);
     confirmationRow->addWidget(label(confirmation, u"Użytkownik:"_s));
     confirmationRow->addWidget(ENickZatw, 1);
@@ -140,32 +114,32 @@ TKALMOF37::TKALMOF37(QWidget *parent)
     for (QLineEdit *stamp : {ENickZatw, EDataZatw})
         stamp->installEventFilter(this);
 
-    ESkrot = edit(page, u"ESkrot"_s, 2);
-    EAkronim = edit(page, u"EAkronim"_s, 2);
+    ESkrot = NamedLineEdit(page, u"ESkrot"_s, 2);
+    EAkronim = NamedLineEdit(page, u"EAkronim"_s, 2);
     BKontrahent = dotsButton(page, u"BKontrahent"_s);
     EKraj = new QComboBox(page);
     EKraj->setObjectName(u"EKraj"_s);
     setRightsTag(EKraj, 1);
-    ENip = edit(page, u"ENip"_s, 2);
-    ENazwa1 = edit(page, u"ENazwa1"_s, 2);
-    ENazwa2 = edit(page, u"ENazwa2"_s, 2);
-    EUlica = edit(page, u"EUlica"_s, 2);
-    EMiejsc = edit(page, u"EMiejsc"_s, 2);
-    EKod = edit(page, u"EKod"_s, 2);
-    EPoczta = edit(page, u"EPoczta"_s, 2);
-    EKrajAdres = edit(page, u"EKrajAdres"_s, 2);
+    ENip = NamedLineEdit(page, u"ENip"_s, 2);
+    ENazwa1 = NamedLineEdit(page, u"ENazwa1"_s, 2);
+    ENazwa2 = NamedLineEdit(page, u"ENazwa2"_s, 2);
+    EUlica = NamedLineEdit(page, u"EUlica"_s, 2);
+    EMiejsc = NamedLineEdit(page, u"EMiejsc"_s, 2);
+    EKod = NamedLineEdit(page, u"EKod"_s, 2);
+    EPoczta = NamedLineEdit(page, u"EPoczta"_s, 2);
+    EKrajAdres = NamedLineEdit(page, u"EKrajAdres"_s, 2);
 
     int r = 0;
     grid->addWidget(label(page, u"Data rejestracji:"_s), r, 0);
-    grid->addWidget(row(page, {EDataRej, BDataRej, label(page, u"Pozycja :"_s), EPozycja}), r++, 1);
+    grid->addWidget(WidgetRow(page, {EDataRej, BDataRej, label(page, u"Pozycja :"_s), EPozycja}), r++, 1);
     grid->addWidget(label(page, u"Data dokumentu:"_s), r, 0);
-    grid->addWidget(row(page, {EDataDok, BDataDok}), r++, 1);
+    grid->addWidget(WidgetRow(page, {EDataDok, BDataDok}), r++, 1);
     grid->addWidget(label(page, u"Symbol dokumentu:"_s), r, 0);
     grid->addWidget(ESymbol, r++, 1);
     grid->addWidget(assignment, r++, 0, 1, 2);
     grid->addWidget(confirmation, r++, 0, 1, 2);
     grid->addWidget(label(page, u"OD:"_s), r, 0);
-    grid->addWidget(row(page, {ESkrot, EAkronim, BKontrahent, label(page, u"Kraj :"_s), EKraj}), r++, 1);
+    grid->addWidget(WidgetRow(page, {ESkrot, EAkronim, BKontrahent, label(page, u"Kraj :"_s), EKraj}), r++, 1);
     grid->addWidget(label(page, u"NIP :"_s), r, 0);
     grid->addWidget(ENip, r++, 1);
     grid->addWidget(label(page, u"Nazwa :"_s), r, 0);
@@ -176,16 +150,16 @@ TKALMOF37::TKALMOF37(QWidget *parent)
     grid->addWidget(label(page, u"Miejscowość :"_s), r, 0);
     grid->addWidget(EMiejsc, r++, 1);
     grid->addWidget(label(page, u"Kod :"_s), r, 0);
-    grid->addWidget(row(page, {EKod, label(page, u"Poczta :"_s), EPoczta}), r++, 1);
+    grid->addWidget(WidgetRow(page, {EKod, label(page, u"Poczta :"_s), EPoczta}), r++, 1);
     grid->addWidget(label(page, u"Kraj :"_s), r, 0);
     grid->addWidget(EKrajAdres, r++, 1);
 
     EUwagi = new QPlainTextEdit(this);
     EUwagi->setObjectName(u"EUwagi"_s);
 
-    EDataZmi = shownOnly(this, u"EDataZmi"_s);
-    ENickZmi = shownOnly(this, u"ENickZmi"_s);
-    EFirma = shownOnly(this, u"EFirma"_s);
+    EDataZmi = ShownOnlyLineEdit(this, u"EDataZmi"_s);
+    ENickZmi = ShownOnlyLineEdit(this, u"ENickZmi"_s);
+    EFirma = ShownOnlyLineEdit(this, u"EFirma"_s);
     auto *stamps = new QHBoxLayout;
     stamps->addWidget(label(this, u"Ostatnia zmiana :"_s));
     stamps->addWidget(EDataZmi);

@@ -1,6 +1,7 @@
 #include "registers/ui/register_card_window.h"
 
 #include "dictionaries/ui/dictionary_window.h"
+#include "foundation/ui/dialogs/form_widgets.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/register_settings.h"
 #include "foundation/grid/record_buffer.h"
@@ -77,17 +78,6 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &caption
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(name);
     return b;
-}
-
-QWidget *row(QWidget *parent, std::initializer_list<QWidget *> widgets)
-{
-    auto *box = new QWidget(parent);
-    auto *layout = new QHBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    for (QWidget *w : widgets)
-        layout->addWidget(w);
-    layout->addStretch();
-    return box;
 }
 
 void setItems(QComboBox *combo, const QStringList &items)
@@ -189,11 +179,11 @@ TKALMOF3::TKALMOF3(QWidget *parent)
     auto *fields = new QGridLayout;
     int r = 0;
     fields->addWidget(label(u"Lp.:"_s), r, 0);
-    fields->addWidget(row(this, {ELp}), r++, 1);
+    fields->addWidget(WidgetRow(this, {ELp}), r++, 1);
     fields->addWidget(label(u"Rodzaj :"_s), r, 0);
     fields->addWidget(CRodzaj, r++, 1);
     fields->addWidget(LStan, r, 0);
-    fields->addWidget(row(this, {BStan, BKolory}), r++, 1);
+    fields->addWidget(WidgetRow(this, {BStan, BKolory}), r++, 1);
     fields->addWidget(label(u"Nazwa :"_s), r, 0);
     fields->addWidget(ENazwa, r++, 1);
     fields->addWidget(label(u"Maska numeratora :"_s), r, 0);
@@ -207,19 +197,19 @@ TKALMOF3::TKALMOF3(QWidget *parent)
         fields->addWidget(CLista[i], r++, 1);
     }
     fields->addWidget(LWaluta, r, 0);
-    fields->addWidget(row(this, {CWaluta, BWaluta}), r++, 1);
+    fields->addWidget(WidgetRow(this, {CWaluta, BWaluta}), r++, 1);
     fields->addWidget(LBank, r, 0);
     fields->addWidget(CBank, r++, 1);
     fields->addWidget(LMiejsce, r, 0);
     fields->addWidget(EMiejsce, r++, 1);
     fields->addWidget(label(u"Firma :"_s), r, 0);
-    fields->addWidget(row(this, {EFirma, LFirmaNazwa}), r++, 1);
+    fields->addWidget(WidgetRow(this, {EFirma, LFirmaNazwa}), r++, 1);
     fields->addWidget(label(u"Symbol dokumentu ( np. księgi jakości ) :"_s), r, 0);
     fields->addWidget(ESymbol, r++, 1);
 
     auto *options = new QVBoxLayout;
     options->addWidget(CMagazyn);
-    options->addWidget(row(this, {LMagazynD, CMagazynD}));
+    options->addWidget(WidgetRow(this, {LMagazynD, CMagazynD}));
     for (QWidget *w : std::initializer_list<QWidget *>{CKPKW, CKS, CDekret, CNadrzedne, CBrutto, GRodzaj, GDomyslny,
                                                        CNiewidoczny, CBrakZmiany, BTekst, BDekret, BPochodny})
         options->addWidget(w);

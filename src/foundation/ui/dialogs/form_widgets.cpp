@@ -1,0 +1,38 @@
+#include "foundation/ui/dialogs/form_widgets.h"
+
+#include "foundation/ui/dialogs/rights_by_tag.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QWidget>
+
+namespace tmr {
+
+QLineEdit *NamedLineEdit(QWidget *parent, const QString &name, int tag)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    if (tag)
+        setRightsTag(e, tag);
+    return e;
+}
+
+QLineEdit *ShownOnlyLineEdit(QWidget *parent, const QString &name)
+{
+    QLineEdit *e = NamedLineEdit(parent, name);
+    e->setReadOnly(true);
+    return e;
+}
+
+QWidget *WidgetRow(QWidget *parent, std::initializer_list<QWidget *> widgets)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *w : widgets)
+        layout->addWidget(w);
+    layout->addStretch();
+    return box;
+}
+
+} // namespace tmr

@@ -1,0 +1,21 @@
+#pragma once
+
+// Small builders shared by the edit windows' forms.
+
+#include <initializer_list>
+
+class QLineEdit;
+class QString;
+class QWidget;
+
+namespace tmr {
+
+// A line edit named `name` (found by its name in tests and by the rights
+// walk), given the rights class `tag` unless it is 0.
+QLineEdit *NamedLineEdit(QWidget *parent, const QString &name, int tag = 0);
+// A named line edit that only shows a value (read-only, no rights class).
+QLineEdit *ShownOnlyLineEdit(QWidget *parent, const QString &name);
+// The widgets side by side, left-aligned, without margins.
+QWidget *WidgetRow(QWidget *parent, std::initializer_list<QWidget *> widgets);
+
+} // namespace tmr
