@@ -219,7 +219,8 @@ private slots:
         QVERIFY(!yearlyCard(m_nowak).pageTexts(0).contains(u"Magazynier"_s));
     }
 
-    // The month card of a year: months 1 to 12 only, by their names.
+    // The month card of a year: months 1 to 12 only (March from the
+    // fixture), by their names.
     void yearlyMonthCard()
     {
         for (const int month : {0, 1, 2, 13})
@@ -234,7 +235,7 @@ private slots:
         for (const ReportItem &item : card.pages.at(0).items)
             if (item.kind == ReportItemKind::Text && item.font.bold && item.font.pointSize == 8 && item.clip)
                 captions.append(item.text);
-        QCOMPARE(captions, (QStringList{u"Styczeń"_s, u"Luty"_s}));
+        QVERIFY2(captions == (QStringList{u"Styczeń"_s, u"Luty"_s, u"Marzec"_s}), qPrintable(captions.join(u'|')));
         const QStringList texts = card.pageTexts(0);
         for (const QString &text : {u"KARTA EWIDENCJI CZASU PRACY"_s, u"Adamski Jan"_s, u"Alfa"_s, u"2024"_s,
                                     u"Nazwisko i Imię"_s, u"Godziny nocne"_s})

@@ -4,12 +4,13 @@
 #include "time_fixture.h"
 
 #include "db/connection.h"
-#include "foundation/data/registry_settings.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/modules/module_calls.h"
 #include "foundation/records/records.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QProcess>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -26,7 +27,8 @@ class MonthCardSheetsHostTest : public QObject
 
     std::unique_ptr<test::ConnectedDatabase> m_host;
     std::unique_ptr<test::TestDatabase> m_library;
-    QTemporaryDir m_screenFolder;
+    QTemporaryDir m_folder;
+    QString m_pdf;
 
 private slots:
     void initTestCase()
@@ -54,9 +56,8 @@ private slots:
         wSYSTEM.set(8, u"KADRY"_s);
         wSYSTEM.set(45, c.toString());
         wPARAM.clear();
-        // "Mail as PDF" writes its file into the screen folder, shared with the library.
-        QVERIFY(m_screenFolder.isValid());
-        RegistrySetting(RegScreenDirectory, m_screenFolder.path());
+        QVERIFY(m_folder.isValid());
+        m_pdf = m_folder.filePath(u"karta.pdf"_s);
     }
 
     void cleanupTestCase()
@@ -84,18 +85,29 @@ private slots:
                 QMetaObject::invokeMethod(window, "accept");
             } else if (window->objectName() == u"TQRStandardPreview"_s) {
                 parentName = window->parentWidget() ? window->parentWidget()->objectName() : QString();
-                QMetaObject::invokeMethod(window, "ToolButton2Click", Qt::DirectConnection);
-                pdfWritten = true;
+                // "Save as PDF": the file dialog is answered from its own loop.
+                QTimer files;
+                files.callOnTimeout([&] {
+                    for (QWidget *w : QApplication::topLevelWidgets())
+                        if (auto *dialog = qobject_cast<QFileDialog *>(w); dialog && dialog->isVisible()) {
+                            files.stop();
+                            dialog->selectFile(m_pdf);
+                            QMetaObject::invokeMethod(dialog, "accept");
+                        }
+                });
+                files.start(20);
+                QMetaObject::invokeMethod(window, "ToolButton3Click", Qt::DirectConnection,
+                                          Q_RETURN_ARG(bool, pdfWritten));
             }
         });
         QCOMPARE(result, 0);
-        QCOMPARE(person.seen().messages, QStringList());
+        QVERIFY2(person.seen().messages.isEmpty(), qPrintable(person.seen().messages.join(u'|')));
         QCOMPARE(person.seen().windows, (QStringList{u"TTMRF4"_s, u"TQRStandardPreview"_s}));
         QCOMPARE(parentName, u"HostMain"_s);
         QVERIFY(pdfWritten);
 
         QProcess text;
-        text.start(u"pdftotext"_s, {u"-layout"_s, QDir(m_screenFolder.path()).filePath(u"Raport.pdf"_s), u"-"_s});
+        text.start(u"pdftotext"_s, {u"-layout"_s, m_pdf, u"-"_s});
         QVERIFY(text.waitForFinished(30000));
         const QString read = QString::fromUtf8(text.readAllStandardOutput());
         QVERIFY2(read.contains(u"KARTA EWIDENCJI CZASU PRACY"_s), qPrintable(read));
