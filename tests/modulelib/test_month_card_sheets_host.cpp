@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -86,11 +87,16 @@ private slots:
             } else if (window->objectName() == u"TQRStandardPreview"_s) {
                 parentName = window->parentWidget() ? window->parentWidget()->objectName() : QString();
                 // "Save as PDF": the file dialog is answered from its own loop.
+                // Answered from the dialog's own event loop, not while it is
+                // still being shown.
+                const int level = QThread::currentThread()->loopLevel();
                 QTimer files;
                 files.callOnTimeout([&] {
+                    if (QThread::currentThread()->loopLevel() <= level)
+                        return;
                     for (QWidget *w : QApplication::topLevelWidgets())
                         if (auto *dialog = qobject_cast<QFileDialog *>(w); dialog && dialog->isVisible()) {
-                            files.stop();
+                            // Again at the next tick while the dialog still shows.
                             dialog->selectFile(m_pdf);
                             QMetaObject::invokeMethod(dialog, "accept");
                         }
