@@ -8,6 +8,8 @@
 #include "modulelib/employee_id_list.h"
 #include "modulelib/ui/export_preamble.h"
 #include "modulelib/ui/group_schedules_window.h"
+#include "modulelib/ui/month_card_dialog.h"
+#include "modulelib/ui/yearly_card_dialog.h"
 #include "modulelib/ui/presence_report_dialogs.h"
 #include "timerecords/ui/batch_entry_points.h"
 #include "timerecords/ui/company_calendar_window.h"
@@ -122,4 +124,17 @@ TMR_EXPORT int32_t PRZERWA(TmrRecord *system, TmrRecord *param, void *app)
         if (const std::optional<int> employee = tmr::modulelib::IntegerSlot(u"PRZERWA"_s, 0))
             tmr::runOpener(tmr::employees::EmployeeAbsencesOpener, nullptr, *employee);
     });
+}
+
+// The month card: unit, year and month asked by TTMRF4, the card previewed
+// over the host's window of slot 50.
+TMR_EXPORT int32_t TMR4(TmrRecord *system, TmrRecord *param, void *app)
+{
+    return RunExport(system, param, app, [] { tmr::modulelib::PrintMonthCard(); });
+}
+
+// The yearly cards of the marked employees (kept window).
+TMR_EXPORT int32_t TMR18(TmrRecord *system, TmrRecord *param, void *app)
+{
+    return RunExport(system, param, app, [] { tmr::timerecords::showModal(tmr::modulelib::TMRF15()); });
 }

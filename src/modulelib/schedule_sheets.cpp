@@ -29,18 +29,44 @@ constexpr double hoursWidth = 8;
 constexpr double signWidth = 10;
 constexpr double blockWidth = labelWidth + fromWidth + toWidth + hoursWidth + signWidth;
 constexpr double rowHeight = 4.2;
-
-struct Sheet
-{
-    QString name;
-    QString extra;
-    QString unit;
-    QString planned[timerecords::DaysPerRow];
-    double hours[timerecords::DaysPerRow] = {};
-    double total = 0;
-};
+constexpr int weekendColor = 0xC0C0C0;
 
 } // namespace
+
+QList<SheetEmployee> ReadSheetEmployees(const QSqlDatabase &db, const TypID &ids, int year, int month,
+                                        const QString &order)
+{
+    QStringList allowed = employeeColumns;
+    allowed << u"KON_KONTO"_s << u"KON_SD"_s;
+    allowed.append(timerecords::TimeRow::columnNames());
+    const db::SqlDialect &dialect = db::dialectOf(db);
+    QString orderBy = dialect.translateBrackets(BuildOrderBy(order, QString(), QString(), {}, allowed));
+    orderBy += (orderBy.isEmpty() ? QString() : u", "_s) + u"KON_NAZWA1, KON_NAZWA2, TMR_IDN"_s;
+    QStringList columns = employeeColumns;
+    columns << u"TMR_HG"_s;
+    for (int d = 1; d <= timerecords::DaysPerRow; ++d)
+        columns << u"TMR_"_s + QString::number(d) + u"HG"_s << u"TMR_"_s + QString::number(d) + u"H"_s;
+    const IdClause clause = EmployeeIdClause(ids);
+    db::Query query(db, u"SELECT "_s + columns.join(u", "_s)
+                            + u" FROM ztmr INNER JOIN hkontrah ON TMR_IDN = KON_ID"
+                              " WHERE TMR_ROK = :ROK AND TMR_MC = :MC AND KON_TYP = 'P'"_s
+                            + clause.sql + u" ORDER BY "_s + orderBy);
+    query.bind(clause.bindings).bind(u":ROK"_s, year).bind(u":MC"_s, month).exec();
+    QList<SheetEmployee> employees;
+    while (query.next()) {
+        SheetEmployee employee;
+        employee.name = RemoveSpaces(query.value(0).toString()) + u' ' + RemoveSpaces(query.value(1).toString());
+        employee.unit = query.value(2).toString();
+        employee.extra = query.value(3).toString();
+        employee.total = query.value(4).toDouble();
+        for (int d = 0; d < timerecords::DaysPerRow; ++d) {
+            employee.planned[d] = query.value(5 + 2 * d).toString();
+            employee.hours[d] = query.value(6 + 2 * d).toDouble();
+        }
+        employees.append(employee);
+    }
+    return employees;
+}
 
 ReportDocument TTMRW2::build(const QSqlDatabase &db, const TextMeasure &measure, const TypID &ids) const
 {
@@ -59,35 +85,10 @@ ReportDocument TTMRW2::build(const QSqlDatabase &db, const TextMeasure &measure,
     }
     const bool extraField = wSYSTEM.get(4) == u"BREDMOR"_s;
 
-    QStringList allowed = employeeColumns;
-    allowed << u"KON_KONTO"_s << u"KON_SD"_s;
-    allowed.append(timerecords::TimeRow::columnNames());
-    const db::SqlDialect &dialect = db::dialectOf(db);
-    QString order = dialect.translateBrackets(BuildOrderBy(SORT, QString(), QString(), {}, allowed));
-    order += (order.isEmpty() ? QString() : u", "_s) + u"KON_NAZWA1, KON_NAZWA2, TMR_IDN"_s;
-    QStringList columns = employeeColumns;
-    columns << u"TMR_HG"_s;
-    for (int d = 1; d <= timerecords::DaysPerRow; ++d)
-        columns << u"TMR_"_s + QString::number(d) + u"HG"_s << u"TMR_"_s + QString::number(d) + u"H"_s;
-    const IdClause clause = EmployeeIdClause(ids);
-    db::Query query(db, u"SELECT "_s + columns.join(u", "_s)
-                            + u" FROM ztmr INNER JOIN hkontrah ON TMR_IDN = KON_ID"
-                              " WHERE TMR_ROK = :ROK AND TMR_MC = :MC AND KON_TYP = 'P'"_s
-                            + clause.sql + u" ORDER BY "_s + order);
-    query.bind(clause.bindings).bind(u":ROK"_s, ROK).bind(u":MC"_s, MC).exec();
-    QList<Sheet> sheets;
-    while (query.next()) {
-        Sheet sheet;
-        sheet.name = RemoveSpaces(query.value(0).toString()) + u' ' + RemoveSpaces(query.value(1).toString());
-        sheet.unit = query.value(2).toString();
-        sheet.extra = extraField ? query.value(3).toString() : QString();
-        sheet.total = query.value(4).toDouble();
-        for (int d = 0; d < timerecords::DaysPerRow; ++d) {
-            sheet.planned[d] = query.value(5 + 2 * d).toString();
-            sheet.hours[d] = query.value(6 + 2 * d).toDouble();
-        }
-        sheets.append(sheet);
-    }
+    QList<SheetEmployee> sheets = ReadSheetEmployees(db, ids, ROK, MC, SORT);
+    if (!extraField)
+        for (SheetEmployee &employee : sheets)
+            employee.extra.clear();
 
     const QDate first(ROK, MC, 1);
     const int days = first.isValid() ? first.daysInMonth() : 0;
@@ -109,7 +110,7 @@ ReportDocument TTMRW2::build(const QSqlDatabase &db, const TextMeasure &measure,
     for (int page = 0; page < pages; ++page) {
         ReportBand band;
         band.newPageBefore = true;
-        const Sheet &firstSheet = sheets.at(page * BlocksPerPage);
+        const SheetEmployee &firstSheet = sheets.at(page * BlocksPerPage);
         band.addText({0, 0, 12, 5}, u"Firma:"_s, labelFont);
         band.addText({12, 0, 80, 5}, company, nameFont);
         band.addText({0, 5, 18, 5}, u"Jednostka:"_s, labelFont);
@@ -124,7 +125,7 @@ ReportDocument TTMRW2::build(const QSqlDatabase &db, const TextMeasure &measure,
             // A block without an employee stays empty, day labels included.
             if (index >= sheets.size())
                 break;
-            const Sheet &sheet = sheets.at(index);
+            const SheetEmployee &sheet = sheets.at(index);
             const double x = b * (blockWidth + gap);
             double y = 12;
             band.addText({x, y, blockWidth, 4.5}, sheet.name, nameFont);
@@ -155,9 +156,12 @@ ReportDocument TTMRW2::build(const QSqlDatabase &db, const TextMeasure &measure,
                 }
                 if (d <= days) {
                     const QDate date = first.addDays(d - 1);
-                    band.addText({x + 0.5, y, labelWidth - 0.5, rowHeight},
+                    band.addText({x + 0.1, y + 0.1, labelWidth - 0.2, rowHeight - 0.2},
                                  QString::number(d) + u' ' + CurrentFormats().shortDayNames[std::size_t(date.dayOfWeek() % 7)],
-                                 cellFont, Qt::AlignLeft | Qt::AlignVCenter);
+                                 cellFont, Qt::AlignCenter);
+                    // Saturdays and Sundays on silver.
+                    if (date.dayOfWeek() >= Qt::Saturday)
+                        band.items.last().fillColor = weekendColor;
                     band.addText({x + labelWidth, y, fromWidth + toWidth, rowHeight}, sheet.planned[d - 1], cellFont,
                                  Qt::AlignCenter);
                     band.addText({hoursLeft, y, hoursWidth - 0.5, rowHeight},

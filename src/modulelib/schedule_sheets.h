@@ -14,6 +14,25 @@
 
 namespace tmr::modulelib {
 
+// One employee's month row as the schedule sheets and the attendance list
+// print it.
+struct SheetEmployee
+{
+    QString name;    // surname and first name, each without blanks
+    QString unit;    // KON_STAN
+    QString extra;   // KON_NAZ6
+    QString planned[31];
+    double hours[31] = {};
+    double total = 0;
+};
+
+// The month rows of the employees of `ids` (employees only; an empty list:
+// every employee's row of the month), in one query, ordered by `order`
+// (the group grid's order fields; a field that is no column of the rows is
+// dropped) and then by surname and first name. Throws DbError.
+QList<SheetEmployee> ReadSheetEmployees(const QSqlDatabase &db, const TypID &ids, int year, int month,
+                                        const QString &order);
+
 class TTMRW2
 {
 public:

@@ -5,11 +5,14 @@
 
 #include "db/query.h"
 #include "foundation/modules/chosen_ids.h"
+#include "foundation/print/line_printer.h"
+#include "foundation/text/progress.h"
 #include "foundation/records/polish_formats.h"
 #include "foundation/records/records.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/print/report_preview.h"
 #include "modulelib/ui/group_schedules_window.h"
+#include "modulelib/ui/month_card_dialog.h"
 #include "platform/clock.h"
 #include "timerecords/time_row_repository.h"
 
@@ -26,6 +29,47 @@ using namespace Qt::StringLiterals;
 using namespace tmr;
 using namespace tmr::modulelib;
 using timerecords::TimeRow;
+
+namespace {
+
+// A printer that keeps what it was given.
+class RecordingPrinter : public LinePrintServices
+{
+public:
+    QList<ReportDocument> printed;
+
+    bool printerInstalled() const override { return true; }
+    bool printDocument(const ReportDocument &document, const QString &) override
+    {
+        printed.append(document);
+        return true;
+    }
+};
+
+// Closes each preview that opens and keeps its first page's texts.
+class PreviewCloser : public QObject
+{
+public:
+    explicit PreviewCloser(QObject *parent) : QObject(parent)
+    {
+        m_timer.callOnTimeout(this, [this] {
+            if (auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget())) {
+                pages.append(preview->document().pageTexts(0));
+                parents.append(preview->parentWidget());
+                preview->reject();
+            }
+        });
+        m_timer.start(10);
+    }
+
+    QList<QStringList> pages;
+    QList<QWidget *> parents;
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
 
 // The group schedules window offscreen, on March 2024 for two employees
 // (Nowak, then Adamski: the list's order).
@@ -376,6 +420,63 @@ private slots:
         w.WydrukHarmonogramu();
         QVERIFY(sheets.indexOf(u"Adamski Jan"_s) >= 0);
         QVERIFY(sheets.indexOf(u"Adamski Jan"_s) < sheets.indexOf(u"Nowak Jan"_s));
+    }
+
+    // "Wydruk listy obecności": one preview per page; "Wydruk ewidencji
+    // roczny": a preview of the one row, direct printing of several marked
+    // rows; the current row stays.
+    void attendanceAndYearlyPrintouts()
+    {
+        TTMRF7 w;
+        w.show();
+        for (QAction *item : {w.AWydrukListyObecnosci, w.AWydrukEwidencjiRoczny, w.AKartaEwidencji})
+            QVERIFY(item->isEnabled());
+        {
+            PreviewCloser closer(&w);
+            w.WydrukListyObecnosci();
+            QCOMPARE(closer.pages.size(), 1);
+            QVERIFY(closer.pages.at(0).contains(u"Lista obecności na mc : 03-2024"_s));
+            QVERIFY(closer.pages.at(0).contains(u"Nowak Jan"_s));
+            QCOMPARE(closer.parents.at(0), &w);
+        }
+        w.DS->setCurrentRow(1);
+        {
+            PreviewCloser closer(&w);
+            w.WydrukEwidencjiRoczny();
+            QCOMPARE(closer.pages.size(), 1);
+            QVERIFY(closer.pages.at(0).contains(u"Jan Adamski"_s));
+        }
+        RecordingPrinter printer;
+        LinePrintServices *previous = setLinePrintServices(&printer);
+        w.DS->toggleMark(0);
+        w.DS->toggleMark(1);
+        w.WydrukEwidencjiRoczny();
+        setLinePrintServices(previous);
+        QCOMPARE(printer.printed.size(), 2);
+        QVERIFY(printer.printed.at(0).pageTexts(0).contains(u"Jan Nowak"_s));
+        QCOMPARE(w.DS->currentRow(), 1);
+    }
+
+    // "Karta ewidencji Czasu Pracy": the print dialog, then the card of the
+    // chosen month; Abort prints nothing.
+    void monthCardFromTheWindow()
+    {
+        TTMRF7 w;
+        w.show();
+        TTMRF4 &dialog = TMRF4();
+        PreviewCloser closer(&w);
+        QTimer::singleShot(0, &w, [&] {
+            dialog.EROK->setValue(2024);
+            dialog.EMC->setCurrentIndex(2);
+            dialog.accept();
+        });
+        w.KartaEwidencji();
+        QCOMPARE(closer.pages.size(), 1);
+        QVERIFY(closer.pages.at(0).contains(u"KARTA EWIDENCJI CZASU PRACY"_s));
+        QVERIFY(closer.pages.at(0).contains(u"Nowak Jan"_s));
+        QTimer::singleShot(0, &w, [&] { dialog.reject(); });
+        w.KartaEwidencji();
+        QCOMPARE(closer.pages.size(), 1);
     }
 };
 

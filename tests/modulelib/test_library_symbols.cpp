@@ -44,7 +44,7 @@ private slots:
         }
         for (const QString &exported : {u"TMR2"_s, u"TMR3"_s, u"TMR5"_s, u"TMR6"_s, u"TMR8"_s, u"TMR9"_s,
                                         u"TMR12"_s, u"TMR13"_s, u"TMR14"_s, u"TMR17"_s, u"PRZERWA"_s, u"TMR7"_s,
-                                        u"TMR15"_s, u"TMR16"_s})
+                                        u"TMR15"_s, u"TMR16"_s, u"TMR4"_s, u"TMR18"_s})
             QVERIFY2(names.contains(exported), qPrintable(exported));
         names.removeIf([](const QString &name) {
             static const QRegularExpression exports(u"^(TMR[0-9]+|PRZERWA)$"_s);

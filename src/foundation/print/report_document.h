@@ -67,6 +67,9 @@ struct ReportItem
     bool pageNumbers = false;
     // The encoded image of a picture item.
     QByteArray imageData;
+    // The colour (0xRRGGBB) the item's rectangle is filled with before the
+    // item is drawn; -1 none (white paper).
+    int fillColor = -1;
 
     static ReportItem makeText(const QRectF &rect, const QString &text, const ReportFont &font = {},
                                Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop);

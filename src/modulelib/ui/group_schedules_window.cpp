@@ -6,10 +6,13 @@
 #include "foundation/modules/chosen_ids.h"
 #include "foundation/records/polish_formats.h"
 #include "foundation/records/records.h"
+#include "foundation/text/progress.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/print/report_preview.h"
 #include "foundation/ui/print/report_renderer.h"
 #include "modulelib/group_schedules.h"
+#include "modulelib/ui/month_card_dialog.h"
+#include "modulelib/ui/yearly_card_dialog.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "timerecords/month_totals.h"
@@ -185,10 +188,6 @@ TTMRF7::TTMRF7(QWidget *parent)
     AKartaEwidencji = action(PopupWydruki, u"AKartaEwidencji"_s, u"Karta ewidencji Czasu Pracy"_s);
     AWydrukHarmonogramuCalosc =
         action(PopupWydruki, u"AWydrukHarmonogramuCalosc"_s, u"Wydruk harmonogramu całość"_s);
-    // The printouts of the library's report windows are not part of this
-    // window yet: their items are offered disabled.
-    for (QAction *pending : {AWydrukListyObecnosci, AWydrukEwidencjiRoczny, AKartaEwidencji})
-        pending->setEnabled(false);
 
     buildGrid();
 
@@ -255,6 +254,9 @@ TTMRF7::TTMRF7(QWidget *parent)
     connect(AWydrukEwidencji, &QAction::triggered, this, &TTMRF7::WydrukEwidencji);
     connect(AWydrukHarmonogramuCalosc, &QAction::triggered, this, &TTMRF7::WydrukHarmonogramuCalosc);
     connect(AWydrukHarmonogramu, &QAction::triggered, this, &TTMRF7::WydrukHarmonogramu);
+    connect(AKartaEwidencji, &QAction::triggered, this, &TTMRF7::KartaEwidencji);
+    connect(AWydrukListyObecnosci, &QAction::triggered, this, &TTMRF7::WydrukListyObecnosci);
+    connect(AWydrukEwidencjiRoczny, &QAction::triggered, this, &TTMRF7::WydrukEwidencjiRoczny);
     connect(DS, &DataGrid::emptyAreaClicked, this, [this](const QPoint &pos) { DSP->popup(pos); });
     connect(AEkran, &QAction::triggered, this, [this] { Ekran(); });
     connect(AZablokowane, &QAction::toggled, this, &TTMRF7::ZablokowaneKolumny);
@@ -686,10 +688,7 @@ void TTMRF7::Excel(const ExportFileNameSource &askFileName)
 
 QWidget *TTMRF7::reportParent()
 {
-    bool ok = false;
-    const qulonglong handle = wSYSTEM.get(50).trimmed().toULongLong(&ok);
-    QWidget *parent = ok ? QWidget::find(WId(handle)) : nullptr;
-    return parent ? parent : this;
+    return LibraryReportParent(this);
 }
 
 void TTMRF7::WydrukEwidencji()
@@ -753,6 +752,65 @@ void TTMRF7::WydrukHarmonogramuCalosc()
         reportCurrentException();
     }
     if (const std::optional<int> row = current.isValid() ? model->rowOfKey(current) : std::nullopt)
+        DS->setCurrentRow(*row);
+}
+
+void TTMRF7::KartaEwidencji()
+{
+    DS->finishEditing();
+    GridQueryModel *model = DS->model();
+    if (!model->isOpen() || model->totalRowCount() == 0)
+        return;
+    const QVariant current = DS->currentKey();
+    try {
+        PrintMonthCard(this);
+    } catch (...) {
+        reportCurrentException();
+    }
+    if (const std::optional<int> row = current.isValid() ? model->rowOfKey(current) : std::nullopt)
+        DS->setCurrentRow(*row);
+}
+
+void TTMRF7::WydrukListyObecnosci()
+{
+    DS->finishEditing();
+    m_attendance.ROK = year();
+    m_attendance.MC = month();
+    m_attendance.SORT = DS->orderFields();
+    try {
+        // Each page its own preview, the next when the previous one closes.
+        const QList<ReportDocument> pages =
+            m_attendance.build(dataModule().POLACZENIE(), QtTextMeasure(), ChosenIdList());
+        for (const ReportDocument &page : pages)
+            previewReport(page, reportParent());
+    } catch (...) {
+        reportCurrentException();
+    }
+}
+
+void TTMRF7::WydrukEwidencjiRoczny()
+{
+    DS->finishEditing();
+    const QList<GroupScheduleRow> rows = actionRows();
+    if (rows.isEmpty())
+        return;
+    const QVariant current = DS->currentKey();
+    m_yearlyCard.ROK = year();
+    const bool preview = rows.size() == 1;
+    try {
+        ProgressRun progress(u"Generowanie harmonogramu"_s, int(rows.size()), true);
+        for (const GroupScheduleRow &row : rows) {
+            if (progress.step())
+                break;
+            m_yearlyCard.KON_ID = row.employeeId;
+            if (!PreviewOrPrint(m_yearlyCard.build(dataModule().POLACZENIE(), QtTextMeasure()), preview,
+                                reportParent()))
+                break;
+        }
+    } catch (...) {
+        reportCurrentException();
+    }
+    if (const std::optional<int> row = current.isValid() ? DS->model()->rowOfKey(current) : std::nullopt)
         DS->setCurrentRow(*row);
 }
 

@@ -11,7 +11,9 @@
 #include "foundation/ui/grid/data_grid.h"
 #include "modulelib/group_schedule_actions.h"
 #include "modulelib/schedule_overview.h"
+#include "modulelib/attendance_list.h"
 #include "modulelib/schedule_sheets.h"
+#include "modulelib/yearly_cards.h"
 #include "timerecords/month_sheet.h"
 #include "timerecords/night_window.h"
 #include "timerecords/time_row.h"
@@ -100,6 +102,9 @@ public slots:
     void WydrukEwidencji();
     void WydrukHarmonogramuCalosc();
     void WydrukHarmonogramu();
+    void KartaEwidencji();     // TTMRF4, then the month card
+    void WydrukListyObecnosci();
+    void WydrukEwidencjiRoczny();
     void Ekran(const DataGrid::DialogRunner &run = {});
     void ZablokowaneKolumny(bool on);
     void PrzywrocUklad();
@@ -136,6 +141,8 @@ private:
     timerecords::TTMRW3 m_sheet;       // "Wydruk ewidencji"
     TTMRW7 m_overview;                 // "Wydruk harmonogramu całość"
     TTMRW2 m_sheets;                   // "Wydruk harmonogramu"
+    TTMRW4 m_attendance;               // "Wydruk listy obecności"
+    TTMRW6 m_yearlyCard;               // "Wydruk ewidencji roczny"
 };
 
 // The one TTMRF7, created on first use.

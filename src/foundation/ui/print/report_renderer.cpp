@@ -152,6 +152,8 @@ void paintReportPage(QPainter &painter, const ReportDocument &document, int page
 
     painter.save();
     for (const ReportItem &item : document.pages.at(page).items) {
+        if (item.fillColor >= 0)
+            painter.fillRect(toDevice(item.rect), QColor::fromRgb(QRgb(item.fillColor)));
         switch (item.kind) {
         case ReportItemKind::Text: {
             painter.setFont(reportQFont(item.font));
