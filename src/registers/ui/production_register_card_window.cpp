@@ -178,16 +178,7 @@ TKALMOF31::TKALMOF31(QWidget *parent)
 
     QS->onFieldChange(u"REJ_OZN"_s, [this](const QString &) { UstawKontrolki(); }, this);
     QS->onFieldChange(u"REJ_FIR_ID"_s, [this](const QString &) { showCompany(); }, this);
-    QS->onFieldChange(
-        u"REJ_NUMERATOR"_s,
-        [this](const QString &) {
-            if (QS->text(u"REJ_WZOR"_s).isEmpty()) {
-                const QString preset = NumberingMaskPreset(QS->integer(u"REJ_NUMERATOR"_s), QS->text(u"REJ_OZN"_s));
-                if (!preset.isEmpty())
-                    QS->setValue(u"REJ_WZOR"_s, preset);
-            }
-        },
-        this);
+    PresetMaskOnNumberingChange(*QS, this);
     connect(QS, &RecordBuffer::fieldChanged, this, [this](const QString &field) {
         if (field.compare(u"REJ_NAZWA"_s, Qt::CaseInsensitive) == 0)
             setCaption();

@@ -2,6 +2,8 @@
 
 #include "dictionaries/ui/dictionary_window.h"
 #include "foundation/data/data_module.h"
+#include "foundation/data/register_settings.h"
+#include "foundation/grid/record_buffer.h"
 #include "foundation/grid/grid_query_model.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/window_placement_widget.h"
@@ -317,6 +319,21 @@ TKALMOF9 &KALMOF9()
 {
     static QPointer<TKALMOF9> window;
     return keptWindow(window);
+}
+
+void PresetMaskOnNumberingChange(RecordBuffer &buffer, QObject *context)
+{
+    RecordBuffer *QS = &buffer;
+    QS->onFieldChange(
+        u"REJ_NUMERATOR"_s,
+        [QS](const QString &) {
+            if (QS->text(u"REJ_WZOR"_s).isEmpty()) {
+                const QString preset = NumberingMaskPreset(QS->integer(u"REJ_NUMERATOR"_s), QS->text(u"REJ_OZN"_s));
+                if (!preset.isEmpty())
+                    QS->setValue(u"REJ_WZOR"_s, preset);
+            }
+        },
+        context);
 }
 
 } // namespace tmr::registers

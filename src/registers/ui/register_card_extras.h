@@ -19,6 +19,7 @@ class QToolButton;
 
 namespace tmr {
 class DataGrid;
+class RecordBuffer;
 }
 
 namespace tmr::registers {
@@ -107,5 +108,9 @@ public:
 };
 
 TKALMOF9 &KALMOF9();
+
+// Both register cards: a numbering kind picked while the card's mask
+// (REJ_WZOR) is empty brings the kind's preset mask.
+void PresetMaskOnNumberingChange(RecordBuffer &buffer, QObject *context);
 
 } // namespace tmr::registers

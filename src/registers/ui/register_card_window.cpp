@@ -257,16 +257,7 @@ TKALMOF3::TKALMOF3(QWidget *parent)
     // A new kind sets the card up again; a numbering kind picked while the
     // mask is empty brings its preset.
     QS->onFieldChange(u"REJ_OZN"_s, [this](const QString &) { UstawKontrolki(); }, this);
-    QS->onFieldChange(
-        u"REJ_NUMERATOR"_s,
-        [this](const QString &) {
-            if (QS->text(u"REJ_WZOR"_s).isEmpty()) {
-                const QString preset = NumberingMaskPreset(QS->integer(u"REJ_NUMERATOR"_s), QS->text(u"REJ_OZN"_s));
-                if (!preset.isEmpty())
-                    QS->setValue(u"REJ_WZOR"_s, preset);
-            }
-        },
-        this);
+    PresetMaskOnNumberingChange(*QS, this);
     connect(QS, &RecordBuffer::fieldChanged, this, [this](const QString &field) {
         if (field.compare(u"REJ_NAZWA"_s, Qt::CaseInsensitive) == 0)
             setCaption();
