@@ -3,6 +3,7 @@
 #include "scripted_messages.h"
 
 #include "db/query.h"
+#include "foundation/data/data_module.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/grid/grid_query_model.h"
 #include "foundation/records/records.h"
@@ -228,6 +229,11 @@ private slots:
         w.WysDzien(QDate(2025, 10, 9));
         QCOMPARE(w.DS->model()->totalRowCount(), 16);
         QCOMPARE(plan(w)[u"13-14"_s], QStringList({QString()}));
+
+        // A connection opened anew has no slot table: the plan makes it again.
+        db::executeDirect(dataModule().POLACZENIE(), u"DROP TABLE crmd"_s);
+        w.WysDzien(QDate(2025, 10, 8));
+        QCOMPARE(plan(w), planned);
     }
 
     void cellLinesCutAfterSix()
