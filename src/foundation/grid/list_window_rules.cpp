@@ -354,6 +354,15 @@ void RegisterQuery::Open()
     emit afterOpen();
 }
 
+void RegisterQuery::OpenRows(QList<Row> rows)
+{
+    Close();
+    m_rows = std::move(rows);
+    m_active = true;
+    m_current = m_rows.isEmpty() ? -1 : 0;
+    emit afterOpen();
+}
+
 void RegisterQuery::Close()
 {
     m_rows.clear();

@@ -174,6 +174,9 @@ public:
     // Reads the registers of OZN and stands on the first; emits afterOpen.
     // Throws DbError (the query is then closed).
     void Open();
+    // Takes rows of another lookup in place of the registers (the matters
+    // of a dictionary kind, say) and stands on the first; emits afterOpen.
+    void OpenRows(QList<Row> rows);
     void Close();
     bool Active() const { return m_active; }
     const QList<Row> &rows() const { return m_rows; }

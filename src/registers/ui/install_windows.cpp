@@ -15,6 +15,7 @@
 #include "registers/ui/register_list_window.h"
 #include "registers/ui/template_lists.h"
 #include "registers/ui/vat_rates_window.h"
+#include "registers/ui/calendar_window.h"
 
 #include <QCoreApplication>
 
@@ -42,6 +43,7 @@ void installWindows()
     installCompanyWindows();
     setOpener<MainWindowActionOpener>(u"ActSlo8"_s, [](TOKNOF &) { KALMOF2().exec(); });
     setOpener(ContactEntryOpener, std::function<int(const ContactEntryCall &)>(ShowContactEntry));
+    setOpener<MainWindowActionOpener>(u"Action7"_s, [](TOKNOF &) { ShowCalendar(); });
 }
 
 } // namespace tmr::registers
