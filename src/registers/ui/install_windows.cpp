@@ -15,6 +15,7 @@
 #include "registers/ui/register_list_window.h"
 #include "registers/ui/template_lists.h"
 #include "registers/ui/vat_rates_window.h"
+#include "registers/ui/reminder_window.h"
 
 #include <QCoreApplication>
 
@@ -42,6 +43,8 @@ void installWindows()
     installCompanyWindows();
     setOpener<MainWindowActionOpener>(u"ActSlo8"_s, [](TOKNOF &) { KALMOF2().exec(); });
     setOpener(ContactEntryOpener, std::function<int(const ContactEntryCall &)>(ShowContactEntry));
+    setOpener(ShowRemindersAtStartHook, std::function<void()>(ShowRemindersAtStart));
+    setOpener<MainWindowActionOpener>(u"Action15"_s, [](TOKNOF &) { TERMINARZF2().showReminders(); });
 }
 
 } // namespace tmr::registers
