@@ -142,6 +142,7 @@ void TTERMINARZF2::XFBitBtn2Click()
 {
     try {
         const QSqlDatabase db = dataModule().POLACZENIE();
+        // Nothing of the previous refresh counts when a reading fails.
         m_settings = {};
         m_dateNames = {};
         m_settings = ReadReminderSettings(db, wSYSTEM[2]);
