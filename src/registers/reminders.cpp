@@ -99,8 +99,8 @@ private:
 void appendOpenDocuments(QueryBuilder &b, int part, const QString &kind, const QString &text, int archiveKind,
                          const QDateTime &from, const QDateTime &to)
 {
-    b.append(u"GLO_ID"_s, u"RTRIM(GLO_OZN)"_s, u"'"_s + text + u"'"_s, u"GLO_ODB_NAZWA1"_s, b.dateColumn(u"GLO_DATA_TER"_s),
-             u"GLO_SYMBOL"_s,
+    b.append(u"GLO_ID"_s, u"RTRIM(GLO_OZN)"_s, u"'"_s + text + u"'"_s, u"GLO_ODB_NAZWA1"_s,
+             b.dateColumn(u"GLO_DATA_TER"_s), u"GLO_SYMBOL"_s,
              u"FROM hglowka WHERE "_s + b.dueWithin(part, from, to) + u" AND "_s + b.kindIn(part, {kind})
                  + u" AND ( GLO_STATUS IS NULL OR NOT ( CAST(GLO_STATUS AS VARCHAR) IN ( SELECT SLO_KOD FROM slownik "
                    u"WHERE ( SLO_SLOWNIK = "_s
@@ -112,8 +112,8 @@ void appendOpenDocuments(QueryBuilder &b, int part, const QString &kind, const Q
 void appendUnpaid(QueryBuilder &b, int part, const QStringList &kinds, const QString &text, const QDateTime &from,
                   const QDateTime &to)
 {
-    b.append(u"GLO_ID"_s, u"RTRIM(GLO_OZN)"_s, u"'"_s + text + u"'"_s, u"GLO_ODB_NAZWA1"_s, b.dateColumn(u"GLO_DATA_TER"_s),
-             u"GLO_SYMBOL"_s,
+    b.append(u"GLO_ID"_s, u"RTRIM(GLO_OZN)"_s, u"'"_s + text + u"'"_s, u"GLO_ODB_NAZWA1"_s,
+             b.dateColumn(u"GLO_DATA_TER"_s), u"GLO_SYMBOL"_s,
              u"FROM hglowka WHERE "_s + b.dueWithin(part, from, to)
                  + u" AND ( ( GLO_WAL_WARTOSC <> GLO_WAL_ZAPLATA ) OR ( GLO_ZL_WARTOSC <> GLO_ZL_ZAPLATA ) ) AND "_s
                  + b.kindIn(part, kinds));
@@ -123,8 +123,9 @@ void appendUnpaid(QueryBuilder &b, int part, const QStringList &kinds, const QSt
 
 ReminderSettings ReadReminderSettings(const QSqlDatabase &db, const QString &nick)
 {
-    db::Query q(db, u"SELECT SLO_PAR1, SLO_PAR2, SLO_PAR3, SLO_PAR4, SLO_PAR5 FROM slownik WHERE ( SLO_SLOWNIK = :KIND ) "
-                    u"AND ( SLO_KOD = :KOD ) AND ( SLO_NAZWA = :NAZWA ) ORDER BY SLO_ID"_s);
+    db::Query q(db, u"SELECT SLO_PAR1, SLO_PAR2, SLO_PAR3, SLO_PAR4, SLO_PAR5 FROM slownik "
+                    u"WHERE ( SLO_SLOWNIK = :KIND ) AND ( SLO_KOD = :KOD ) AND ( SLO_NAZWA = :NAZWA ) "
+                    u"ORDER BY SLO_ID"_s);
     q.bind(u":KIND"_s, UserSettingKind)
         .bind(u":KOD"_s, QString::fromUtf16(ReminderSettingCode))
         .bind(u":NAZWA"_s, nick)
@@ -187,8 +188,8 @@ std::optional<ReminderListQuery> BuildReminderListQuery(const db::SqlDialect &di
         if (!input.allUsers)
             rest += u" AND ( "_s + dialect.equalsIgnoreCase(u"KOK_PRZEDSTAW"_s, b.bind(u"UZY"_s, 1, input.nick))
                 + u" )"_s;
-        b.append(u"KOK_ID"_s, u"'TER'"_s, u"KOK_SPRAWA"_s, u"KON_NAZWA1"_s, b.dateColumn(u"KOK_PRZYPOMINACZ"_s), u"NULL"_s,
-                 rest);
+        b.append(u"KOK_ID"_s, u"'TER'"_s, u"KOK_SPRAWA"_s, u"KON_NAZWA1"_s, b.dateColumn(u"KOK_PRZYPOMINACZ"_s),
+                 u"NULL"_s, rest);
     }
     if (s.mask & ReminderSalesOrders)
         appendOpenDocuments(b, 2, u"ZS"_s, u"Zamówienie"_s, salesOrderArchiveKind, from, to);
@@ -197,8 +198,8 @@ std::optional<ReminderListQuery> BuildReminderListQuery(const db::SqlDialect &di
     if (s.mask & ReminderPurchasePayments)
         appendUnpaid(b, 4, {u"FZ"_s, u"KFZ"_s, u"FWW"_s, u"FWU"_s, u"KFW"_s}, u"Płatność zakupy"_s, from, to);
     if (s.mask & ReminderSalesPayments)
-        appendUnpaid(b, 5, {u"FSK"_s, u"FSE"_s, u"FSU"_s, u"FSR"_s, u"FSM"_s, u"FSX"_s}, u"Płatność sprzedaż"_s, from,
-                     to);
+        appendUnpaid(b, 5, {u"FSK"_s, u"FSE"_s, u"FSU"_s, u"FSR"_s, u"FSM"_s, u"FSX"_s}, u"Płatność sprzedaż"_s,
+                     from, to);
     if (s.mask & ReminderVehicles) {
         b.append(u"TOW_ID"_s, u"'SAM'"_s, u"'Samochód'"_s,
                  dialect.concat({u"( CASE WHEN TOS_RODZAJ = 1 AND TOS_TYP = 1 THEN 'AC' "
@@ -240,10 +241,11 @@ std::optional<ReminderListQuery> BuildReminderListQuery(const db::SqlDialect &di
         }
     }
     if (s.mask & ReminderJournal) {
-        b.append(u"GLO_ID"_s, u"RTRIM(GLO_OZN)"_s, u"'Dziennik odbiorczy'"_s, u"GLO_ODB_NAZWA1"_s, b.dateColumn(u"GLO_DATA_WYS"_s),
-                 u"GLO_TYT1"_s,
-                 u"FROM hglowka WHERE ( "_s + dialect.equalsIgnoreCase(u"GLO_NICK_PRZEL"_s, b.bind(u"USER"_s, 9, input.nick))
-                     + u" ) AND "_s + b.kindIn(9, {u"HDO"_s}) + u" AND ( GLO_DATA_ZATW IS NULL )"_s);
+        const QString assignee = dialect.equalsIgnoreCase(u"GLO_NICK_PRZEL"_s, b.bind(u"USER"_s, 9, input.nick));
+        b.append(u"GLO_ID"_s, u"RTRIM(GLO_OZN)"_s, u"'Dziennik odbiorczy'"_s, u"GLO_ODB_NAZWA1"_s,
+                 b.dateColumn(u"GLO_DATA_WYS"_s), u"GLO_TYT1"_s,
+                 u"FROM hglowka WHERE ( "_s + assignee + u" ) AND "_s + b.kindIn(9, {u"HDO"_s})
+                     + u" AND ( GLO_DATA_ZATW IS NULL )"_s);
     }
     return b.query;
 }

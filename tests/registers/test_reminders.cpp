@@ -208,8 +208,8 @@ private slots:
         const auto deadline = [this](int vehicle, int kind, int type, const QString &name, const QVariant &due,
                                      int mileage = 0) {
             insertRow(db(), u"hsam"_s,
-                      {{u"TOS_TOW_ID"_s, vehicle}, {u"TOS_RODZAJ"_s, kind}, {u"TOS_TYP"_s, type}, {u"TOS_NAZWA"_s, name},
-                       {u"TOS_DATAP"_s, due}, {u"TOS_PRZY"_s, 1}, {u"TOS_PRZEBIEG"_s, mileage}});
+                      {{u"TOS_TOW_ID"_s, vehicle}, {u"TOS_RODZAJ"_s, kind}, {u"TOS_TYP"_s, type},
+                       {u"TOS_NAZWA"_s, name}, {u"TOS_DATAP"_s, due}, {u"TOS_PRZY"_s, 1}, {u"TOS_PRZEBIEG"_s, mileage}});
         };
         deadline(ford, 4, 0, u"Przegląd"_s, QVariant(), 60000);
         deadline(other, 4, 0, u"Przegląd"_s, QVariant(), 60000);
@@ -283,7 +283,8 @@ private slots:
     void journalUntilConfirmed()
     {
         setting(ReminderJournal);
-        const int mine = addDocument(u"HDO"_s, u"HDO/1"_s, {{u"GLO_NICK_PRZEL"_s, u"ewa"_s}, {u"GLO_TYT1"_s, u"Pismo"_s}});
+        const int mine =
+            addDocument(u"HDO"_s, u"HDO/1"_s, {{u"GLO_NICK_PRZEL"_s, u"ewa"_s}, {u"GLO_TYT1"_s, u"Pismo"_s}});
         addDocument(u"HDO"_s, u"HDO/2"_s, {{u"GLO_NICK_PRZEL"_s, u"ADAM"_s}});
         TTERMINARZF2 &w = refreshed();
         QCOMPARE(listed(w), QStringList{u"Dziennik odbiorczy|Budmat||Pismo"_s});
@@ -353,8 +354,11 @@ private slots:
     {
         setting(ReminderCalendar | ReminderPurchasePayments | ReminderVehicles | ReminderJournal);
         const int contact = addContact(u"EWA"_s, at(9, 15, 8), u"Telefon"_s);
-        const int entry = addDocument(u"HDO"_s, u"HDO/1"_s, {{u"GLO_NICK_PRZEL"_s, u"EWA"_s}, {u"GLO_DATA_WYS"_s, at(9, 14)}});
-        const int invoice = addDocument(u"KFW"_s, u"KFW/1"_s, {{u"GLO_DATA_TER"_s, at(9, 16)}, {u"GLO_ZL_WARTOSC"_s, 10}, {u"GLO_ZL_ZAPLATA"_s, 0}});
+        const int entry =
+            addDocument(u"HDO"_s, u"HDO/1"_s, {{u"GLO_NICK_PRZEL"_s, u"EWA"_s}, {u"GLO_DATA_WYS"_s, at(9, 14)}});
+        const int invoice = addDocument(
+            u"KFW"_s, u"KFW/1"_s,
+            {{u"GLO_DATA_TER"_s, at(9, 16)}, {u"GLO_ZL_WARTOSC"_s, 10}, {u"GLO_ZL_ZAPLATA"_s, 0}});
         const int ford = addVehicle(u"WA 100"_s, 0);
         insertRow(db(), u"hsam"_s, {{u"TOS_TOW_ID"_s, ford}, {u"TOS_RODZAJ"_s, 2}, {u"TOS_NAZWA"_s, u"Badanie"_s},
                                     {u"TOS_DATAP"_s, QDate(2025, 9, 17)}, {u"TOS_PRZY"_s, 1}});

@@ -86,7 +86,9 @@ TTERMINARZF2::TTERMINARZF2(QWidget *parent)
     connect(XFBitBtn2, &QPushButton::clicked, this, &TTERMINARZF2::XFBitBtn2Click);
     connect(DS, &DataGrid::rowActivated, this, &TTERMINARZF2::XFBitBtn1Click);
 
-    openDocument = [](int id, const QString &kind, int mode) { return OpenDocumentByType(id, kind, mode, 0, 0, false); };
+    openDocument = [](int id, const QString &kind, int mode) {
+        return OpenDocumentByType(id, kind, mode, 0, 0, false);
+    };
     try {
         QString state;
         LoadSaveWindowPlacement(this, true, state);
