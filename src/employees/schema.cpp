@@ -479,19 +479,6 @@ TableDef accountsTable()
     return t;
 }
 
-// The suite's goods table, of which the employee card reads the vehicles
-// (kind 'S') of a company for the default vehicle.
-TableDef goodsTable()
-{
-    TableDef t(u"htowary"_s);
-    t.identity(u"TOW_ID"_s)
-        .varchar(u"TOW_OZN"_s, 1)
-        .varchar(u"TOW_INDEKS"_s, 100)
-        .integer(u"TOW_FIRMA"_s)
-        .index({u"TOW_OZN"_s, u"TOW_FIRMA"_s});
-    return t;
-}
-
 } // namespace
 
 void registerSchema()
@@ -515,7 +502,6 @@ void registerSchema()
     c.declare(hrCardEntriesTable());
     c.declare(sicknessBaseTable());
     c.declare(accountsTable());
-    c.declare(goodsTable());
 }
 
 } // namespace tmr::employees

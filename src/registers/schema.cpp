@@ -432,6 +432,51 @@ TableDef contactsTable()
     return t;
 }
 
+// Tables of the suite's other modules that this program only reads. The
+// goods catalogue: the employee card reads a company's vehicles (kind 'S'),
+// the reminder list a vehicle's index, name and mileage (TOW_DEC1).
+TableDef goodsTable()
+{
+    TableDef t(u"htowary"_s);
+    t.identity(u"TOW_ID"_s)
+        .varchar(u"TOW_OZN"_s, 1)
+        .varchar(u"TOW_INDEKS"_s, 100)
+        .varchar(u"TOW_NAZWA"_s, 200)
+        .integer(u"TOW_FIRMA"_s)
+        .money(u"TOW_DEC1"_s)
+        .index({u"TOW_OZN"_s, u"TOW_FIRMA"_s});
+    return t;
+}
+
+// Vehicle deadlines: kind (1 insurance of type 1 AC, 2 OC, 3 NW; 4 service),
+// due date, due mileage and whether it is reminded (TOS_PRZY 1).
+TableDef vehicleDeadlinesTable()
+{
+    TableDef t(u"hsam"_s);
+    t.identity(u"TOS_ID"_s)
+        .integer(u"TOS_TOW_ID"_s)
+        .integer(u"TOS_RODZAJ"_s)
+        .integer(u"TOS_TYP"_s)
+        .varchar(u"TOS_NAZWA"_s, 100)
+        .date(u"TOS_DATAP"_s)
+        .flag(u"TOS_PRZY"_s)
+        .integer(u"TOS_PRZEBIEG"_s)
+        .index({u"TOS_TOW_ID"_s});
+    return t;
+}
+
+// The sales budget: per contractor and ISO week n the planned quantity
+// BUS_ILOSC<n> and the realised one BUS_REAL<n>.
+TableDef salesBudgetTable()
+{
+    TableDef t(u"zbuds"_s);
+    t.identity(u"BUS_ID"_s).integer(u"BUS_KON_ID"_s);
+    for (int week = 1; week <= 53; ++week)
+        t.money(numbered(u"BUS_ILOSC"_s, week)).money(numbered(u"BUS_REAL"_s, week));
+    t.index({u"BUS_KON_ID"_s});
+    return t;
+}
+
 } // namespace
 
 void registerSchema()
@@ -453,6 +498,9 @@ void registerSchema()
     c.declare(registerColumnsTable());
     c.declare(postingSchemesTable());
     c.declare(contactsTable());
+    c.declare(goodsTable());
+    c.declare(vehicleDeadlinesTable());
+    c.declare(salesBudgetTable());
 }
 
 } // namespace tmr::registers

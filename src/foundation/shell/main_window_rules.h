@@ -79,6 +79,10 @@ inline constexpr char16_t ContractorCard[] = u"KARTA";
 // register), and a trip picked or created (returns its GLO_ID, 0 none).
 inline constexpr char16_t TripOpen[] = u"DELEGACJA";
 inline constexpr char16_t TripChoice[] = u"WYBOR_DELEGACJI";
+// The vehicle library's vehicle card (slot 0 the vehicle's TOW_ID, 1 "1")
+// and the employee library's employee card (slot 0 the KON_ID, 1 "1").
+inline constexpr char16_t VehicleCard[] = u"KARTA";
+inline constexpr char16_t EmployeeCard[] = u"KARTA";
 } // namespace SuiteExport
 
 // The start export of the tax-audit-file library (the hidden action JPK).

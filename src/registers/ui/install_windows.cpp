@@ -16,6 +16,7 @@
 #include "registers/ui/template_lists.h"
 #include "registers/ui/vat_rates_window.h"
 #include "registers/ui/calendar_window.h"
+#include "registers/ui/reminder_window.h"
 
 #include <QCoreApplication>
 
@@ -44,6 +45,8 @@ void installWindows()
     setOpener<MainWindowActionOpener>(u"ActSlo8"_s, [](TOKNOF &) { KALMOF2().exec(); });
     setOpener(ContactEntryOpener, std::function<int(const ContactEntryCall &)>(ShowContactEntry));
     setOpener<MainWindowActionOpener>(u"Action7"_s, [](TOKNOF &) { ShowCalendar(); });
+    setOpener(ShowRemindersAtStartHook, std::function<void()>(ShowRemindersAtStart));
+    setOpener<MainWindowActionOpener>(u"Action15"_s, [](TOKNOF &) { TERMINARZF2().showReminders(); });
 }
 
 } // namespace tmr::registers

@@ -8,7 +8,9 @@ namespace tmr::registers {
 // ("Zmiana Firmy") and "Dane o Firmie" (Action21), the start of the
 // background exchange-rate download at the main window's first showing,
 // the incoming-correspondence journal entry (JournalEntryOpener), the
-// messenger (MessengerHook) and "Rejestry dokumentów" (ActSlo8).
+// messenger (MessengerHook), "Rejestry dokumentów" (ActSlo8), and the
+// reminder list at start (ShowRemindersAtStartHook) and from
+// "Przypominacz" (Action15).
 void installWindows();
 
 } // namespace tmr::registers
