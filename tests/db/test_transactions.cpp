@@ -258,7 +258,9 @@ private slots:
         if (!sqlite)
             executeDirect(db(), u"SET synchronous_commit TO on"_s);
         const auto level = [&] {
-            return selectValue(db(), sqlite ? u"PRAGMA synchronous"_s : u"SHOW synchronous_commit"_s).toString();
+            return selectValue(db(), sqlite ? u"PRAGMA synchronous"_s
+                                            : u"SELECT current_setting('synchronous_commit')"_s)
+                .toString();
         };
         const QString before = level();
         const QString during = sqlite ? u"1"_s : u"off"_s;
