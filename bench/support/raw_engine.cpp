@@ -151,14 +151,19 @@ void RawConnection::commit()
 
 void RawConnection::beginBatch()
 {
-    if (m_sqlite)
-        execute("PRAGMA synchronous = NORMAL");
+    execute(m_sqlite ? "PRAGMA synchronous = NORMAL" : "SET synchronous_commit TO off");
 }
 
 void RawConnection::endBatch()
 {
-    if (!m_sqlite)
+    if (!m_sqlite) {
+        // As db::BatchCommits ends a batch: one commit that writes waits for the log.
+        execute("RESET synchronous_commit");
+        execute("BEGIN");
+        execute("SELECT txid_current()");
+        execute("COMMIT");
         return;
+    }
     execute("PRAGMA synchronous = FULL");
     sqlite3_file *wal = nullptr;
     if (sqlite3_file_control(m_sqlite, "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal) != SQLITE_OK)

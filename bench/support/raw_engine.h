@@ -92,10 +92,9 @@ public:
     // commit them: BEGIN IMMEDIATE on SQLite.
     void begin();
     void commit();
-    // A batch's commits: on SQLite they do not wait for the disk while the
-    // batch runs (synchronous NORMAL in WAL mode), and endBatch() syncs the
-    // write-ahead log once, as the procedures do. PostgreSQL's commits
-    // keep waiting.
+    // A batch's commits do not wait for the disk while the batch runs
+    // (SQLite: synchronous NORMAL in WAL mode; PostgreSQL: synchronous_commit
+    // off), and endBatch() makes them durable once, as the procedures do.
     void beginBatch();
     void endBatch();
 

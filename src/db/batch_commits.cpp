@@ -32,10 +32,22 @@ QString pragmaValue(const QSqlDatabase &db, const QString &sql)
 BatchCommits::BatchCommits(const QSqlDatabase &db)
     : m_db(db)
 {
+    if (!m_db.isOpen() || transactionDepth(m_db) > 0)
+        return;
+    if (engineOf(m_db) == Engine::Postgres) {
+        const QString level = pragmaValue(m_db, u"SHOW synchronous_commit"_s);
+        // Already off: an enclosing batch, or the server's own choice.
+        if (level.isEmpty() || level == u"off"_s)
+            return;
+        QSqlQuery query(m_db);
+        if (query.exec(u"SET synchronous_commit TO off"_s)) {
+            m_previous = level;
+            m_postgres = true;
+        }
+        return;
+    }
     // SQLite refuses to change the setting inside a transaction, and
     // synchronous NORMAL is safe from corruption in WAL mode only.
-    if (!m_db.isOpen() || engineOf(m_db) != Engine::Sqlite || transactionDepth(m_db) > 0)
-        return;
     if (pragmaValue(m_db, u"PRAGMA journal_mode"_s).compare(u"wal"_s, Qt::CaseInsensitive) != 0)
         return;
     const QString level = pragmaValue(m_db, u"PRAGMA synchronous"_s);
@@ -65,6 +77,15 @@ void BatchCommits::finish()
     m_previous.clear();
     if (!m_db.isOpen())
         return;
+    if (m_postgres) {
+        execute(m_db, u"SELECT set_config('synchronous_commit', :LEVEL, false)"_s, {{u":LEVEL"_s, level}});
+        // A commit that writes waits for the disk, and the log is written
+        // in order: with it every asynchronous commit of the batch is on disk.
+        Transaction transaction(m_db);
+        selectValue(m_db, u"SELECT txid_current()"_s);
+        transaction.commit();
+        return;
+    }
     QSqlQuery query(m_db);
     const QString restore = u"PRAGMA synchronous = "_s + QString::number(level.toInt());
     if (!query.exec(restore))

@@ -51,11 +51,23 @@ Query &Query::bind(const Bindings &values)
 
 Query &Query::exec()
 {
+    m_columnsRead = false;
     if (!m_query.exec()) {
         detail::noteFailure(m_db);
         throw DbError(u"wykonanie zapytania"_s, m_query.lastError(), m_sql);
     }
     return *this;
+}
+
+QVariant Query::value(const QString &name) const
+{
+    if (!m_columnsRead) {
+        m_columns = m_query.record();
+        m_columnsRead = true;
+    }
+    const int index = m_columns.indexOf(name);
+    // An unknown name goes the driver's way, which warns of it.
+    return index >= 0 ? m_query.value(index) : m_query.value(name);
 }
 
 QVariant Query::scalar()

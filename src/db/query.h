@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 
@@ -46,7 +47,7 @@ public:
 
     bool next() { return m_query.next(); }
     QVariant value(int index) const { return m_query.value(index); }
-    QVariant value(const QString &name) const { return m_query.value(name); }
+    QVariant value(const QString &name) const;
     // Date and date-time of a column, read the same way on both engines.
     QDate dateValue(const QString &name) const;
     QDateTime dateTimeValue(const QString &name) const;
@@ -59,6 +60,10 @@ private:
     QSqlDatabase m_db;
     QSqlQuery m_query;
     QString m_sql;
+    // The columns of the last execution, read at the first lookup by name:
+    // Qt's drivers build a record of every column at each such lookup.
+    mutable QSqlRecord m_columns;
+    mutable bool m_columnsRead = false;
 };
 
 // Runs one statement and returns the number of rows it changed.

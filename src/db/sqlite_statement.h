@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/native_statement.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -10,17 +12,10 @@ struct sqlite3_stmt;
 namespace tmr::db {
 
 // A statement run through SQLite's own library on the handle of a SQLite
-// connection, for the wide rows that batch procedures read and write once
-// per employee month: Qt's driver builds a record of every column at each
-// execution and binds values by name, which on a row of hundreds of columns
-// costs several times SQLite's own work. Values are bound and read in the
-// forms Qt's driver uses (the same binding per value type; integers as
-// qlonglong, reals as double, texts as QString, NULL as a null QVariant),
-// and a failure inside a transaction marks it failed as db::Query does.
-// Statements are kept per connection, prepared once, and finalized before
-// the connection closes (or when 200 are kept and another is prepared, so
-// hold a reference only while using it).
-class SqliteStatement
+// connection (see NativeStatement). Values are bound and read in the forms
+// Qt's driver uses (the same binding per value type; integers as qlonglong,
+// reals as double, texts as QString, NULL as a null QVariant).
+class SqliteStatement final : public NativeStatement
 {
 public:
     // The connection's statement of `sql` (":NAME" parameters, numbered by
@@ -28,21 +23,19 @@ public:
     // SQLite rejects it.
     static SqliteStatement &prepared(const QSqlDatabase &db, const QString &sql);
 
-    ~SqliteStatement();
-    SqliteStatement(const SqliteStatement &) = delete;
-    SqliteStatement &operator=(const SqliteStatement &) = delete;
+    ~SqliteStatement() override;
 
     // Binds parameter `position` (from 1); dates and times as db::Query binds them.
-    SqliteStatement &bind(int position, const QVariant &value);
+    SqliteStatement &bind(int position, const QVariant &value) override;
     // Runs the statement; throws DbError on failure. Rows are then read
     // with next() and value().
-    SqliteStatement &exec();
-    bool next();
-    QVariant value(int column) const;
+    SqliteStatement &exec() override;
+    bool next() override;
+    QVariant value(int column) const override;
     // Rows the last INSERT, UPDATE or DELETE changed.
-    int numRowsAffected() const;
+    int numRowsAffected() const override;
     // Ends the reading of rows, so no read lock stays behind the statement.
-    void finish();
+    void finish() override;
 
 private:
     SqliteStatement(const QSqlDatabase &db, sqlite3 *handle, const QString &sql);

@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 #include "db/db_error.h"
+#include "db/pg_statement.h"
 #include "db/sqlite_statement.h"
 #include "db/transaction_state.h"
 
@@ -94,6 +95,7 @@ void forgetConnection(const QString &connectionName)
 {
     keptStatements().remove(connectionName);
     forgetSqliteStatements(connectionName);
+    forgetPgStatements(connectionName);
 }
 
 } // namespace detail

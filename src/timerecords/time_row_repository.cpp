@@ -3,7 +3,7 @@
 #include "db/db_error.h"
 #include "db/query.h"
 #include "db/connection.h"
-#include "db/sqlite_statement.h"
+#include "db/native_statement.h"
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
 #include "platform/error.h"
@@ -72,7 +72,7 @@ void finishReading(db::Query &query)
     query.raw().finish();
 }
 
-void finishReading(db::SqliteStatement &query)
+void finishReading(db::NativeStatement &query)
 {
     query.finish();
 }
@@ -81,7 +81,6 @@ void finishReading(db::SqliteStatement &query)
 
 TimeRowRepository::TimeRowRepository(const QSqlDatabase &db)
     : m_db(db)
-    , m_sqlite(db::engineOf(db) == db::Engine::Sqlite)
 {
 }
 
@@ -135,16 +134,9 @@ QList<TimeRow> TimeRowRepository::readRows(Statement &query)
 
 std::optional<TimeRow> TimeRowRepository::find(int owner, int year, int month)
 {
-    QList<TimeRow> rows;
-    if (m_sqlite) {
-        // The parameters in their order: :ID, :ROK, :MC.
-        db::SqliteStatement &query = db::SqliteStatement::prepared(m_db, selectByKey());
-        rows = readRows(query.bind(1, owner).bind(2, year).bind(3, month).exec());
-    } else {
-        db::Query &query = statement(selectByKey());
-        query.bind(u":ID"_s, owner).bind(u":ROK"_s, year).bind(u":MC"_s, month).exec();
-        rows = readRows(query);
-    }
+    // The parameters in their order: :ID, :ROK, :MC.
+    db::NativeStatement &query = db::NativeStatement::prepared(m_db, selectByKey());
+    QList<TimeRow> rows = readRows(query.bind(1, owner).bind(2, year).bind(3, month).exec());
     if (rows.isEmpty())
         return std::nullopt;
     return std::move(rows.first());
@@ -192,43 +184,24 @@ bool TimeRowRepository::writeColumns(const TimeRow &row, const QList<int> &colum
         sql += bindings[std::size_t(columns[i])].name + u" = :P"_s + QString::number(i);
     }
     sql += u" WHERE TMR_ID = :ID"_s;
-    if (m_sqlite) {
-        // The parameters in their order: :P0 ... :Pn, :ID.
-        db::SqliteStatement &query = db::SqliteStatement::prepared(m_db, sql);
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            query.bind(int(i) + 1, bindings[std::size_t(columns[i])].bindValue(row));
-        query.bind(int(columns.size()) + 1, row.TMR_ID).exec();
-        return query.numRowsAffected() > 0;
-    }
-    db::Query &query = statement(sql);
+    // The parameters in their order: :P0 ... :Pn, :ID.
+    db::NativeStatement &query = db::NativeStatement::prepared(m_db, sql);
     for (qsizetype i = 0; i < columns.size(); ++i)
-        query.bind(u":P"_s + QString::number(i), bindings[std::size_t(columns[i])].bindValue(row));
-    query.bind(u":ID"_s, row.TMR_ID).exec();
+        query.bind(int(i) + 1, bindings[std::size_t(columns[i])].bindValue(row));
+    query.bind(int(columns.size()) + 1, row.TMR_ID).exec();
     return query.numRowsAffected() > 0;
 }
 
 bool TimeRowRepository::insertRow(TimeRow &row)
 {
     const detail::ColumnBindings &bindings = columnBindings();
-    if (m_sqlite) {
-        // The parameters in their order: :P1 ... :Pn, one per column after TMR_ID.
-        db::SqliteStatement &query = db::SqliteStatement::prepared(m_db, insertFullRow());
-        for (int i = 1; i < TimeRowColumnCount; ++i)
-            query.bind(i, bindings[std::size_t(i)].bindValue(row));
-        query.exec();
-        const int id = query.next() ? query.value(0).toInt() : 0;
-        query.finish();
-        if (id == 0)
-            return false;
-        row.TMR_ID = id;
-        return true;
-    }
-    db::Query &query = statement(insertFullRow());
+    // The parameters in their order: :P1 ... :Pn, one per column after TMR_ID.
+    db::NativeStatement &query = db::NativeStatement::prepared(m_db, insertFullRow());
     for (int i = 1; i < TimeRowColumnCount; ++i)
-        query.bind(insertParameters()[i], bindings[std::size_t(i)].bindValue(row));
+        query.bind(i, bindings[std::size_t(i)].bindValue(row));
     query.exec();
     const int id = query.next() ? query.value(0).toInt() : 0;
-    query.raw().finish();
+    query.finish();
     if (id == 0)
         return false;
     row.TMR_ID = id;

@@ -61,7 +61,7 @@ private:
     db::Query &statement(const QString &sql);
     // The TMR_ID of the key's row, created with every field empty when missing.
     int ensureRow(int owner, int year, int month);
-    // Reads the rows of a db::Query or a db::SqliteStatement.
+    // Reads the rows of a db::Query or a db::NativeStatement.
     template<typename Statement>
     QList<TimeRow> readRows(Statement &query);
     // UPDATE of the columns by TMR_ID; false when no row has that id.
@@ -75,10 +75,10 @@ private:
     const QString &insertFullRow();
 
     QSqlDatabase m_db;
-    // On SQLite the statements of whole rows and of written columns run
-    // through SQLite's own library (db::SqliteStatement), prepared once per
-    // connection: Qt's driver would build a record of every column per row.
-    bool m_sqlite = false;
+    // The statements of whole rows and of written columns run through the
+    // engine's own library (db::NativeStatement), prepared once per
+    // connection: Qt's drivers would build a record of every column per row
+    // (SQLite) or send every value inside the statement's text (PostgreSQL).
     QHash<QString, std::shared_ptr<db::Query>> m_statements;
     QString m_insertFullRow;
 };

@@ -5,7 +5,8 @@
 #include "db/query.h"
 #include "db/schema_catalogue.h"
 #include "db/server_time.h"
-#include "db/sqlite_statement.h"
+#include "db/native_statement.h"
+#include "db/pg_statement.h"
 #include "db/connection.h"
 #include "db/transaction.h"
 #include "db/sql_dialect.h"
@@ -106,21 +107,21 @@ private slots:
                      .toInt(), 1);
     }
 
-    // The wide rows of batches go through SQLite's own library: they must
-    // be stored and read back as Qt's driver stores and reads them, fail as
-    // db::Query fails, and go with their connection.
-    void sqliteStatementMatchesTheDriver()
+    // The wide rows of batches go through the engine's own library: they
+    // must be stored and read back as Qt's driver stores and reads them,
+    // fail as db::Query fails, live beside Qt's statements on the
+    // connection, and go with their connection.
+    void nativeStatementMatchesTheDriver()
     {
-        if (m_database->engine() != Engine::Sqlite)
-            QSKIP("SQLite's own library is used on SQLite only");
+        const bool sqlite = m_database->engine() == Engine::Sqlite;
         const QString insert = u"INSERT INTO t_docs (TD_NAME, TD_DAY, TD_STAMP, TD_AMOUNT, TD_HOURS, TD_FLAG, TD_FILE)"
                                " VALUES (:N, :D, :S, :A, :H, :F, :B)"_s;
         const QVariantList values{u"Zażółć"_s, QDate(2024, 2, 29), QDateTime(QDate(2024, 3, 31), QTime(23, 59, 58, 250)),
-                                  u"12345.6789"_s, 7.5, true, QByteArray("\x00\x01\xff", 3)};
+                                  u"12345.6789"_s, 7.1, 1, QByteArray("\x00\x01\xff'\\", 5)};
         const QStringList names{u":N"_s, u":D"_s, u":S"_s, u":A"_s, u":H"_s, u":F"_s, u":B"_s};
         Query viaDriver(db(), insert);
         viaDriver.bind(u":N"_s, u"driver"_s);
-        SqliteStatement &own = SqliteStatement::prepared(db(), insert);
+        NativeStatement &own = NativeStatement::prepared(db(), insert);
         own.bind(1, u"own"_s);
         for (int i = 1; i < values.size(); ++i) {
             viaDriver.bind(names[i], values[i]);
@@ -130,42 +131,110 @@ private slots:
         own.exec();
         QCOMPARE(own.numRowsAffected(), 1);
         // Stored alike: the same types and values.
-        const QString stored = u"SELECT typeof(TD_DAY) || TD_DAY || typeof(TD_STAMP) || TD_STAMP || typeof(TD_AMOUNT)"
-                               " || TD_AMOUNT || typeof(TD_HOURS) || TD_HOURS || typeof(TD_FLAG) || TD_FLAG"
-                               " || typeof(TD_FILE) || hex(TD_FILE) FROM t_docs WHERE TD_NAME = :N"_s;
+        const QString stored = sqlite
+            ? u"SELECT typeof(TD_DAY) || TD_DAY || typeof(TD_STAMP) || TD_STAMP || typeof(TD_AMOUNT)"
+              " || TD_AMOUNT || typeof(TD_HOURS) || TD_HOURS || typeof(TD_FLAG) || TD_FLAG"
+              " || typeof(TD_FILE) || hex(TD_FILE) FROM t_docs WHERE TD_NAME = :N"_s
+            : u"SELECT CAST(TD_DAY AS TEXT) || CAST(TD_STAMP AS TEXT) || CAST(TD_AMOUNT AS TEXT)"
+              " || CAST(TD_HOURS AS TEXT) || CAST(TD_FLAG AS TEXT) || encode(TD_FILE, 'hex')"
+              " FROM t_docs WHERE TD_NAME = :N"_s;
         QCOMPARE(selectValue(db(), stored, {{u":N"_s, u"own"_s}}), selectValue(db(), stored, {{u":N"_s, u"driver"_s}}));
-        // Read alike, NULL included.
+        // Read alike, NULL included: the same values of the same types.
         execute(db(), u"INSERT INTO t_docs (TD_NAME) VALUES ('empty')"_s);
         const QString select = u"SELECT * FROM t_docs ORDER BY TD_ID"_s;
         Query rows(db(), select);
         rows.exec();
-        SqliteStatement &read = SqliteStatement::prepared(db(), select);
-        read.exec();
-        int count = 0;
+        QList<QVariantList> driverRows;
         while (rows.next()) {
+            QVariantList row;
+            for (int c = 0; c < 8; ++c)
+                row.append(rows.value(c));
+            driverRows.append(row);
+        }
+        NativeStatement &read = NativeStatement::prepared(db(), select);
+        read.exec();
+        for (const QVariantList &row : std::as_const(driverRows)) {
             QVERIFY(read.next());
             for (int c = 0; c < 8; ++c) {
-                QCOMPARE(read.value(c).isNull(), rows.value(c).isNull());
-                QCOMPARE(read.value(c), rows.value(c));
+                QCOMPARE(read.value(c).isNull(), row[c].isNull());
+                if (!row[c].isNull())
+                    QCOMPARE(read.value(c).typeId(), row[c].typeId());
+                QCOMPARE(read.value(c), row[c]);
+                if (row[c].typeId() == QMetaType::QDateTime)
+                    QCOMPARE(read.value(c).toDateTime().timeSpec(), row[c].toDateTime().timeSpec());
             }
-            ++count;
         }
         QVERIFY(!read.next());
-        QCOMPARE(count, 3);
+        QCOMPARE(driverRows.size(), 3);
 
-        // A failure marks the transaction failed, as db::Query's does.
+        // Beside a statement of Qt's driver left with rows unread.
+        {
+            Query open(db(), select);
+            open.exec();
+            QVERIFY(open.next());
+            NativeStatement &count = NativeStatement::prepared(db(), u"SELECT COUNT(*) FROM t_docs WHERE TD_ID > :ID"_s);
+            QVERIFY(count.bind(1, 0).exec().next());
+            QCOMPARE(count.value(0).toInt(), 3);
+            count.finish();
+        }
+        QCOMPARE(selectValue(db(), u"SELECT COUNT(*) FROM t_docs"_s).toInt(), 3);
+
+        // A failure marks the transaction failed, as db::Query's does; the
+        // statement works again after the rollback.
         {
             Transaction transaction(db());
             own.bind(1, u"own"_s);
             QVERIFY_THROWS_EXCEPTION(DbError, own.exec());
             QVERIFY_THROWS_EXCEPTION(DbError, transaction.commit());
         }
+        {
+            Transaction transaction(db());
+            own.bind(1, u"own 2"_s).exec();
+            transaction.commit();
+        }
+        // A value PostgreSQL refuses comes back as its error (SQLite stores
+        // a text in a number column).
+        if (!sqlite) {
+            NativeStatement &flag =
+                NativeStatement::prepared(db(), u"INSERT INTO t_docs (TD_NAME, TD_FLAG) VALUES (:N, :F)"_s);
+            flag.bind(1, u"x"_s).bind(2, u"nie liczba"_s);
+            try {
+                flag.exec();
+                QFAIL("the engine took a text into a number column");
+            } catch (const DbError &e) {
+                QCOMPARE(e.nativeCode(), u"22P02"_s);
+            }
+        }
 
         // The connection closes with its statements, and opened again prepares them anew.
         closeConnection(m_database->connectionName());
-        SqliteStatement &again = SqliteStatement::prepared(db(), u"SELECT COUNT(*) FROM t_docs"_s);
+        NativeStatement &again = NativeStatement::prepared(db(), u"SELECT COUNT(*) FROM t_docs"_s);
         QVERIFY(again.exec().next());
-        QCOMPARE(again.value(0).toInt(), 3);
+        QCOMPARE(again.value(0).toInt(), 4);
+    }
+
+    // Named parameters written as PostgreSQL numbers them: a name used
+    // twice is one parameter; quoted texts and casts stay as they are.
+    void numberedParameters_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("numbered");
+        QTest::addColumn<int>("count");
+        QTest::newRow("repeated") << u"SELECT :A, :B_2 WHERE x = :A"_s << u"SELECT $1, $2 WHERE x = $1"_s << 2;
+        QTest::newRow("quoted") << u"SELECT ':A', \":B\", :C"_s << u"SELECT ':A', \":B\", $1"_s << 1;
+        QTest::newRow("cast") << u"SELECT :A::text, '1'::int"_s << u"SELECT $1::text, '1'::int"_s << 1;
+        QTest::newRow("time text") << u"SELECT '10:30', :T"_s << u"SELECT '10:30', $1"_s << 1;
+        QTest::newRow("none") << u"SELECT 1"_s << u"SELECT 1"_s << 0;
+    }
+
+    void numberedParameters()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, numbered);
+        QFETCH(int, count);
+        int found = -1;
+        QCOMPARE(tmr::db::numberedParameters(sql, &found), numbered);
+        QCOMPARE(found, count);
     }
 
     // Stored date-time texts read as Qt's ISO parser reads them, also in the

@@ -248,19 +248,26 @@ private slots:
         QCOMPARE(transactionDepth(db()), 0);
     }
 
-    // A batch's commits skip waiting for the disk on SQLite only while the
-    // batch lasts, however it ends; inside a transaction nothing changes.
-    // Every month committed before a failure stays, whole.
+    // A batch's commits skip waiting for the disk only while the batch
+    // lasts, however it ends; inside a transaction nothing changes. Every
+    // month committed before a failure stays, whole.
     void batchCommitsWaitAgainWhenTheBatchEnds()
     {
         const bool sqlite = m_database->engine() == Engine::Sqlite;
-        const auto level = [&] { return selectValue(db(), u"PRAGMA synchronous"_s).toInt(); };
-        const int before = sqlite ? level() : 0;
-        QVERIFY(!sqlite || before >= 2);
+        // The scratch server commits asynchronously already: the session waits here.
+        if (!sqlite)
+            executeDirect(db(), u"SET synchronous_commit TO on"_s);
+        const auto level = [&] {
+            return selectValue(db(), sqlite ? u"PRAGMA synchronous"_s
+                                            : u"SELECT current_setting('synchronous_commit')"_s)
+                .toString();
+        };
+        const QString before = level();
+        const QString during = sqlite ? u"1"_s : u"off"_s;
+        QVERIFY(sqlite ? before.toInt() >= 2 : before == u"on"_s);
         try {
             BatchCommits batch(db());
-            if (sqlite)
-                QCOMPARE(level(), 1);
+            QCOMPARE(level(), during);
             for (int value = 1; value <= 3; ++value) {
                 Transaction transaction(db());
                 insert(value);
@@ -272,8 +279,6 @@ private slots:
         } catch (const DbError &) {
         }
         QCOMPARE(values(), (QList<int>{1, 2}));
-        if (!sqlite)
-            return;
         QCOMPARE(level(), before);
         {
             BatchCommits batch(db());

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "db/native_statement.h"
+
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include <string>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace tmr::db {
+
+// A statement run through libpq on the handle of a PostgreSQL connection
+// (see NativeStatement): prepared once on the server, executed with its
+// values bound as parameters, so the server neither parses the statement
+// nor reads the values from its text again. Values are bound as the text
+// forms of their types; rows are read into the value types of Qt's driver
+// (int, qlonglong, double, bool, QDate, QTime, QDateTime, QByteArray,
+// QString; NUMERIC as the connection's precision policy asks, exact text
+// by default), a NULL as a null QVariant of the column's type.
+//
+// The connection is shared with Qt's driver: the results Qt left unread
+// are discarded first, as Qt itself does before every statement, and the
+// transactions stay those that db::Transaction begins on it.
+class PgStatement final : public NativeStatement
+{
+public:
+    static PgStatement &prepared(const QSqlDatabase &db, const QString &sql);
+
+    ~PgStatement() override;
+
+    PgStatement &bind(int position, const QVariant &value) override;
+    PgStatement &exec() override;
+    bool next() override;
+    QVariant value(int column) const override;
+    int numRowsAffected() const override;
+    void finish() override;
+
+private:
+    PgStatement(const QSqlDatabase &db, pg_conn *handle, const QString &sql, std::string name);
+    [[noreturn]] void fail(const QString &operation, pg_result *result);
+    void clearResult();
+
+    QSqlDatabase m_db;
+    pg_conn *m_handle = nullptr;
+    std::string m_name; // the server's name of the prepared statement
+    QString m_sql;
+    std::vector<QByteArray> m_values; // a null QByteArray is NULL
+    std::vector<int> m_formats;       // 1 for a binary value (bytea)
+    bool m_numericAsText = true;
+    int m_numericPolicy = 0;
+    pg_result *m_result = nullptr;
+    int m_rows = 0;
+    int m_row = -1;
+    int m_changes = 0;
+
+    friend struct PgStatementCache;
+};
+
+// The libpq handle of a connection of the QPSQL driver (nullptr for any other).
+pg_conn *postgresHandle(const QSqlDatabase &db);
+
+// The statement with ":NAME" parameters written as PostgreSQL's "$n",
+// numbered from 1 in the order the names first appear; `count` gets their
+// number. Texts in quotes and "::" casts are left as they are.
+QString numberedParameters(const QString &sql, int *count = nullptr);
+
+namespace detail {
+// Drops the statements kept for a connection that is about to close.
+void forgetPgStatements(const QString &connectionName);
+} // namespace detail
+
+} // namespace tmr::db
