@@ -563,27 +563,25 @@ GridQueryModel::Structure GridQueryModel::structureOf(const QStringList &fields,
     return structure;
 }
 
-GridQueryModel::Structure GridQueryModel::readStructure() const
+GridQueryModel::QueryColumns GridQueryModel::readColumns() const
 {
     const db::SqlDialect &dialect = db::dialectOf(m_db);
     // The query's own columns, whatever the row filters name.
     db::Query query(m_db, u"SELECT * FROM ("_s + m_select + u") "_s + derivedTable + dialect.limitClause(0));
     query.bind(m_bindings).exec();
     const QSqlRecord record = query.raw().record();
-    QStringList fields;
-    QStringList names;
-    QList<GridFieldKind> kinds;
+    QueryColumns columns;
     const QList<db::TableDef> tables = db::catalogue().tables();
     for (int c = 0; c < record.count(); ++c) {
         const QString name = record.fieldName(c).toUpper();
-        fields.append(name);
-        names.append(record.fieldName(c));
+        columns.fields.append(name);
+        columns.names.append(record.fieldName(c));
         if (const std::optional<db::ColumnType> type = catalogueType(tables, name))
-            kinds.append(kindOfColumnType(*type));
+            columns.kinds.append(kindOfColumnType(*type));
         else
-            kinds.append(kindOfType(record.field(c).metaType().id()));
+            columns.kinds.append(kindOfType(record.field(c).metaType().id()));
     }
-    return structureOf(fields, names, kinds);
+    return columns;
 }
 
 void GridQueryModel::applyStructure(const Structure &structure)
@@ -733,20 +731,60 @@ void GridQueryModel::rereadRows()
         emit dataChanged(index(0, 0), index(m_exposed - 1, int(m_fields.size()) - 1));
 }
 
+QString GridQueryModel::columnsKey() const
+{
+    return m_db.driverName() + u'\n' + m_db.connectionName() + u'\n' + m_db.hostName() + u'\n'
+        + m_db.databaseName() + u'\n' + m_select;
+}
+
 void GridQueryModel::open()
 {
     if (!m_db.isValid() || m_select.trimmed().isEmpty())
         throw Error(u"Lista nie ma zapytania."_s);
+    // A query text opened before keeps its columns, so reopening it (a
+    // list read again with other values) runs no statement for them. Its
+    // first page shows whether the tables under it changed meanwhile: then
+    // the columns are read again.
+    const QString key = columnsKey();
+    const auto kept = m_keptColumns.constFind(key);
+    if (kept != m_keptColumns.cend() && openWith(*kept, true))
+        return;
+    const QueryColumns columns = [&] {
+        try {
+            return readColumns();
+        } catch (...) {
+            close();
+            throw;
+        }
+    }();
+    if (m_keptColumns.size() >= KeptColumnSets)
+        m_keptColumns.clear();
+    m_keptColumns.insert(key, columns);
+    openWith(columns, false);
+}
+
+bool GridQueryModel::openWith(const QueryColumns &columns, bool verify)
+{
     Structure structure;
     QList<OrderItem> order;
     int total = 0;
     Totals totals;
+    QList<QVariantList> firstPage;
     try {
-        structure = readStructure();
+        structure = structureOf(columns.fields, columns.names, columns.kinds);
         applyRowFilters(structure);
         order = effectiveOrder(m_orderBy, structure);
         readTotals(structure, &total, &totals);
+        // The first page is read now, so a query that fails does so here.
+        if (total > 0 || verify) {
+            QStringList pageFields;
+            firstPage = readPage(0, order, int(structure.fields.size()), &pageFields);
+            if (verify && pageFields != structure.fields)
+                return false;
+        }
     } catch (...) {
+        if (verify)
+            m_keptColumns.remove(columnsKey());
         close();
         throw;
     }
@@ -770,6 +808,10 @@ void GridQueryModel::open()
     m_markedTotals.clear();
     m_markedTotalsValid = false;
     clearPages();
+    if (m_total > 0) {
+        m_pages.insert(0, firstPage);
+        m_recentPages.append(0);
+    }
     m_open = true;
     if (sameColumns) {
         if (exposed > 0) {
@@ -782,18 +824,11 @@ void GridQueryModel::open()
         endResetModel();
     }
     m_replacing = false;
-    // The first page is read now, so a query that fails does so here.
-    if (m_total > 0) {
-        try {
-            loadPage(0);
-        } catch (...) {
-            close();
-            throw;
-        }
+    if (m_total > 0)
         refineKinds();
-    }
     emit marksChanged();
     emit totalsChanged();
+    return true;
 }
 
 void GridQueryModel::resetState()
@@ -852,10 +887,11 @@ void GridQueryModel::refineKinds()
     const auto it = m_pages.constFind(0);
     if (it == m_pages.cend())
         return;
+    const QList<db::TableDef> tables = db::catalogue().tables();
     for (int c = 0; c < m_fields.size(); ++c) {
         if (m_kinds.at(c) != GridFieldKind::Text && m_kinds.at(c) != GridFieldKind::Unknown)
             continue;
-        std::optional<db::ColumnType> known = catalogueType(db::catalogue().tables(), m_fields.at(c));
+        std::optional<db::ColumnType> known = catalogueType(tables, m_fields.at(c));
         if (known)
             continue;
         for (const QVariantList &row : it.value()) {
@@ -899,22 +935,35 @@ void GridQueryModel::clearPages()
     m_recentPages.clear();
 }
 
-void GridQueryModel::loadPage(int page) const
+QList<QVariantList> GridQueryModel::readPage(int page, const QList<OrderItem> &order, int columns,
+                                             QStringList *fields) const
 {
     const db::SqlDialect &dialect = db::dialectOf(m_db);
+    db::Query query(m_db, u"SELECT * FROM "_s + source() + orderSql(order) + dialect.limitClause(m_pageSize)
+                              + u" OFFSET "_s + QString::number(qint64(page) * m_pageSize));
+    query.bind(rowsBindings()).exec();
+    if (fields) {
+        const QSqlRecord record = query.raw().record();
+        fields->clear();
+        for (int c = 0; c < record.count(); ++c)
+            fields->append(record.fieldName(c).toUpper());
+    }
+    QList<QVariantList> rows;
+    while (query.next()) {
+        QVariantList values;
+        values.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            values.append(query.value(c));
+        rows.append(values);
+    }
+    return rows;
+}
+
+void GridQueryModel::loadPage(int page) const
+{
     QList<QVariantList> rows;
     try {
-        db::Query query(m_db, u"SELECT * FROM "_s + source() + orderSql(m_order) + dialect.limitClause(m_pageSize)
-                                  + u" OFFSET "_s + QString::number(qint64(page) * m_pageSize));
-        query.bind(rowsBindings()).exec();
-        const int columns = int(m_fields.size());
-        while (query.next()) {
-            QVariantList values;
-            values.reserve(columns);
-            for (int c = 0; c < columns; ++c)
-                values.append(query.value(c));
-            rows.append(values);
-        }
+        rows = readPage(page, m_order, int(m_fields.size()));
     } catch (const Error &e) {
         if (page == 0 && m_pages.isEmpty())
             throw;
