@@ -3,6 +3,7 @@
 #include "db/db_error.h"
 #include "db/schema_catalogue.h"
 #include "db/sql_dialect.h"
+#include "db/transaction.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/data/query_errors.h"
 #include "platform/error.h"
@@ -497,9 +498,16 @@ QString GridQueryModel::column(const QString &field) const
 
 QString GridQueryModel::orderSql(const QList<OrderItem> &order) const
 {
+    return orderSql(order, m_fields, m_names);
+}
+
+QString GridQueryModel::orderSql(const QList<OrderItem> &order, const QStringList &fields, const QStringList &names)
+{
     QStringList items;
-    for (const OrderItem &item : order)
-        items.append(column(item.name) + (item.descending ? u" DESC"_s : QString()));
+    for (const OrderItem &item : order) {
+        items.append(derivedTable + u'.' + sqlName(fields, names, item.name)
+                     + (item.descending ? u" DESC"_s : QString()));
+    }
     return items.isEmpty() ? QString() : u" ORDER BY "_s + items.join(u", "_s);
 }
 
@@ -747,7 +755,7 @@ void GridQueryModel::open()
     // the columns are read again.
     const QString key = columnsKey();
     const auto kept = m_keptColumns.constFind(key);
-    if (kept != m_keptColumns.cend() && openWith(*kept, true))
+    if (kept != m_keptColumns.cend() && openWith(QueryColumns(*kept), true))
         return;
     const QueryColumns columns = [&] {
         try {
@@ -778,13 +786,20 @@ bool GridQueryModel::openWith(const QueryColumns &columns, bool verify)
         // The first page is read now, so a query that fails does so here.
         if (total > 0 || verify) {
             QStringList pageFields;
-            firstPage = readPage(0, order, int(structure.fields.size()), &pageFields);
+            firstPage = readPage(0, orderSql(order, structure.fields, structure.names), int(structure.fields.size()),
+                                 &pageFields);
             if (verify && pageFields != structure.fields)
                 return false;
         }
     } catch (...) {
-        if (verify)
+        if (verify) {
+            // Kept columns the tables no longer have may fail the query:
+            // outside a transaction it is opened again with its columns
+            // read afresh (a real failure then fails again).
             m_keptColumns.remove(columnsKey());
+            if (db::transactionDepth(m_db) == 0)
+                return false;
+        }
         close();
         throw;
     }
@@ -935,11 +950,10 @@ void GridQueryModel::clearPages()
     m_recentPages.clear();
 }
 
-QList<QVariantList> GridQueryModel::readPage(int page, const QList<OrderItem> &order, int columns,
-                                             QStringList *fields) const
+QList<QVariantList> GridQueryModel::readPage(int page, const QString &order, int columns, QStringList *fields) const
 {
     const db::SqlDialect &dialect = db::dialectOf(m_db);
-    db::Query query(m_db, u"SELECT * FROM "_s + source() + orderSql(order) + dialect.limitClause(m_pageSize)
+    db::Query query(m_db, u"SELECT * FROM "_s + source() + order + dialect.limitClause(m_pageSize)
                               + u" OFFSET "_s + QString::number(qint64(page) * m_pageSize));
     query.bind(rowsBindings()).exec();
     if (fields) {
@@ -963,7 +977,7 @@ void GridQueryModel::loadPage(int page) const
 {
     QList<QVariantList> rows;
     try {
-        rows = readPage(page, m_order, int(m_fields.size()));
+        rows = readPage(page, orderSql(m_order), int(m_fields.size()));
     } catch (const Error &e) {
         if (page == 0 && m_pages.isEmpty())
             throw;

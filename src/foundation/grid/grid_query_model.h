@@ -268,6 +268,7 @@ private:
     static QString sqlName(const QStringList &fields, const QStringList &names, const QString &field);
     QString column(const QString &field) const;
     QString orderSql(const QList<OrderItem> &order) const;
+    static QString orderSql(const QList<OrderItem> &order, const QStringList &fields, const QStringList &names);
     QList<OrderItem> effectiveOrder(const QString &orderBy, const Structure &structure) const;
     QueryColumns readColumns() const;
     Structure structureOf(const QStringList &fields, const QStringList &names, const QList<GridFieldKind> &kinds) const;
@@ -281,8 +282,7 @@ private:
     QVariant totalValue(const QString &field, const Totals &totals) const;
     const QVariantList *rowValues(int row) const;
     void loadPage(int page) const;
-    QList<QVariantList> readPage(int page, const QList<OrderItem> &order, int columns,
-                                 QStringList *fields = nullptr) const;
+    QList<QVariantList> readPage(int page, const QString &order, int columns, QStringList *fields = nullptr) const;
     void clearPages();
     void refineKinds();
     void resetState();
