@@ -584,10 +584,9 @@ GridQueryModel::QueryColumns GridQueryModel::readColumns() const
         const QString name = record.fieldName(c).toUpper();
         columns.fields.append(name);
         columns.names.append(record.fieldName(c));
-        if (const std::optional<db::ColumnType> type = catalogueType(tables, name))
-            columns.kinds.append(kindOfColumnType(*type));
-        else
-            columns.kinds.append(kindOfType(record.field(c).metaType().id()));
+        const std::optional<db::ColumnType> type = catalogueType(tables, name);
+        columns.kinds.append(type ? kindOfColumnType(*type) : kindOfType(record.field(c).metaType().id()));
+        columns.catalogued.append(type.has_value());
     }
     return columns;
 }
@@ -816,6 +815,7 @@ bool GridQueryModel::openWith(const QueryColumns &columns, bool verify)
     if (!sameColumns)
         beginResetModel();
     applyStructure(structure);
+    m_catalogued = columns.catalogued;
     m_order = order;
     m_total = total;
     m_totals = totals;
@@ -867,6 +867,7 @@ void GridQueryModel::close()
     beginResetModel();
     resetState();
     applyStructure({});
+    m_catalogued.clear();
     endResetModel();
     m_replacing = false;
 }
@@ -902,12 +903,10 @@ void GridQueryModel::refineKinds()
     const auto it = m_pages.constFind(0);
     if (it == m_pages.cend())
         return;
-    const QList<db::TableDef> tables = db::catalogue().tables();
     for (int c = 0; c < m_fields.size(); ++c) {
         if (m_kinds.at(c) != GridFieldKind::Text && m_kinds.at(c) != GridFieldKind::Unknown)
             continue;
-        std::optional<db::ColumnType> known = catalogueType(tables, m_fields.at(c));
-        if (known)
+        if (c < m_catalogued.size() && m_catalogued.at(c))
             continue;
         for (const QVariantList &row : it.value()) {
             const QVariant &v = row.at(c);

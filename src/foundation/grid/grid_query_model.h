@@ -259,6 +259,7 @@ private:
         QStringList fields;
         QStringList names;
         QList<GridFieldKind> kinds;
+        QList<bool> catalogued;   // the kind is the catalogue's column type
     };
 
     QString source() const;
@@ -315,6 +316,7 @@ private:
     QStringList m_fields;
     QStringList m_names;              // the fields as the driver names them
     QList<GridFieldKind> m_kinds;
+    QList<bool> m_catalogued;         // per column: typed by the catalogue
     QList<GridColumnSpec> m_columnSpecs; // per column: its description or a default one
     int m_keyColumn = -1;
     QList<OrderItem> m_order;
