@@ -531,6 +531,49 @@ private slots:
         QCOMPARE(model.totalRowCount(), 1);
     }
 
+    void aReopenedQueryFollowsItsTable()
+    {
+        // A query text opened again keeps its columns, unless its table
+        // changed meanwhile: a column added, or a summed column gone.
+        db::executeDirect(db(), u"CREATE TABLE tgrid_zmiany (ZM_ID INTEGER, ZM_KWOTA NUMERIC(12,2))"_s);
+        db::execute(db(), u"INSERT INTO tgrid_zmiany (ZM_ID, ZM_KWOTA) VALUES (1, 10), (2, 5)"_s);
+        GridColumnSpec amount;
+        amount.field = u"ZM_KWOTA"_s;
+        amount.total = TotalKind::Sum;
+        const QString select = u"SELECT * FROM tgrid_zmiany WHERE ZM_ID > :OD"_s;
+        GridQueryModel model;
+        model.setKeyField(u"ZM_ID"_s);
+        model.setColumnSpecs({amount});
+        model.setQuery(db(), select, {{u":OD"_s, 0}});
+        model.open();
+        QCOMPARE(model.fieldNames(), (QStringList{u"ZM_ID"_s, u"ZM_KWOTA"_s}));
+        QCOMPARE(model.total(u"ZM_KWOTA"_s).toDouble(), 15.0);
+
+        db::executeDirect(db(), u"ALTER TABLE tgrid_zmiany ADD COLUMN ZM_OPIS VARCHAR(20)"_s);
+        db::execute(db(), u"UPDATE tgrid_zmiany SET ZM_OPIS = 'nowy'"_s);
+        model.setQuery(db(), select, {{u":OD"_s, 1}});
+        model.open();
+        QCOMPARE(model.fieldNames(), (QStringList{u"ZM_ID"_s, u"ZM_KWOTA"_s, u"ZM_OPIS"_s}));
+        QCOMPARE(model.totalRowCount(), 1);
+        QCOMPARE(model.value(0, u"ZM_OPIS"_s).toString(), u"nowy"_s);
+        QCOMPARE(model.total(u"ZM_KWOTA"_s).toDouble(), 5.0);
+
+        // An empty list as well.
+        db::executeDirect(db(), u"ALTER TABLE tgrid_zmiany ADD COLUMN ZM_ILE INTEGER"_s);
+        model.setQuery(db(), select, {{u":OD"_s, 2}});
+        model.open();
+        QCOMPARE(model.totalRowCount(), 0);
+        QCOMPARE(model.fieldNames(),
+                 (QStringList{u"ZM_ID"_s, u"ZM_KWOTA"_s, u"ZM_OPIS"_s, u"ZM_ILE"_s}));
+
+        db::executeDirect(db(), u"ALTER TABLE tgrid_zmiany DROP COLUMN ZM_KWOTA"_s);
+        model.setQuery(db(), select, {{u":OD"_s, 0}});
+        model.open();
+        QCOMPARE(model.fieldNames(), (QStringList{u"ZM_ID"_s, u"ZM_OPIS"_s, u"ZM_ILE"_s}));
+        QCOMPARE(model.totalRowCount(), 2);
+        QVERIFY(!model.total(u"ZM_KWOTA"_s).isValid());
+    }
+
     void aFailingQueryLeavesTheModelClosed()
     {
         GridQueryModel model;

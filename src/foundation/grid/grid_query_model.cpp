@@ -3,6 +3,7 @@
 #include "db/db_error.h"
 #include "db/schema_catalogue.h"
 #include "db/sql_dialect.h"
+#include "db/transaction.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/data/query_errors.h"
 #include "platform/error.h"
@@ -497,9 +498,16 @@ QString GridQueryModel::column(const QString &field) const
 
 QString GridQueryModel::orderSql(const QList<OrderItem> &order) const
 {
+    return orderSql(order, m_fields, m_names);
+}
+
+QString GridQueryModel::orderSql(const QList<OrderItem> &order, const QStringList &fields, const QStringList &names)
+{
     QStringList items;
-    for (const OrderItem &item : order)
-        items.append(column(item.name) + (item.descending ? u" DESC"_s : QString()));
+    for (const OrderItem &item : order) {
+        items.append(derivedTable + u'.' + sqlName(fields, names, item.name)
+                     + (item.descending ? u" DESC"_s : QString()));
+    }
     return items.isEmpty() ? QString() : u" ORDER BY "_s + items.join(u", "_s);
 }
 
@@ -563,27 +571,24 @@ GridQueryModel::Structure GridQueryModel::structureOf(const QStringList &fields,
     return structure;
 }
 
-GridQueryModel::Structure GridQueryModel::readStructure() const
+GridQueryModel::QueryColumns GridQueryModel::readColumns() const
 {
     const db::SqlDialect &dialect = db::dialectOf(m_db);
     // The query's own columns, whatever the row filters name.
     db::Query query(m_db, u"SELECT * FROM ("_s + m_select + u") "_s + derivedTable + dialect.limitClause(0));
     query.bind(m_bindings).exec();
     const QSqlRecord record = query.raw().record();
-    QStringList fields;
-    QStringList names;
-    QList<GridFieldKind> kinds;
+    QueryColumns columns;
     const QList<db::TableDef> tables = db::catalogue().tables();
     for (int c = 0; c < record.count(); ++c) {
         const QString name = record.fieldName(c).toUpper();
-        fields.append(name);
-        names.append(record.fieldName(c));
-        if (const std::optional<db::ColumnType> type = catalogueType(tables, name))
-            kinds.append(kindOfColumnType(*type));
-        else
-            kinds.append(kindOfType(record.field(c).metaType().id()));
+        columns.fields.append(name);
+        columns.names.append(record.fieldName(c));
+        const std::optional<db::ColumnType> type = catalogueType(tables, name);
+        columns.kinds.append(type ? kindOfColumnType(*type) : kindOfType(record.field(c).metaType().id()));
+        columns.catalogued.append(type.has_value());
     }
-    return structureOf(fields, names, kinds);
+    return columns;
 }
 
 void GridQueryModel::applyStructure(const Structure &structure)
@@ -733,20 +738,67 @@ void GridQueryModel::rereadRows()
         emit dataChanged(index(0, 0), index(m_exposed - 1, int(m_fields.size()) - 1));
 }
 
+QString GridQueryModel::columnsKey() const
+{
+    return m_db.driverName() + u'\n' + m_db.connectionName() + u'\n' + m_db.hostName() + u'\n'
+        + m_db.databaseName() + u'\n' + m_select;
+}
+
 void GridQueryModel::open()
 {
     if (!m_db.isValid() || m_select.trimmed().isEmpty())
         throw Error(u"Lista nie ma zapytania."_s);
+    // A query text opened before keeps its columns, so reopening it (a
+    // list read again with other values) runs no statement for them. Its
+    // first page shows whether the tables under it changed meanwhile: then
+    // the columns are read again.
+    const QString key = columnsKey();
+    const auto kept = m_keptColumns.constFind(key);
+    if (kept != m_keptColumns.cend() && openWith(QueryColumns(*kept), true))
+        return;
+    const QueryColumns columns = [&] {
+        try {
+            return readColumns();
+        } catch (...) {
+            close();
+            throw;
+        }
+    }();
+    if (m_keptColumns.size() >= KeptColumnSets)
+        m_keptColumns.clear();
+    m_keptColumns.insert(key, columns);
+    openWith(columns, false);
+}
+
+bool GridQueryModel::openWith(const QueryColumns &columns, bool verify)
+{
     Structure structure;
     QList<OrderItem> order;
     int total = 0;
     Totals totals;
+    QList<QVariantList> firstPage;
     try {
-        structure = readStructure();
+        structure = structureOf(columns.fields, columns.names, columns.kinds);
         applyRowFilters(structure);
         order = effectiveOrder(m_orderBy, structure);
         readTotals(structure, &total, &totals);
+        // The first page is read now, so a query that fails does so here.
+        if (total > 0 || verify) {
+            QStringList pageFields;
+            firstPage = readPage(0, orderSql(order, structure.fields, structure.names), int(structure.fields.size()),
+                                 &pageFields);
+            if (verify && pageFields != structure.fields)
+                return false;
+        }
     } catch (...) {
+        if (verify) {
+            // Kept columns the tables no longer have may fail the query:
+            // outside a transaction it is opened again with its columns
+            // read afresh (a real failure then fails again).
+            m_keptColumns.remove(columnsKey());
+            if (db::transactionDepth(m_db) == 0)
+                return false;
+        }
         close();
         throw;
     }
@@ -763,6 +815,7 @@ void GridQueryModel::open()
     if (!sameColumns)
         beginResetModel();
     applyStructure(structure);
+    m_catalogued = columns.catalogued;
     m_order = order;
     m_total = total;
     m_totals = totals;
@@ -770,6 +823,10 @@ void GridQueryModel::open()
     m_markedTotals.clear();
     m_markedTotalsValid = false;
     clearPages();
+    if (m_total > 0) {
+        m_pages.insert(0, firstPage);
+        m_recentPages.append(0);
+    }
     m_open = true;
     if (sameColumns) {
         if (exposed > 0) {
@@ -782,18 +839,11 @@ void GridQueryModel::open()
         endResetModel();
     }
     m_replacing = false;
-    // The first page is read now, so a query that fails does so here.
-    if (m_total > 0) {
-        try {
-            loadPage(0);
-        } catch (...) {
-            close();
-            throw;
-        }
+    if (m_total > 0)
         refineKinds();
-    }
     emit marksChanged();
     emit totalsChanged();
+    return true;
 }
 
 void GridQueryModel::resetState()
@@ -817,6 +867,7 @@ void GridQueryModel::close()
     beginResetModel();
     resetState();
     applyStructure({});
+    m_catalogued.clear();
     endResetModel();
     m_replacing = false;
 }
@@ -855,8 +906,7 @@ void GridQueryModel::refineKinds()
     for (int c = 0; c < m_fields.size(); ++c) {
         if (m_kinds.at(c) != GridFieldKind::Text && m_kinds.at(c) != GridFieldKind::Unknown)
             continue;
-        std::optional<db::ColumnType> known = catalogueType(db::catalogue().tables(), m_fields.at(c));
-        if (known)
+        if (c < m_catalogued.size() && m_catalogued.at(c))
             continue;
         for (const QVariantList &row : it.value()) {
             const QVariant &v = row.at(c);
@@ -899,22 +949,34 @@ void GridQueryModel::clearPages()
     m_recentPages.clear();
 }
 
-void GridQueryModel::loadPage(int page) const
+QList<QVariantList> GridQueryModel::readPage(int page, const QString &order, int columns, QStringList *fields) const
 {
     const db::SqlDialect &dialect = db::dialectOf(m_db);
+    db::Query query(m_db, u"SELECT * FROM "_s + source() + order + dialect.limitClause(m_pageSize)
+                              + u" OFFSET "_s + QString::number(qint64(page) * m_pageSize));
+    query.bind(rowsBindings()).exec();
+    if (fields) {
+        const QSqlRecord record = query.raw().record();
+        fields->clear();
+        for (int c = 0; c < record.count(); ++c)
+            fields->append(record.fieldName(c).toUpper());
+    }
+    QList<QVariantList> rows;
+    while (query.next()) {
+        QVariantList values;
+        values.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            values.append(query.value(c));
+        rows.append(values);
+    }
+    return rows;
+}
+
+void GridQueryModel::loadPage(int page) const
+{
     QList<QVariantList> rows;
     try {
-        db::Query query(m_db, u"SELECT * FROM "_s + source() + orderSql(m_order) + dialect.limitClause(m_pageSize)
-                                  + u" OFFSET "_s + QString::number(qint64(page) * m_pageSize));
-        query.bind(rowsBindings()).exec();
-        const int columns = int(m_fields.size());
-        while (query.next()) {
-            QVariantList values;
-            values.reserve(columns);
-            for (int c = 0; c < columns; ++c)
-                values.append(query.value(c));
-            rows.append(values);
-        }
+        rows = readPage(page, orderSql(m_order), int(m_fields.size()));
     } catch (const Error &e) {
         if (page == 0 && m_pages.isEmpty())
             throw;

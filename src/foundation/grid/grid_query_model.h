@@ -77,6 +77,8 @@ public:
     static constexpr int ExposeStep = 1000;
     // Keys bound in one IN list.
     static constexpr int KeyChunk = 500;
+    // Query texts whose columns are kept (see open()).
+    static constexpr int KeptColumnSets = 16;
 
     // Writes one edited cell of the row with the key to the database.
     using CellWriter = std::function<void(const QVariant &key, const QString &field, const QVariant &value)>;
@@ -251,13 +253,25 @@ private:
         int keyColumn = -1;
     };
 
+    // The columns of a query text as the database reports them.
+    struct QueryColumns
+    {
+        QStringList fields;
+        QStringList names;
+        QList<GridFieldKind> kinds;
+        QList<bool> catalogued;   // the kind is the catalogue's column type
+    };
+
     QString source() const;
+    QString columnsKey() const;
+    bool openWith(const QueryColumns &columns, bool verify);
     void applyRowFilters(const Structure &structure);
     static QString sqlName(const QStringList &fields, const QStringList &names, const QString &field);
     QString column(const QString &field) const;
     QString orderSql(const QList<OrderItem> &order) const;
+    static QString orderSql(const QList<OrderItem> &order, const QStringList &fields, const QStringList &names);
     QList<OrderItem> effectiveOrder(const QString &orderBy, const Structure &structure) const;
-    Structure readStructure() const;
+    QueryColumns readColumns() const;
     Structure structureOf(const QStringList &fields, const QStringList &names, const QList<GridFieldKind> &kinds) const;
     void applyStructure(const Structure &structure);
     void rebuildColumnSpecs(const QList<int> &columnSpec);
@@ -269,6 +283,7 @@ private:
     QVariant totalValue(const QString &field, const Totals &totals) const;
     const QVariantList *rowValues(int row) const;
     void loadPage(int page) const;
+    QList<QVariantList> readPage(int page, const QString &order, int columns, QStringList *fields = nullptr) const;
     void clearPages();
     void refineKinds();
     void resetState();
@@ -280,6 +295,9 @@ private:
 
     QSqlDatabase m_db;
     QString m_select;
+    // The columns of the query texts opened before, by connection and text:
+    // a statement's columns do not depend on its bound values.
+    QHash<QString, QueryColumns> m_keptColumns;
     db::Bindings m_bindings;
     QList<GridRowFilter> m_rowFilters;
     QString m_filterSql;              // the conditions of the filters in force
@@ -298,6 +316,7 @@ private:
     QStringList m_fields;
     QStringList m_names;              // the fields as the driver names them
     QList<GridFieldKind> m_kinds;
+    QList<bool> m_catalogued;         // per column: typed by the catalogue
     QList<GridColumnSpec> m_columnSpecs; // per column: its description or a default one
     int m_keyColumn = -1;
     QList<OrderItem> m_order;

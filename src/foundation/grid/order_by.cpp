@@ -94,8 +94,9 @@ QString BuildOrderBy(const QString &orderText, const QString &defaultOrder, cons
                                          u"\\b"_s + QRegularExpression::escape(keyColumn) + u"\\b"_s,
                                          QRegularExpression::CaseInsensitiveOption));
         if (!present) {
-            const bool descending =
-                result.contains(QRegularExpression(u"\\bDESC\\b"_s, QRegularExpression::CaseInsensitiveOption));
+            static const QRegularExpression descendingWord(u"\\bDESC\\b"_s,
+                                                           QRegularExpression::CaseInsensitiveOption);
+            const bool descending = result.contains(descendingWord);
             const QString key = keyColumn + (descending ? u" DESC"_s : QString());
             result = result.trimmed().isEmpty() ? key : result + u", "_s + key;
         }

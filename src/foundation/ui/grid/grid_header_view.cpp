@@ -86,10 +86,11 @@ bool GridHeaderView::hasGroups() const
 
 QSize GridHeaderView::sizeHint() const
 {
-    QSize size = QHeaderView::sizeHint();
+    // The height is the bands'. A table view takes only the height of its
+    // column header's hint, so the captions are not measured for a width
+    // (Qt measures every caption again after each change of the columns).
     const int line = lineHeight();
-    size.setHeight(line * (hasGroups() ? 2 : 1) + (m_band ? line : 0));
-    return size;
+    return QSize(length(), line * (hasGroups() ? 2 : 1) + (m_band ? line : 0));
 }
 
 void GridHeaderView::drawBox(QPainter *painter, const QRect &rect, const QString &text, Qt::Alignment alignment,
