@@ -762,17 +762,7 @@ void TSLOWNIKF::OpisKolumny()
 
 ReportDocument TSLOWNIKF::buildPrint() const
 {
-    GridQueryModel *model = DS->model();
-    const QVariantList marks = model->markedKeys();
-    PrintTable table;
-    if (marks.size() == 1) {
-        // One selected row prints the whole list.
-        model->clearMarks();
-        table = DS->printTable();
-        model->setKeyMarked(marks.first(), true);
-    } else {
-        table = DS->printTable();
-    }
+    const PrintTable table = DS->printTableUnlessOneMarked();
     GridPrintOptions options;
     options.title = u"ORB - "_s + windowTitle();
     options.signature = suiteLine();

@@ -581,17 +581,7 @@ void TPLACEF15::szukaj(const QString &text)
 
 ReportDocument TPLACEF15::screenPrint() const
 {
-    GridQueryModel *model = DS->model();
-    const QVariantList marks = model->markedKeys();
-    PrintTable table;
-    if (marks.size() == 1) {
-        // One marked row prints the whole list.
-        model->clearMarks();
-        table = DS->printTable();
-        model->setKeyMarked(marks.first(), true);
-    } else {
-        table = DS->printTable();
-    }
+    const PrintTable table = DS->printTableUnlessOneMarked();
     const QString reportName = filter().typ == 1 ? u"Raport zasiłki"_s : u"Raport urlopy"_s;
     GridPrintOptions options;
     options.title = u"ORB - "_s + reportName;

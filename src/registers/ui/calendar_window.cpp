@@ -484,17 +484,7 @@ void TTERMINARZF::Kasuj1Click()
 
 ReportDocument TTERMINARZF::dayPlanPrint()
 {
-    GridQueryModel *model = DS->model();
-    // One marked row prints the whole plan.
-    const QVariantList marks = model->markedKeys();
-    PrintTable table;
-    if (marks.size() == 1) {
-        model->clearMarks();
-        table = DS->printTable();
-        model->setKeyMarked(marks.first(), true);
-    } else {
-        table = DS->printTable();
-    }
+    const PrintTable table = DS->printTableUnlessOneMarked();
     const QString day = XFPanel3->text();
     GridPrintOptions options;
     options.title = DayPlanTitle(day);

@@ -514,17 +514,7 @@ void TKONTRAHF6::openDocument(int row)
 
 ReportDocument TKONTRAHF6::buildPrint()
 {
-    GridQueryModel *model = DS->model();
-    const QVariantList marks = model->markedKeys();
-    PrintTable table;
-    if (marks.size() == 1) {
-        // One marked row prints the whole list.
-        model->clearMarks();
-        table = DS->printTable();
-        model->setKeyMarked(marks.first(), true);
-    } else {
-        table = DS->printTable();
-    }
+    const PrintTable table = DS->printTableUnlessOneMarked();
 
     const QString caption = windowTitle();
     const QString fullName = wSYSTEM.get(fullNameSlot);
@@ -542,7 +532,7 @@ ReportDocument TKONTRAHF6::buildPrint()
     options.paper = PaperSize::A4;
     for (const PrintTableColumn &printed : std::as_const(table.columns)) {
         const int index = DS->columnOf(printed.field);
-        const bool sum = index >= 0 && model->columnSpec(index).total == TotalKind::Sum;
+        const bool sum = index >= 0 && DS->model()->columnSpec(index).total == TotalKind::Sum;
         options.totals.append(sum ? PrintTotal::Sum : PrintTotal::None);
         options.totalDecimals.append(2);
     }

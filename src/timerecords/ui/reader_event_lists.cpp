@@ -55,17 +55,7 @@ QList<GridColumnSpec> ReaderEventEmployeeColumns()
 
 ReportDocument ReaderEventGridPrint(DataGrid &grid, const QStringList &titleLines, const QString &titleText)
 {
-    GridQueryModel *model = grid.model();
-    const QVariantList marks = model->markedKeys();
-    PrintTable table;
-    if (marks.size() == 1) {
-        // One marked row prints the whole list.
-        model->clearMarks();
-        table = grid.printTable();
-        model->setKeyMarked(marks.first(), true);
-    } else {
-        table = grid.printTable();
-    }
+    const PrintTable table = grid.printTableUnlessOneMarked();
     GridPrintOptions options;
     options.title = u"ORB - "_s + titleText;
     options.headerTexts = titleLines;

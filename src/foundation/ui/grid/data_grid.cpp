@@ -10,6 +10,7 @@
 #include "platform/error.h"
 #include "platform/messages.h"
 
+#include <QScopeGuard>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -886,6 +887,16 @@ GridExportData DataGrid::exportData() const
     else
         m_model->forEachRow(addRow);
     return data;
+}
+
+PrintTable DataGrid::printTableUnlessOneMarked()
+{
+    const QVariantList marks = m_model->markedKeys();
+    if (marks.size() != 1)
+        return printTable();
+    m_model->clearMarks();
+    const auto remark = qScopeGuard([&] { m_model->setKeyMarked(marks.first(), true); });
+    return printTable();
 }
 
 PrintTable DataGrid::printTable() const

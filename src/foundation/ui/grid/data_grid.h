@@ -235,6 +235,10 @@ public:
     // (all rows when none is marked) as display texts and values.
     // Throws DbError.
     PrintTable printTable() const;
+    // The same for a list's printout, where one marked row (the row the
+    // user stands on) prints the whole list: the marked rows when two or
+    // more are marked, else every row. Throws DbError.
+    PrintTable printTableUnlessOneMarked();
 
 signals:
     void currentRowChanged(int row);
