@@ -4,6 +4,7 @@
 #include "dictionaries/ui/extra_field_labels_window.h"
 #include "employees/extra_field_labels.h"
 #include "foundation/ui/dialogs/form_widgets.h"
+#include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/attachments/object_kinds.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/rights.h"
@@ -282,6 +283,9 @@ TTERMINARZF1::TTERMINARZF1(QWidget *parent)
     bindField(*QS, u"KOK_DATA_ZMI"_s, dataZmi, TextKind::DateTime);
     bindField(*QS, u"KOK_NICK_ZMI"_s, nickZmi);
     bindField(*QS, u"KOK_DATA_WYS"_s, dataWys, TextKind::DateTime);
+    // A date-time shows whole ("2026-12-13 09:00:00").
+    for (QLineEdit *edit : {EData, EPrzypomnij, dataZmi, dataWys})
+        edit->setMinimumWidth(ScaledWidth(125));
     bindField(*QS, u"KOK_NICK_WYS"_s, nickWys);
     bindField(*QS, u"KOK_ID"_s, id);
     QS->onFieldChange(u"KOK_OSOBA"_s, [this](const QString &) { takePersonTelephone(QS->text(u"KOK_OSOBA"_s)); },
