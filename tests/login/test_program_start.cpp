@@ -1,3 +1,4 @@
+#include "program_run.h"
 #include "test_main.h"
 
 #include "db/connection.h"
@@ -12,39 +13,9 @@
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
+using namespace tmr::test;
 
 namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QString errors;
-};
-
-// Starts the built program TMR without a person to answer: a message goes
-// to its error output and a window that would wait is given up.
-Run runProgram(const QStringList &arguments, const QString &dataFolder, const QString &configFolder)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"TMR_DATA_DIR"_s, dataFolder);
-    environment.insert(u"TMR_CONFIG_DIR"_s, configFolder);
-    environment.insert(u"TMR_NONINTERACTIVE"_s, u"1"_s);
-    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    process.setProcessEnvironment(environment);
-    process.start(qEnvironmentVariable("TMR_TEST_BIN") + u"/TMR"_s, arguments);
-    Run run;
-    if (!process.waitForFinished(90000)) {
-        process.kill();
-        process.waitForFinished();
-        run.errors = u"TMR did not end in time"_s;
-        return run;
-    }
-    run.errors = QString::fromUtf8(process.readAllStandardError());
-    if (process.exitStatus() == QProcess::NormalExit)
-        run.exitCode = process.exitCode();
-    return run;
-}
 
 QString scratchScript()
 {
@@ -65,7 +36,7 @@ class ProgramStartTest : public QObject
 private slots:
     void embeddedServerGetsTheSample()
     {
-        const Run run = runProgram({u"uz=DEMO"_s, u"pa="_s, u"se=(local)\\KO"_s, u"ba=PROBE"_s},
+        const ProgramRun run = runProgram(builtProgram(), {u"uz=DEMO"_s, u"pa="_s, u"se=(local)\\KO"_s, u"ba=PROBE"_s},
                                    m_data.path(), m_config.path());
         QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
         QVERIFY2(run.errors.contains(u"Bazę odtworzono poprawnie."_s), qPrintable(run.errors));
@@ -100,7 +71,7 @@ private slots:
         }
         db::closeConnection(u"setup"_s);
 
-        const Run run = runProgram({u"uz=EWA"_s, u"se=(local)\\KO"_s, u"ba=FIRMA"_s}, data.path(), m_config.path());
+        const ProgramRun run = runProgram(builtProgram(), {u"uz=EWA"_s, u"se=(local)\\KO"_s, u"ba=FIRMA"_s}, data.path(), m_config.path());
         QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
         QVERIFY2(run.errors.contains(u"Brak dostępu do modułu dla użytkownika : Ewa Nowak"_s), qPrintable(run.errors));
     }
@@ -118,7 +89,7 @@ private slots:
             ini.setValue(u"SOFTWARE/KO/ORB/SERWIS/SerwerGlowny"_s, u"db.ko.example"_s);
             ini.setValue(u"SOFTWARE/KO/ORB/SERWIS/Kontakt"_s, u"pomoc@ko.example"_s);
         }
-        const Run run = runProgram({u"uz=DEMO"_s, u"pa="_s, u"se=127.0.0.1:1"_s, u"ba=FIRMA"_s, u"su=postgres"_s},
+        const ProgramRun run = runProgram(builtProgram(), {u"uz=DEMO"_s, u"pa="_s, u"se=127.0.0.1:1"_s, u"ba=FIRMA"_s, u"su=postgres"_s},
                                    data.path(), config.path());
         QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
         QVERIFY2(run.errors.contains(u"Wystąpił problem z połączeniem do serwera db.ko.example."_s),
@@ -156,7 +127,7 @@ private slots:
         }
         db::closeConnection(u"maintenance"_s);
 
-        const Run run = runProgram({u"uz=DEMO"_s, u"pa="_s, u"se="_s + server, u"ba=PROBE"_s, u"su=postgres"_s},
+        const ProgramRun run = runProgram(builtProgram(), {u"uz=DEMO"_s, u"pa="_s, u"se="_s + server, u"ba=PROBE"_s, u"su=postgres"_s},
                                    m_data.path(), m_config.path());
         QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
         QVERIFY2(run.errors.contains(u"Bazę odtworzono poprawnie."_s), qPrintable(run.errors));
