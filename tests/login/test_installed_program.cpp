@@ -2,10 +2,10 @@
 #include "test_main.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QProcess>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -46,9 +46,11 @@ private slots:
                                     u"share/icons/hicolor/scalable/apps/tmr.svg"_s})
             QVERIFY2(QFileInfo::exists(installed(file)), qPrintable(file));
 
-        QSettings entry(installed(u"share/applications/tmr.desktop"_s), QSettings::IniFormat);
-        QCOMPARE(entry.value(u"Desktop Entry/Exec"_s).toString(), installed(u"bin/TMR"_s));
-        QCOMPARE(entry.value(u"Desktop Entry/Categories"_s).toString(), u"Office;"_s);
+        QFile entry(installed(u"share/applications/tmr.desktop"_s));
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(entry.readAll()).split(u'\n');
+        QVERIFY(lines.contains(u"Exec="_s + installed(u"bin/TMR"_s)));
+        QVERIFY(lines.contains(u"Categories=Office;"_s));
         const QString validate = QStandardPaths::findExecutable(u"desktop-file-validate"_s);
         if (validate.isEmpty()) {
             qInfo("desktop-file-validate is not installed: the desktop entry is not validated");
