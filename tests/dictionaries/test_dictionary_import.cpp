@@ -430,16 +430,16 @@ private slots:
     // value of its column is reported with its row, which is skipped.
     void typedKeysMatch()
     {
-        m_database.reset();
+        // The table gets the three columns for this test only.
         const db::TableDef original = *db::catalogue().table(u"slownik"_s);
+        const auto restore = qScopeGuard([&] { db::catalogue().declare(original); });
+        const bool postgres = m_database->engine() == db::Engine::Postgres;
+        for (const QString &column : {u"SLO_DATA DATE"_s, postgres ? u"SLO_CHWILA TIMESTAMP(3)"_s : u"SLO_CHWILA TIMESTAMP"_s,
+                                      u"SLO_KWOTA NUMERIC(19,4)"_s})
+            db::executeDirect(db(), u"ALTER TABLE slownik ADD COLUMN "_s + column);
         db::TableDef extended = original;
         extended.date(u"SLO_DATA"_s).dateTime(u"SLO_CHWILA"_s).money(u"SLO_KWOTA"_s);
         db::catalogue().declare(extended);
-        const auto restore = qScopeGuard([&] {
-            m_database.reset();
-            db::catalogue().declare(original);
-        });
-        m_database = std::make_unique<test::ConnectedDatabase>();
 
         const double serial = QDate(1899, 12, 30).daysTo(QDate(2024, 3, 6)) + 0.5;
         const QString path = sheetFile({{u"SLO_DATA*"_s, u"SLO_CHWILA*"_s, u"SLO_KWOTA*"_s, u"SLO_KOD"_s, u"SLO_NAZWA"_s},
