@@ -26,10 +26,12 @@ std::atomic<int> &timeLimit()
     return limit;
 }
 
-QString uniqueName()
+// One name for every restricted connection: each lives for one statement
+// or one preview (and a thread has its own), so the remembered settings are
+// replaced rather than piling up.
+QString connectionName()
 {
-    static std::atomic<int> counter{0};
-    return u"restricted.reading."_s + QString::number(++counter);
+    return u"restricted.reading"_s;
 }
 
 QString role()
@@ -294,7 +296,7 @@ RestrictedReading::RestrictedReading(const ConnectionSettings &settings, const P
     : m_state(std::make_unique<State>())
 {
     State &s = *m_state;
-    s.name = uniqueName();
+    s.name = connectionName();
     s.engine = settings.engine();
     s.data = data;
     ConnectionSettings own = settings;
