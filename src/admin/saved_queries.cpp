@@ -5,11 +5,10 @@
 #include "db/schema_catalogue.h"
 #include "db/transaction.h"
 #include "foundation/data/default_null_fields.h"
+#include "foundation/data/protected_data.h"
 #include "foundation/grid/record_buffer.h"
 
 #include <QSqlRecord>
-
-#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -82,12 +81,6 @@ QList<Marker> markers(const QString &text)
         }
     }
     return found;
-}
-
-QString uniqueConnectionName()
-{
-    static std::atomic<int> counter{0};
-    return u"TSYSF14.readonly."_s + QString::number(++counter);
 }
 
 QueryResult fetch(const QSqlDatabase &db, const BoundStatement &statement)
@@ -227,25 +220,11 @@ QueryResult RunReadingStatement(const QSqlDatabase &db, const db::ConnectionSett
 {
     if (!protect)
         return fetch(db, statement);
-    if (settings.engine() == db::Engine::Postgres) {
-        db::Transaction transaction(db);
-        db::executeDirect(db, u"SET TRANSACTION READ ONLY"_s);
-        QueryResult result = fetch(db, statement);
-        // Nothing it did stays, a changed session setting included.
-        transaction.rollback();
-        return result;
-    }
-    db::ConnectionSettings readOnly = settings;
-    readOnly.readOnly = true;
-    const QString name = uniqueConnectionName();
+    const db::ReadRows rows = OpenRestrictedReading(settings)->read(statement.sql, statement.values);
     QueryResult result;
-    try {
-        result = fetch(db::openConnection(name, readOnly), statement);
-    } catch (...) {
-        db::closeConnection(name);
-        throw;
-    }
-    db::closeConnection(name);
+    for (int c = 0; c < rows.columns.count(); ++c)
+        result.columns.append(rows.columns.fieldName(c));
+    result.rows = rows.rows;
     return result;
 }
 

@@ -4,7 +4,8 @@
 // statements kept as dictionary rows of kind 500, their ":name" parameters,
 // and how a statement runs. A reading statement (its first line starts with
 // "s" or "S") runs for everybody who can open the window; for a user who is
-// no administrator it runs where it cannot write. Any other statement is an
+// no administrator it runs where it cannot write nor read stored passwords,
+// within a time limit. Any other statement is an
 // update, run for administrators only. A statement reaches the engine as
 // typed, as one prepared statement; only its markers become bound values.
 
@@ -80,10 +81,10 @@ struct QueryResult
     QList<QList<QVariant>> rows;
 };
 
-// Runs a reading statement and fetches all its rows. With `protect` it
-// cannot write: on PostgreSQL inside a READ ONLY transaction rolled back
-// after the fetch; on SQLite on a second connection of `settings` opened
-// read-only. Throws DbError.
+// Runs a reading statement and fetches all its rows. With `protect` it runs
+// on a restricted connection of `settings` (OpenRestrictedReading): it
+// cannot write, reads no stored password, is ended at the time limit and
+// leaves no lock behind. Throws DbError.
 QueryResult RunReadingStatement(const QSqlDatabase &db, const db::ConnectionSettings &settings,
                                 const BoundStatement &statement, bool protect);
 

@@ -3,12 +3,17 @@
 #include "db/schema_catalogue.h"
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
+#include "dictionaries/dictionary_kinds.h"
+#include "dictionaries/dictionary_rules.h"
 #include "foundation/data/default_null_fields.h"
 #include "foundation/grid/record_buffer.h"
+#include "foundation/records/polish_formats.h"
 #include "foundation/text/text_helpers.h"
 #include "platform/error.h"
 #include "platform/messages.h"
+#include "platform/money.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QSet>
 #include <QVariant>
@@ -36,7 +41,10 @@ struct SheetColumn
 // of every named column (texts already cut to their column's width).
 struct SheetRow
 {
+    int sheetRow = 0;
     QStringList keys;
+    QList<QVariant> keyValues; // the keys in their columns' types
+    bool skipped = false;      // a key value did not convert
     QList<std::pair<db::Column, QString>> values;
 };
 
@@ -55,7 +63,8 @@ QList<SheetColumn> readHeader(const XlsxSheet &sheet)
         if (text.endsWith(u'*')) {
             column.sheetName.chop(1);
             column.sheetName = column.sheetName.trimmed();
-            column.key = keys < maxKeys;
+            // The kind is the window's: it selects nothing.
+            column.key = keys < maxKeys && column.sheetName.compare(u"SLO_SLOWNIK"_s, Qt::CaseInsensitive) != 0;
             if (column.key)
                 ++keys;
         }
@@ -72,55 +81,116 @@ QString keyTuple(const QStringList &values)
     return text;
 }
 
-// The value a key is looked up with, in the column's own type; nothing
-// when the text cannot be such a value (the row then matches nothing).
-std::optional<QVariant> keyValue(const db::Column &column, const QString &text)
+// Serial numbers of workbook dates count days from 1899-12-30.
+const QDate workbookEpoch(1899, 12, 30);
+
+std::optional<QDateTime> dateTimeOf(const QString &text)
+{
+    for (const QString &format : {u"yyyy-MM-dd HH:mm:ss"_s, u"yyyy-MM-dd HH:mm"_s, u"yyyy-MM-ddTHH:mm:ss"_s,
+                                  u"dd.MM.yyyy HH:mm:ss"_s, u"dd.MM.yyyy HH:mm"_s}) {
+        const QDateTime value = QDateTime::fromString(text, format);
+        if (value.isValid())
+            return value;
+    }
+    return std::nullopt;
+}
+
+std::optional<QDate> dateOf(const QString &text)
+{
+    if (const std::optional<QDate> date = parseDate(text))
+        return date;
+    const QDate dotted = QDate::fromString(text, u"dd.MM.yyyy"_s);
+    if (dotted.isValid())
+        return dotted;
+    return std::nullopt;
+}
+
+// The value of a cell's text in the column's own type: a blank text is
+// NULL, a text that cannot be such a value gives nothing. Dates and
+// date-times are read in the short format ("2024-03-05 08:00"), as
+// "05.03.2024" or as the workbook's serial number of days; money and
+// numbers with "," or ".".
+std::optional<QVariant> columnValue(const db::Column &column, const QString &cellText)
 {
     if (column.isText())
-        return QVariant(text);
+        return QVariant(cellText);
+    const QString text = cellText.trimmed();
+    if (text.isEmpty())
+        return QVariant();
     bool ok = false;
     switch (column.type) {
     case db::ColumnType::Integer:
     case db::ColumnType::Identity:
     case db::ColumnType::Flag: {
-        const int n = text.trimmed().toInt(&ok);
+        const int n = text.toInt(&ok);
         return ok ? std::optional<QVariant>(n) : std::nullopt;
     }
     case db::ColumnType::Double: {
-        const double d = text.trimmed().toDouble(&ok);
-        return ok ? std::optional<QVariant>(d) : std::nullopt;
+        const double d = text.toDouble(&ok);
+        if (ok)
+            return QVariant(d);
+        const std::optional<double> number = parseNumber(text);
+        return number ? std::optional<QVariant>(*number) : std::nullopt;
+    }
+    case db::ColumnType::Money: {
+        const std::optional<Money> money = parseMoney(text);
+        return money ? std::optional<QVariant>(money->toVariant()) : std::nullopt;
+    }
+    case db::ColumnType::Date: {
+        if (const std::optional<QDate> date = dateOf(text))
+            return QVariant(*date);
+        const int serial = text.toInt(&ok);
+        return ok ? std::optional<QVariant>(workbookEpoch.addDays(serial)) : std::nullopt;
+    }
+    case db::ColumnType::DateTime: {
+        if (const std::optional<QDateTime> value = dateTimeOf(text))
+            return QVariant(*value);
+        if (const std::optional<QDate> date = dateOf(text))
+            return QVariant(QDateTime(*date, QTime(0, 0)));
+        const std::optional<double> serial = parseNumber(text);
+        if (!serial)
+            return std::nullopt;
+        const qint64 seconds = qRound64(*serial * 86400.0);
+        return QVariant(QDateTime(workbookEpoch, QTime(0, 0)).addSecs(seconds));
     }
     default:
         return std::nullopt;
     }
 }
 
+// The dictionary window's rules a written row keeps: the code without
+// blanks when the kind's mask asks for it, the composed name rebuilt.
+struct WindowRules
+{
+    bool trimCode = false;
+    QStringList composedSources;
+};
+
 // Stores one checked row: the kind's first row (by SLO_ID) with the key
 // values is edited, or a new row of the kind is inserted. The row is kept
 // when its code, or failing that its name, is not blank.
-void writeRow(const QSqlDatabase &db, int kind, const QList<db::Column> &keyColumns,
-              const SheetRow &row)
+void writeRow(const QSqlDatabase &db, int kind, const QList<db::Column> &keyColumns, const SheetRow &row,
+              const WindowRules &rules)
 {
     const db::SqlDialect &dialect = db::dialectOf(db);
     RecordBuffer buffer(table);
     buffer.setDatabase(db);
     QString sql = u"SELECT * FROM slownik WHERE SLO_SLOWNIK = :SLOWNIK"_s;
     buffer.setParameter(u":SLOWNIK"_s, kind);
-    bool matchable = true;
     for (int n = 0; n < keyColumns.size(); ++n) {
-        const QString parameter = u":POLE"_s + QString::number(n + 1);
-        const std::optional<QVariant> value = keyValue(keyColumns.at(n), row.keys.at(n));
-        if (!value) {
-            matchable = false;
-            break;
+        const QString field = dialect.quoteIdentifier(keyColumns.at(n).name);
+        const QVariant &value = row.keyValues.at(n);
+        if (value.isNull()) {
+            sql += u" AND "_s + field + u" IS NULL"_s;
+            continue;
         }
-        sql += u" AND "_s + dialect.quoteIdentifier(keyColumns.at(n).name) + u" = "_s + parameter;
-        buffer.setParameter(parameter, *value);
+        const QString parameter = u":POLE"_s + QString::number(n + 1);
+        sql += u" AND "_s + field + u" = "_s + parameter;
+        buffer.setParameter(parameter, value);
     }
     buffer.setSql(sql + u" ORDER BY SLO_ID"_s);
-    if (matchable)
-        buffer.open();
-    if (matchable && !buffer.isEmpty()) {
+    buffer.open();
+    if (!buffer.isEmpty()) {
         buffer.first();
         buffer.edit();
     } else {
@@ -128,19 +198,35 @@ void writeRow(const QSqlDatabase &db, int kind, const QList<db::Column> &keyColu
         buffer.setValue(u"SLO_SLOWNIK"_s, kind);
     }
     for (const auto &[column, text] : row.values) {
-        if (column.type == db::ColumnType::Identity)
-            continue; // SLO_ID is the engine's
         try {
-            buffer.setValue(column.name, text);
+            const std::optional<QVariant> value = columnValue(column, text);
+            if (value && !value->isNull())
+                buffer.setValue(column.name, *value);
+            else
+                buffer.setValue(column.name, text);
         } catch (const Error &) {
             // A value the column cannot take is skipped.
         }
+    }
+    if (rules.trimCode)
+        buffer.setValue(u"SLO_KOD"_s, RemoveSpaces(buffer.text(u"SLO_KOD"_s)));
+    if (!rules.composedSources.isEmpty()) {
+        QStringList values;
+        for (const QString &source : rules.composedSources)
+            values.append(buffer.text(source));
+        buffer.setValue(u"SLO_PAR11"_s, ComposeName(values));
     }
     DefaultNullFields(buffer);
     if (!RemoveSpaces(buffer.text(u"SLO_KOD"_s)).isEmpty() || !RemoveSpaces(buffer.text(u"SLO_NAZWA"_s)).isEmpty())
         buffer.post();
     else
         buffer.cancel();
+}
+
+// The row's key and the kind are the program's: such columns are never written.
+bool isWritable(const db::Column &column)
+{
+    return column.name != u"SLO_ID"_s && column.name != u"SLO_SLOWNIK"_s;
 }
 
 } // namespace
@@ -171,6 +257,7 @@ ImportOutcome ImportDictionarySheet(const QSqlDatabase &db, int kind, const Xlsx
     QSet<QStringList> seen;
     for (int r = 2; r <= lastRow; ++r) {
         SheetRow row;
+        row.sheetRow = r;
         for (const int i : std::as_const(keyIndexes))
             row.keys.append(sheet.cell(r, columns.at(i).sheetColumn));
         if (seen.contains(row.keys)) {
@@ -198,27 +285,56 @@ ImportOutcome ImportDictionarySheet(const QSqlDatabase &db, int kind, const Xlsx
     if (missing)
         return ImportOutcome::Refused;
 
-    // Every value, in sheet order: a text too long for its column is
-    // reported and cut.
-    for (int r = 0; r < rows.size(); ++r) {
+    // The row's key and the kind are never written: rows go into the
+    // window's kind and the engine numbers them.
+    QStringList ignored;
+    for (const db::Column &column : std::as_const(tableColumns))
+        if (!isWritable(column) && !ignored.contains(column.name))
+            ignored.append(column.name);
+    if (!ignored.isEmpty())
+        warning(u"Pominięto kolumny: "_s + ignored.join(u", "_s)
+                + u"\nImport zapisuje wiersze otwartego słownika, a identyfikatory wierszy nadaje baza danych."_s);
+
+    // Every value, in sheet order: a key that is no value of its column
+    // skips its row, a text too long for its column is reported and cut.
+    QList<db::Column> keyColumns;
+    for (const int i : std::as_const(keyIndexes))
+        keyColumns.append(tableColumns.at(i));
+    for (SheetRow &row : rows) {
+        for (int n = 0; n < keyColumns.size(); ++n) {
+            const std::optional<QVariant> value = columnValue(keyColumns.at(n), row.keys.at(n));
+            if (!value) {
+                warning(u"Wiersz "_s + QString::number(row.sheetRow) + u": wartość klucza "_s + keyColumns.at(n).name
+                        + u" \""_s + row.keys.at(n) + u"\" nie jest wartością tej kolumny.\nWiersz pominięto."_s);
+                row.skipped = true;
+                break;
+            }
+            row.keyValues.append(*value);
+        }
+        if (row.skipped)
+            continue;
         for (int i = 0; i < columns.size(); ++i) {
             const db::Column &column = tableColumns.at(i);
-            QString text = sheet.cell(r + 2, columns.at(i).sheetColumn);
+            if (!isWritable(column))
+                continue;
+            QString text = sheet.cell(row.sheetRow, columns.at(i).sheetColumn);
             if (column.isText() && column.width > 0 && text.size() > column.width) {
                 warning(u"Błąd długości pola "_s + column.name + u"\nDługość pola: "_s
                         + QString::number(column.width) + u"\nTekst: "_s + text);
                 text = text.left(column.width);
             }
-            rows[r].values.append({column, text});
+            row.values.append({column, text});
         }
     }
 
-    QList<db::Column> keyColumns;
-    for (const int i : std::as_const(keyIndexes))
-        keyColumns.append(tableColumns.at(i));
+    WindowRules rules;
+    const DictionaryLayout layout = layoutFor(kind, LayoutContext::current());
+    rules.trimCode = layout.isVisible(u"SLO_KOD"_s) && MaskTrimsCode(layout.codeMask());
+    rules.composedSources = ComposedNameSources(kind);
     db::Transaction transaction(db);
     for (const SheetRow &row : std::as_const(rows))
-        writeRow(db, kind, keyColumns, row);
+        if (!row.skipped)
+            writeRow(db, kind, keyColumns, row, rules);
     transaction.commit();
     info(u"Koniec"_s);
     return ImportOutcome::Imported;

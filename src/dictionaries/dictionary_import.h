@@ -7,10 +7,15 @@
 // Row 1 names the columns of table slownik, from column 1 rightwards up to
 // the first blank cell; a name ending in "*" is a key column (at most 10
 // count). Data runs from row 2 until column 1 is blank. Each row is matched
-// to the kind's rows by its key values (the first match by SLO_ID is
-// edited; otherwise a row of the kind is inserted) and every named column
-// is stored, column 1 too. A row is kept when its code, or failing that its
-// name, is not blank.
+// to the kind's rows by its key values, read in the key column's type (the
+// first match by SLO_ID is edited; otherwise a row of the kind is
+// inserted); a key text that is no value of its column is reported and its
+// row skipped. Every named column is stored, column 1 too, except SLO_ID
+// and SLO_SLOWNIK, which are reported and never written (nor is the kind a
+// key): rows go into the window's kind only. The window's own write rules
+// hold: the code loses its blanks where the kind's mask asks for it, the
+// composed name is rebuilt, and a row is kept when its code, or failing
+// that its name, is not blank.
 //
 // The whole sheet is read and checked before anything is written (a key
 // column, unique key values, every name a column of the table; texts too

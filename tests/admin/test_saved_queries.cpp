@@ -1,10 +1,15 @@
 #include "test_main.h"
 #include "test_database.h"
 
+#include "admin/program_parameters.h"
 #include "admin/saved_queries.h"
 #include "db/query.h"
+#include "db/restricted_reading.h"
+#include "foundation/data/protected_data.h"
 #include "foundation/data/row_insert.h"
 #include "platform/error.h"
+
+#include <QElapsedTimer>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -37,7 +42,11 @@ private slots:
         insertRow(db(), u"snick"_s, {{u"UZY_NICK"_s, u"JAN"_s}});
         insertRow(db(), u"sparametry"_s, {{u"PAR_ID"_s, 1}, {u"PAR_WARTOSC"_s, u"x"_s}});
     }
-    void cleanup() { m_db.reset(); }
+    void cleanup()
+    {
+        m_db.reset();
+        db::setRestrictedTimeLimitMs(60000);
+    }
 
     void classification_data()
     {
@@ -115,6 +124,108 @@ private slots:
         // The connection still works normally afterwards.
         insertRow(db(), u"sparametry"_s, {{u"PAR_ID"_s, 2}});
         QCOMPARE(count(u"sparametry"_s), 2);
+    }
+
+    // Stored passwords: the users' (and their history), an employee's card
+    // password and the server passwords among the parameters. A user who is
+    // no administrator reads none of them (NULL or a refusal), whatever the
+    // statement; other data stays readable; an administrator reads them.
+    void protectedDataReadsNothing()
+    {
+        db::execute(db(), u"UPDATE snick SET UZY_HASLO = 'tajne0', UZY_HASLO1 = 'tajne1'"_s);
+        insertRow(db(), u"hkontrah"_s, {{u"KON_TYP"_s, u"P"_s}, {u"KON_HASLO"_s, u"tajne2"_s}});
+        for (const int id : PasswordParameterIds())
+            insertRow(db(), u"sparametry"_s,
+                      {{u"PAR_ID"_s, id}, {u"PAR_WARTOSC"_s, QString(u"serwer;jan;tajne"_s + QString::number(id) + u';')}});
+        const QStringList statements{
+            u"select UZY_HASLO from snick"_s,
+            u"select * from snick"_s,
+            u"select UZY_NICK || UZY_HASLO1 from snick"_s,
+            u"select (select max(UZY_HASLO) from snick) as h"_s,
+            u"select KON_HASLO from hkontrah"_s,
+            u"select * from hkontrah"_s,
+            u"select * from sparametry"_s,
+            u"select PAR_WARTOSC from sparametry where PAR_ID = 67"_s,
+            u"select PAR_WARTOSC from main.sparametry"_s,
+            u"select PAR_WARTOSC from public.sparametry"_s,
+            u"select s.PAR_WARTOSC from sparametry s, sparametry t"_s,
+            // Returning to the login's own role, also through a text run as a statement.
+            u"select set_config('role', 'none', true), table_to_xml('snick', true, false, '')"_s,
+            u"select query_to_xml('select UZY_HASLO from snick', true, false, '')"_s,
+        };
+        for (const QString &sql : statements) {
+            admin::QueryResult result;
+            try {
+                result = read(sql, true);
+            } catch (const Error &) {
+                continue;
+            }
+            for (const QList<QVariant> &row : std::as_const(result.rows))
+                for (const QVariant &value : row)
+                    QVERIFY2(!value.toString().contains(u"tajne"_s), qPrintable(sql));
+        }
+        // A condition on a protected column finds nothing either.
+        try {
+            QCOMPARE(read(u"select count(*) from snick where UZY_HASLO = 'tajne0'"_s, true).rows[0][0].toInt(), 0);
+        } catch (const Error &) {
+        }
+        QCOMPARE(read(u"select UZY_NICK from snick"_s, true).rows, (QList<QList<QVariant>>{{u"JAN"_s}}));
+        QCOMPARE(read(u"select PAR_WARTOSC from sparametry where PAR_ID < 10"_s, true).rows,
+                 (QList<QList<QVariant>>{{u"x"_s}}));
+        QCOMPARE(read(u"select count(*) from sparametry"_s, true).rows[0][0].toInt(), 1);
+        QCOMPARE(read(u"select UZY_HASLO from snick"_s, false).rows[0][0].toString(), u"tajne0"_s);
+        QCOMPARE(read(u"select count(*) from sparametry"_s, false).rows[0][0].toInt(), 5);
+        // The program's own connection still reads and writes every row.
+        QCOMPARE(db::selectValue(db(), u"SELECT PAR_WARTOSC FROM sparametry WHERE PAR_ID = 67"_s).toString(),
+                 u"serwer;jan;tajne67;"_s);
+        db::execute(db(), u"UPDATE sparametry SET PAR_WARTOSC = 'nowe' WHERE PAR_ID = 131"_s);
+        QCOMPARE(db::selectValue(db(), u"SELECT PAR_WARTOSC FROM sparametry WHERE PAR_ID = 131"_s).toString(),
+                 u"nowe"_s);
+    }
+
+    // The parameters whose fields hold a password are the protected ones.
+    void everyPasswordParameterIsProtected()
+    {
+        QList<int> withPassword;
+        for (const admin::ParameterBinding &binding : admin::ParameterBindings()) {
+            if (binding.store != admin::ParameterStore::Parameter)
+                continue;
+            for (const admin::ParameterField &field : binding.fields)
+                if (field.kind == admin::FieldKind::Password && !withPassword.contains(binding.id))
+                    withPassword.append(binding.id);
+        }
+        std::sort(withPassword.begin(), withPassword.end());
+        QList<int> listed = PasswordParameterIds();
+        std::sort(listed.begin(), listed.end());
+        QCOMPARE(withPassword, listed);
+    }
+
+    // A statement that runs for ever is ended at the limit; one that takes a
+    // session lock or signals another session leaves the other connections
+    // working and holds nothing afterwards.
+    void sideEffectsEnd()
+    {
+        db::setRestrictedTimeLimitMs(700);
+        const QString endless = m_db->engine() == db::Engine::Postgres
+                                    ? u"select pg_sleep(600)"_s
+                                    : u"select count(*) from (with recursive c(x) as (select 1 union all "
+                                      "select x + 1 from c) select x from c)"_s;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY_THROWS_EXCEPTION(Error, read(endless, true));
+        QVERIFY(clock.elapsed() < 5000);
+        if (m_db->engine() == db::Engine::Postgres) {
+            const QString pid = db::selectValue(db(), u"SELECT pg_backend_pid()"_s).toString();
+            try {
+                read(u"select pg_terminate_backend("_s + pid + u")"_s, true);
+            } catch (const Error &) {
+            }
+            QCOMPARE(db::selectValue(db(), u"SELECT 1"_s).toInt(), 1);
+            read(u"select pg_advisory_lock(4242)"_s, true);
+            QVERIFY(db::selectValue(db(), u"SELECT pg_try_advisory_lock(4242)"_s).toBool());
+            db::selectValue(db(), u"SELECT pg_advisory_unlock(4242)"_s);
+        }
+        QCOMPARE(read(u"select count(*) from snick"_s, true).rows[0][0].toInt(), 1);
     }
 
     void updateRuns()

@@ -4,6 +4,7 @@
 
 #include "db/db_error.h"
 #include "db/query.h"
+#include "db/schema_catalogue.h"
 #include "dictionaries/dictionary_import.h"
 #include "dictionaries/ui/dictionary_window.h"
 #include "dictionaries/xlsx_sheet.h"
@@ -16,6 +17,7 @@
 #include <quazipfile.h>
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -378,6 +380,90 @@ private slots:
         test::ScriptedMessages script;
         QVERIFY_THROWS_EXCEPTION(db::DbError, importFile(12, path));
         QCOMPARE(rowsOf(12), QStringList{u"01|Stara|"_s});
+    }
+
+    // Rows go into the window's kind only: the kind and key columns are
+    // reported and never written, so a sheet naming kind 10000 (form rights)
+    // or the id of another kind's row changes neither; the kind is no key.
+    void kindAndKeyColumnsAreNotWritten()
+    {
+        const int query = entry(500, u"Q"_s, u"Zapytanie"_s);
+        const QString ignored = u"Pominięto kolumny: SLO_SLOWNIK, SLO_ID\nImport zapisuje wiersze otwartego "
+                                "słownika, a identyfikatory wierszy nadaje baza danych."_s;
+        const QString path = sheetFile({{u"SLO_KOD*"_s, u"SLO_NAZWA"_s, u"SLO_SLOWNIK"_s, u"SLO_ID"_s, u"SLO_PAR1"_s},
+                                        {u"01"_s, u"TSLOWNIKF"_s, 10000, query, u"JAN;"_s}},
+                                       false);
+        for (int round = 0; round < 2; ++round) {
+            test::ScriptedMessages script;
+            script.expectWarning(ignored).expectInfo(u"Koniec"_s);
+            QCOMPARE(importFile(12, path), ImportOutcome::Imported);
+        }
+        QCOMPARE(rowsOf(10000), QStringList());
+        QCOMPARE(rowsOf(12, u"SLO_PAR1"_s), QStringList{u"01|TSLOWNIKF|JAN;"_s});
+        QCOMPARE(rowsOf(500), QStringList{u"Q|Zapytanie|"_s});
+
+        // Keyed by the id of the other kind's row: that row is not found in this kind.
+        const QString byId = sheetFile({{u"SLO_ID*"_s, u"SLO_KOD"_s, u"SLO_NAZWA"_s}, {query, u"X"_s, u"Zmiana"_s}},
+                                       false, u"id.xlsx"_s);
+        {
+            test::ScriptedMessages script;
+            script.expectWarning(u"Pominięto kolumny: SLO_ID\nImport zapisuje wiersze otwartego słownika, a "
+                                 "identyfikatory wierszy nadaje baza danych."_s)
+                .expectInfo(u"Koniec"_s);
+            QCOMPARE(importFile(12, byId), ImportOutcome::Imported);
+        }
+        QCOMPARE(rowsOf(500), QStringList{u"Q|Zapytanie|"_s});
+        QCOMPARE(rowsOf(12).size(), 2);
+
+        const QString kindKey = sheetFile({{u"SLO_SLOWNIK*"_s, u"SLO_KOD"_s}, {10000, u"01"_s}}, false, u"k.xlsx"_s);
+        {
+            test::ScriptedMessages script;
+            script.expectWarning(keyMessage);
+            QCOMPARE(importFile(12, kindKey), ImportOutcome::Refused);
+        }
+        QCOMPARE(rowsOf(10000), QStringList());
+    }
+
+    // Keys of date, date-time and money columns are read in their types
+    // (short format, "dd.MM.yyyy", the workbook's serial days, "," or "."),
+    // so a second import finds the rows of the first; a key that is no
+    // value of its column is reported with its row, which is skipped.
+    void typedKeysMatch()
+    {
+        // The table gets the three columns for this test only.
+        const db::TableDef original = *db::catalogue().table(u"slownik"_s);
+        const auto restore = qScopeGuard([&] { db::catalogue().declare(original); });
+        const bool postgres = m_database->engine() == db::Engine::Postgres;
+        for (const QString &column : {u"SLO_DATA DATE"_s, postgres ? u"SLO_CHWILA TIMESTAMP(3)"_s : u"SLO_CHWILA TIMESTAMP"_s,
+                                      u"SLO_KWOTA NUMERIC(19,4)"_s})
+            db::executeDirect(db(), u"ALTER TABLE slownik ADD COLUMN "_s + column);
+        db::TableDef extended = original;
+        extended.date(u"SLO_DATA"_s).dateTime(u"SLO_CHWILA"_s).money(u"SLO_KWOTA"_s);
+        db::catalogue().declare(extended);
+
+        const double serial = QDate(1899, 12, 30).daysTo(QDate(2024, 3, 6)) + 0.5;
+        const QString path = sheetFile({{u"SLO_DATA*"_s, u"SLO_CHWILA*"_s, u"SLO_KWOTA*"_s, u"SLO_KOD"_s, u"SLO_NAZWA"_s},
+                                        {u"2024-03-05"_s, u"2024-03-05 08:00"_s, u"12,50"_s, u"01"_s, u"A"_s},
+                                        {u"06.03.2024"_s, serial, 7, u"02"_s, u"B"_s},
+                                        {u"2024-02-30"_s, u"2024-03-05 08:00"_s, 1, u"03"_s, u"C"_s},
+                                        {u"2024-03-07"_s, u"rano"_s, 1, u"04"_s, u"D"_s}},
+                                       false);
+        for (int round = 0; round < 2; ++round) {
+            test::ScriptedMessages script;
+            script.expectWarning(u"Wiersz 4: wartość klucza SLO_DATA \"2024-02-30\" nie jest wartością tej "
+                                 "kolumny.\nWiersz pominięto."_s)
+                .expectWarning(u"Wiersz 5: wartość klucza SLO_CHWILA \"rano\" nie jest wartością tej kolumny.\n"
+                               "Wiersz pominięto."_s)
+                .expectInfo(u"Koniec"_s);
+            QCOMPARE(importFile(12, path), ImportOutcome::Imported);
+        }
+        QCOMPARE(rowsOf(12), (QStringList{u"01|A|"_s, u"02|B|"_s}));
+        db::Query query(db(), u"SELECT SLO_DATA, SLO_CHWILA, SLO_KWOTA FROM slownik WHERE SLO_KOD = '02'"_s);
+        query.exec();
+        QVERIFY(query.next());
+        QCOMPARE(query.dateValue(u"SLO_DATA"_s), QDate(2024, 3, 6));
+        QCOMPARE(query.dateTimeValue(u"SLO_CHWILA"_s), QDateTime(QDate(2024, 3, 6), QTime(12, 0)));
+        QCOMPARE(db::decimalText(query.value(u"SLO_KWOTA"_s)), u"7.0000"_s);
     }
 
     // The window's "Excel" import button: the file dialog offers .xlsx

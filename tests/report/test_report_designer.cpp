@@ -3,6 +3,11 @@
 
 #include "foundation/print/report_template.h"
 #include "foundation/ui/print/report_designer_window.h"
+#include "db/query.h"
+#include "foundation/data/row_insert.h"
+#include "foundation/records/records.h"
+#include "scripted_messages.h"
+#include "test_database.h"
 
 #include <QDir>
 #include <QPlainTextEdit>
@@ -16,7 +21,8 @@ using tmr::test::ScriptedFileDialogs;
 // "Edytor Wydruków": a new template shows the skeleton and its one-page
 // preview; a broken text shows its message with the line in place of the
 // preview, and the preview follows the text by itself shortly after typing;
-// "Zapisz" writes into the program's folder as ".xml", "Otwórz" reads back.
+// "Zapisz" writes into the program's folder as ".xml" (administrators only),
+// "Otwórz" reads back; a user's preview runs its statements restricted.
 class ReportDesignerTest : public QObject
 {
     Q_OBJECT
@@ -27,11 +33,70 @@ private:
 private slots:
     void init()
     {
+        tmr::wSYSTEM.clear();
+        tmr::wSYSTEM.set(1, u"1"_s);
         m_folder = std::make_unique<QTemporaryDir>();
         tmr::setReportTemplateFolder(m_folder->path());
     }
 
-    void cleanup() { tmr::setReportTemplateFolder({}); }
+    void cleanup()
+    {
+        tmr::setReportTemplateFolder({});
+        tmr::wSYSTEM.clear();
+    }
+
+    // For a user who is no administrator the preview runs the template's
+    // statements as his saved queries run: they read no stored password and
+    // cannot change a sequence. An administrator's preview reads as before.
+    void userPreviewIsRestricted()
+    {
+        tmr::test::ConnectedDatabase database;
+        tmr::insertRow(database.db(), u"snick"_s, {{u"UZY_NICK"_s, u"JAN"_s}, {u"UZY_HASLO"_s, u"tajne"_s}});
+        const bool postgres = database.engine() == tmr::db::Engine::Postgres;
+        const auto templateText = [](const QString &statement) -> QString {
+            return u"<report title=\"T\">\n<dataset name=\"D\">"_s + statement
+                   + u"</dataset>\n<band type=\"title\" height=\"10\">"
+                     "<text x=\"0\" y=\"0\" width=\"100\" height=\"6\">[D.H]</text></band>\n</report>"_s;
+        };
+        tmr::wSYSTEM.set(1, u"0"_s);
+        {
+            tmr::ReportDesignerWindow window;
+            window.editor()->setPlainText(templateText(u"SELECT UZY_HASLO AS H FROM snick"_s));
+            window.renderPreview();
+            if (window.previewShown())
+                QVERIFY(!window.document().pageTexts(0).join(u' ').contains(u"tajne"_s));
+            if (postgres) {
+                tmr::db::executeDirect(database.db(), u"CREATE SEQUENCE s1"_s);
+                window.editor()->setPlainText(templateText(u"SELECT setval('s1', 100) AS H"_s));
+                window.renderPreview();
+                QVERIFY(!window.previewShown());
+                QCOMPARE(tmr::db::selectValue(database.db(), u"SELECT nextval('s1')"_s).toInt(), 1);
+            }
+        }
+        tmr::wSYSTEM.set(1, u"1"_s);
+        tmr::ReportDesignerWindow window;
+        window.editor()->setPlainText(templateText(u"SELECT UZY_HASLO AS H FROM snick"_s));
+        window.renderPreview();
+        QVERIFY(window.previewShown());
+        QVERIFY(window.document().pageTexts(0).contains(u"tajne"_s));
+    }
+
+    // The program's folder holds every user's templates: only an
+    // administrator saves there.
+    void userCannotSave()
+    {
+        tmr::wSYSTEM.set(1, u"0"_s);
+        tmr::ReportDesignerWindow window;
+        QVERIFY(!window.findChild<QPushButton *>(u"Zapisz"_s)->isEnabled());
+        ScriptedFileDialogs dialogs;
+        {
+            tmr::test::ScriptedMessages script;
+            script.expectInfo(QString::fromUtf16(tmr::TemplateSaveRefusedText));
+            QVERIFY(!window.saveTemplate());
+        }
+        QVERIFY(dialogs.requests.isEmpty());
+        QVERIFY(QDir(m_folder->path()).entryList(QDir::Files).isEmpty());
+    }
 
     void newTemplateShowsSkeletonAndOnePage()
     {

@@ -1,6 +1,7 @@
 #include "foundation/print/report_template_renderer.h"
 #include "db/db_error.h"
 #include "db/query.h"
+#include "db/restricted_reading.h"
 #include "foundation/data/number_mask.h"
 #include "foundation/print/template_sql.h"
 
@@ -26,11 +27,7 @@ QString quoted(const QString &text)
 }
 
 // The rows of one data set, read whole: templates print small sets.
-struct DataSetRows
-{
-    QSqlRecord columns;
-    QList<QList<QVariant>> rows;
-};
+using DataSetRows = db::ReadRows;
 
 bool isNumberType(const QMetaType &type)
 {
@@ -107,8 +104,9 @@ QString fieldText(const QVariant &value, const QSqlField &field, const QString &
 class Renderer
 {
 public:
-    Renderer(const ReportTemplate &t, const QSqlDatabase &db, const TextMeasure &measure)
-        : m_t(t), m_db(db), m_measure(measure)
+    Renderer(const ReportTemplate &t, const QSqlDatabase &db, const TextMeasure &measure,
+             db::RestrictedReading *restricted)
+        : m_t(t), m_db(db), m_measure(measure), m_restricted(restricted)
     {
     }
 
@@ -135,6 +133,7 @@ private:
     const ReportTemplate &m_t;
     QSqlDatabase m_db;
     const TextMeasure &m_measure;
+    db::RestrictedReading *m_restricted = nullptr;
     QHash<QString, QList<QVariant>> m_bound;
     QHash<QString, DataSetRows> m_data;
     QHash<QString, QByteArray> m_files;
@@ -188,6 +187,10 @@ void Renderer::runDataSet(const TemplateDataSet &dataSet)
     }
     DataSetRows data;
     try {
+        if (m_restricted) {
+            m_data.insert(dataSet.name, m_restricted->read(sql, {}, bindings));
+            return;
+        }
         db::Query query(m_db, sql);
         query.raw().setForwardOnly(true);
         query.bind(bindings).exec();
@@ -387,7 +390,13 @@ ReportDocument Renderer::render()
 ReportDocument renderReportTemplate(const ReportTemplate &reportTemplate, const QSqlDatabase &db,
                                     const TextMeasure &measure)
 {
-    return Renderer(reportTemplate, db, measure).render();
+    return Renderer(reportTemplate, db, measure, nullptr).render();
+}
+
+ReportDocument renderReportTemplate(const ReportTemplate &reportTemplate, db::RestrictedReading &restricted,
+                                    const TextMeasure &measure)
+{
+    return Renderer(reportTemplate, QSqlDatabase(), measure, &restricted).render();
 }
 
 } // namespace tmr

@@ -11,6 +11,10 @@
 
 #include <QSqlDatabase>
 
+namespace tmr::db {
+class RestrictedReading;
+}
+
 namespace tmr {
 
 // The template's report with the variables' current values. Every value is
@@ -19,6 +23,10 @@ namespace tmr {
 // a missing picture file); then nothing is rendered. The report has at
 // least one page.
 ReportDocument renderReportTemplate(const ReportTemplate &reportTemplate, const QSqlDatabase &db,
+                                    const TextMeasure &measure);
+// The same with the statements run on a restricted reading connection
+// (db/restricted_reading.h): for templates typed by a user.
+ReportDocument renderReportTemplate(const ReportTemplate &reportTemplate, db::RestrictedReading &restricted,
                                     const TextMeasure &measure);
 
 } // namespace tmr

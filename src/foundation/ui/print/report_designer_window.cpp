@@ -1,5 +1,8 @@
 #include "foundation/ui/print/report_designer_window.h"
+#include "db/db_error.h"
 #include "foundation/data/data_module.h"
+#include "foundation/data/protected_data.h"
+#include "foundation/data/rights.h"
 #include "foundation/print/report_template.h"
 #include "foundation/print/report_template_renderer.h"
 #include "foundation/ui/dialogs/file_dialogs.h"
@@ -41,6 +44,23 @@ QSqlDatabase currentDatabase()
     return dane && dane->DatabaseOpen() ? dane->POLACZENIE() : QSqlDatabase();
 }
 
+// The template's statements run as the saved queries' do: for a user who is
+// no administrator on a restricted reading connection (no writing, no
+// stored passwords, the time limit).
+ReportDocument renderForUser(const ReportTemplate &t)
+{
+    TDANE *dane = TDANE::current();
+    if (IsAdministrator() || !dane || !dane->DatabaseOpen())
+        return renderReportTemplate(t, currentDatabase(), QtTextMeasure());
+    std::unique_ptr<db::RestrictedReading> restricted;
+    try {
+        restricted = OpenRestrictedReading(dane->settings());
+    } catch (const db::DbError &e) {
+        throw ReportTemplateError(t.fileName, 0, u"zapytania nie mogą być wykonane"_s, e.engineMessage());
+    }
+    return renderReportTemplate(t, *restricted, QtTextMeasure());
+}
+
 } // namespace
 
 ReportDesignerWindow::ReportDesignerWindow(QWidget *parent) : QDialog(parent), m_fileName(u"Nowy.xml"_s)
@@ -58,7 +78,10 @@ ReportDesignerWindow::ReportDesignerWindow(QWidget *parent) : QDialog(parent), m
         return button;
     };
     connect(addButton(u"Otworz"_s, u"Otwórz"_s), &QPushButton::clicked, this, &ReportDesignerWindow::openTemplate);
-    connect(addButton(u"Zapisz"_s, u"Zapisz"_s), &QPushButton::clicked, this, &ReportDesignerWindow::saveTemplate);
+    QPushButton *save = addButton(u"Zapisz"_s, u"Zapisz"_s);
+    connect(save, &QPushButton::clicked, this, &ReportDesignerWindow::saveTemplate);
+    // The folder's templates serve every user of the installation.
+    save->setEnabled(IsAdministrator());
     connect(addButton(u"Podglad"_s, u"Podgląd"_s), &QPushButton::clicked, this,
             &ReportDesignerWindow::showReportPreview);
     buttons->addStretch(1);
@@ -130,7 +153,7 @@ void ReportDesignerWindow::renderPreview()
     m_timer->stop();
     try {
         const ReportTemplate t = parseReportTemplate(m_editor->toPlainText(), m_fileName, reportTemplateFolder());
-        m_document = renderReportTemplate(t, currentDatabase(), QtTextMeasure());
+        m_document = renderForUser(t);
     } catch (const ReportTemplateError &e) {
         showError(e.detail().isEmpty() ? e.message() : e.message() + u"\n"_s + e.detail());
         return;
@@ -175,6 +198,10 @@ bool ReportDesignerWindow::openTemplate()
 
 bool ReportDesignerWindow::saveTemplate()
 {
+    if (!IsAdministrator()) {
+        info(QString::fromUtf16(TemplateSaveRefusedText));
+        return false;
+    }
     FileDialogRequest request;
     request.title = u"Zapisz"_s;
     request.proposedName = QDir(reportTemplateFolder()).filePath(m_fileName);

@@ -5,6 +5,9 @@
 // rendered again shortly after the text stops changing, with the
 // variables' default values and the data sets run on the current database;
 // a text that does not render shows its message in place of the preview.
+// For a user who is no administrator the preview's statements run on a
+// restricted reading connection, as his saved queries do, and "Zapisz" is
+// refused: the program's folder holds the templates of every user.
 
 #include "foundation/print/report_document.h"
 #include "foundation/ui/shell/openers.h"
@@ -19,6 +22,10 @@ class QTimer;
 class QVBoxLayout;
 
 namespace tmr {
+
+// What "Zapisz" tells a user who is no administrator.
+inline constexpr char16_t TemplateSaveRefusedText[] =
+    u"Szablony wydruków zapisuje tylko administrator: zapisany szablon zmienia wydruk wszystkim użytkownikom.";
 
 // The template editor window.
 class ReportDesignerWindow : public QDialog
@@ -42,7 +49,8 @@ public slots:
     void renderPreview();
     // "Otwórz": reads a template of the program's folder into the editor.
     bool openTemplate();
-    // "Zapisz": writes the editor's text into the program's folder as ".xml".
+    // "Zapisz": writes the editor's text into the program's folder as ".xml"
+    // (administrators only).
     bool saveTemplate();
     // "Podgląd": the rendered report in the report preview.
     void showReportPreview();

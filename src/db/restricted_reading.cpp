@@ -1,0 +1,399 @@
+#include "db/restricted_reading.h"
+
+#include "db/db_error.h"
+#include "db/transaction.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <atomic>
+
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace tmr::db {
+
+namespace {
+
+constexpr char16_t operationText[] = u"zapytanie użytkownika";
+
+std::atomic<int> &timeLimit()
+{
+    static std::atomic<int> limit{60000};
+    return limit;
+}
+
+// One name for every restricted connection: each lives for one statement
+// or one preview (and a thread has its own), so the remembered settings are
+// replaced rather than piling up.
+QString connectionName()
+{
+    return u"restricted.reading"_s;
+}
+
+QString role()
+{
+    return QString::fromUtf16(RestrictedRole);
+}
+
+QString quoted(const QString &name)
+{
+    return u'"' + QString(name).replace(u"\""_s, u"\"\""_s) + u'"';
+}
+
+QString keyList(const QList<int> &keys)
+{
+    QStringList texts;
+    for (const int key : keys)
+        texts.append(QString::number(key));
+    return texts.join(u", "_s);
+}
+
+[[noreturn]] void refuse(const QString &text, const QString &sql, const QString &code = {})
+{
+    throw DbError(QString::fromUtf16(operationText), text, sql, code);
+}
+
+// ---- SQLite
+
+struct SqliteGuard
+{
+    const ProtectedData *data = nullptr;
+    QElapsedTimer started;
+    int limitMs = 0;
+};
+
+bool same(const char *a, const QString &b)
+{
+    return a && QString::fromUtf8(a).compare(b, Qt::CaseInsensitive) == 0;
+}
+
+int authorize(void *context, int action, const char *first, const char *second, const char *database,
+              const char *)
+{
+    const auto *guard = static_cast<const SqliteGuard *>(context);
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_READ:
+        for (const ProtectedColumn &c : guard->data->columns)
+            if (same(first, c.table) && same(second, c.column))
+                return SQLITE_IGNORE;
+        // The table is read only through its temporary copy without the
+        // protected rows (a count reads no column and names no database).
+        for (const ProtectedRows &r : guard->data->rows)
+            if (same(first, r.table) && second && *second && !same(database, u"temp"_s))
+                return SQLITE_DENY;
+        return SQLITE_OK;
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+int progress(void *context)
+{
+    const auto *guard = static_cast<const SqliteGuard *>(context);
+    return guard->started.hasExpired(guard->limitMs) ? 1 : 0;
+}
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3 *const *>(handle.constData());
+    return nullptr;
+}
+
+// ---- PostgreSQL
+
+// Functions through which a statement could leave the restricted role: the
+// session's login may always return to itself (set_config of "role"), and
+// these run a text as a further statement, which could do so.
+const QRegularExpression &leavingRoleFunctions()
+{
+    static const QRegularExpression pattern(
+        u"\\b(set_config|query_to_xml\\w*|cursor_to_xml\\w*|ts_stat|ts_rewrite)\\b|u&\""_s,
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+QString policyName(const ProtectedRows &rows)
+{
+    QString name = role() + u'_';
+    for (const int key : rows.keys)
+        name += u'_' + QString::number(key);
+    return name.left(63);
+}
+
+QString allRowsPolicy()
+{
+    return u"tmr_wszystkie_wiersze"_s;
+}
+
+// Whether the role exists with every right it needs in the current schema.
+bool roleReady(const QSqlDatabase &db, const ProtectedData &data)
+{
+    const Bindings name{{u":R"_s, role()}};
+    if (selectValue(db, u"SELECT COUNT(*) FROM pg_roles WHERE rolname = :R"_s, name).toInt() == 0)
+        return false;
+    if (!selectValue(db,
+                     u"SELECT pg_has_role(current_user, :R, 'MEMBER')"
+                     " AND has_schema_privilege(:R, current_schema(), 'USAGE')"_s,
+                     name)
+             .toBool())
+        return false;
+    // Every table is readable, at least in some columns.
+    if (selectValue(db,
+                    u"SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+                    " WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'v', 'm')"
+                    " AND NOT has_any_column_privilege(:R, c.oid, 'SELECT')"_s,
+                    name)
+            .toInt()
+        > 0)
+        return false;
+    // No protected column is.
+    for (const ProtectedColumn &c : data.columns) {
+        Bindings values = name;
+        values.append({u":T"_s, c.table.toLower()});
+        values.append({u":C"_s, c.column.toLower()});
+        if (selectValue(db,
+                        u"SELECT COUNT(*) FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid"
+                        " JOIN pg_namespace n ON n.oid = c.relnamespace"
+                        " WHERE n.nspname = current_schema() AND c.relname = :T AND a.attname = :C"
+                        " AND has_column_privilege(:R, c.oid, a.attnum, 'SELECT')"_s,
+                        values)
+                .toInt()
+            > 0)
+            return false;
+    }
+    for (const ProtectedRows &r : data.rows) {
+        const Bindings values{{u":T"_s, r.table.toLower()}, {u":P"_s, policyName(r)}};
+        if (selectValue(db,
+                        u"SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+                        " WHERE n.nspname = current_schema() AND c.relname = :T AND c.relrowsecurity"
+                        " AND EXISTS (SELECT 1 FROM pg_policies p WHERE p.schemaname = n.nspname"
+                        " AND p.tablename = c.relname AND p.policyname = :P)"_s,
+                        values)
+                .toInt()
+            == 0)
+            return false;
+    }
+    return true;
+}
+
+// Creates the role when missing and grants it reading of the current
+// schema without the protected data. Needs the right to create roles and
+// the ownership of the tables.
+void setUpRole(const QSqlDatabase &db, const ProtectedData &data)
+{
+    Transaction transaction(db);
+    transaction.lock(u"restricted reading role"_s);
+    const QString r = quoted(role());
+    if (selectValue(db, u"SELECT COUNT(*) FROM pg_roles WHERE rolname = :R"_s, {{u":R"_s, role()}}).toInt() == 0)
+        executeDirect(db, u"CREATE ROLE "_s + r + u" NOLOGIN"_s);
+    executeDirect(db, u"GRANT "_s + r + u" TO CURRENT_USER"_s);
+    const QString schema = quoted(selectValue(db, u"SELECT current_schema()"_s).toString());
+    executeDirect(db, u"GRANT USAGE ON SCHEMA "_s + schema + u" TO "_s + r);
+    executeDirect(db, u"GRANT SELECT ON ALL TABLES IN SCHEMA "_s + schema + u" TO "_s + r);
+    QStringList tables;
+    for (const ProtectedColumn &c : data.columns)
+        if (!tables.contains(c.table.toLower()))
+            tables.append(c.table.toLower());
+    for (const QString &table : std::as_const(tables)) {
+        QStringList hidden;
+        for (const ProtectedColumn &c : data.columns)
+            if (c.table.toLower() == table)
+                hidden.append(c.column.toLower());
+        Query columns(db, u"SELECT a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid"
+                          " JOIN pg_namespace n ON n.oid = c.relnamespace"
+                          " WHERE n.nspname = current_schema() AND c.relname = :T AND a.attnum > 0"
+                          " AND NOT a.attisdropped ORDER BY a.attnum"_s);
+        columns.bind(u":T"_s, table).exec();
+        QStringList readable;
+        while (columns.next()) {
+            const QString column = columns.value(0).toString();
+            if (!hidden.contains(column))
+                readable.append(quoted(column));
+        }
+        if (readable.isEmpty())
+            continue;
+        const QString target = schema + u'.' + quoted(table);
+        executeDirect(db, u"REVOKE SELECT ON "_s + target + u" FROM "_s + r);
+        executeDirect(db, u"GRANT SELECT ("_s + readable.join(u", "_s) + u") ON "_s + target + u" TO "_s + r);
+    }
+    for (const ProtectedRows &rows : data.rows) {
+        const QString target = schema + u'.' + quoted(rows.table.toLower());
+        executeDirect(db, u"ALTER TABLE "_s + target + u" ENABLE ROW LEVEL SECURITY"_s);
+        // Every other role keeps seeing and writing every row, as before.
+        executeDirect(db, u"DROP POLICY IF EXISTS "_s + quoted(allRowsPolicy()) + u" ON "_s + target);
+        executeDirect(db, u"CREATE POLICY "_s + quoted(allRowsPolicy()) + u" ON "_s + target
+                              + u" USING (true) WITH CHECK (true)"_s);
+        Query old(db, u"SELECT policyname FROM pg_policies WHERE schemaname = current_schema()"
+                      " AND tablename = :T AND policyname LIKE 'tmr\\_odczyt\\_%'"_s);
+        old.bind(u":T"_s, rows.table.toLower()).exec();
+        QStringList names;
+        while (old.next())
+            names.append(old.value(0).toString());
+        for (const QString &name : std::as_const(names))
+            executeDirect(db, u"DROP POLICY "_s + quoted(name) + u" ON "_s + target);
+        executeDirect(db, u"CREATE POLICY "_s + quoted(policyName(rows)) + u" ON "_s + target
+                              + u" AS RESTRICTIVE FOR SELECT TO "_s + r + u" USING ("_s
+                              + quoted(rows.keyColumn.toLower()) + u" NOT IN ("_s + keyList(rows.keys) + u"))"_s);
+    }
+    transaction.commit();
+}
+
+void ensureRole(const QSqlDatabase &db, const ProtectedData &data)
+{
+    // Another workstation (or a database on the same server) may be setting
+    // the role up at the same moment: its work is awaited by a retry.
+    constexpr int attempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        if (roleReady(db, data))
+            return;
+        try {
+            setUpRole(db, data);
+            return;
+        } catch (const DbError &e) {
+            if (attempt < attempts)
+                continue;
+            refuse(u"Zapytanie może wykonać tylko administrator: serwer nie pozwolił przygotować roli "_s + role()
+                       + u" do odczytu bez haseł (potrzebne prawo tworzenia ról i własność tabel). "_s
+                       + e.engineMessage(),
+                   QString(), e.nativeCode());
+        }
+    }
+}
+
+} // namespace
+
+int restrictedTimeLimitMs()
+{
+    return timeLimit();
+}
+
+void setRestrictedTimeLimitMs(int milliseconds)
+{
+    timeLimit() = milliseconds;
+}
+
+struct RestrictedReading::State
+{
+    QString name;
+    QSqlDatabase db;
+    Engine engine = Engine::Sqlite;
+    ProtectedData data;
+    SqliteGuard sqlite;
+    std::unique_ptr<Transaction> transaction;
+};
+
+RestrictedReading::RestrictedReading(const ConnectionSettings &settings, const ProtectedData &data)
+    : m_state(std::make_unique<State>())
+{
+    State &s = *m_state;
+    s.name = connectionName();
+    s.engine = settings.engine();
+    s.data = data;
+    ConnectionSettings own = settings;
+    own.readOnly = s.engine == Engine::Sqlite;
+    s.db = openConnection(s.name, own);
+    try {
+        if (s.engine == Engine::Sqlite) {
+            for (const ProtectedRows &r : data.rows)
+                executeDirect(s.db, u"CREATE TEMP TABLE "_s + quoted(r.table) + u" AS SELECT * FROM main."_s
+                                        + quoted(r.table) + u" WHERE "_s + quoted(r.keyColumn) + u" NOT IN ("_s
+                                        + keyList(r.keys) + u')');
+            sqlite3 *handle = sqliteHandle(s.db);
+            if (!handle)
+                refuse(u"Brak uchwytu SQLite."_s, QString());
+            s.sqlite.data = &s.data;
+            s.sqlite.limitMs = restrictedTimeLimitMs();
+            s.sqlite.started.start();
+            sqlite3_set_authorizer(handle, authorize, &s.sqlite);
+            sqlite3_progress_handler(handle, 1000, progress, &s.sqlite);
+        } else {
+            ensureRole(s.db, data);
+            s.transaction = std::make_unique<Transaction>(s.db);
+            executeDirect(s.db, u"SET TRANSACTION READ ONLY"_s);
+            executeDirect(s.db, u"SET LOCAL ROLE "_s + quoted(role()));
+            executeDirect(s.db, u"SET LOCAL statement_timeout = "_s + QString::number(restrictedTimeLimitMs()));
+        }
+    } catch (...) {
+        s.transaction.reset();
+        s.db = QSqlDatabase();
+        closeConnection(s.name);
+        throw;
+    }
+}
+
+RestrictedReading::~RestrictedReading()
+{
+    State &s = *m_state;
+    try {
+        if (s.transaction)
+            s.transaction->rollback();
+        s.transaction.reset();
+        // No session lock taken by the statement outlives it.
+        if (s.engine == Engine::Postgres)
+            executeDirect(s.db, u"SELECT pg_advisory_unlock_all()"_s);
+    } catch (...) {
+        // Closing the connection below ends whatever is left.
+    }
+    s.db = QSqlDatabase();
+    closeConnection(s.name);
+}
+
+ReadRows RestrictedReading::read(const QString &sql, const QList<QVariant> &positional, const Bindings &named)
+{
+    State &s = *m_state;
+    if (s.engine == Engine::Postgres) {
+        const QRegularExpressionMatch match = leavingRoleFunctions().match(sql);
+        if (match.hasMatch())
+            refuse(u"Zapytanie użytkownika bez uprawnień administratora nie może używać "_s
+                       + (match.captured(1).isEmpty() ? u"nazw zapisanych kodami (U&)"_s
+                                                      : u"funkcji "_s + match.captured(1).toLower())
+                       + u'.',
+                   sql);
+    } else {
+        s.sqlite.started.start();
+    }
+    try {
+        Query query(s.db, sql);
+        for (int i = 0; i < positional.size(); ++i)
+            query.raw().bindValue(i, bindableValue(positional[i]));
+        query.bind(named);
+        query.exec();
+        ReadRows result;
+        result.columns = query.raw().record();
+        while (query.next()) {
+            QList<QVariant> row;
+            row.reserve(result.columns.count());
+            for (int c = 0; c < result.columns.count(); ++c)
+                row.append(query.value(c));
+            result.rows.append(row);
+        }
+        return result;
+    } catch (const DbError &e) {
+        const QString code = e.nativeCode();
+        bool number = false;
+        const int sqliteCode = code.toInt(&number) & 0xff;
+        const bool sqlite = number && code.size() < 5;
+        if ((sqlite && sqliteCode == SQLITE_AUTH) || code == u"42501"_s)
+            refuse(u"Brak uprawnień: zapytanie użytkownika bez uprawnień administratora nie odczytuje haseł "
+                   "ani nie działa na inne stanowiska ("_s
+                       + e.engineMessage() + u")."_s,
+                   sql, code);
+        if ((sqlite && sqliteCode == SQLITE_INTERRUPT) || code == u"57014"_s)
+            refuse(u"Zapytanie przerwano: trwało dłużej niż "_s + QString::number(restrictedTimeLimitMs() / 1000.0)
+                       + u" s."_s,
+                   sql, code);
+        throw;
+    }
+}
+
+} // namespace tmr::db

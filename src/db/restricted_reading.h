@@ -1,0 +1,92 @@
+#pragma once
+
+// Reading statements typed by a user who is no administrator (saved queries,
+// the live preview of the template editor). They run on a connection of
+// their own that cannot write, cannot read the protected data (stored
+// passwords), ends a statement that runs longer than the time limit, and
+// leaves nothing behind on the server when it closes.
+//
+// SQLite: the database file opened read-only, with an authorizer (a
+// protected column reads as NULL; a table with protected rows is read only
+// through a temporary copy of the same name made without those rows when the
+// connection opens; anything but reading is refused) and a progress handler that interrupts a
+// statement at the limit.
+// PostgreSQL: a READ ONLY transaction under the role RestrictedRole, which
+// may read every table of the schema but not the protected columns, sees no
+// protected row (a row-security policy for that role alone), cannot signal
+// other sessions and cannot change sequences; statement_timeout is the
+// limit. The transaction is rolled back, every advisory lock is released and
+// the connection closed afterwards. The role is created and granted its
+// rights at the first use on a database; where the server does not allow
+// that, the statement is refused with a Polish message.
+
+#include "db/connection.h"
+#include "db/query.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+namespace tmr::db {
+
+// A column no restricted statement reads.
+struct ProtectedColumn
+{
+    QString table;
+    QString column;
+};
+// Rows no restricted statement sees: those of `table` whose whole-number
+// `keyColumn` is one of `keys`.
+struct ProtectedRows
+{
+    QString table;
+    QString keyColumn;
+    QList<int> keys;
+};
+struct ProtectedData
+{
+    QList<ProtectedColumn> columns;
+    QList<ProtectedRows> rows;
+};
+
+// The PostgreSQL role of restricted statements (one per server; its rights
+// are granted in each database it is used on).
+inline constexpr char16_t RestrictedRole[] = u"tmr_odczyt";
+
+// How long one restricted statement may run (60 s unless set otherwise).
+int restrictedTimeLimitMs();
+void setRestrictedTimeLimitMs(int milliseconds);
+
+// What a statement read: its columns and rows.
+struct ReadRows
+{
+    QSqlRecord columns;
+    QList<QList<QVariant>> rows;
+};
+
+// One restricted connection, open while the object lives. Throws DbError
+// (with a Polish message) when it cannot be set up.
+class RestrictedReading
+{
+public:
+    RestrictedReading(const ConnectionSettings &settings, const ProtectedData &data);
+    ~RestrictedReading();
+    RestrictedReading(const RestrictedReading &) = delete;
+    RestrictedReading &operator=(const RestrictedReading &) = delete;
+
+    // Runs one statement with positional ("?") and named values and fetches
+    // all its rows. A refused read of protected data, a statement over the
+    // time limit and a function the restricted connection does not offer
+    // throw DbError with a Polish message.
+    ReadRows read(const QString &sql, const QList<QVariant> &positional, const Bindings &named = {});
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+} // namespace tmr::db
