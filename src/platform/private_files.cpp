@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,11 +75,14 @@ void restrictToOwner(const QString &path)
 
 QString privateRunFolder()
 {
-    // Destroyed (and so removed) when the process ends.
-    static const QTemporaryDir folder(QDir::tempPath() + u"/tmr-XXXXXX"_s);
-    if (!folder.isValid())
+    // Destroyed (and so removed) when the process ends; made anew when
+    // something removed it meanwhile (a cleaner of the temporary folder).
+    static std::unique_ptr<QTemporaryDir> folder;
+    if (!folder || !folder->isValid() || !QFileInfo(folder->path()).isDir())
+        folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + u"/tmr-XXXXXX"_s);
+    if (!folder->isValid())
         return {};
-    return folder.path();
+    return folder->path();
 }
 
 bool openNewPrivateFile(QFile &file, const QString &path)
