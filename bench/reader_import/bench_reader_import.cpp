@@ -154,7 +154,7 @@ double runRaw(bench::RawConnection &raw, const bench::RawSnapshot &snapshot)
 
 // One employee's month of `count` short events, spread evenly over the
 // days (a minute each, two minutes apart), imported alone; the best of a
-// few rounds in ms.
+// few rounds in ms (the best of five, against a loaded machine).
 double oneEmployeeImport(const QSqlDatabase &db, int employee, int count)
 {
     db::execute(db, u"DELETE FROM zczytnik"_s);
@@ -166,7 +166,7 @@ double oneEmployeeImport(const QSqlDatabase &db, int employee, int count)
     }
     bench::insertReaderEvents(db, rows);
     double best = 0;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
         deleteMonthRows(db);
         const double time = runOurs(db);
         best = round == 0 ? time : std::min(best, time);
