@@ -6,7 +6,9 @@
 // new rows (every column, the values our import wrote) with one plain
 // prepared INSERT per employee, in the same per-employee transactions; the
 // raw baseline does the same through the engine's own C library. Every
-// side commits as a batch does (db::BatchCommits). Median of several rounds on one engine (SQLite, or PostgreSQL with --pg
+// side commits as a batch does (db::BatchCommits). A last case imports one
+// employee's month of 5,000 and of 20,000 events and prints the ratio of
+// the two times, which a linear import keeps at or below 5. Median of several rounds on one engine (SQLite, or PostgreSQL with --pg
 // and TMR_TEST_PG naming the server).
 
 #include "harness.h"
@@ -20,6 +22,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -149,6 +152,28 @@ double runRaw(bench::RawConnection &raw, const bench::RawSnapshot &snapshot)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// One employee's month of `count` short events, spread evenly over the
+// days (a minute each, two minutes apart), imported alone; the best of a
+// few rounds in ms (the best of five, against a loaded machine).
+double oneEmployeeImport(const QSqlDatabase &db, int employee, int count)
+{
+    db::execute(db, u"DELETE FROM zczytnik"_s);
+    QList<QVariantList> rows;
+    const int days = monthStart.daysInMonth();
+    for (int k = 0; k < count; ++k) {
+        const QDateTime entry(monthStart.addDays(k % days), QTime(0, 0).addSecs(120 * (k / days)));
+        rows.append({employee, 0, 1, entry, entry.addSecs(60), 0});
+    }
+    bench::insertReaderEvents(db, rows);
+    double best = 0;
+    for (int round = 0; round < 5; ++round) {
+        deleteMonthRows(db);
+        const double time = runOurs(db);
+        best = round == 0 ? time : std::min(best, time);
+    }
+    return best;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -185,8 +210,20 @@ int main(int argc, char **argv)
         if (check.day(2).C1 <= 0 || check.TMR_C1 <= 0)
             qFatal("the months were not imported");
 
-        return harness.report(measurement, "raw:      engine's C library, same reads + INSERT        ",
-                              "baseline: same reads + prepared INSERT of the same rows  ",
-                              "ours:     ImportReaderEvents                          ");
+        const int status =
+            harness.report(measurement, "raw:      engine's C library, same reads + INSERT        ",
+                           "baseline: same reads + prepared INSERT of the same rows  ",
+                           "ours:     ImportReaderEvents                          ");
+
+        // One employee's many events: four times the events may take at
+        // most five times as long.
+        constexpr double linearTarget = 5.0;
+        const double small = oneEmployeeImport(db, ids.first(), 5'000);
+        const double large = oneEmployeeImport(db, ids.first(), 20'000);
+        const double ratio = large / std::max(small, 0.001);
+        std::printf("bench_reader_import one employee: 5000 events %.1f ms, 20000 events %.1f ms, ratio %.2f "
+                    "(target <= %.0f)\n",
+                    small, large, ratio, linearTarget);
+        return ratio > linearTarget ? 1 : status;
     });
 }

@@ -2,6 +2,7 @@
 
 #include <quazip.h>
 #include <quazipfile.h>
+#include <quazipfileinfo.h>
 
 #include <QDir>
 #include <QLocale>
@@ -9,6 +10,7 @@
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <new>
 
 using namespace Qt::StringLiterals;
 
@@ -31,16 +33,45 @@ struct NoSheet
 {
 };
 
+// Thrown for an entry that unpacks to more than the import takes.
+struct TooLarge
+{
+};
+
+// Thrown for a sheet with cells beyond the rows or columns the import takes.
+struct TooManyCells
+{
+};
+
 // One entry of the zip, or nothing when the zip does not hold it. A damaged
-// entry (bad compression, wrong checksum) makes the file unreadable.
+// entry (bad compression, wrong checksum) makes the file unreadable. The
+// size the zip declares is checked before anything is unpacked, and the
+// unpacking stops as soon as it passes the limit whatever was declared.
 std::optional<QByteArray> readEntry(QuaZip &zip, const QString &name)
 {
     if (!zip.setCurrentFile(name, QuaZip::csInsensitive))
         return std::nullopt;
+    QuaZipFileInfo64 info;
+    if (!zip.getCurrentFileInfo(&info))
+        throw Unreadable{};
+    if (info.uncompressedSize > quint64(XlsxMaxEntryBytes))
+        throw TooLarge{};
     QuaZipFile file(&zip);
     if (!file.open(QIODevice::ReadOnly))
         throw Unreadable{};
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    bytes.reserve(qsizetype(info.uncompressedSize));
+    char chunk[64 * 1024];
+    for (;;) {
+        const qint64 read = file.read(chunk, sizeof chunk);
+        if (read < 0)
+            throw Unreadable{};
+        if (read == 0)
+            break;
+        if (bytes.size() + read > XlsxMaxEntryBytes)
+            throw TooLarge{};
+        bytes.append(chunk, qsizetype(read));
+    }
     file.close();
     if (file.getZipError() != UNZ_OK)
         throw Unreadable{};
@@ -183,10 +214,14 @@ XlsxSheet readSheet(const QByteArray &xmlText, const QStringList &shared)
             const int r = xml.attributes().value(u"r"_s).toInt(&ok);
             row = ok && r > 0 ? r : row + 1;
             column = 0;
+            if (row > XlsxMaxRows)
+                throw TooManyCells{};
         } else if (xml.name() == u"c"_s) {
             const auto attributes = xml.attributes();
             const int c = columnOfReference(attributes.value(u"r"_s));
             column = c > 0 ? c : column + 1;
+            if (column > XlsxMaxColumns)
+                throw TooManyCells{};
             const QString type = attributes.value(u"t"_s).toString();
             QString value;
             QString inlineText;
@@ -286,6 +321,15 @@ XlsxReadResult ReadFirstXlsxSheet(const QString &path)
             + u".\nPlik nie jest skoroszytem programu Excel w formacie .xlsx lub jest uszkodzony."_s;
     } catch (const NoSheet &) {
         result.error = u"Skoroszyt "_s + path + u" nie zawiera arkusza."_s;
+    } catch (const TooLarge &) {
+        result.error = u"Skoroszyt "_s + path + u" jest za duży do importu: jego część po rozpakowaniu przekracza "_s
+            + QString::number(XlsxMaxEntryBytes / (1024 * 1024)) + u" MB."_s;
+    } catch (const TooManyCells &) {
+        result.error = u"Arkusz skoroszytu "_s + path + u" jest za duży do importu: import przyjmuje najwyżej "_s
+            + QString::number(XlsxMaxRows) + u" wierszy i "_s + QString::number(XlsxMaxColumns) + u" kolumn."_s;
+    } catch (const std::bad_alloc &) {
+        result.sheet.reset();
+        result.error = u"Za mało pamięci, aby odczytać skoroszyt "_s + path + u"."_s;
     }
     return result;
 }

@@ -38,8 +38,19 @@ struct XlsxReadResult
     QString error;
 };
 
+// What the import takes from a workbook: each part it reads (the workbook,
+// its relations, the shared strings, the sheet) unpacks to at most
+// XlsxMaxEntryBytes, and the sheet's cells lie within XlsxMaxRows rows and
+// XlsxMaxColumns columns (column IV).
+inline constexpr qsizetype XlsxMaxEntryBytes = 32 * 1024 * 1024;
+inline constexpr int XlsxMaxRows = 100'000;
+inline constexpr int XlsxMaxColumns = 256;
+
 // Reads the first worksheet in workbook order. An old binary .xls, a damaged
-// zip or XML, or a workbook without a worksheet gives the error.
+// zip or XML, or a workbook without a worksheet gives the error; so does a
+// workbook over the limits above (the declared size of a part is checked
+// before it is unpacked, the unpacked bytes as they come) and one that
+// needs more memory than there is.
 XlsxReadResult ReadFirstXlsxSheet(const QString &path);
 
 // The shortest decimal text of a number stored in a sheet ("1", "2.5",

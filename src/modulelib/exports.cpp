@@ -11,6 +11,7 @@
 #include "modulelib/ui/month_card_dialog.h"
 #include "modulelib/ui/yearly_card_dialog.h"
 #include "modulelib/ui/presence_report_dialogs.h"
+#include "timerecords/batch_period.h"
 #include "timerecords/ui/batch_entry_points.h"
 #include "timerecords/ui/company_calendar_window.h"
 #include "timerecords/ui/modal_runner.h"
@@ -32,7 +33,8 @@ TMR_EXPORT int32_t TMR2(TmrRecord *system, TmrRecord *param, void *app)
 }
 
 // A new time card: employee slot 0, mode slot 1, year slot 11, month slot
-// 12 (an empty year or month keeps the current one).
+// 12 (an empty year or month, or 0, keeps the current one; a year outside
+// 1900 to 9999 or a month outside 1 to 12 is warned and opens nothing).
 TMR_EXPORT int32_t TMR3(TmrRecord *system, TmrRecord *param, void *app)
 {
     return RunExport(system, param, app, [] {
@@ -45,10 +47,11 @@ TMR_EXPORT int32_t TMR3(TmrRecord *system, TmrRecord *param, void *app)
         const std::optional<int> mode = IntegerSlot(name, 1);
         if (!mode)
             return;
-        const std::optional<int> year = PeriodSlot(name, 11);
+        const std::optional<int> year =
+            PeriodSlot(name, 11, tmr::timerecords::FirstPeriodYear, tmr::timerecords::LastPeriodYear);
         if (!year)
             return;
-        const std::optional<int> month = PeriodSlot(name, 12);
+        const std::optional<int> month = PeriodSlot(name, 12, 1, 12);
         if (!month)
             return;
         tmr::runOpener(tmr::timerecords::TimeCardOpener, nullptr, *employee, *mode, *year, *month);

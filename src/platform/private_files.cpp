@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -68,6 +71,46 @@ void restrictToOwner(const QString &path)
         return;
     tighten(fd);
     ::close(fd);
+}
+
+QString privateRunFolder()
+{
+    // Destroyed (and so removed) when the process ends; made anew when
+    // something removed it meanwhile (a cleaner of the temporary folder).
+    static std::unique_ptr<QTemporaryDir> folder;
+    if (!folder || !folder->isValid() || !QFileInfo(folder->path()).isDir())
+        folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + u"/tmr-XXXXXX"_s);
+    if (!folder->isValid())
+        return {};
+    return folder->path();
+}
+
+bool openNewPrivateFile(QFile &file, const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    ::unlink(name.constData());
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, ownerOnlyFile);
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        ::unlink(name.constData());
+        return false;
+    }
+    return true;
+}
+
+bool writeNewPrivateFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file;
+    if (!openNewPrivateFile(file, path))
+        return false;
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.close();
+        QFile::remove(path);
+        return false;
+    }
+    return true;
 }
 
 } // namespace tmr

@@ -4,7 +4,10 @@
 // and their backups, reports and messages written to the screen folder) are
 // readable by their owner only: files 0600, folders the program creates 0700.
 
+#include <QByteArray>
 #include <QString>
+
+class QFile;
 
 namespace tmr {
 
@@ -21,5 +24,21 @@ bool createPrivateFile(const QString &path);
 // Takes the group and others' rights off an existing file of this user;
 // nothing happens when it is missing or belongs to someone else.
 void restrictToOwner(const QString &path);
+
+// The folder of this run for temporary copies (opened attachments, the map
+// page): made 0700 under the system's temporary folder on first use, under
+// a name nobody can foresee, and removed with its files when the process
+// ends (made anew should it vanish meanwhile). Empty when it cannot be made.
+QString privateRunFolder();
+
+// Opens `file` for writing on a new file 0600 at `path`: an older file of
+// that name is removed first, and the file is created exclusively without
+// following a link, so a file or link someone planted under the name is
+// never written or opened. False when the name cannot be claimed.
+bool openNewPrivateFile(QFile &file, const QString &path);
+
+// Writes the bytes into a new private file at `path` (openNewPrivateFile);
+// false, leaving no file behind, when it cannot be written whole.
+bool writeNewPrivateFile(const QString &path, const QByteArray &bytes);
 
 } // namespace tmr

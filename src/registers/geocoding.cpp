@@ -5,12 +5,12 @@
 #include "foundation/text/text_helpers.h"
 #include "platform/desktop_services.h"
 #include "platform/messages.h"
+#include "platform/private_files.h"
 #include "platform/settings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -248,8 +248,10 @@ QString MapPage(const GeocodeAddressInput &address, const QString &position, con
 QString MapPagePath()
 {
     QString folder = wSYSTEM.get(18);
+    // Without a screen folder the page goes to the run's private folder,
+    // never to whatever folder is current.
     if (folder.trimmed().isEmpty())
-        return QDir::current().filePath(u"mapa.html"_s);
+        return QDir(privateRunFolder()).filePath(u"mapa.html"_s);
     if (!folder.endsWith(u'/')) {
         folder += u'/';
         wSYSTEM.set(18, folder);
@@ -300,12 +302,11 @@ GeocodeResult GeocodeAddress(const GeocodeAddressInput &input, bool showPage, co
     GeocodeAddressInput shown = input;
     if (shown.postCode.isEmpty())
         shown.postCode = result.postCode;
+    // The page holds the service's key: a new file of the owner's only,
+    // never a file or link planted under its name.
     const QString path = MapPagePath();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(MapPage(shown, result.position, result.voivodeship, settings, screen).toUtf8()) < 0
-        || !file.commit()) {
-        error(u"Nie można zapisać pliku "_s + path + u".\r"_s + file.errorString());
+    if (!writeNewPrivateFile(path, MapPage(shown, result.position, result.voivodeship, settings, screen).toUtf8())) {
+        error(u"Nie można zapisać pliku "_s + path + u"."_s);
         return result;
     }
     openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));

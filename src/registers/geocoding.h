@@ -80,7 +80,8 @@ QString MapPage(const GeocodeAddressInput &address, const QString &position, con
 
 // The page's file: "mapa.html" in the screen folder (wSYSTEM slot 18; a
 // slot not ending in "/" gets it appended to the slot itself; a blank slot
-// means the current folder).
+// means the run's private folder, privateRunFolder). The page holds the
+// service's key, so it is written as a new file 0600 (writeNewPrivateFile).
 QString MapPagePath();
 
 // Finds the address's position: with a blank stored position at most three

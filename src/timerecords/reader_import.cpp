@@ -19,6 +19,7 @@
 
 #include <QHash>
 
+#include <array>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -118,7 +119,7 @@ public:
                     day.CG += u'+' + part.range;
                 else
                     day.CG = part.range;
-                evaluate(day);
+                m_changed[part.date.day()] = true;
                 m_currentDay = part.date.day();
             }
         } else {
@@ -127,9 +128,10 @@ public:
             if (exitAtMidnight && exitDate > entryDate)
                 exitText = u"24:00"_s;
             TimeDay &day = m_row.day(d);
-            const QString range = entryText + u'-' + exitText;
-            day.CG = day.CG.isEmpty() ? range : day.CG + u'+' + range;
-            evaluate(day);
+            if (!day.CG.isEmpty())
+                day.CG += u'+';
+            day.CG += entryText + u'-' + exitText;
+            m_changed[d] = true;
         }
 
         QString flags = u"  "_s;
@@ -138,6 +140,17 @@ public:
         if (event.ZCZ_BLAD > 99)
             flags[0] = u'1';
         m_row.day(m_currentDay).TYP = flags;
+    }
+
+    // Evaluates each day the events changed, once: a day's figures follow
+    // from its final ranges, so the work stays linear in the events.
+    void finish()
+    {
+        for (int d = 1; d <= DaysPerRow; ++d) {
+            if (m_changed[d])
+                evaluate(m_row.day(d));
+            m_changed[d] = false;
+        }
     }
 
 private:
@@ -166,9 +179,26 @@ private:
     NightWindow m_window;
     QDate m_monthEnd;
     int m_currentDay = 0;
+    std::array<bool, DaysPerRow + 1> m_changed{};
 };
 
 } // namespace
+
+QString ImplausibleReaderEventText(const ReaderEvent &event)
+{
+    if (!event.isReadable() || event.isOpen())
+        return {};
+    const QString start = u"Pominięto zdarzenie czytnika nr "_s + QString::number(event.ZCZ_ID) + u": wyjście "_s
+        + event.ZCZ_CZASDO.toString(u"yyyy-MM-dd hh:mm"_s);
+    const QString entry = u"wejście "_s + event.ZCZ_CZASOD.toString(u"yyyy-MM-dd hh:mm"_s) + u'.';
+    const qint64 seconds = ClockSecondsBetween(event.ZCZ_CZASOD, event.ZCZ_CZASDO);
+    if (seconds < 0)
+        return start + u" jest wcześniejsze niż "_s + entry;
+    if (seconds > qint64(MaxReaderEventHours) * 3600)
+        return start + u" jest o ponad "_s + QString::number(MaxReaderEventHours) + u" godzin późniejsze niż "_s
+            + entry;
+    return {};
+}
 
 QString UnreadableReaderEventText(const ReaderEvent &event)
 {
@@ -222,6 +252,12 @@ bool ImportReaderEvents(const QSqlDatabase &db, const QDate &from, const QDate &
                 }
                 if (event.isOpen() && !CloseStalePresenceEvent(db, event, now))
                     continue;
+                // An exit before the entry, or implausibly long after it,
+                // books nothing.
+                if (const QString implausible = ImplausibleReaderEventText(event); !implausible.isEmpty()) {
+                    messages.add(MessageKind::Warning, implausible);
+                    continue;
+                }
                 if (!row) {
                     row = repository.find(employee, year, month);
                     if (!row)
@@ -235,6 +271,7 @@ bool ImportReaderEvents(const QSqlDatabase &db, const QDate &from, const QDate &
                 import->add(event);
             }
             if (row) {
+                import->finish();
                 RecalcMonthTotals(db, *row);
                 repository.save(*row);
             }

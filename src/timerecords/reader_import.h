@@ -17,6 +17,17 @@ inline constexpr char16_t ImportProgressTitle[] = u"Import danych";
 // jest poprawną datą.": an event whose entry or exit cannot be read.
 QString UnreadableReaderEventText(const ReaderEvent &event);
 
+// The longest event the import books, in clock hours: above a double shift
+// and an overnight stay over a whole day (Monday 22:00 to Wednesday 06:00).
+inline constexpr int MaxReaderEventHours = 36;
+
+// "Pominięto zdarzenie czytnika nr 7: wyjście 2024-01-02 07:00 jest
+// wcześniejsze niż wejście 2024-01-05 07:00.", or "... jest o ponad 36
+// godzin późniejsze niż wejście ...": a closed event whose exit lies before
+// its entry or more than MaxReaderEventHours after it. Empty for any other
+// event.
+QString ImplausibleReaderEventText(const ReaderEvent &event);
+
 // The range the import's date dialog proposes: yesterday to yesterday.
 inline QDate DefaultImportDate(const QDate &today) { return today.addDays(-1); }
 
@@ -30,7 +41,10 @@ inline QDate DefaultImportDate(const QDate &today) { return today.addDays(-1); }
 // offered to CloseStalePresenceEvent at the server time; one that stays
 // open is skipped. An event whose entry or exit cannot be read is skipped
 // and left as stored: UnreadableReaderEventText is warned for it once the
-// employee's month is written. An event of 24 clock hours or more (ClockSecondsBetween),
+// employee's month is written; so is an event with an impossible exit
+// (ImplausibleReaderEventText), which books nothing. Each changed day is
+// evaluated once after the employee's events, so the time grows linearly
+// with the events. An event of 24 clock hours or more (ClockSecondsBetween),
 // or one ending after 23:00 of the next day, is written day by day up to
 // the month's last day, beside a range its entry's day already had; an
 // exit at midnight after the entry's day ends that day at 24. Each

@@ -209,6 +209,7 @@ ScheduleFile ReadScheduleFile(const QString &fileName, const QByteArray &bytes)
         throw Error(u"Błąd konwersji pliku"_s, u"Nazwa pliku: "_s + fileName);
     file.year = *year;
     file.month = *month;
+    file.nameUnit = ScheduleFileNameUnit(fileName);
 
     QList<QByteArray> lines = bytes.split('\n');
     for (QByteArray &line : lines) {
@@ -230,11 +231,13 @@ ScheduleFile ReadScheduleFile(const QString &fileName, const QByteArray &bytes)
     return file;
 }
 
-void ApplyScheduleFile(const QSqlDatabase &db, const ScheduleFile &file)
+QStringList ApplyScheduleFile(const QSqlDatabase &db, const ScheduleFile &file, bool fileUnitOnly)
 {
     db::Transaction transaction(db);
     TimeRowRepository rows(db);
-    db::Query find(db, u"SELECT KON_ID FROM hkontrah WHERE KON_TYP = 'P' AND KON_KONTO = :KONTO ORDER BY KON_ID"_s);
+    db::Query find(db, u"SELECT KON_ID, KON_STAN FROM hkontrah WHERE KON_TYP = 'P' AND KON_KONTO = :KONTO "
+                       "ORDER BY KON_ID"_s);
+    QStringList otherUnits;
     const bool known = file.kind == SiteScheduleKind || file.kind == HeadOfficeScheduleKind
         || file.kind == FullScheduleKind;
     const bool approves = file.kind == HeadOfficeScheduleKind || file.kind == FullScheduleKind;
@@ -247,6 +250,15 @@ void ApplyScheduleFile(const QSqlDatabase &db, const ScheduleFile &file)
         const int employee = find.next() ? find.value(0).toInt() : 0;
         if (employee <= 0)
             continue;
+        // A site's file speaks for its own unit only: the one its name and
+        // its header give.
+        if (fileUnitOnly) {
+            const QString unit = ScheduleFileUnit(find.value(1).toString());
+            if (unit.isEmpty() || unit != file.nameUnit || unit != ScheduleFileUnit(file.unit)) {
+                otherUnits.append(fields.value(0));
+                continue;
+            }
+        }
         const std::optional<QDate> day = parseDate(file.day.trimmed());
         if (!day)
             throw Error(u"Błąd konwersji pliku"_s, u"Data nagłówka: "_s + file.day);
@@ -296,6 +308,13 @@ void ApplyScheduleFile(const QSqlDatabase &db, const ScheduleFile &file)
         rows.save(yearly);
     }
     transaction.commit();
+    return otherUnits;
+}
+
+QString OtherUnitEmployeesText(const QString &fileName, const QString &unit, const QStringList &numbers)
+{
+    return u"Plik "_s + fileName + u" dotyczy jednostki "_s + unit
+        + u". Pominięto pracowników innych jednostek o numerach: "_s + numbers.join(u", "_s) + u'.';
 }
 
 namespace {
@@ -495,13 +514,19 @@ bool ReceiveSchedules(const QSqlDatabase &db)
         }
         const QByteArray bytes = local.readAll();
         local.close();
+        QStringList otherUnits;
+        ScheduleFile file;
         try {
-            ApplyScheduleFile(db, ReadScheduleFile(name, bytes));
+            file = ReadScheduleFile(name, bytes);
+            // At the head office a site's file changes its own unit only.
+            otherUnits = ApplyScheduleFile(db, file, !site);
         } catch (const Error &e) {
             qWarning("%s: %s", qPrintable(name), qPrintable(e.message() + u" | "_s + e.detail()));
             error(u"Błąd konwersji pliku"_s);
             continue;
         }
+        if (!otherUnits.isEmpty())
+            warning(OtherUnitEmployeesText(name, file.unit, otherUnits));
         // Only a file whose rows are committed leaves the server.
         if (const FtpResult r = client.remove(name); !r.ok())
             qWarning("FTP delete of %s: %s", qPrintable(name), qPrintable(r.error));

@@ -62,6 +62,7 @@ struct ScheduleFile
 {
     int year = 0;
     int month = 0;
+    QString nameUnit; // the unit part of the file's name
     QString unit;
     QString kind;
     QString day;
@@ -77,8 +78,16 @@ ScheduleFile ReadScheduleFile(const QString &fileName, const QByteArray &bytes);
 // or created), as its kind says, all in one transaction: any error (a day
 // beyond 31, a number or header day that does not convert) throws
 // tmr::Error and nothing of the file is written. A line whose employee
-// number is no employee's is skipped. Throws DbError.
-void ApplyScheduleFile(const QSqlDatabase &db, const ScheduleFile &file);
+// number is no employee's is skipped. With `fileUnitOnly` (the head office
+// receiving a site's file) a line changes only an employee of the file's
+// unit (his KON_STAN written as in file names equals the name's unit and
+// the header's); the others are skipped, and their numbers are returned
+// for OtherUnitEmployeesText. Throws DbError.
+QStringList ApplyScheduleFile(const QSqlDatabase &db, const ScheduleFile &file, bool fileUnitOnly = false);
+
+// "Plik tmrj_202506_B2.txt dotyczy jednostki B 2. Pominięto pracowników
+// innych jednostek o numerach: 00019, 00020.": told after the file is posted.
+QString OtherUnitEmployeesText(const QString &fileName, const QString &unit, const QStringList &numbers);
 
 // "Wysłanie harmonogramu" (the action SendSchedulesByFtp): the period (and
 // at the head office the unit) through the dialogs, then one file per unit

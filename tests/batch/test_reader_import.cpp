@@ -130,10 +130,12 @@ private slots:
             << u"16-0"_s << at(6, 0) << at(6, 0, 40) << QStringList{u"6|00:00-0|0|0"_s};
         QTest::newRow("split ending at midnight")
             << QString() << at(1, 22) << at(3, 0) << QStringList{u"1|22:00-24|2|2"_s, u"2|0-24|24|3"_s, u"3||0|0"_s};
-        QTest::newRow("exit before entry on one day gives an empty range")
-            << QString() << at(4, 14, 50) << at(4, 14, 40) << QStringList{u"4|14:50-14:50|0|0"_s};
+        QTest::newRow("exit snapped before the entry gives an empty range")
+            << u"6-14"_s << at(4, 14, 50) << at(4, 14, 55) << QStringList{u"4|14:50-14:50|0|0"_s};
         QTest::newRow("across the month's end stops on day 31")
-            << QString() << at(31, 8) << at(33, 10) << QStringList{u"31|08:00-24|16|3"_s, u"1||0|0"_s, u"2||0|0"_s};
+            << QString() << at(31, 8) << at(32, 19) << QStringList{u"31|08:00-24|16|3"_s, u"1||0|0"_s};
+        QTest::newRow("exactly 36 hours split by days")
+            << QString() << at(10, 7) << at(11, 19) << QStringList{u"10|07:00-24|17|3"_s, u"11|0-19:00|19|7"_s};
     }
 
     void oneEvent()
@@ -312,6 +314,46 @@ private slots:
         QCOMPARE(row.day(6).CG, u"07:00-15:00"_s);
         QCOMPARE(row.TMR_C1, 8.0);
         QCOMPARE(stored(other).day(5).CG, u"08:00-16:00"_s);
+    }
+
+    // An exit before its entry, or more than 36 hours after it, books
+    // nothing: the event is reported once the month is written and left as
+    // stored; the employee's other events are booked.
+    void impossibleExitSkipped_data()
+    {
+        QTest::addColumn<QDateTime>("exit");
+        QTest::addColumn<QString>("reason");
+        const QString before = u"jest wcześniejsze niż"_s;
+        const QString late = u"jest o ponad 36 godzin późniejsze niż"_s;
+        QTest::newRow("three days early") << at(2, 7) << before;
+        QTest::newRow("a minute early on the same day") << at(5, 6, 59) << before;
+        QTest::newRow("ten years late") << QDateTime(QDate(2034, 1, 5), QTime(15, 0)) << late;
+        QTest::newRow("36 hours and a minute") << at(6, 19, 1) << late;
+    }
+
+    void impossibleExitSkipped()
+    {
+        QFETCH(QDateTime, exit);
+        QFETCH(QString, reason);
+        const int bad = m_fixture->readerEvent(m_employee, at(5, 7), exit);
+        m_fixture->readerEvent(m_employee, at(8, 7), at(8, 15));
+
+        OutsideTransactionMessages messages(db());
+        messages.expectWarning(u"Pominięto zdarzenie czytnika nr %1: wyjście %2 %3 wejście 2024-01-05 07:00."_s.arg(
+            QString::number(bad), exit.toString(u"yyyy-MM-dd hh:mm"_s), reason));
+        QVERIFY(importJanuary(1, 31));
+        QVERIFY(!messages.shownInsideTransaction);
+
+        const TimeRow row = stored();
+        for (int d = 1; d <= 31; ++d) {
+            if (d != 8)
+                QCOMPARE(row.day(d).CG, QString());
+        }
+        QCOMPARE(row.day(8).CG, u"07:00-15:00"_s);
+        QCOMPARE(row.TMR_C1, 8.0);
+        const ReaderEvent left = ReadReaderEvent(db(), bad);
+        QCOMPARE(left.ZCZ_CZASDO, exit);
+        QCOMPARE(left.ZCZ_BLAD, 0);
     }
 
     void twoMonthsRefused()

@@ -9,9 +9,11 @@
 #include "foundation/data/row_insert.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/records/records.h"
+#include "platform/private_files.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -213,7 +215,7 @@ private slots:
 
         QString path;
         QCOMPARE(ObjectAttachments(LocalAttachmentCopy, 59, 123, {}, path, id, {}), 0);
-        QCOMPARE(path, QDir::tempPath() + u"/Zeta.pdf"_s);
+        QCOMPARE(path, privateRunFolder() + u"/Zeta.pdf"_s);
         QCOMPARE(bytesOf(path), QByteArray("zeta bytes"));
         QVERIFY(m_desktop->openedFiles().isEmpty());
 
@@ -221,8 +223,44 @@ private slots:
         db::execute(db(), u"UPDATE slinki SET LIN_NAZWA = 'skan' WHERE LIN_ID = :ID"_s, {{u":ID"_s, id}});
         path.clear();
         QCOMPARE(ObjectAttachments(OpenAttachment, 59, 123, {}, path, id, {}), 0);
-        QCOMPARE(m_desktop->openedFiles(), QStringList{QDir::tempPath() + u"/skan.jpg"_s});
-        QCOMPARE(bytesOf(QDir::tempPath() + u"/skan.jpg"_s), QByteArray("zeta bytes"));
+        QCOMPARE(m_desktop->openedFiles(), QStringList{privateRunFolder() + u"/skan.jpg"_s});
+        QCOMPARE(bytesOf(privateRunFolder() + u"/skan.jpg"_s), QByteArray("zeta bytes"));
+    }
+
+    // An opened attachment's copy is its owner's only (0600 in a folder
+    // 0700 of the run, not the shared temporary folder); a file or link
+    // another account planted under the name in the temporary folder is
+    // neither opened nor written.
+    void openedCopyIsPrivate()
+    {
+        useStorage();
+        SystemParameter(276, u"1"_s); // stored under a disguised name, opened by its own
+        const int id = addGiven(59, 123, sourceFile(u"Umowa.pdf"_s, "umowa"));
+        const QString planted = QDir::tempPath() + u"/Umowa.pdf"_s;
+        const QString target = QDir::tempPath() + u"/tmr-planted-target"_s;
+        QFile::remove(planted);
+        QFile::remove(target);
+        QVERIFY(QFile::link(target, planted));
+
+        QString path;
+        QCOMPARE(ObjectAttachments(OpenAttachment, 59, 123, {}, path, id, {}), 0);
+        const QString copy = privateRunFolder() + u"/Umowa.pdf"_s;
+        QCOMPARE(m_desktop->openedFiles(), QStringList{copy});
+        QCOMPARE(bytesOf(copy), QByteArray("umowa"));
+        QCOMPARE(QFileInfo(copy).absolutePath(), QFileInfo(privateRunFolder()).absoluteFilePath());
+        QVERIFY(QFileInfo(privateRunFolder()).absolutePath() == QFileInfo(QDir::tempPath()).absoluteFilePath());
+        QCOMPARE(QFileInfo(copy).permissions() & 0x7777, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
+                                                             | QFile::WriteUser);
+        QCOMPARE(QFileInfo(privateRunFolder()).permissions() & 0x7777,
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
+                     | QFile::ExeUser);
+        QVERIFY(!QFileInfo::exists(target)); // nothing written through the planted link
+        QVERIFY(QFileInfo(planted).isSymLink());
+        QFile::remove(planted);
+
+        // Opened again, the copy is written anew.
+        QCOMPARE(ObjectAttachments(OpenAttachment, 59, 123, {}, path, id, {}), 0);
+        QCOMPARE(bytesOf(copy), QByteArray("umowa"));
     }
 
     void namePrompt()
@@ -349,10 +387,10 @@ private slots:
                  u"Zeta.pdf"_s);
         QVERIFY(QDir(storage()).isEmpty());
 
-        // Opening writes the exact bytes into the temp folder under the name.
+        // Opening writes the exact bytes into the run's folder under the name.
         path.clear();
         QCOMPARE(ObjectAttachments(LocalAttachmentCopy, 59, 123, {}, path, 0, {}), 0);
-        QCOMPARE(path, QDir::tempPath() + u"/Zeta.pdf"_s);
+        QCOMPARE(path, privateRunFolder() + u"/Zeta.pdf"_s);
         QCOMPARE(bytesOf(path), bytes);
         // An empty file too.
         const int empty = addGiven(59, 124, sourceFile(u"pusty.bin"_s, QByteArray()));

@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextTable>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -181,6 +182,42 @@ private slots:
         QTextDocument document;
         QVERIFY(ReadRtf(stored, document).outsideSubset);
         QVERIFY(!document.toPlainText().contains(u"89504e47"_s));
+    }
+
+    // A table as LibreOffice writes it: each row a paragraph of its cells
+    // with a tab between them (an empty cell keeps its tab), and the
+    // paragraph after the table on its own.
+    void tableKeepsCellsAndRowsApart()
+    {
+        QFile file(qEnvironmentVariable("TMR_TEST_DATA") + u"/rtf/libreoffice_table.rtf"_s);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QTextDocument document;
+        QVERIFY(ReadRtf(QString::fromLatin1(file.readAll()), document).outsideSubset);
+        QCOMPARE(document.toPlainText().split(u'\n'),
+                 (QStringList{u"Przed tabelą"_s, u"Komórka A\tKomórka B"_s, u"\tKomórka ĄŹ"_s, u"Po tabeli ł"_s}));
+    }
+
+    // A table of the editor's document is written as an RTF table and read
+    // back with its cells.
+    void tableWrittenAndReadBack()
+    {
+        QTextDocument written;
+        QTextCursor cursor(&written);
+        cursor.insertText(u"Przed"_s);
+        QTextTable *table = cursor.insertTable(2, 2);
+        const QStringList cells{u"A"_s, u"Bą"_s, u"C"_s, u"D"_s};
+        for (int i = 0; i < cells.size(); ++i)
+            table->cellAt(i / 2, i % 2).firstCursorPosition().insertText(cells.at(i));
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(u"Po"_s);
+
+        const QString rtf = WriteRtf(written);
+        QCOMPARE(rtf.count(u"\\trowd"_s), 2);
+        QCOMPARE(rtf.count(u"\\cell\r\n"_s), 4);
+        QCOMPARE(rtf.count(u"\\row"_s), 2);
+        QTextDocument read;
+        QVERIFY(ReadRtf(rtf, read).outsideSubset);
+        QCOMPARE(read.toPlainText().split(u'\n'), (QStringList{u"Przed"_s, u"A\tBą"_s, u"C\tD"_s, u"Po"_s}));
     }
 };
 

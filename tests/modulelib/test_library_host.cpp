@@ -151,7 +151,8 @@ private slots:
     }
 
     // The card of slots 0, 1, 11 and 12; a new card on every call; an
-    // empty month keeps the current one; a slot that is no integer warns.
+    // empty month keeps the current one; a slot that is no integer, or a
+    // year or month out of range, warns and opens nothing.
     void timeCardFromTheSlots()
     {
         QPointer<QWidget> first;
@@ -175,12 +176,19 @@ private slots:
         }), 0);
         QCOMPARE(person.seen().windows, QStringList{u"TTMRF3"_s});
 
-        wPARAM.set(0, u"abc"_s);
-        QCOMPARE(person.call(u"TMR3"_s), 0);
-        QCOMPARE(person.seen().windows, QStringList());
-        QCOMPARE(person.seen().messages,
-                 QStringList{u"Funkcja TMR3 biblioteki ORB_TMR.dll otrzymała \"abc\" w miejsce liczby całkowitej."_s});
-        wPARAM.set(0, QString::number(m_employee));
+        // A slot that is no integer, or a year or month out of range: the
+        // same warning, and no card.
+        const QList<std::pair<int, QString>> refused{
+            {0, u"abc"_s}, {12, u"13"_s}, {12, u"-1"_s}, {11, u"99999"_s}, {11, u"-5"_s}};
+        for (const auto &[slot, text] : refused) {
+            const QString kept = wPARAM[slot];
+            wPARAM.set(slot, text);
+            QCOMPARE(person.call(u"TMR3"_s), 0);
+            QCOMPARE(person.seen().windows, QStringList());
+            QCOMPARE(person.seen().messages, QStringList{u"Funkcja TMR3 biblioteki ORB_TMR.dll otrzymała \""_s + text
+                                                         + u"\" w miejsce liczby całkowitej."_s});
+            wPARAM.set(slot, kept);
+        }
     }
 
     // The module code of the host's slot 8 chooses the card's variant.

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -225,6 +226,9 @@ private slots:
         QCOMPARE(result.text(), u"52.2297,21.0122;;;;;"_s);
         QVERIFY(requests().isEmpty());
         QCOMPARE(desktop.openedFiles(), QStringList{pagePath()});
+        // The page holds the key: its owner's only.
+        QCOMPARE(QFileInfo(pagePath()).permissions() & 0x7777,
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
         const QString html = page();
         QVERIFY(html.startsWith(u"<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\""_s));
         QVERIFY(html.contains(u"<title>Mapa</title>"_s));

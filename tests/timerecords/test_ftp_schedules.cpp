@@ -456,6 +456,44 @@ private slots:
         }
     }
 
+    // At the head office a site's file changes only the employees of the
+    // unit its name and header give; the others are reported and keep
+    // their rows.
+    void siteFileChangesOnlyItsUnit_data()
+    {
+        QTest::addColumn<QString>("headerUnit");
+        QTest::addColumn<QStringList>("skipped");
+        QTest::newRow("employee of another unit") << u"B 2"_s << QStringList{u"00019"_s};
+        QTest::newRow("header naming another unit") << u"C 1"_s << QStringList{u"00018"_s, u"00019"_s};
+    }
+
+    void siteFileChangesOnlyItsUnit()
+    {
+        QFETCH(QString, headerUnit);
+        QFETCH(QStringList, skipped);
+        const Site s = site();
+        m_fixture->parameter(16, u" "_s);
+        const TimeRow plainBefore = row(s.plain, 6);
+        const TimeRow otherBefore = row(s.other, 6);
+        const TimeRow otherYearBefore = row(s.other, 0);
+        const QString name = u"tmrj_202506_B2.txt"_s;
+        putOnServer(name, fileOf({headerUnit, u"1"_s, u"2025-06-28"_s, u"KIEROWNIK"_s},
+                                 {lineOf(u"00018"_s, receivedFigures), lineOf(u"00019"_s, receivedFigures)}));
+        {
+            test::ScriptedMessages messages;
+            messages.expectAskWithAbort(u"Czy pobrać plik z serwera : "_s + name, Answer::Yes)
+                .expectWarning(u"Plik "_s + name + u" dotyczy jednostki "_s + headerUnit
+                               + u". Pominięto pracowników innych jednostek o numerach: "_s + skipped.join(u", "_s)
+                               + u'.');
+            QVERIFY(ReceiveSchedules(db()));
+        }
+        QVERIFY(row(s.other, 6) == otherBefore);
+        QVERIFY(row(s.other, 0) == otherYearBefore);
+        const bool plainTaken = !skipped.contains(u"00018"_s);
+        QCOMPARE(row(s.plain, 6).TMR_C1, plainTaken ? 152.5 : plainBefore.TMR_C1);
+        QCOMPARE(row(s.plain, 6).TMR_NICK_ZMI, plainTaken ? u"KIEROWNIK"_s : plainBefore.TMR_NICK_ZMI);
+    }
+
     void offeredNamesAtSite()
     {
         site();

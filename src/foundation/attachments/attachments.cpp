@@ -10,6 +10,7 @@
 #include "foundation/records/records.h"
 #include "platform/desktop_services.h"
 #include "platform/messages.h"
+#include "platform/private_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -214,18 +215,24 @@ CreateResult copyToNewFile(const QString &source, const QString &target)
     return CreateResult::Created;
 }
 
-// A file written over: the old one removed, then written anew.
-bool writeBytes(const QString &target, const QByteArray &bytes)
+// Copies a file into a new private file (0600) of the run's folder.
+bool copyToPrivateFile(const QString &source, const QString &target)
 {
-    QFile::remove(target);
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    QFile in(source);
+    QFile out;
+    if (!in.open(QIODevice::ReadOnly) || !openNewPrivateFile(out, target))
         return false;
-    if (out.write(bytes) != bytes.size() || !out.flush()) {
-        out.remove();
-        return false;
+    char chunk[64 * 1024];
+    for (;;) {
+        const qint64 read = in.read(chunk, sizeof chunk);
+        if (read == 0)
+            return out.flush();
+        if (read < 0 || out.write(chunk, read) != read) {
+            out.close();
+            QFile::remove(target);
+            return false;
+        }
     }
-    return true;
 }
 
 bool insideFolder(const QString &path, const QString &folder)
@@ -512,18 +519,22 @@ int AttachmentCall::open()
     if (!inDatabase && (name.isEmpty() || name == QFileInfo(file).fileName())) {
         m_path = file;
     } else {
-        const QString temp = withSeparator(QDir::tempPath());
+        // The copy goes to this run's private folder, never under a fixed
+        // name in the shared temporary folder.
+        const QString runFolder = privateRunFolder();
+        const QString temp = withSeparator(runFolder.isEmpty() ? QDir::tempPath() : runFolder);
         const QString copy = temp + name;
-        QFile::remove(copy);
-        if (inDatabase) {
+        bool copied = false;
+        if (runFolder.isEmpty()) {
+            // Nowhere private to copy to: nothing is opened.
+        } else if (inDatabase) {
             const QVariant bytes = db::selectValue(connection(), u"SELECT LID_PLIK FROM slinkid WHERE LID_ID = :ID "_s,
                                                    {{u":ID"_s, link->contentId}});
-            if (bytes.isValid())
-                writeBytes(copy, bytes.toByteArray());
+            copied = bytes.isValid() && writeNewPrivateFile(copy, bytes.toByteArray());
         } else {
-            QFile::copy(file, copy);
+            copied = copyToPrivateFile(file, copy);
         }
-        if (!QFileInfo::exists(copy)) {
+        if (!copied) {
             error(CopyErrorText + temp + name);
             return 0;
         }

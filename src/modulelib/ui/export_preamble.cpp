@@ -127,21 +127,35 @@ int32_t RunExport(TmrRecord *system, TmrRecord *param, void *application,
     return 0;
 }
 
+namespace {
+
+void warnNotInteger(const QString &exportName, const QString &text)
+{
+    warning(u"Funkcja "_s + exportName + u" biblioteki ORB_TMR.dll otrzymała \""_s + text
+            + u"\" w miejsce liczby całkowitej."_s);
+}
+
+} // namespace
+
 std::optional<int> IntegerSlot(const QString &exportName, int slot)
 {
     const QString text = wPARAM[slot];
     const std::optional<int> value = ReadInteger(text);
     if (!value)
-        warning(u"Funkcja "_s + exportName + u" biblioteki ORB_TMR.dll otrzymała \""_s + text
-                + u"\" w miejsce liczby całkowitej."_s);
+        warnNotInteger(exportName, text);
     return value;
 }
 
-std::optional<int> PeriodSlot(const QString &exportName, int slot)
+std::optional<int> PeriodSlot(const QString &exportName, int slot, int first, int last)
 {
     if (wPARAM[slot].trimmed().isEmpty())
         return 0;
-    return IntegerSlot(exportName, slot);
+    const std::optional<int> value = IntegerSlot(exportName, slot);
+    if (value && *value != 0 && (*value < first || *value > last)) {
+        warnNotInteger(exportName, wPARAM[slot]);
+        return std::nullopt;
+    }
+    return value;
 }
 
 } // namespace tmr::modulelib

@@ -33,7 +33,8 @@ bool AdoptHostApplication(void *application);
 std::optional<int> IntegerSlot(const QString &exportName, int slot);
 
 // Year or month of a wPARAM slot: 0 when the slot is empty or blank, else
-// as IntegerSlot.
-std::optional<int> PeriodSlot(const QString &exportName, int slot);
+// as IntegerSlot; a number other than 0 outside `first` to `last` gets the
+// same warning as a text that is no integer, and gives nothing.
+std::optional<int> PeriodSlot(const QString &exportName, int slot, int first, int last);
 
 } // namespace tmr::modulelib

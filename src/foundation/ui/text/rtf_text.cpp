@@ -8,7 +8,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextFrame>
+#include <QTextTable>
 
+#include <functional>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -143,6 +146,30 @@ private:
         flush();
     }
 
+    // Moves to the "}" that ends the current group (or the text's end),
+    // stepping over escaped braces; the reader only moves forwards.
+    void skipRestOfGroup()
+    {
+        const qsizetype n = m_text.size();
+        int depth = 0;
+        while (m_at < n) {
+            const QChar c = m_text.at(m_at);
+            if (c == u'\\') {
+                m_at += 2;
+                continue;
+            }
+            if (c == u'{') {
+                ++depth;
+            } else if (c == u'}') {
+                if (depth == 0)
+                    return;
+                --depth;
+            }
+            ++m_at;
+        }
+        m_at = n;
+    }
+
     void storeFont()
     {
         QString name = m_fontName.trimmed();
@@ -226,7 +253,14 @@ private:
         if (isOutsideSubset(word))
             m_result.outsideSubset = true;
         if (word == u"bin"_s) {
-            m_at += value; // binary data
+            // Binary data of the given length; a negative length, or one
+            // past the end of the text, ends the group as malformed.
+            if (value < 0 || value > m_text.size() - m_at) {
+                m_result.outsideSubset = true;
+                skipRestOfGroup();
+            } else {
+                m_at += value;
+            }
             return;
         }
         if (word == u"u"_s) {
@@ -290,7 +324,12 @@ private:
             m_state.unicodeSkip = qMax(0, value);
         else if (word == u"par"_s)
             paragraph();
-        else if (word == u"line"_s)
+        else if (word == u"cell"_s || word == u"nestcell"_s)
+            ++m_pendingCells; // a tab before the next cell's text
+        else if (word == u"row"_s || word == u"nestrow"_s) {
+            m_pendingCells = 0;
+            paragraph(); // a paragraph per table row
+        } else if (word == u"line"_s)
             text(QChar(QChar::LineSeparator));
         else if (word == u"tab"_s)
             text(u'\t');
@@ -363,6 +402,10 @@ private:
                 flush();
             if (m_run.isEmpty())
                 m_runFormat = format;
+            if (m_pendingCells > 0) {
+                m_run.append(QString(m_pendingCells, u'\t'));
+                m_pendingCells = 0;
+            }
             m_run.append(c);
             m_lastWasParagraph = false;
             return;
@@ -445,6 +488,7 @@ private:
     int m_codePage = 1250;
     int m_defaultFont = 0;
     int m_pendingSkip = 0;
+    int m_pendingCells = 0; // cells of the row ended since its last text
     QString m_run;
     QTextCharFormat m_runFormat;
     bool m_lastWasParagraph = false;
@@ -520,23 +564,19 @@ QString WriteRtf(const QTextDocument &document)
         return int(at) + 1; // entry 0 is the automatic colour
     };
 
-    QString body;
-    bool firstBlock = true;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (!firstBlock)
-            body += u"\\par\r\n"_s;
-        firstBlock = false;
-        body += u"\\pard"_s;
+    // A paragraph: its alignment, then each run in a group of its own.
+    auto writeBlock = [&](const QTextBlock &block, bool inTable) {
+        QString out = inTable ? u"\\pard\\intbl"_s : u"\\pard"_s;
         const Qt::Alignment alignment = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
         if (alignment & Qt::AlignHCenter)
-            body += u"\\qc"_s;
+            out += u"\\qc"_s;
         else if (alignment & Qt::AlignRight)
-            body += u"\\qr"_s;
+            out += u"\\qr"_s;
         else if (alignment & Qt::AlignJustify)
-            body += u"\\qj"_s;
+            out += u"\\qj"_s;
         else
-            body += u"\\ql"_s;
-        body += u' ';
+            out += u"\\ql"_s;
+        out += u' ';
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
@@ -557,9 +597,73 @@ QString WriteRtf(const QTextDocument &document)
                 words += u"\\strike"_s;
             if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
                 words += u"\\cf"_s + QString::number(colorIndex(format.foreground().color()));
-            body += u'{' + words + u' ' + escaped(fragment.text()) + u'}';
+            out += u'{' + words + u' ' + escaped(fragment.text()) + u'}';
         }
-    }
+        return out;
+    };
+
+    // The paragraphs of a frame in order, "\par" between them (a nested
+    // frame's paragraphs among them).
+    std::function<QString(QTextFrame *, bool)> writeFrame;
+    // A table row by row: "\trowd", the cells' right edges (equal columns
+    // over the text width, a vertically merged cell marked), then each
+    // cell's paragraphs ended by "\cell", and "\row".
+    auto writeTable = [&](QTextTable *table) {
+        constexpr int textWidth = 9638; // twips
+        const int columns = std::max(1, table->columns());
+        QString out;
+        for (int r = 0; r < table->rows(); ++r) {
+            QString edges = u"\\trowd\\trgaph108"_s;
+            QString cells;
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (cell.column() != c)
+                    continue; // inside a cell spanning columns
+                if (cell.row() != r)
+                    edges += u"\\clvmrg"_s;
+                else if (cell.rowSpan() > 1)
+                    edges += u"\\clvmgf"_s;
+                edges += u"\\cellx"_s + QString::number(textWidth * (c + cell.columnSpan()) / columns);
+                if (cell.row() == r) {
+                    QString text;
+                    for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+                        if (!text.isEmpty())
+                            text += u"\\par\r\n"_s;
+                        if (it.currentFrame())
+                            text += writeFrame(it.currentFrame(), true);
+                        else
+                            text += writeBlock(it.currentBlock(), true);
+                    }
+                    cells += text.isEmpty() ? u"\\pard\\intbl "_s : text;
+                } else {
+                    cells += u"\\pard\\intbl "_s;
+                }
+                cells += u"\\cell\r\n"_s;
+            }
+            out += edges + u"\r\n"_s + cells + u"\\row\r\n"_s;
+        }
+        return out;
+    };
+    writeFrame = [&](QTextFrame *frame, bool inTable) {
+        QString out;
+        bool paragraphOpen = false;
+        for (QTextFrame::iterator it = frame->begin(); !it.atEnd(); ++it) {
+            if (paragraphOpen)
+                out += u"\\par\r\n"_s;
+            if (QTextTable *table = qobject_cast<QTextTable *>(it.currentFrame())) {
+                out += writeTable(table);
+                paragraphOpen = false; // "\row" ends the paragraph
+            } else if (it.currentFrame()) {
+                out += writeFrame(it.currentFrame(), inTable);
+                paragraphOpen = true;
+            } else {
+                out += writeBlock(it.currentBlock(), inTable);
+                paragraphOpen = true;
+            }
+        }
+        return out;
+    };
+    const QString body = writeFrame(document.rootFrame(), false);
 
     QString rtf = u"{\\rtf1\\ansi\\ansicpg1250\\deff0\\uc1{\\fonttbl"_s;
     if (fonts.isEmpty())

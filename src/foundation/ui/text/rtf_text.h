@@ -12,6 +12,10 @@
 //  - the escapes \'hh (in the font's charset, else the document's code
 //    page), \uN with its \ucN fallback, and \\ \{ \}.
 // Ignorable destinations ({\*...}) and unknown control words are skipped.
+// A table (which the editor does not keep, so the text opens read-only) is
+// read as a paragraph per row with a tab between its cells. \binN skips N
+// characters of binary data; a negative N, or one past the text's end, ends
+// its group as malformed: the reader only ever moves forwards.
 
 #include <QString>
 
@@ -44,7 +48,8 @@ RtfReadResult ReadRtf(const QString &stored, QTextDocument &document);
 // The document as RTF: "{\rtf1\ansi\ansicpg1250\deff0", a font table of the
 // families used (charset 238), a colour table of the colours used, each
 // paragraph with its alignment and each run with its attributes in a group
-// of its own. Characters above 127 that Windows-1250 has go out as \'hh,
+// of its own; a table as an RTF table ("\trowd", "\cellx" per cell over
+// equal columns, the cells' paragraphs each ended by "\cell", "\row"). Characters above 127 that Windows-1250 has go out as \'hh,
 // the others as \uN?.
 QString WriteRtf(const QTextDocument &document);
 
