@@ -22,6 +22,9 @@ public:
     static constexpr char16_t ReaderPassword[] = u"tylko";
 
     explicit FtpTestServer(int lifetimeSeconds = 120);
+    // A server that speaks TLS with the certificate and key (AUTH TLS);
+    // with tlsRequired it refuses a client that does not.
+    FtpTestServer(const QString &certFile, const QString &keyFile, bool tlsRequired, int lifetimeSeconds = 120);
     ~FtpTestServer();
     FtpTestServer(const FtpTestServer &) = delete;
     FtpTestServer &operator=(const FtpTestServer &) = delete;
