@@ -3,9 +3,7 @@
 
 Serves --root on 127.0.0.1 on a free port and prints "PORT <n>" once it
 accepts connections. --user logs in with read and write rights, --reader
-with read rights only; both start in --root. With --cert and --key the
-server offers TLS (AUTH TLS, pyOpenSSL); --tls-required then refuses a
-login and transfers that are not encrypted. Stops by itself after
+with read rights only; both start in --root. Stops by itself after
 --lifetime seconds or as soon as its standard input closes.
 """
 
@@ -29,9 +27,6 @@ def main():
     parser.add_argument("--reader", default="")
     parser.add_argument("--reader-password", default="")
     parser.add_argument("--lifetime", type=float, default=60.0)
-    parser.add_argument("--cert", default="")
-    parser.add_argument("--key", default="")
-    parser.add_argument("--tls-required", action="store_true")
     args = parser.parse_args()
 
     logging.basicConfig(level=logging.ERROR)
@@ -41,19 +36,8 @@ def main():
     if args.reader:
         authorizer.add_user(args.reader, args.reader_password, args.root, perm="elr")
 
-    if args.cert:
-        from pyftpdlib.handlers import TLS_FTPHandler
-
-        class Handler(TLS_FTPHandler):
-            pass
-
-        Handler.certfile = args.cert
-        Handler.keyfile = args.key
-        Handler.tls_control_required = args.tls_required
-        Handler.tls_data_required = args.tls_required
-    else:
-        class Handler(FTPHandler):
-            pass
+    class Handler(FTPHandler):
+        pass
 
     Handler.authorizer = authorizer
     server = FTPServer(("127.0.0.1", 0), Handler)

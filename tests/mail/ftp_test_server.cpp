@@ -7,29 +7,34 @@ using namespace Qt::StringLiterals;
 namespace tmr::test {
 
 FtpTestServer::FtpTestServer(int lifetimeSeconds)
-    : FtpTestServer(QString(), QString(), false, lifetimeSeconds)
-{
-}
-
-FtpTestServer::FtpTestServer(const QString &certFile, const QString &keyFile, bool tlsRequired, int lifetimeSeconds)
 {
     if (!m_root.isValid()) {
         error = u"no temporary folder"_s;
         return;
     }
-    QStringList arguments{QStringLiteral(TMR_MAIL_TEST_DIR) + u"/ftp_server.py"_s,
+    const QStringList arguments{QStringLiteral(TMR_MAIL_TEST_DIR) + u"/ftp_server.py"_s,
                                 u"--root"_s, m_root.path(),
                                 u"--user"_s, QString::fromUtf16(User),
                                 u"--password"_s, QString::fromUtf16(Password),
                                 u"--reader"_s, QString::fromUtf16(Reader),
                                 u"--reader-password"_s, QString::fromUtf16(ReaderPassword),
                                 u"--lifetime"_s, QString::number(lifetimeSeconds)};
-    if (!certFile.isEmpty()) {
-        arguments << u"--cert"_s << certFile << u"--key"_s << keyFile;
-        if (tlsRequired)
-            arguments << u"--tls-required"_s;
-    }
     m_port = startLoopbackServer(m_process, arguments, u"FTP"_s, error);
+}
+
+FtpTestServer::FtpTestServer(const QString &certFile, const QString &keyFile, int lifetimeSeconds)
+{
+    if (!m_root.isValid()) {
+        error = u"no temporary folder"_s;
+        return;
+    }
+    const QStringList arguments{QStringLiteral(TMR_MAIL_TEST_DIR) + u"/ftps_server.py"_s,
+                                u"--root"_s, m_root.path(),
+                                u"--user"_s, QString::fromUtf16(User),
+                                u"--password"_s, QString::fromUtf16(Password),
+                                u"--cert"_s, certFile, u"--key"_s, keyFile,
+                                u"--lifetime"_s, QString::number(lifetimeSeconds)};
+    m_port = startLoopbackServer(m_process, arguments, u"FTPS"_s, error);
 }
 
 FtpTestServer::~FtpTestServer()

@@ -22,9 +22,10 @@ public:
     static constexpr char16_t ReaderPassword[] = u"tylko";
 
     explicit FtpTestServer(int lifetimeSeconds = 120);
-    // A server that speaks TLS with the certificate and key (AUTH TLS);
-    // with tlsRequired it refuses a client that does not.
-    FtpTestServer(const QString &certFile, const QString &keyFile, bool tlsRequired, int lifetimeSeconds = 120);
+    // A server that offers TLS with the certificate and key
+    // (tests/mail/ftps_server.py) and refuses a login or a transfer that is
+    // not encrypted; only the read-write user.
+    FtpTestServer(const QString &certFile, const QString &keyFile, int lifetimeSeconds = 120);
     ~FtpTestServer();
     FtpTestServer(const FtpTestServer &) = delete;
     FtpTestServer &operator=(const FtpTestServer &) = delete;

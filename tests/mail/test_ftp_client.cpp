@@ -190,7 +190,7 @@ private slots:
     {
         tmr::test::TestCertificate certificate;
         QVERIFY2(certificate.ok(), qPrintable(certificate.error));
-        tmr::test::FtpTestServer server(certificate.certFile(), certificate.keyFile(), true);
+        tmr::test::FtpTestServer server(certificate.certFile(), certificate.keyFile());
         QVERIFY2(server.ok(), qPrintable(server.error));
         const auto restore = qScopeGuard([] { tmr::setSmtpTlsOptions(tmr::SmtpTlsOptions()); });
         QTemporaryDir local;
