@@ -7,6 +7,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -40,6 +41,9 @@ public:
     QString path(const QString &relative) const { return m_root.filePath(relative); }
 
 private:
+    // Starts the script of this folder with the root, the user and the options.
+    void start(const QString &script, const QStringList &options, int lifetimeSeconds);
+
     QTemporaryDir m_root;
     std::unique_ptr<QProcess> m_process;
     int m_port = 0;
