@@ -2,6 +2,7 @@
 
 #include "foundation/mail/http_client.h"
 #include "foundation/records/records.h"
+#include "foundation/text/progress.h"
 #include "foundation/text/text_helpers.h"
 #include "platform/desktop_services.h"
 #include "platform/messages.h"
@@ -9,6 +10,7 @@
 #include "platform/settings.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -102,7 +104,86 @@ QString servicePath(const QString &service)
     return path;
 }
 
+// What the service answered to a search.
+struct ServiceAnswer
+{
+    QString answer = u"Błąd"_s;   // the first answer without "ZERO_RESULTS", or "Błąd"
+    QString reason;               // why the search ended early, for the message
+    bool cancelled = false;
+};
+
+// Asks the service the queries in turn, within the settings' limits, under
+// the progress window; a query that finds nothing ("ZERO_RESULTS") or an
+// error status leads to the next. The search ends early, with a reason,
+// when the service cannot be reached, does not answer in time, answers
+// too much or refuses the request; or when the user cancels.
+ServiceAnswer askService(const GeocodingSettings &settings, const QList<QStringList> &queries)
+{
+    ServiceAnswer answer;
+    const auto ended = [&answer](const QString &reason) {
+        answer.reason = reason;
+        return answer;
+    };
+    ProgressRun run(u"Wyszukiwanie położenia na mapie"_s, 0, true);
+    HttpClient client;
+    client.setProgress(&run.progress());
+    HttpSettings server = serviceServer(settings.service);
+    server.connectTimeoutSeconds = settings.connectTimeoutSeconds;
+    const QString host = QUrl(settings.service.trimmed()).authority();
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 limit = qint64(settings.timeoutSeconds) * 1000;
+    for (const QStringList &query : queries) {
+        const qint64 left = limit - clock.elapsed();
+        if (left <= 0)
+            break;
+        server.timeoutSeconds = int(std::max<qint64>(1, (left + 999) / 1000));
+        client.setServer(server);
+        const HttpResult reply = client.get(servicePath(settings.service) + GeocodeRequestPath(query, settings.key));
+        switch (reply.failure) {
+        case HttpFailure::Cancelled:
+            answer.cancelled = true;
+            return answer;
+        case HttpFailure::Connection:
+            return ended(u"Brak połączenia z usługą "_s + host + u'.');
+        case HttpFailure::TooLarge:
+            return ended(reply.error);
+        case HttpFailure::Fetch:
+            if (reply.status == 0)   // no answer in time, or a broken transfer
+                return ended(u"Usługa "_s + host + u" nie odpowiedziała w czasie "_s
+                             + QString::number(settings.timeoutSeconds) + u" s."_s);
+            continue;
+        case HttpFailure::None:
+            break;
+        }
+        const QString body = QString::fromUtf8(reply.body);
+        if (body.contains(u"ZERO_RESULTS"_s))
+            continue;
+        // A refused request (a rejected key, a spent quota) is refused again.
+        const QString status = between(body, u"<status>"_s, u"</status>"_s).trimmed();
+        if (!status.isEmpty() && status != u"OK"_s) {
+            const QString detail = xmlText(between(body, u"<error_message>"_s, u"</error_message>"_s)).trimmed();
+            return ended(u"Usługa odrzuciła zapytanie ("_s + status + u")"_s
+                         + (detail.isEmpty() ? u"."_s : u": "_s + detail));
+        }
+        answer.answer = body;
+        return answer;
+    }
+    if (clock.elapsed() >= limit)
+        return ended(u"Usługa "_s + host + u" nie odpowiedziała w czasie "_s
+                     + QString::number(settings.timeoutSeconds) + u" s."_s);
+    return answer;
+}
+
 } // namespace
+
+QString GeocodeNotFoundMessage(const QString &reason)
+{
+    QString text = u"Nie znaleziono położenia adresu na mapie."_s;
+    if (!reason.isEmpty())
+        text += u'\r' + reason;
+    return text;
+}
 
 bool GeocodingSettings::configured() const
 {
@@ -272,18 +353,12 @@ GeocodeResult GeocodeAddress(const GeocodeAddressInput &input, bool showPage, co
         const QList<QStringList> queries = {{address.street, address.postTown, address.postCode},
                                             {address.street, address.postTown},
                                             {address.postTown}};
-        HttpClient client;
-        client.setServer(serviceServer(settings.service));
-        QString answer = u"Błąd"_s;
-        for (const QStringList &query : queries) {
-            const HttpResult reply = client.get(servicePath(settings.service) + GeocodeRequestPath(query, settings.key));
-            const QString body = QString::fromUtf8(reply.body);
-            if (reply.ok() && !body.contains(u"ZERO_RESULTS"_s)) {
-                answer = body;
-                break;
-            }
-        }
-        result = ReadGeocodeAnswer(answer);
+        const ServiceAnswer asked = askService(settings, queries);
+        if (asked.cancelled)
+            return result;
+        result = ReadGeocodeAnswer(asked.answer);
+        if (RemoveSpaces(result.position).isEmpty())
+            warning(GeocodeNotFoundMessage(asked.reason));
     } else {
         result.position = address.storedPosition;
     }

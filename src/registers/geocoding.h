@@ -21,6 +21,10 @@ struct GeocodingSettings
     QString service;     // "https://host[:port]"
     QString scriptHost;  // "host[:port]"
     QString key;
+    // The limits of one search: connecting to the service, and all its
+    // requests together.
+    int connectTimeoutSeconds = 5;
+    int timeoutSeconds = 25;
 
     // Both the service and the key are given.
     bool configured() const;
@@ -84,12 +88,21 @@ QString MapPage(const GeocodeAddressInput &address, const QString &position, con
 // service's key, so it is written as a new file 0600 (writeNewPrivateFile).
 QString MapPagePath();
 
+// The message when the service found no position, with the reason when
+// there is one ("Nie znaleziono położenia adresu na mapie." + "\r" + reason).
+QString GeocodeNotFoundMessage(const QString &reason = {});
+
 // Finds the address's position: with a blank stored position at most three
 // requests (street, post town, post code; street, post town; post town),
 // stopping at the first answered without "ZERO_RESULTS"; with a stored
-// position no request and the four address values empty. With `showPage`
-// and a position the page is written and opened through the desktop
-// services; a page that cannot be written is reported.
+// position no request and the four address values empty. The requests run
+// within the settings' time limits under the progress window, whose cancel
+// ends them; a service that cannot be reached, does not answer in time,
+// answers too much or refuses the request (a rejected key) ends the search
+// at once. When no position was found (and the search was not cancelled)
+// the not-found message says so, with the reason. With `showPage` and a
+// position the page is written and opened through the desktop services; a
+// page that cannot be written is reported.
 GeocodeResult GeocodeAddress(const GeocodeAddressInput &address, bool showPage, const GeocodingSettings &settings,
                              const QSize &screen);
 

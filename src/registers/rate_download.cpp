@@ -11,6 +11,8 @@
 #include "registers/exchange_rates.h"
 #include "registers/rate_publishers.h"
 
+#include <QRegularExpression>
+
 using namespace Qt::StringLiterals;
 
 namespace tmr::registers {
@@ -94,6 +96,35 @@ void reportConnection(const RateDownload &run, const QString &base, const QStrin
         error(RateConnectionErrorText(base, host));
 }
 
+// An answer that is not the publisher's file: the interactive run says so
+// once per section, naming the first such file (and an answer over the
+// size limit as such); later days go on.
+struct FileErrors
+{
+    const RateDownload &run;
+    QString host;
+    bool reported = false;
+
+    void report(const QString &path, const HttpResult &answer)
+    {
+        if (reported || !run.interactive)
+            return;
+        reported = true;
+        QString text = RateFileErrorText(host, path);
+        if (answer.failure == HttpFailure::TooLarge)
+            text += u'\r' + answer.error;
+        error(text);
+    }
+};
+
+// A listing names table files as "a123z250530": a letter, three digits,
+// "z" and the date.
+bool isTableListing(const QString &text)
+{
+    static const QRegularExpression fileName(u"[a-z][0-9]{3}z[0-9]{6}"_s);
+    return fileName.match(text).hasMatch();
+}
+
 void downloadPln(const QSqlDatabase &db, const RateDownload &run)
 {
     const QString base = u"PLN"_s;
@@ -107,23 +138,27 @@ void downloadPln(const QSqlDatabase &db, const RateDownload &run)
     HttpClient client;
     client.setStopFlag(run.stop);
     client.setServer(ParseHttpHost(host));
+    FileErrors errors{run, host};
     // The listing of the table files, fetched once for the whole run.
     const HttpResult listing = client.get(listingPath);
     if (listing.failure == HttpFailure::Connection) {
         reportConnection(run, base, host);
         return;
     }
-    if (!listing.ok() && run.interactive)
-        error(RateListingErrorText(host));
     const QString files = listing.ok() ? QString::fromLatin1(listing.body) : QString();
+    if (!isTableListing(files))
+        errors.report(listingPath, listing);
     for (; day <= today(run) && !stopped(run); day = day.addDays(1)) {
         const qsizetype at = files.indexOf(day.toString(u"yyMMdd"_s));
         if (at < 5)
             continue; // no table that day
-        const HttpResult answer = client.get(u"/kursy/xml/"_s + files.mid(at - 5, 15));
-        if (!answer.ok() || answer.body.isEmpty())
+        const QString path = u"/kursy/xml/"_s + files.mid(at - 5, 15);
+        const HttpResult answer = client.get(path);
+        const QString text = answer.ok() ? QString::fromLatin1(answer.body) : QString();
+        if (!text.contains(u"<numer_tabeli>"_s)) {
+            errors.report(path, answer);
             continue;
-        const QString text = QString::fromLatin1(answer.body);
+        }
         if (rowExists(db, base, day))
             continue;
         insertDay(db, base, day, u"Tabela kursów "_s + XmlTagText(text, u"numer_tabeli"_s), codes,
@@ -149,18 +184,23 @@ void downloadCzk(const QSqlDatabase &db, const RateDownload &run)
     HttpClient client;
     client.setStopFlag(run.stop);
     client.setServer(ParseHttpHost(host));
+    FileErrors errors{run, host};
     for (; day <= today(run) && !stopped(run); day = day.addDays(1)) {
-        const HttpResult answer = client.get(czkPath + u"?date="_s + day.toString(u"dd.MM.yyyy"_s));
+        const QString path = czkPath + u"?date="_s + day.toString(u"dd.MM.yyyy"_s);
+        const HttpResult answer = client.get(path);
         if (answer.failure == HttpFailure::Connection) {
             reportConnection(run, base, host);
             return;
         }
-        if (!answer.ok() || answer.body.isEmpty())
+        const QString text = answer.ok() ? QString::fromUtf8(answer.body) : QString();
+        // The list's own date: another day's list means no table that day;
+        // an answer that does not begin with a date is no list at all.
+        const QDate listed = QDate::fromString(text.left(10), u"dd.MM.yyyy"_s);
+        if (!listed.isValid()) {
+            errors.report(path, answer);
             continue;
-        const QString text = QString::fromUtf8(answer.body);
-        // The list's own date: another day's list means no table that day.
-        const QDate listed(text.mid(6, 4).toInt(), text.mid(3, 2).toInt(), text.mid(0, 2).toInt());
-        if (!listed.isValid() || listed != day)
+        }
+        if (listed != day)
             continue;
         const qsizetype hash = text.indexOf(u'#');
         const QString number = hash < 0 ? QString() : KeepDigitsAndComma(text.mid(hash + 1, 3));
@@ -238,9 +278,14 @@ QString RateConnectionErrorText(const QString &base, const QString &host)
            + u"\rBłąd aktualizacji kursów walut."_s;
 }
 
+QString RateFileErrorText(const QString &host, const QString &path)
+{
+    return u"Błąd pobrania pliku : "_s + host + path + u" \rBłąd aktualizacji kursów walut."_s;
+}
+
 QString RateListingErrorText(const QString &host)
 {
-    return u"Błąd pobrania pliku : "_s + host + u"/kursy/xml/dir.aspx?tt=A \rBłąd aktualizacji kursów walut."_s;
+    return RateFileErrorText(host, listingPath);
 }
 
 } // namespace tmr::registers

@@ -6,7 +6,8 @@
 // after its newest stored row, fetches day by day up to today over one
 // connection and inserts a row per day the publisher has a table for, with
 // the rates of the currencies mapped to the rate columns. Rows are only
-// inserted, never changed.
+// inserted, never changed. A publisher's host may be given as
+// "https://host"; redirects are followed.
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -41,7 +42,7 @@ RateSections ChooseRateSections(const QSqlDatabase &db, bool interactive, const 
 // What a run needs besides the database.
 struct RateDownload
 {
-    bool interactive = false;          // messages of connection and listing failures
+    bool interactive = false;          // messages of failed connections and files
     QString companyCurrency;           // wSYSTEM slot 30, copied by the caller
     std::function<QDate()> today;      // read again for each day; empty: the workstation's date
     const std::atomic_bool *stop = nullptr; // set: the run ends between days and transfers stop
@@ -51,8 +52,13 @@ struct RateDownload
 // errors are not caught (the rows posted before stay). Throws DbError.
 void DownloadExchangeRates(const QSqlDatabase &db, const RateDownload &run);
 
-// The text of "Błąd połączenia z serwerem " messages and the listing's.
+// The texts of "Błąd połączenia z serwerem " (the publisher cannot be
+// reached) and "Błąd pobrania pliku : " (an answer that is not the
+// publisher's file: an error status, a redirect that leads nowhere, an
+// answer over the size limit, or one that is not a listing or table),
+// the latter for a path and for the PLN listing.
 QString RateConnectionErrorText(const QString &base, const QString &host);
+QString RateFileErrorText(const QString &host, const QString &path);
 QString RateListingErrorText(const QString &host);
 
 } // namespace tmr::registers

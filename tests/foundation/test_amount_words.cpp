@@ -164,8 +164,13 @@ private slots:
     {
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("words");
-        QTest::newRow("1000: two blanks") << u"1000"_s << u"one thousand  dollar zero cent"_s;
-        QTest::newRow("100") << u"100"_s << u"one hundred  dollar zero cent"_s;
+        QTest::newRow("1000") << u"1000"_s << u"one thousand dollar zero cent"_s;
+        QTest::newRow("100") << u"100"_s << u"one hundred dollar zero cent"_s;
+        QTest::newRow("100000") << u"100000"_s << u"one hundred thousand dollar zero cent"_s;
+        QTest::newRow("2000000") << u"2000000"_s << u"two million dollar zero cent"_s;
+        QTest::newRow("300000000.05") << u"300000000.05"_s << u"three hundred million dollar five cent"_s;
+        QTest::newRow("1000000000") << u"1000000000"_s << u"one billion dollar zero cent"_s;
+        QTest::newRow("100100") << u"100100"_s << u"one hundred thousand one hundred dollar zero cent"_s;
         QTest::newRow("21") << u"21"_s << u"twenty-one dollar zero cent"_s;
         QTest::newRow("115") << u"115"_s << u"one hundred fifteen dollar zero cent"_s;
         QTest::newRow("1234.56") << u"1234.56"_s
@@ -201,10 +206,14 @@ private slots:
         QTest::newRow("21000") << u"21000"_s << u"einundzwanzigtausend Euro null Cent"_s;
         QTest::newRow("1234.56") << u"1234.56"_s
                                  << u"eintausendzweihundertvierunddreißig Euro sechsundfünfzig Cent"_s;
-        QTest::newRow("1000000") << u"1000000"_s << u"eine Million  Euro null Cent"_s;
+        QTest::newRow("1000000") << u"1000000"_s << u"eine Million Euro null Cent"_s;
         QTest::newRow("1001001") << u"1001001"_s << u"eine Million eintausendeins Euro null Cent"_s;
-        QTest::newRow("2000000") << u"2000000"_s << u"zwei Millionen  Euro null Cent"_s;
-        QTest::newRow("1000000000") << u"1000000000"_s << u"eine Milliarde  Euro null Cent"_s;
+        QTest::newRow("2000000") << u"2000000"_s << u"zwei Millionen Euro null Cent"_s;
+        QTest::newRow("1000000000") << u"1000000000"_s << u"eine Milliarde Euro null Cent"_s;
+        QTest::newRow("101000000") << u"101000000"_s << u"einhunderteine Millionen Euro null Cent"_s;
+        QTest::newRow("21000000") << u"21000000"_s << u"einundzwanzig Millionen Euro null Cent"_s;
+        QTest::newRow("1001000000") << u"1001000000"_s << u"eine Milliarde eine Million Euro null Cent"_s;
+        QTest::newRow("2001000000") << u"2001000000"_s << u"zwei Milliarden eine Million Euro null Cent"_s;
         QTest::newRow("0.125") << u"0.125"_s << u"null Euro dreizehn Cent"_s;
         QTest::newRow("beyond the range") << u"2147483648"_s << QString();
     }
@@ -216,26 +225,74 @@ private slots:
         QCOMPARE(tmr::GermanAmountWords(u"Euro"_s, u"Cent"_s, tmr::Money::fromText(amount)), words);
     }
 
+    // The amount with the three forms of hryvnia and kopeck (the defaults
+    // of blank forms) and with the callers' one name for every count.
     void ukrainianWords_data()
     {
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("words");
-        QTest::newRow("2000") << u"2000"_s << u"дві тисячі гривня, нулю копійка "_s;
-        QTest::newRow("1000") << u"1000"_s << u"одна тисяча гривня, нулю копійка "_s;
-        QTest::newRow("5000") << u"5000"_s << u"п’ять тисяч гривня, нулю копійка "_s;
-        QTest::newRow("22000") << u"22000"_s << u"двадцять дві тисячі гривня, нулю копійка "_s;
-        QTest::newRow("11000") << u"11000"_s << u"одинадцять тисяч гривня, нулю копійка "_s;
-        QTest::newRow("21.05") << u"21.05"_s << u"двадцять один гривня, п’ять копійка "_s;
-        QTest::newRow("2000002") << u"2000002"_s << u"два мільйони два гривня, нулю копійка "_s;
-        QTest::newRow("0.99") << u"0.99"_s << u"нулю гривня, дев’яносто дев’ять копійка "_s;
-        QTest::newRow("beyond the range") << u"1000000000000"_s << QString();
+        QTest::addColumn<QString>("simple");
+        QTest::newRow("2000") << u"2000"_s << u"дві тисячі гривень, нуль копійок "_s
+                              << u"дві тисячі гривня, нуль копійка "_s;
+        QTest::newRow("1000") << u"1000"_s << u"одна тисяча гривень, нуль копійок "_s
+                              << u"одна тисяча гривня, нуль копійка "_s;
+        QTest::newRow("5000") << u"5000"_s << u"п’ять тисяч гривень, нуль копійок "_s
+                              << u"п’ять тисяч гривня, нуль копійка "_s;
+        QTest::newRow("11000") << u"11000"_s << u"одинадцять тисяч гривень, нуль копійок "_s
+                               << u"одинадцять тисяч гривня, нуль копійка "_s;
+        QTest::newRow("21000") << u"21000"_s << u"двадцять одна тисяча гривень, нуль копійок "_s
+                               << u"двадцять одна тисяча гривня, нуль копійка "_s;
+        QTest::newRow("22000") << u"22000"_s << u"двадцять дві тисячі гривень, нуль копійок "_s
+                               << u"двадцять дві тисячі гривня, нуль копійка "_s;
+        QTest::newRow("21000000") << u"21000000"_s << u"двадцять один мільйон гривень, нуль копійок "_s
+                                  << u"двадцять один мільйон гривня, нуль копійка "_s;
+        QTest::newRow("101000000") << u"101000000"_s << u"сто один мільйон гривень, нуль копійок "_s
+                                   << u"сто один мільйон гривня, нуль копійка "_s;
+        QTest::newRow("1000001") << u"1000001"_s << u"один мільйон одна гривня, нуль копійок "_s
+                                 << u"один мільйон одна гривня, нуль копійка "_s;
+        QTest::newRow("2000002") << u"2000002"_s << u"два мільйони дві гривні, нуль копійок "_s
+                                 << u"два мільйони дві гривня, нуль копійка "_s;
+        QTest::newRow("31000000000") << u"31000000000"_s << u"тридцять один мільярд гривень, нуль копійок "_s
+                                     << u"тридцять один мільярд гривня, нуль копійка "_s;
+        QTest::newRow("0.05") << u"0.05"_s << u"нуль гривень, п’ять копійок "_s
+                              << u"нуль гривня, п’ять копійка "_s;
+        QTest::newRow("1.01") << u"1.01"_s << u"одна гривня, одна копійка "_s
+                              << u"одна гривня, одна копійка "_s;
+        QTest::newRow("2.02") << u"2.02"_s << u"дві гривні, дві копійки "_s << u"дві гривня, дві копійка "_s;
+        QTest::newRow("5.05") << u"5.05"_s << u"п’ять гривень, п’ять копійок "_s
+                              << u"п’ять гривня, п’ять копійка "_s;
+        QTest::newRow("11.11") << u"11.11"_s << u"одинадцять гривень, одинадцять копійок "_s
+                               << u"одинадцять гривня, одинадцять копійка "_s;
+        QTest::newRow("22.22") << u"22.22"_s << u"двадцять дві гривні, двадцять дві копійки "_s
+                               << u"двадцять дві гривня, двадцять дві копійка "_s;
+        QTest::newRow("21.05") << u"21.05"_s << u"двадцять одна гривня, п’ять копійок "_s
+                               << u"двадцять одна гривня, п’ять копійка "_s;
+        QTest::newRow("0.99") << u"0.99"_s << u"нуль гривень, дев’яносто дев’ять копійок "_s
+                              << u"нуль гривня, дев’яносто дев’ять копійка "_s;
+        QTest::newRow("beyond the range") << u"1000000000000"_s << QString() << QString();
     }
 
     void ukrainianWords()
     {
         QFETCH(QString, amount);
         QFETCH(QString, words);
-        QCOMPARE(tmr::RussianAmountWords(u"гривня"_s, u"копійка"_s, tmr::Money::fromText(amount)), words);
+        QFETCH(QString, simple);
+        const tmr::Money money = tmr::Money::fromText(amount);
+        QCOMPARE(tmr::RussianAmountWords(tmr::UkrainianNoun(), tmr::UkrainianNoun(), money), words);
+        QCOMPARE(tmr::RussianAmountWords(u"гривня"_s, u"копійка"_s, money), simple);
+    }
+
+    // A masculine unit (its one and two stay "один", "два") with forms of
+    // its own; an empty form takes the first.
+    void ukrainianMasculineUnit()
+    {
+        const tmr::UkrainianNoun dollar = tmr::UkrainianNounOf(u"долар"_s, u"долари"_s, u"доларів"_s);
+        const tmr::UkrainianNoun cent = tmr::UkrainianNounOf(u"цент"_s, u"центи"_s);
+        QVERIFY(!dollar.feminine);
+        QCOMPARE(tmr::RussianAmountWords(dollar, cent, tmr::Money::fromText(u"21.22"_s)),
+                 u"двадцять один долар, двадцять два центи "_s);
+        QCOMPARE(tmr::RussianAmountWords(dollar, cent, tmr::Money::fromText(u"2.05"_s)),
+                 u"два долари, п’ять цент "_s);
     }
 };
 

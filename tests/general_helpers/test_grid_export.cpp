@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QHeaderView>
+#include <QLocale>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -38,6 +39,30 @@ tmr::GridExportData sampleData()
         {u"Krótki wiersz"_s},
     };
     return data;
+}
+
+// The sheet a spreadsheet program shows when it reads the file as the
+// README says: Windows-1250, the tab as the only separator, the double
+// quote as text delimiter, formulas evaluated (="x" shows x).
+QList<QStringList> readAsSpreadsheet(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QStringList> sheet;
+    const QString text = tmr::fromWindows1250(file.readAll());
+    for (const QString &line : text.split(u"\r\n"_s, Qt::SkipEmptyParts)) {
+        QStringList cells;
+        for (QString cell : line.split(u'\t')) {
+            if (cell.startsWith(u'='))
+                cell.remove(0, 1);
+            if (cell.size() >= 2 && cell.startsWith(u'"') && cell.endsWith(u'"'))
+                cell = cell.mid(1, cell.size() - 2).replace(u"\"\""_s, u"\""_s);
+            cells.append(cell);
+        }
+        sheet.append(cells);
+    }
+    return sheet;
 }
 
 QString readFile(const QString &path)
@@ -115,12 +140,27 @@ private slots:
         QCOMPARE(tmr::GridExportDecimalSeparator(), u","_s);
     }
 
+    // The name chosen in the dialog gets ".txt", so that a spreadsheet
+    // program asks how to read the text; read as the README says, the
+    // sheet holds the texts whole and the numbers with the decimal comma.
     void writeFile()
     {
         QTemporaryDir folder;
-        const QString path = folder.filePath(u"eksport.xls"_s);
+        QCOMPARE(tmr::GridExportFileName(folder.filePath(u"eksport.xls"_s)), folder.filePath(u"eksport.xls.txt"_s));
+        QCOMPARE(tmr::GridExportFileName(folder.filePath(u"eksport"_s)), folder.filePath(u"eksport.txt"_s));
+        QCOMPARE(tmr::GridExportFileName(folder.filePath(u"eksport.TXT"_s)), folder.filePath(u"eksport.TXT"_s));
+        QCOMPARE(tmr::GridExportFileName(QString()), QString());
+        const QString path = tmr::GridExportFileName(folder.filePath(u"eksport"_s));
         QVERIFY(tmr::WriteGridExport(path, sampleData(), false));
         QVERIFY(readFile(path).startsWith(u"=\"Pracownik\"\t=\"\"\t\r\n=\"Nazwisko\"\t=\"Stawka\"\t\r\n=\"Żółć"_s));
+        const QList<QStringList> sheet = readAsSpreadsheet(path);
+        QCOMPARE(sheet, (QList<QStringList>{{u"Pracownik"_s, QString(), QString()},
+                                            {u"Nazwisko"_s, u"Stawka"_s, QString()},
+                                            {u"Żółć x ąę"_s, u"1234,5"_s, QString()},
+                                            {u"Nowak-Kowalska (007)"_s, u"1,25"_s, QString()},
+                                            {u"Krótki wiersz"_s, QString(), QString()}}));
+        QCOMPARE(QLocale(QLocale::Polish).toDouble(sheet[2][1]), 1234.5);
+        QCOMPARE(QLocale(QLocale::Polish).toDouble(sheet[3][1]), 1.25);
 
         const QString unwritable = folder.filePath(u"brak/eksport.xls"_s);
         ScriptedMessages msgs;

@@ -7,6 +7,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -22,6 +23,10 @@ public:
     static constexpr char16_t ReaderPassword[] = u"tylko";
 
     explicit FtpTestServer(int lifetimeSeconds = 120);
+    // A server that offers TLS with the certificate and key
+    // (tests/mail/ftps_server.py) and refuses a login or a transfer that is
+    // not encrypted; only the read-write user.
+    FtpTestServer(const QString &certFile, const QString &keyFile, int lifetimeSeconds = 120);
     ~FtpTestServer();
     FtpTestServer(const FtpTestServer &) = delete;
     FtpTestServer &operator=(const FtpTestServer &) = delete;
@@ -36,6 +41,9 @@ public:
     QString path(const QString &relative) const { return m_root.filePath(relative); }
 
 private:
+    // Starts the script of this folder with the root, the user and the options.
+    void start(const QString &script, const QStringList &options, int lifetimeSeconds);
+
     QTemporaryDir m_root;
     std::unique_ptr<QProcess> m_process;
     int m_port = 0;

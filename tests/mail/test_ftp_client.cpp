@@ -1,10 +1,12 @@
 #include "test_main.h"
 #include "foundation/mail/ftp_client.h"
+#include "foundation/mail/smtp_client.h"
 #include "ftp_test_server.h"
 #include "mail_test_support.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -177,6 +179,39 @@ private slots:
         QVERIFY(!QFile::exists(server.path(u"dane/nowy.txt"_s)));
         QCOMPARE(reader.remove(u"jest.txt"_s).failure, tmr::FtpFailure::Delete);
         QVERIFY(QFile::exists(server.path(u"dane/jest.txt"_s)));
+    }
+
+    // A server that offers TLS and refuses plain FTP: the client takes the
+    // TLS (the login, the commands and the files go encrypted) and the
+    // bytes arrive whole both ways; a certificate not trusted stops the
+    // login. (Against a plain server the client speaks plain FTP: the
+    // tests above.)
+    void tlsWhenOffered()
+    {
+        tmr::test::TestCertificate certificate;
+        QVERIFY2(certificate.ok(), qPrintable(certificate.error));
+        tmr::test::FtpTestServer server(certificate.certFile(), certificate.keyFile());
+        QVERIFY2(server.ok(), qPrintable(server.error));
+        const auto restore = qScopeGuard([] { tmr::setSmtpTlsOptions(tmr::SmtpTlsOptions()); });
+        QTemporaryDir local;
+        const QByteArray bytes = allBytes();
+        writeFile(local.filePath(u"out.bin"_s), bytes);
+
+        tmr::setSmtpTlsOptions(tmr::SmtpTlsOptions{certificate.certFile(), true});
+        tmr::FtpClient client;
+        auto r = client.connect(settings(server, true));
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        r = client.upload(local.filePath(u"out.bin"_s), u"tmr_pracownicy.txt"_s);
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(readFile(server.path(u"tmr_pracownicy.txt"_s)), bytes);
+        r = client.download(u"tmr_pracownicy.txt"_s, local.filePath(u"in.bin"_s));
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(readFile(local.filePath(u"in.bin"_s)), bytes);
+        client.disconnect();
+
+        tmr::setSmtpTlsOptions(tmr::SmtpTlsOptions());
+        tmr::FtpClient untrusting;
+        QCOMPARE(untrusting.connect(settings(server, true)).failure, tmr::FtpFailure::Connection);
     }
 };
 

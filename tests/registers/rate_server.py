@@ -4,7 +4,8 @@
 Serves the files of --root on 127.0.0.1 on a free port and prints
 "PORT <n>" once it listens. A request's path with its query is the file
 name, percent-encoded with no safe characters ("/a?b=c" is "%2Fa%3Fb%3Dc");
-a missing file answers 404. Connections are kept alive (HTTP/1.1). Each
+a missing file answers 404, and a file of that name with ".location"
+appended answers 302 with its text as the Location. Connections are kept alive (HTTP/1.1). Each
 new connection appends "CONNECT" and each request "GET <path>" to
 requests.log in --root. Stops after --lifetime seconds or as soon as its
 standard input closes.
@@ -41,6 +42,16 @@ def main():
         def do_GET(self):
             log("GET " + self.path)
             name = os.path.join(args.root, urllib.parse.quote(self.path, safe=""))
+            if os.path.isfile(name + ".location"):
+                with open(name + ".location", "r", encoding="utf-8") as f:
+                    location = f.read()
+                body = b"moved"
+                self.send_response(302)
+                self.send_header("Location", location)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+                return
             if not os.path.isfile(name):
                 body = b"not found"
                 self.send_response(404)

@@ -14,9 +14,11 @@
 #include "schemas/all_schemas.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QUrl>
@@ -205,7 +207,11 @@ private slots:
     // A post code holding "&" and "=" reaches the service as one value.
     void postCodeEncoded()
     {
-        GeocodeAddress(krakow(u"31-001&x=1"_s), false, settings(), QSize(1024, 768));
+        {
+            test::ScriptedMessages messages;
+            messages.expectWarning(GeocodeNotFoundMessage());
+            GeocodeAddress(krakow(u"31-001&x=1"_s), false, settings(), QSize(1024, 768));
+        }
         const QStringList sent = requests();
         QCOMPARE(sent.size(), 3);
         QCOMPARE(sent.first(), requestPrefix + u"ul+Dluga+57,+Krakow,+31-001%26x%3D1"_s + requestSuffix);
@@ -294,15 +300,20 @@ private slots:
                  u"50.0614,19.9366"_s);
     }
 
-    // Three failed answers: three requests, no page, the row in edit with
-    // nothing changed. A stored position only shows the page.
+    // Three failed answers: three requests, the message that nothing was
+    // found, no page, the row in edit with nothing changed. A stored
+    // position only shows the page.
     void cardFailedAndStored()
     {
         const int id = company({{u"KON_ULICA"_s, u"Nowa 1"_s}, {u"KON_POCZTA"_s, u"Kraków"_s},
                                 {u"KON_KOD"_s, u"31-001"_s}});
         test::ScriptedDesktop desktop;
         TFIRMAF1 &card = showCard(id, 1);
-        card.LOKALIZACJA();
+        {
+            test::ScriptedMessages messages;
+            messages.expectWarning(u"Nie znaleziono położenia adresu na mapie."_s);
+            card.LOKALIZACJA();
+        }
         QCOMPARE(requests().size(), 3);
         QVERIFY(desktop.opened.isEmpty());
         QVERIFY(!QFile::exists(pagePath()));
@@ -322,6 +333,52 @@ private slots:
         QVERIFY(!card.QK->isEditing());
         QCOMPARE(desktop.openedFiles(), QStringList{pagePath()});
         card.close();
+    }
+
+    // A service that cannot be reached, one that never answers and one that
+    // refuses the key: each search ends at its first request, within the
+    // limits, with the message naming the reason.
+    void serviceFailures()
+    {
+        GeocodingSettings unreachable = settings();
+        const QString nobody = u"127.0.0.1:"_s + QString::number(test::unusedPort());
+        unreachable.service = u"http://"_s + nobody;
+        QElapsedTimer clock;
+        clock.start();
+        {
+            test::ScriptedMessages messages;
+            messages.expectWarning(GeocodeNotFoundMessage(u"Brak połączenia z usługą "_s + nobody + u'.'));
+            QVERIFY(GeocodeAddress(krakow(), true, unreachable, QSize(1024, 768)).position.isEmpty());
+        }
+        QVERIFY(clock.elapsed() < unreachable.connectTimeoutSeconds * 1000);
+
+        // Connected, but never answered: the whole search's limit.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        GeocodingSettings mute = settings();
+        const QString host = u"127.0.0.1:"_s + QString::number(silent.serverPort());
+        mute.service = u"http://"_s + host;
+        mute.timeoutSeconds = 2;
+        clock.restart();
+        {
+            test::ScriptedMessages messages;
+            messages.expectWarning(
+                u"Nie znaleziono położenia adresu na mapie.\rUsługa "_s + host + u" nie odpowiedziała w czasie 2 s."_s);
+            GeocodeAddress(krakow(), true, mute, QSize(1024, 768));
+        }
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!QFile::exists(pagePath()));
+
+        const QString first = requestPrefix + u"ul+Dluga+57,+Krakow,+31-001"_s + requestSuffix;
+        serve(first, "<GeocodeResponse><status>REQUEST_DENIED</status><error_message>The provided API key is "
+                     "invalid.</error_message></GeocodeResponse>");
+        {
+            test::ScriptedMessages messages;
+            messages.expectWarning(u"Nie znaleziono położenia adresu na mapie.\rUsługa odrzuciła zapytanie "
+                                   "(REQUEST_DENIED): The provided API key is invalid."_s);
+            GeocodeAddress(krakow(), true, settings(), QSize(1024, 768));
+        }
+        QCOMPARE(requests(), QStringList{first});
     }
 
     // Without a key the button says so and asks nothing.

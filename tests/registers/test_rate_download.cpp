@@ -5,6 +5,7 @@
 
 #include "db/query.h"
 #include "foundation/data/row_insert.h"
+#include "foundation/mail/http_client.h"
 #include "foundation/records/records.h"
 #include "platform/settings.h"
 #include "registers/exchange_rates.h"
@@ -26,8 +27,9 @@ using namespace tmr::registers;
 // the rates read with the decimal comma (empty: NULL, unreadable: 0, absent:
 // 0), one listing and one connection per section, nothing added by a second
 // run; the CZK days from 100 days back, a weekend answered with Friday's
-// list, the table number's digits; the choice of sections; and the
-// interactive run's messages.
+// list, the table number's digits; the choice of sections; the interactive
+// run's messages; redirects followed, and an answer that is not the rate
+// file (a redirect to another page, one over the size limit) reported.
 class RateDownloadTest : public QObject
 {
     Q_OBJECT
@@ -46,6 +48,12 @@ class RateDownloadTest : public QObject
         QFile file(m_root->filePath(QString::fromLatin1(QUrl::toPercentEncoding(path))));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(body);
+    }
+
+    // The path answers with a redirect to `location`.
+    void redirect(const QString &path, const QString &location)
+    {
+        serve(path + u".location"_s, location.toUtf8());
     }
 
     QStringList requests() const
@@ -283,12 +291,81 @@ private slots:
         QVERIFY(days(u"PLN"_s).isEmpty());
     }
 
+    // A publisher moved: the listing and a table file answer with
+    // redirects, which are followed; the host may be given with its scheme.
+    void redirectsFollowed()
+    {
+        EnsureMappingRow(db());
+        MapRateColumn(db(), 1, currency(u"USD"_s));
+        storedRow(u"PLN"_s, QDate(2025, 6, 1));
+        writeSetting({ratePublishersKey, u"SerwerPLN", u""}, u"http://"_s + host() + u"/"_s);
+        redirect(u"/kursy/xml/dir.aspx?tt=A"_s, u"/nowe/dir.aspx?tt=A"_s);
+        serve(u"/nowe/dir.aspx?tt=A"_s, "<a>a104z250603.xml</a>");
+        redirect(u"/kursy/xml/a104z250603.xml"_s, u"http://"_s + host() + u"/nowe/a104z250603.xml"_s);
+        serve(u"/nowe/a104z250603.xml"_s, plnTable(u"104/A/NBP/2025"_s, position("USD", 1, "3,75")));
+
+        DownloadExchangeRates(db(), run(QDate(2025, 6, 4), u"PLN"_s, true)); // no message
+        QCOMPARE(days(u"PLN"_s), (QList<QDate>{QDate(2025, 6, 1), QDate(2025, 6, 3)}));
+        QCOMPARE(Money::fromVariant(rate(u"PLN"_s, QDate(2025, 6, 3), u"KUR_KOL1"_s)).toText(), u"3.7500"_s);
+    }
+
+    // Answers that are not the rate file: a table redirected to a page of
+    // another kind (reported once for the section, nothing stored), a CZK
+    // answer that is no list, and a listing over the size limit, refused.
+    void answersNotTheRateFile()
+    {
+        storedRow(u"PLN"_s, QDate(2025, 6, 1));
+        serve(u"/kursy/xml/dir.aspx?tt=A"_s, "<a>a103z250602.xml</a><a>a104z250603.xml</a>");
+        redirect(u"/kursy/xml/a103z250602.xml"_s, u"/logowanie"_s);
+        redirect(u"/kursy/xml/a104z250603.xml"_s, u"/logowanie"_s);
+        serve(u"/logowanie"_s, "<html><body>Zaloguj</body></html>");
+        {
+            test::ScriptedMessages messages;
+            messages.expectError(RateFileErrorText(host(), u"/kursy/xml/a103z250602.xml"_s));
+            DownloadExchangeRates(db(), run(QDate(2025, 6, 4), u"PLN"_s, true));
+        }
+        QCOMPARE(days(u"PLN"_s), QList<QDate>{QDate(2025, 6, 1)});
+        DownloadExchangeRates(db(), run(QDate(2025, 6, 4), u"PLN"_s)); // silent
+
+        storedRow(u"CZK"_s, QDate(2025, 6, 3));
+        const QString czk = u"/cs/financni_trhy/devizovy_trh/kurzy_devizoveho_trhu/denni_kurz.txt?date=04.06.2025"_s;
+        redirect(czk, u"/logowanie"_s);
+        {
+            test::ScriptedMessages messages;
+            messages.expectError(RateFileErrorText(host(), czk));
+            DownloadExchangeRates(db(), run(QDate(2025, 6, 4), u"CZK"_s, true));
+        }
+
+        serve(u"/kursy/xml/dir.aspx?tt=A"_s, QByteArray(DefaultHttpAnswerLimit + 1, 'a'));
+        clearRequests();
+        {
+            test::ScriptedMessages messages;
+            messages.expectError(RateListingErrorText(host()) + u'\r'
+                                 + HttpAnswerTooLargeText(DefaultHttpAnswerLimit));
+            DownloadExchangeRates(db(), run(QDate(2025, 6, 4), u"PLN"_s, true));
+        }
+        QCOMPARE(HttpAnswerTooLargeText(DefaultHttpAnswerLimit),
+                 u"Odpowiedź serwera jest większa niż 16 MB i nie została przyjęta."_s);
+        QCOMPARE(requests().count(u"GET /kursy/xml/dir.aspx?tt=A"_s), 1);
+        QCOMPARE(days(u"PLN"_s), QList<QDate>{QDate(2025, 6, 1)});
+    }
+
     void helpers()
     {
         QCOMPARE(XmlTagText(u"<a><b>7</b></a>"_s, u"b"_s), u"7"_s);
         QCOMPARE(XmlTagText(u"<b>7"_s, u"b"_s), QString());
         QCOMPARE(KeepDigitsAndComma(u"107\r\n"_s), u"107"_s);
         QCOMPARE(KeepDigitsAndComma(u"|EUR|24,815\nJap"_s), u"24,815"_s);
+        // A publisher's address: a host, with a port, with a scheme.
+        const HttpSettings secure = ParseHttpHost(u"https://www.nbp.pl/"_s);
+        QVERIFY(secure.secure);
+        QCOMPARE(secure.host, u"www.nbp.pl"_s);
+        QCOMPARE(secure.port, 443);
+        const HttpSettings plain = ParseHttpHost(u"http://127.0.0.1:8080"_s);
+        QVERIFY(!plain.secure);
+        QCOMPARE(plain.host, u"127.0.0.1"_s);
+        QCOMPARE(plain.port, 8080);
+        QCOMPARE(ParseHttpHost(u"www.cnb.cz"_s).port, 80);
     }
 };
 

@@ -25,6 +25,7 @@ tmr::ReportDocument pagedReport(int pages, tmr::PageOrientation orientation)
 {
     tmr::ReportDocument doc;
     doc.title = u"Raport testowy"_s;
+    doc.author = u"TMR - Czas pracy (Łódź)"_s;
     doc.orientation = orientation;
     tmr::QtTextMeasure measure;
     tmr::ReportLayout layout(doc, measure);
@@ -51,12 +52,15 @@ QString run(const QString &program, const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// Pages and the size of the first page in points, from pdfinfo.
+// Pages, the size of the first page in points and the document
+// information's title and author, from pdfinfo.
 struct PdfInfo
 {
     int pages = 0;
     double width = 0;
     double height = 0;
+    QString title;
+    QString author;
 };
 
 PdfInfo pdfInfo(const QString &file)
@@ -72,6 +76,9 @@ PdfInfo pdfInfo(const QString &file)
         info.width = size.captured(1).toDouble();
         info.height = size.captured(2).toDouble();
     }
+    const QRegularExpression::PatternOption lines = QRegularExpression::MultilineOption;
+    info.title = QRegularExpression(u"^Title:\\s+(.*)$"_s, lines).match(text).captured(1);
+    info.author = QRegularExpression(u"^Author:\\s+(.*)$"_s, lines).match(text).captured(1);
     return info;
 }
 
@@ -119,7 +126,8 @@ private slots:
     }
 
     // "Save as PDF": the dialog "Zapis raportu do pdf"; the file has the
-    // report's pages in its orientation, each with its own text.
+    // report's pages in its orientation, each with its own text, and the
+    // title and author in its document information.
     void savedPdfHasThePagesAndOrientation()
     {
         QFETCH(int, pages);
@@ -142,6 +150,8 @@ private slots:
         QCOMPARE(info.pages, pages);
         QCOMPARE(info.width > info.height, landscape);
         QVERIFY(qAbs(std::max(info.width, info.height) - 841.89) < 1);   // A4
+        QCOMPARE(info.title, u"Raport testowy"_s);
+        QCOMPARE(info.author, u"TMR - Czas pracy (Łódź)"_s);
         for (int p = 1; p <= pages; ++p) {
             const QString text = pdfPageText(file, p);
             QVERIFY2(text.contains(u"Strona "_s + QString::number(p) + u" raportu"_s), qPrintable(text));

@@ -5,6 +5,7 @@
 #include "foundation/text/text_helpers.h"
 #include "platform/messages.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 
 using namespace Qt::StringLiterals;
@@ -87,6 +88,13 @@ QByteArray GridExportText(const GridExportData &data, bool withFieldNames, const
         });
     }
     return toWindows1250(text);
+}
+
+QString GridExportFileName(const QString &chosen)
+{
+    if (chosen.isEmpty() || QFileInfo(chosen).suffix().compare(GridExportSuffix, Qt::CaseInsensitive) == 0)
+        return chosen;
+    return chosen + u'.' + GridExportSuffix;
 }
 
 bool WriteGridExport(const QString &fileName, const GridExportData &data, bool withFieldNames)

@@ -1,9 +1,11 @@
 #pragma once
 
 // The export of a grid's rows to a spreadsheet file: tab-separated lines in
-// Windows-1250 that a spreadsheet opens as a sheet, texts written as
-// formulas (="...") so that codes keep their leading zeros. The grid widget
-// gathers its columns and rows into GridExportData; this part writes them.
+// Windows-1250, texts written as formulas (="...") so that codes keep their
+// leading zeros, the file named ".txt" so that a spreadsheet program asks
+// how to read it (tab as the only separator, Windows-1250, formulas
+// evaluated). The grid widget gathers its columns and rows into
+// GridExportData; this part writes them.
 
 #include <QByteArray>
 #include <QList>
@@ -52,6 +54,15 @@ QString GridExportDecimalSeparator();
 // a line of the captions, with withFieldNames a line of the field names, each
 // cell ="text"; then the rows.
 QByteArray GridExportText(const GridExportData &data, bool withFieldNames, const QString &decimalSeparator);
+
+// The extension of an export file.
+inline constexpr QStringView GridExportSuffix = u"txt";
+
+// The file name of the export for the name chosen in the save dialog:
+// ".txt" is added unless the name ends in it (letter case aside), so that a
+// name typed with ".xls" does not make a spreadsheet read the text as a
+// workbook.
+QString GridExportFileName(const QString &chosen);
 
 // Writes the export to the file. When the file cannot be written, shows the
 // error "Błąd otwarcia pliku : " + the file name and returns false. The file

@@ -1,6 +1,7 @@
 #include "foundation/mail/ftp_client.h"
 
 #include "foundation/mail/curl_progress.h"
+#include "foundation/mail/smtp_client.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -61,6 +62,12 @@ struct FtpClient::Session
     char errorBuffer[CURL_ERROR_SIZE] = {};
     QByteArray user;
     QByteArray password;
+    // The certificate checking of the mail client, read at connect.
+    struct
+    {
+        QByteArray caFile;
+        bool verifyPeer = true;
+    } tls;
 
     ~Session()
     {
@@ -84,6 +91,16 @@ struct FtpClient::Session
         // Active mode: the server connects back to the control connection's address.
         if (!settings.passive)
             curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
+        // TLS when the server offers it (AUTH TLS; the data connections are
+        // then protected too, PROT P), plain FTP when it does not. The
+        // certificate is checked as the mail client checks it.
+        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+        if (!tls.caFile.isEmpty())
+            curl_easy_setopt(curl, CURLOPT_CAINFO, tls.caFile.constData());
+        if (!tls.verifyPeer) {
+            curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
+            curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+        }
     }
 
     FtpResult perform(FtpFailure failureKind)
@@ -148,6 +165,9 @@ FtpResult FtpClient::connect(const FtpSettings &settings)
     m_directory.clear();
     session->user = settings.user.toUtf8();
     session->password = settings.password.toUtf8();
+    const SmtpTlsOptions tls = smtpTlsOptions();
+    session->tls.caFile = tls.caFile.toLocal8Bit();
+    session->tls.verifyPeer = tls.verifyPeer;
 
     // Logging in to the login directory without a transfer.
     session->prepare(m_settings, url({}));

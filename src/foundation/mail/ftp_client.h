@@ -3,7 +3,9 @@
 // A small FTP client over libcurl: log in, choose a directory, send, fetch,
 // list and delete files. Transfers are binary; passive mode is the default,
 // active mode lets the server connect back to the address of the control
-// connection. One client keeps its connection open between operations until
+// connection. When the server offers TLS (AUTH TLS) the login, the commands
+// and the files go encrypted, its certificate checked as the mail client
+// checks it (smtpTlsOptions); a server without TLS is spoken to in plain FTP. One client keeps its connection open between operations until
 // disconnect() (or its destruction).
 
 #include <QString>

@@ -1,5 +1,7 @@
 #include "foundation/mail/http_client.h"
 
+#include "foundation/text/progress.h"
+
 #include <curl/curl.h>
 
 #include <mutex>
@@ -16,16 +18,49 @@ void initCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-size_t appendToBytes(char *buffer, size_t size, size_t count, void *user)
+// The answer as it arrives, refused once it passes the limit.
+struct AnswerSink
 {
-    static_cast<QByteArray *>(user)->append(buffer, qsizetype(size * count));
+    QByteArray *body = nullptr;
+    qint64 limit = 0;
+    bool tooLarge = false;
+};
+
+size_t appendToBody(char *buffer, size_t size, size_t count, void *user)
+{
+    auto *sink = static_cast<AnswerSink *>(user);
+    const qsizetype bytes = qsizetype(size * count);
+    if (sink->body->size() + bytes > sink->limit) {
+        sink->tooLarge = true;
+        return 0;   // libcurl ends the transfer with a write error
+    }
+    sink->body->append(buffer, bytes);
     return size * count;
 }
 
-int stopTransfer(void *clientp, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+// What stops a transfer: the stop flag, or the cancel of the progress.
+struct TransferWatch
 {
-    const auto *stop = static_cast<const std::atomic_bool *>(clientp);
-    return stop && stop->load() ? 1 : 0;
+    const std::atomic_bool *stop = nullptr;
+    Progress *progress = nullptr;
+    bool cancelled = false;
+};
+
+int watchTransfer(void *clientp, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto *watch = static_cast<TransferWatch *>(clientp);
+    if (watch->stop && watch->stop->load())
+        return 1;
+    if (!watch->progress)
+        return 0;
+    // No exception may cross libcurl's C frames: a failing progress stops the transfer.
+    try {
+        if (watch->progress->Postep())
+            watch->cancelled = true;
+    } catch (...) {
+        watch->cancelled = true;
+    }
+    return watch->cancelled ? 1 : 0;
 }
 
 bool isConnectionError(CURLcode code)
@@ -45,10 +80,25 @@ bool isConnectionError(CURLcode code)
 
 } // namespace
 
+QString HttpAnswerTooLargeText(qint64 limit)
+{
+    return u"Odpowiedź serwera jest większa niż "_s + QString::number(limit / (1024 * 1024))
+           + u" MB i nie została przyjęta."_s;
+}
+
 HttpSettings ParseHttpHost(const QString &hostAndPort)
 {
     HttpSettings settings;
     QString text = hostAndPort.trimmed();
+    for (const QString &scheme : {u"http://"_s, u"https://"_s}) {
+        if (text.startsWith(scheme, Qt::CaseInsensitive)) {
+            settings.secure = scheme == u"https://"_s;
+            settings.port = settings.secure ? 443 : 80;
+            text = text.mid(scheme.size());
+            while (text.endsWith(u'/'))
+                text.chop(1);
+        }
+    }
     if (text.startsWith(u'[')) {
         const qsizetype end = text.indexOf(u']');
         settings.host = text.mid(1, end - 1);
@@ -120,20 +170,36 @@ HttpResult HttpClient::get(const QString &path)
                            + QByteArray::number(m_settings.port) + path.toUtf8();
     curl_easy_reset(curl);
     m_session->errorBuffer[0] = 0;
+    AnswerSink sink{&result.body, m_settings.maxAnswerBytes};
+    TransferWatch watch{m_stop, m_progress};
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_session->errorBuffer);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(m_settings.connectTimeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(m_settings.timeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendToBytes);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.body);
+    // An answer that announces its size is refused before it is read.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_settings.maxAnswerBytes));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendToBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &stopTransfer);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, m_stop);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &watchTransfer);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &watch);
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
-    if (code != CURLE_OK) {
+    if (sink.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        result.failure = HttpFailure::TooLarge;
+        result.error = HttpAnswerTooLargeText(m_settings.maxAnswerBytes);
+        result.body.clear();
+        disconnect();
+    } else if (watch.cancelled) {
+        result.failure = HttpFailure::Cancelled;
+        result.body.clear();
+        disconnect();
+    } else if (code != CURLE_OK) {
         long connected = 0;
         curl_easy_getinfo(curl, CURLINFO_PRIMARY_PORT, &connected);
         result.failure = isConnectionError(code) || (code == CURLE_OPERATION_TIMEDOUT && connected == 0)
@@ -145,7 +211,7 @@ HttpResult HttpClient::get(const QString &path)
         result.body.clear();
         // A broken connection is not kept for the next request.
         disconnect();
-    } else if (result.status >= 400) {
+    } else if (result.status < 200 || result.status >= 300) {
         result.failure = HttpFailure::Fetch;
         result.error = u"HTTP "_s + QString::number(result.status);
     }

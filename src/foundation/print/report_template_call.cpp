@@ -82,7 +82,8 @@ QString reportAmountWords(const QSqlDatabase &db, const QString &language, const
     if (lang == u"niemiecki"_s)
         return GermanAmountWords(forms[0], forms[3], amount);
     if (lang == u"ukraiński"_s)
-        return RussianAmountWords(forms[0], forms[3], amount);
+        return RussianAmountWords(UkrainianNounOf(forms[0], forms[1], forms[2]),
+                                  UkrainianNounOf(forms[3], forms[4], forms[5]), amount);
     return PolishAmountWords(false, true, forms[0], amount, forms[1], forms[2], forms[3], forms[4], forms[5],
                              true);
 }

@@ -20,11 +20,41 @@ struct SlavicWords
     std::array<QStringView, 10> hundreds;
     std::array<std::array<QStringView, 3>, 3> scales;
     QStringView zero;
-    // The words of a final 1 and 2 in the thousands group where the thousands
-    // word is feminine; empty where it is not.
-    QStringView thousandsOne;
-    QStringView thousandsTwo;
+    // The words of a final 1 and 2 before a feminine noun; empty where the
+    // language has none.
+    QStringView feminineOne;
+    QStringView feminineTwo;
+    // The thousands word is feminine.
+    bool feminineThousands = false;
+    // The form (1, 2 or 3) of the scale word or unit after a group of 0 to 999.
+    int (*form)(int) = nullptr;
 };
+
+// The Polish form of a group of 0 to 999: 1 for one alone, 2 for numbers
+// ending in 2 to 4 (teens excepted), 3 otherwise and for 0.
+int polishForm(int t)
+{
+    if (t == 0)
+        return 3;
+    if (t == 1)
+        return 1;
+    int r = t % 100;
+    if (r > 19)
+        r %= 10;
+    return (r >= 2 && r <= 4) ? 2 : 3;
+}
+
+// The Ukrainian form: 1 for numbers ending in 1 but not 11, 2 for those
+// ending in 2 to 4 but not 12 to 14, 3 otherwise and for 0.
+int ukrainianForm(int t)
+{
+    const int r = t % 100;
+    if (r >= 11 && r <= 14)
+        return 3;
+    if (r % 10 == 1)
+        return 1;
+    return (r % 10 >= 2 && r % 10 <= 4) ? 2 : 3;
+}
 
 const SlavicWords kPolish{
     {u"", u"jeden", u"dwa", u"trzy", u"cztery", u"pięć", u"sześć", u"siedem", u"osiem",
@@ -40,6 +70,8 @@ const SlavicWords kPolish{
     u"zero ",
     {},
     {},
+    false,
+    &polishForm,
 };
 
 const SlavicWords kUkrainian{
@@ -53,9 +85,11 @@ const SlavicWords kUkrainian{
     {{{u"мільярд", u"мільярди", u"мільярдів"},
       {u"мільйон", u"мільйони", u"мільйонів"},
       {u"тисяча", u"тисячі", u"тисяч"}}},
-    u"нулю ",
+    u"нуль ",
     u"одна",
     u"дві",
+    true,
+    &ukrainianForm,
 };
 
 constexpr std::array<QStringView, 20> kEnglishUnits{
@@ -77,8 +111,10 @@ constexpr std::array<QStringView, 4> kGermanScales{u"", u"tausend", u" Millionen
 // A millions or milliards group of exactly 1 takes the singular.
 constexpr std::array<QStringView, 4> kGermanScalesOfOne{u"", u"", u"eine Million ", u"eine Milliarde "};
 // "eins" ends a number; joined to more of it ("und", "hundert", "tausend")
-// the word is "ein".
+// the word is "ein", and before "Millionen" or "Milliarden" "eine"
+// ("einhunderteine Millionen").
 constexpr QStringView kGermanOneJoined = u"ein";
+constexpr std::array<QStringView, 4> kGermanOneBeforeScale{u"", u"ein", u"eine", u"eine"};
 
 constexpr qint64 kEnglishGermanLimit = 2147483647;
 constexpr qint64 kPolishUkrainianLimit = 999999999999;
@@ -104,23 +140,10 @@ std::optional<SplitAmount> splitAmount(Money amount, qint64 limit)
     return split;
 }
 
-// The form of a group of 0 to 999 in Polish and Ukrainian: 1 for one, 2 for
-// numbers ending in 2 to 4 (teens excepted), 3 otherwise and for 0.
-int slavicForm(int t)
-{
-    if (t == 0)
-        return 3;
-    if (t == 1)
-        return 1;
-    int r = t % 100;
-    if (r > 19)
-        r %= 10;
-    return (r >= 2 && r <= 4) ? 2 : 3;
-}
-
 // The words of a value of 0 to 999,999,999,999, each word followed by a
-// blank, and the form of the value (that of its units group).
-QString slavicWords(const SlavicWords &words, qint64 value, int *form)
+// blank, and the form of the value (that of its units group). With
+// feminineUnits the units group's one and two agree with a feminine noun.
+QString slavicWords(const SlavicWords &words, qint64 value, bool feminineUnits, int *form)
 {
     if (value == 0) {
         *form = 3;
@@ -141,18 +164,18 @@ QString slavicWords(const SlavicWords &words, qint64 value, int *form)
             r %= 10;
         }
         if (r > 0) {
-            const bool thousands = g == 2;
-            if (thousands && r == 1 && !words.thousandsOne.isEmpty())
-                result += words.thousandsOne + u' ';
-            else if (thousands && r == 2 && !words.thousandsTwo.isEmpty())
-                result += words.thousandsTwo + u' ';
+            const bool feminine = (g == 2 && words.feminineThousands) || (g == 3 && feminineUnits);
+            if (feminine && r == 1 && !words.feminineOne.isEmpty())
+                result += words.feminineOne + u' ';
+            else if (feminine && r == 2 && !words.feminineTwo.isEmpty())
+                result += words.feminineTwo + u' ';
             else
                 result += words.units[r] + u' ';
         }
         if (g < 3)
-            result += words.scales[g][slavicForm(t) - 1] + u' ';
+            result += words.scales[g][words.form(t) - 1] + u' ';
     }
-    *form = slavicForm(groups[3]);
+    *form = words.form(groups[3]);
     return result;
 }
 
@@ -174,12 +197,14 @@ QString starStyle(const SplitAmount &split, bool minorInWords)
     return result;
 }
 
-// Whole words, unit name, minor words and minor name, one blank between:
-// the shape of English and German amounts.
+// Whole words, unit name, minor words and minor name, one blank between
+// (a group or scale word's own blanks never double one): the shape of
+// English and German amounts. A group ending in finalOne takes the scale's
+// form of it from oneBeforeScale where that is given.
 QString westernAmountWords(Money amount, const QString &unitName, const QString &minorName,
                            QString (*groupWords)(int), const std::array<QStringView, 4> &scales,
                            const std::array<QStringView, 4> &scalesOfOne, QStringView zero,
-                           QStringView thousandsFinalOne, QStringView thousandsFinalOneJoined)
+                           QStringView finalOne, const std::array<QStringView, 4> &oneBeforeScale)
 {
     const auto split = splitAmount(amount, kEnglishGermanLimit);
     if (!split)
@@ -194,11 +219,13 @@ QString westernAmountWords(Money amount, const QString &unitName, const QString 
             whole.prepend(scalesOfOne[i]);
             continue;
         }
-        QString text = groupWords(t);
-        if (i == 1 && !thousandsFinalOne.isEmpty() && text.endsWith(thousandsFinalOne))
-            text = text.chopped(thousandsFinalOne.size()) + thousandsFinalOneJoined;
+        QString text = groupWords(t).trimmed();
+        if (!finalOne.isEmpty() && !oneBeforeScale[i].isEmpty() && text.endsWith(finalOne))
+            text = text.chopped(finalOne.size()) + oneBeforeScale[i];
         whole.prepend(text + scales[i]);
     }
+    while (whole.endsWith(u' '))
+        whole.chop(1);
     if (whole.isEmpty())
         whole = zero.toString();
     return whole + u' ' + unitName + u' ' + groupWords(split->hundredths) + u' ' + minorName;
@@ -267,13 +294,13 @@ QString PolishAmountWords(bool starStyle, bool minorInWords, const QString &unit
     }
 
     int form = 3;
-    const QString wholeWords = slavicWords(kPolish, split->whole, &form);
+    const QString wholeWords = slavicWords(kPolish, split->whole, false, &form);
     if (!withNames)
         return wholeWords;
     QString result = wholeWords + units[form - 1] + u',';
     if (minorInWords) {
         int minorForm = 3;
-        const QString minorWords = slavicWords(kPolish, split->hundredths, &minorForm);
+        const QString minorWords = slavicWords(kPolish, split->hundredths, false, &minorForm);
         result += u' ' + minorWords + minors[minorForm - 1] + u' ';
     } else {
         result += u" groszy jw.";
@@ -291,18 +318,41 @@ QString EnglishAmountWords(const QString &unitName, const QString &minorName, Mo
 QString GermanAmountWords(const QString &unitName, const QString &minorName, Money amount)
 {
     return westernAmountWords(amount, unitName, minorName, &GermanGroupWords, kGermanScales,
-                              kGermanScalesOfOne, u"null", kGermanUnits[1], kGermanOneJoined);
+                              kGermanScalesOfOne, u"null", kGermanUnits[1], kGermanOneBeforeScale);
 }
 
-QString RussianAmountWords(const QString &unitName, const QString &minorName, Money amount)
+QString RussianAmountWords(const UkrainianNoun &unit, const UkrainianNoun &minor, Money amount)
 {
     const auto split = splitAmount(amount, kPolishUkrainianLimit);
     if (!split)
         return {};
+    UkrainianNoun units = unit;
+    UkrainianNoun minors = minor;
+    if (QString(unit.one + unit.few + unit.many + minor.one + minor.few + minor.many).trimmed().isEmpty()) {
+        units = {u"гривня"_s, u"гривні"_s, u"гривень"_s, true};
+        minors = {u"копійка"_s, u"копійки"_s, u"копійок"_s, true};
+    }
+    const auto formOf = [](const UkrainianNoun &noun, int form) {
+        const QString &chosen = form == 1 ? noun.one : form == 2 ? noun.few : noun.many;
+        return chosen.isEmpty() ? noun.one : chosen;
+    };
     int form = 3;
-    const QString wholeWords = slavicWords(kUkrainian, split->whole, &form);
-    const QString minorWords = slavicWords(kUkrainian, split->hundredths, &form);
-    return wholeWords + unitName + u", " + minorWords + minorName + u' ';
+    const QString wholeWords = slavicWords(kUkrainian, split->whole, units.feminine, &form);
+    int minorForm = 3;
+    const QString minorWords = slavicWords(kUkrainian, split->hundredths, minors.feminine, &minorForm);
+    return wholeWords + formOf(units, form) + u", " + minorWords + formOf(minors, minorForm) + u' ';
+}
+
+UkrainianNoun UkrainianNounOf(const QString &one, const QString &few, const QString &many)
+{
+    const QString first = one.trimmed();
+    return UkrainianNoun{one, few.isEmpty() ? one : few, many.isEmpty() ? one : many,
+                         first.endsWith(u'а') || first.endsWith(u'я')};
+}
+
+QString RussianAmountWords(const QString &unitName, const QString &minorName, Money amount)
+{
+    return RussianAmountWords(UkrainianNounOf(unitName), UkrainianNounOf(minorName), amount);
 }
 
 } // namespace tmr

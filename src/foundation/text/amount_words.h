@@ -51,9 +51,33 @@ QString EnglishAmountWords(const QString &unitName, const QString &minorName, Mo
 // "eintausendzweihundertvierunddreißig Euro sechsundfünfzig Cent", as English.
 QString GermanAmountWords(const QString &unitName, const QString &minorName, Money amount);
 
+// A Ukrainian noun in the three forms a count takes: after a number ending
+// in 1 (not 11), after one ending in 2 to 4 (not 12 to 14), and otherwise
+// (0 and 5 to 20 included), with its gender: the words one and two agree
+// with a feminine noun ("одна гривня", "дві копійки").
+struct UkrainianNoun
+{
+    QString one;
+    QString few;
+    QString many;
+    bool feminine = false;
+};
+
 // The amount in Ukrainian words (the suite calls the language by this name):
-// "двадцять один гривня, п’ять копійка ", one unit name and one minor name
-// whatever the number, ending with a blank.
+// "двадцять одна гривня, п’ять копійок ": whole words, unit form, ", ",
+// minor words, minor form, ending with a blank. The form follows the
+// number, one and two agree with the noun's gender, and zero is "нуль".
+// When the six forms hold nothing but blanks, гривня / гривні / гривень
+// and копійка / копійки / копійок are used; an empty second or third form
+// takes the first.
+QString RussianAmountWords(const UkrainianNoun &unit, const UkrainianNoun &minor, Money amount);
+
+// The noun of three forms (an empty second or third form takes the first);
+// it counts as feminine when its first form ends in "а" or "я".
+UkrainianNoun UkrainianNounOf(const QString &one, const QString &few = {}, const QString &many = {});
+
+// The simple form: one unit name and one minor name for every count
+// (UkrainianNounOf of each name).
 QString RussianAmountWords(const QString &unitName, const QString &minorName, Money amount);
 
 } // namespace tmr

@@ -77,13 +77,11 @@ QString cellText(const QVariant &value)
 
 QString askGridExportFileName(QWidget *parent)
 {
-    // The file type reads "xls"; the pattern behind it lists the .xls files
+    // The file type reads "txt"; the pattern behind it lists the .txt files
     // and is not shown.
-    QString fileName = QFileDialog::getSaveFileName(parent, u"Eksport do Excel"_s, QString(), u"xls (*.xls)"_s,
-                                                    nullptr, QFileDialog::HideNameFilterDetails);
-    if (!fileName.isEmpty() && QFileInfo(fileName).suffix().isEmpty())
-        fileName += u".xls"_s;
-    return fileName;
+    return GridExportFileName(QFileDialog::getSaveFileName(parent, u"Eksport do Excel"_s, QString(),
+                                                           u"txt (*.txt)"_s, nullptr,
+                                                           QFileDialog::HideNameFilterDetails));
 }
 
 GridExportData gridExportData(QTableView *view)

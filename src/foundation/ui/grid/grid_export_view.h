@@ -16,8 +16,8 @@ namespace tmr {
 // Asks for the file to write; an empty name means the user cancelled.
 using ExportFileNameSource = std::function<QString()>;
 
-// The save dialog of the export: title "Eksport do Excel", file type "xls"
-// (the files "*.xls"); ".xls" is added to a name without an extension.
+// The save dialog of the export: title "Eksport do Excel", file type "txt"
+// (the files "*.txt"); the name chosen goes through GridExportFileName.
 QString askGridExportFileName(QWidget *parent);
 
 // The view's visible columns in their visual order, with the caption of the

@@ -2,6 +2,7 @@
 #include "foundation/print/code39.h"
 #include "platform/private_files.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -12,6 +13,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QXmlStreamWriter>
 
 using namespace Qt::StringLiterals;
@@ -245,6 +247,70 @@ QByteArray xmpMetadata(const ReportDocument &document)
     return xml;
 }
 
+// A text string of a PDF dictionary: UTF-16BE with its byte-order mark, in hex.
+QByteArray pdfTextString(const QString &text)
+{
+    QByteArray bytes("\xFE\xFF");
+    for (const QChar c : text) {
+        bytes.append(char(c.unicode() >> 8));
+        bytes.append(char(c.unicode() & 0xFF));
+    }
+    return '<' + bytes.toHex().toUpper() + '>';
+}
+
+// Qt writes no author into the PDF's document information: an incremental
+// update appended to the file gives the information object again with
+// /Author added, as the PDF format lets a file be amended. False (the file
+// as Qt wrote it) when the file's trailer or information object is not
+// found.
+bool appendPdfAuthor(const QString &fileName, const QString &author)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray pdf = file.readAll();
+    const qsizetype trailerAt = pdf.lastIndexOf("trailer");
+    const qsizetype startxrefAt = pdf.lastIndexOf("startxref");
+    if (trailerAt < 0 || startxrefAt < trailerAt)
+        return false;
+    const QString trailer = QString::fromLatin1(pdf.mid(trailerAt, startxrefAt - trailerAt));
+    const auto match = [&trailer](const QString &pattern) {
+        return QRegularExpression(pattern).match(trailer);
+    };
+    const QRegularExpressionMatch size = match(u"/Size\\s+(\\d+)"_s);
+    const QRegularExpressionMatch root = match(u"/Root\\s+(\\d+\\s+\\d+\\s+R)"_s);
+    const QRegularExpressionMatch info = match(u"/Info\\s+(\\d+)\\s+0\\s+R"_s);
+    const QRegularExpressionMatch id = match(u"/ID\\s*\\[[^\\]]*\\]"_s);
+    const QRegularExpressionMatch prev =
+        QRegularExpression(u"startxref\\s+(\\d+)"_s).match(QString::fromLatin1(pdf.mid(startxrefAt, 40)));
+    if (!size.hasMatch() || !root.hasMatch() || !info.hasMatch() || !prev.hasMatch())
+        return false;
+    const QByteArray infoNumber = info.captured(1).toLatin1();
+    const QRegularExpressionMatch object =
+        QRegularExpression(u"(?:^|\\s)"_s + info.captured(1) + u"\\s+0\\s+obj"_s).match(QString::fromLatin1(pdf));
+    if (!object.hasMatch())
+        return false;
+    const qsizetype end = pdf.indexOf("endobj", object.capturedEnd());
+    const qsizetype open = pdf.indexOf("<<", object.capturedEnd());
+    const qsizetype close = end < 0 ? -1 : pdf.lastIndexOf(">>", end);
+    if (open < 0 || close < open)
+        return false;
+    const QByteArray entries = pdf.mid(open + 2, close - open - 2);
+
+    QByteArray update = pdf.endsWith('\n') ? QByteArray() : QByteArray("\n");
+    const qint64 objectAt = pdf.size() + update.size();
+    update += infoNumber + " 0 obj\n<<" + entries + "/Author " + pdfTextString(author) + "\n>>\nendobj\n";
+    const qint64 xrefAt = pdf.size() + update.size();
+    update += "xref\n" + infoNumber + " 1\n" + QByteArray::number(objectAt).rightJustified(10, '0')
+              + " 00000 n \ntrailer\n<< /Size " + size.captured(1).toLatin1() + " /Root "
+              + root.captured(1).toLatin1() + " /Info " + infoNumber + " 0 R";
+    if (id.hasMatch())
+        update += ' ' + id.captured(0).toLatin1();
+    update += " /Prev " + prev.captured(1).toLatin1() + " >>\nstartxref\n" + QByteArray::number(xrefAt)
+              + "\n%%EOF\n";
+    return file.seek(pdf.size()) && file.write(update) == update.size();
+}
+
 } // namespace
 
 bool writeReportPdf(const ReportDocument &document, const QString &fileName)
@@ -258,7 +324,8 @@ bool writeReportPdf(const ReportDocument &document, const QString &fileName)
     writer.setTitle(document.title);
     writer.setCreator(u"TMR"_s);
     // Qt's PDF information has no author entry: the author goes into the
-    // document's XMP metadata (dc:creator).
+    // document's XMP metadata (dc:creator) and, once the file is written,
+    // into its document information.
     if (!document.author.isEmpty())
         writer.setDocumentXmpMetadata(xmpMetadata(document));
     writer.setPageLayout(QPageLayout(pageSizeOf(document.paper), orientationOf(document.orientation),
@@ -272,7 +339,11 @@ bool writeReportPdf(const ReportDocument &document, const QString &fileName)
             writer.newPage();
         paintReportPage(painter, document, p, writer.resolution(), writer.resolution());
     }
-    return painter.end() && QFileInfo::exists(fileName);
+    if (!painter.end() || !QFileInfo::exists(fileName))
+        return false;
+    if (!document.author.isEmpty())
+        appendPdfAuthor(fileName, document.author);
+    return true;
 }
 
 bool printReportDocument(const ReportDocument &document, QPrinter &printer)
