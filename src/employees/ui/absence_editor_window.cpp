@@ -445,10 +445,10 @@ AbsenceEditor::MonthRepost AbsenceMonthRepost(timerecords::HeldMessages &held)
 
 bool TPLACEF17::checkBeforeSave()
 {
-    const QString missing = m_rules->missingFields();
+    const QStringList missing = m_rules->missingFields();
     if (missing.isEmpty())
         return true;
-    return ask(u"Błędny "_s + missing + u"\r"_s + u"Czy zapisać przerwę ?"_s);
+    return ask(InvalidFieldsText(missing) + u"\r"_s + u"Czy zapisać przerwę ?"_s);
 }
 
 bool TPLACEF17::writeRecord()

@@ -31,6 +31,9 @@ PolishFormats polishTable()
     f.longMonthNames = {u"styczeń"_s, u"luty"_s, u"marzec"_s, u"kwiecień"_s,
                         u"maj"_s, u"czerwiec"_s, u"lipiec"_s, u"sierpień"_s,
                         u"wrzesień"_s, u"październik"_s, u"listopad"_s, u"grudzień"_s};
+    f.genitiveMonthNames = {u"stycznia"_s, u"lutego"_s, u"marca"_s, u"kwietnia"_s,
+                            u"maja"_s, u"czerwca"_s, u"lipca"_s, u"sierpnia"_s,
+                            u"września"_s, u"października"_s, u"listopada"_s, u"grudnia"_s};
     f.shortDayNames = {u"N"_s, u"Pn"_s, u"Wt"_s, u"Śr"_s, u"Cz"_s, u"Pt"_s, u"So"_s};
     f.longDayNames = {u"niedziela"_s, u"poniedziałek"_s, u"wtorek"_s, u"środa"_s,
                       u"czwartek"_s, u"piątek"_s, u"sobota"_s};
@@ -124,6 +127,24 @@ std::optional<QString> normaliseNumber(QStringView text)
     return out;
 }
 
+// Whether the pattern shows the day's number ("d" or "dd" outside quotes).
+bool showsDayNumber(const QString &pattern)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < pattern.size();) {
+        if (pattern[i] == u'\'') {
+            quoted = !quoted;
+            ++i;
+            continue;
+        }
+        const int n = pattern[i] == u'd' && !quoted ? runLength(pattern, i, 4) : 1;
+        if (pattern[i] == u'd' && !quoted && n <= 2)
+            return true;
+        i += n;
+    }
+    return false;
+}
+
 } // namespace
 
 void SetPolishFormats()
@@ -140,6 +161,7 @@ const PolishFormats &CurrentFormats()
 QString formatDateTime(const QString &pattern, const QDate &date, const QTime &time)
 {
     const PolishFormats &f = table();
+    const auto &monthNames = showsDayNumber(pattern) ? f.genitiveMonthNames : f.longMonthNames;
     QString out;
     for (qsizetype i = 0; i < pattern.size();) {
         const QChar c = pattern[i];
@@ -184,7 +206,7 @@ QString formatDateTime(const QString &pattern, const QDate &date, const QTime &t
                 out += n == 1 ? QString::number(date.month())
                      : n == 2 ? padded(date.month(), 2)
                      : n == 3 ? f.shortMonthNames[month]
-                              : f.longMonthNames[month];
+                              : monthNames[month];
             }
             break;
         case u'y':
