@@ -1,7 +1,7 @@
 #include "employees/employee_card.h"
 
 #include "db/query.h"
-#include "foundation/text/text_helpers.h"
+#include "foundation/text/field_messages.h"
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
 #include "foundation/data/data_module.h"

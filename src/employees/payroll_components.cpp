@@ -1,7 +1,7 @@
 #include "employees/payroll_components.h"
 
 #include "db/query.h"
-#include "foundation/text/text_helpers.h"
+#include "foundation/text/field_messages.h"
 
 using namespace Qt::StringLiterals;
 

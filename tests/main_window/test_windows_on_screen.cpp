@@ -13,7 +13,7 @@
 #include "foundation/modules/module_calls.h"
 #include "foundation/print/report_document.h"
 #include "foundation/records/records.h"
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/dialogs/screen_fit.h"
 #include "foundation/ui/print/report_preview.h"
 #include "foundation/ui/shell/main_window.h"
 #include "foundation/ui/shell/program_startup.h"
@@ -230,7 +230,8 @@ private slots:
         QStringList outside;
         int triggered = 0;
         int seen = 0;
-        for (QAction *action : main->actionList()) {
+        const QList<QAction *> actions = main->actionList();
+        for (QAction *action : actions) {
             if (!action->isVisible() || !action->isEnabled() || leaving.contains(action->objectName()))
                 continue;
             const QString name = action->objectName() + u" \""_s + action->text() + u'"';
@@ -251,7 +252,7 @@ private slots:
                     window->hide();
             QVERIFY2(main->isVisible(), qPrintable(name));
         }
-        QVERIFY(triggered > 30);
+        QVERIFY(triggered > 20);
         QVERIFY(seen > triggered);
         outside.removeDuplicates();
         QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u'\n')));

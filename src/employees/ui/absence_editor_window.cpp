@@ -8,6 +8,7 @@
 #include "foundation/modules/module_calls.h"
 #include "foundation/records/polish_formats.h"
 #include "foundation/records/records.h"
+#include "foundation/text/field_messages.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/attachments/attachment_openers.h"
 #include "foundation/ui/dialogs/date_picker.h"

@@ -31,14 +31,21 @@ PolishFormats polishTable()
     f.longMonthNames = {u"styczeń"_s, u"luty"_s, u"marzec"_s, u"kwiecień"_s,
                         u"maj"_s, u"czerwiec"_s, u"lipiec"_s, u"sierpień"_s,
                         u"wrzesień"_s, u"październik"_s, u"listopad"_s, u"grudzień"_s};
-    f.genitiveMonthNames = {u"stycznia"_s, u"lutego"_s, u"marca"_s, u"kwietnia"_s,
-                            u"maja"_s, u"czerwca"_s, u"lipca"_s, u"sierpnia"_s,
-                            u"września"_s, u"października"_s, u"listopada"_s, u"grudnia"_s};
     f.shortDayNames = {u"N"_s, u"Pn"_s, u"Wt"_s, u"Śr"_s, u"Cz"_s, u"Pt"_s, u"So"_s};
     f.longDayNames = {u"niedziela"_s, u"poniedziałek"_s, u"wtorek"_s, u"środa"_s,
                       u"czwartek"_s, u"piątek"_s, u"sobota"_s};
     f.twoDigitYearCenturyWindow = 47823;
     return f;
+}
+
+// "stycznia" to "grudnia": the long month name beside a day number
+// ("13 grudnia 2026").
+const std::array<QString, 12> &genitiveMonthNames()
+{
+    static const std::array<QString, 12> names = {
+        u"stycznia"_s, u"lutego"_s, u"marca"_s, u"kwietnia"_s, u"maja"_s, u"czerwca"_s,
+        u"lipca"_s, u"sierpnia"_s, u"września"_s, u"października"_s, u"listopada"_s, u"grudnia"_s};
+    return names;
 }
 
 PolishFormats &table()
@@ -161,7 +168,8 @@ const PolishFormats &CurrentFormats()
 QString formatDateTime(const QString &pattern, const QDate &date, const QTime &time)
 {
     const PolishFormats &f = table();
-    const auto &monthNames = showsDayNumber(pattern) ? f.genitiveMonthNames : f.longMonthNames;
+    // MMMM beside the day's number is the genitive name.
+    const auto &monthNames = showsDayNumber(pattern) ? genitiveMonthNames() : f.longMonthNames;
     QString out;
     for (qsizetype i = 0; i < pattern.size();) {
         const QChar c = pattern[i];

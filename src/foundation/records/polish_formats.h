@@ -37,8 +37,6 @@ struct PolishFormats
     QString longTimeFormat;
     std::array<QString, 12> shortMonthNames;
     std::array<QString, 12> longMonthNames;
-    // "stycznia" to "grudnia": the long name beside a day number.
-    std::array<QString, 12> genitiveMonthNames;
     std::array<QString, 7> shortDayNames;   // Sunday first
     std::array<QString, 7> longDayNames;    // Sunday first
     // Two-digit years do not convert: typed dates always carry four digits.
@@ -54,12 +52,11 @@ const PolishFormats &CurrentFormats();
 
 // Format patterns: d dd ddd dddd, M MM MMM MMMM, yy yyyy, h hh H HH, m mm,
 // s ss, z zzz; text in single quotes is copied; any other character stands
-// for itself. Names come from the table; MMMM in a pattern that also shows
-// the day's number (d or dd) is the genitive name ("13 grudnia 2026").
+// for itself. Names come from the table.
 QString formatDateTime(const QString &pattern, const QDate &date, const QTime &time = {});
 
 QString formatShortDate(const QDate &date);     // "2024-03-05"
-QString formatLongDate(const QDate &date);      // "5 marca 2024"
+QString formatLongDate(const QDate &date);      // "5 marzec 2024"
 QString formatShortTime(const QTime &time);     // "08:05"
 QString formatLongTime(const QTime &time);      // "08:05:09"
 

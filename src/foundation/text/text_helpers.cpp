@@ -38,16 +38,6 @@ QString KeepDigits(const QString &text)
     return result;
 }
 
-QString InvalidFieldsText(const QStringList &fields)
-{
-    if (fields.isEmpty())
-        return {};
-    QStringList quoted;
-    for (const QString &field : fields)
-        quoted.append(u"\u201E"_s + field + u"\u201D"_s);
-    return (fields.size() == 1 ? u"Błędne pole "_s : u"Błędne pola "_s) + quoted.join(u", "_s);
-}
-
 QString RomanMonth(int month)
 {
     static const std::array<QString, 12> numerals = {

@@ -5,7 +5,6 @@
 
 #include <QSize>
 #include <QString>
-#include <QStringList>
 #include <QStringView>
 #include <optional>
 
@@ -23,11 +22,6 @@ QString PadRight(const QString &text, int width);
 
 // Only the characters "0" to "9" of the text, in their order.
 QString KeepDigits(const QString &text);
-
-// The start of a message about fields left empty or wrong:
-// "Błędne pole „Nazwisko”" for one field, "Błędne pola „Nazwisko”, „Imię”"
-// for several; empty for none.
-QString InvalidFieldsText(const QStringList &fields);
 
 // "I" to "XII" for months 1 to 12; empty text for any other number.
 QString RomanMonth(int month);

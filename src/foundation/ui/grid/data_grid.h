@@ -314,7 +314,7 @@ private:
     bool m_failureShown = false;         // a read error of this open was shown
     bool m_emptyRow = false;             // an empty row after the data
     bool m_rowInsertDelete = false;      // Insert and Ctrl+Delete take and drop rows
-    QString m_deleteQuestion = QStringLiteral("Usunąć rekord?");
+    QString m_deleteQuestion = QStringLiteral("Delete record?");
     QHash<QString, int> m_columnTags;    // field -> rights class
     QVariant m_newKey;                   // the row Insert added, until it is left
     QVariantList m_newValues;            // its values as inserted

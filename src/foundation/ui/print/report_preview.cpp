@@ -3,7 +3,7 @@
 #include "foundation/print/line_printer.h"
 #include "foundation/data/registry_settings.h"
 #include "foundation/ui/dialogs/file_dialogs.h"
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/dialogs/screen_fit.h"
 #include "foundation/ui/print/report_renderer.h"
 #include "platform/messages.h"
 #include "platform/private_files.h"

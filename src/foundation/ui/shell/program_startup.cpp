@@ -15,7 +15,7 @@
 #include "foundation/ui/shell/main_window.h"
 #include "foundation/ui/shell/qt_translations.h"
 #include "foundation/ui/dialogs/number_dialog.h"
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/dialogs/screen_fit.h"
 #include "foundation/ui/dialogs/progress_window.h"
 #include "foundation/ui/print/report_mailer.h"
 #include "platform/clock.h"
