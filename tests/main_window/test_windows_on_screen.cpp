@@ -177,8 +177,8 @@ private slots:
         QTRY_VERIFY2(laptopScreen.contains(growing.frameGeometry()), qPrintable(describe(&growing)));
     }
 
-    // A preview opens within the screen with the page as wide as the view:
-    // A4 portrait at full size, A4 landscape zoomed out to the screen.
+    // A preview opens within the screen with the page as wide as the view,
+    // portrait and landscape.
     void previewFitsThePageWidth_data()
     {
         QTest::addColumn<bool>("landscape");
@@ -204,7 +204,8 @@ private slots:
         QVERIFY2(page->width() <= scroll->viewport()->width(),
                  qPrintable(QString::number(page->width()) + u" > "_s + QString::number(scroll->viewport()->width())));
         QVERIFY(page->width() >= scroll->viewport()->width() - 20);
-        QCOMPARE(preview.zoom() < 1.0, landscape);
+        // Both A4 pages fit a 1366 px screen at full size.
+        QCOMPARE(preview.zoom(), 1.0);
     }
 
     // Every action of the main window, on an empty database: each window,
