@@ -33,7 +33,7 @@ LoadingReminder ParseLoadingReminder(const QString &stored);
 QString LoadingReminderText(const LoadingReminder &reminder);
 
 // ---- setting 10, the way printouts are mailed
-// The item of " Sposob wysyłki e-mail z wydruku : ": 0 "MAPI", 1 "Outlook",
+// The item of " Sposób wysyłki e-mail z wydruku : ": 0 "MAPI", 1 "Outlook",
 // 2 "Wewnętrzny", 3 "Thunderbird"; anything unknown is 0.
 int MailMethodItem(const QString &stored);
 // The stored word of an item ("MAPI" for any other).

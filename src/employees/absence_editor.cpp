@@ -480,15 +480,15 @@ QList<InsuranceCodeEntry> AbsenceEditor::insuranceCodes() const
 
 // ---------------------------------------------------------------- saving
 
-QString AbsenceEditor::missingFields() const
+QStringList AbsenceEditor::missingFields() const
 {
-    QString missing;
+    QStringList missing;
     if (QS->isNull(OD))
-        missing += u"data od, "_s;
+        missing.append(u"data od"_s);
     if (QS->isNull(DO))
-        missing += u"data do, "_s;
+        missing.append(u"data do"_s);
     if (QS->integer(KOD_D) == 0)
-        missing += u"rodzaj przerwy "_s;
+        missing.append(u"rodzaj przerwy"_s);
     return missing;
 }
 

@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -143,7 +144,7 @@ public:
 
     // The fields missing for a save, as the question lists them ("data od, ",
     // "data do, ", "rodzaj przerwy "); empty when none is.
-    QString missingFields() const;
+    QStringList missingFields() const;
     // What the save runs after writing the row, inside its transaction:
     // the re-posting of the employee's month (the working-time rules,
     // which the window brings).

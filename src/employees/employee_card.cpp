@@ -1,6 +1,7 @@
 #include "employees/employee_card.h"
 
 #include "db/query.h"
+#include "foundation/text/field_messages.h"
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
 #include "foundation/data/data_module.h"
@@ -93,14 +94,14 @@ std::array<std::optional<QString>, 6> PayCaptions(const QString &parameter245)
 
 QString MissingNameQuestion(const QString &surname, const QString &firstName)
 {
-    QString missing;
+    QStringList missing;
     if (isBlank(surname))
-        missing += u"Nazwisko, "_s;
+        missing.append(u"Nazwisko"_s);
     if (isBlank(firstName))
-        missing += u"Imię, "_s;
+        missing.append(u"Imię"_s);
     if (missing.isEmpty())
         return {};
-    return u"Błędny "_s + missing + u"\r"_s + u"Czy zapisać pracownika ?"_s;
+    return InvalidFieldsText(missing) + u"\r"_s + u"Czy zapisać pracownika ?"_s;
 }
 
 QString DuplicateEmployeeQuestion(const QSqlDatabase &db, const QString &nip, const QString &surname,

@@ -37,8 +37,9 @@ QDate BirthDateFromPesel(const QString &pesel);
 // six fields.
 std::array<std::optional<QString>, 6> PayCaptions(const QString &parameter245);
 
-// The question of the name check: "Błędny " + "Nazwisko, " / "Imię, " +
-// "\r" + "Czy zapisać pracownika ?"; empty when both names are given.
+// The question of the name check: "Błędne pole „Nazwisko”" (or the fields
+// "Nazwisko", "Imię" that are empty) + "\r" + "Czy zapisać pracownika ?";
+// empty when both names are given.
 QString MissingNameQuestion(const QString &surname, const QString &firstName);
 
 // The question a new employee asks when a party of any kind holds its NIP

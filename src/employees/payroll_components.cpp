@@ -1,27 +1,28 @@
 #include "employees/payroll_components.h"
 
 #include "db/query.h"
+#include "foundation/text/field_messages.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tmr::employees {
 
-QString MissingComponentFields(const QVariant &number, const QString &name)
+QStringList MissingComponentFields(const QVariant &number, const QString &name)
 {
-    QString missing;
+    QStringList missing;
     if (number.isNull() || number.toString().trimmed().isEmpty())
-        missing += u"Numer, "_s;
+        missing.append(u"Numer"_s);
     if (name.trimmed().isEmpty())
-        missing += u"Nazwa"_s;
+        missing.append(u"Nazwa"_s);
     return missing;
 }
 
 QString MissingComponentMessage(const QVariant &number, const QString &name)
 {
-    const QString missing = MissingComponentFields(number, name);
+    const QStringList missing = MissingComponentFields(number, name);
     if (missing.isEmpty())
         return {};
-    return u"Błędny "_s + missing + u"\r"_s + QString::fromUtf16(ComponentSaveRefusedText);
+    return InvalidFieldsText(missing) + u"\r"_s + QString::fromUtf16(ComponentSaveRefusedText);
 }
 
 QString ComponentExistsMessage()

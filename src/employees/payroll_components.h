@@ -7,20 +7,21 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace tmr::employees {
 
-inline constexpr char16_t ComponentSaveRefusedText[] = u"Bak możliwości zapisu.";
+inline constexpr char16_t ComponentSaveRefusedText[] = u"Brak możliwości zapisu.";
 inline constexpr char16_t ComponentExistsText[] = u"Składnik istnieje w bazie.";
 inline constexpr char16_t ComponentInPayrollText[] =
     u"Składnik występuje w liście płac. Brak możliwości kasowania.";
 inline constexpr char16_t ComponentInAbsencesText[] =
     u"Składnik występuje w przerwach. Brak możliwości kasowania.";
 
-// The missing fields as the save's message lists them: "Numer, " for an
+// The missing fields as the save's message names them: "Numer" for an
 // empty number, "Nazwa" for an empty name; empty when both are given.
-QString MissingComponentFields(const QVariant &number, const QString &name);
+QStringList MissingComponentFields(const QVariant &number, const QString &name);
 // The message of a save refused for missing fields (empty when none is).
 QString MissingComponentMessage(const QVariant &number, const QString &name);
 // The message of a kind and number that another component holds.

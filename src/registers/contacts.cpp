@@ -75,6 +75,11 @@ void StartContact(RecordBuffer &entry, const NewContact &values)
     entry.setValue(u"KOK_PRZEDSTAW"_s, values.nick);
 }
 
+bool IsEmptyContact(const RecordBuffer &entry)
+{
+    return entry.text(u"KOK_OPIS"_s).trimmed().isEmpty() && entry.text(u"KOK_SPRAWA"_s).trimmed().isEmpty();
+}
+
 bool SaveContact(RecordBuffer &entry, const QDateTime &stamp, const QString &nick)
 {
     if (!entry.isEditing())

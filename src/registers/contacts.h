@@ -43,6 +43,11 @@ struct NewContact
 // Fills the new row the buffer stands on (appended).
 void StartContact(RecordBuffer &entry, const NewContact &values);
 
+// An entry that says nothing: neither a description nor a matter. A new
+// one is not saved.
+bool IsEmptyContact(const RecordBuffer &entry);
+inline constexpr char16_t EmptyContactText[] = u"Proszę uzupełnić pole „Opis”.";
+
 // Saving: the change stamp, the defaults of the empty fields, then the post
 // in one transaction. Nothing happens when the entry is not being edited.
 // False when a before-post hook refused; a database error throws DbError

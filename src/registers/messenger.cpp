@@ -64,7 +64,7 @@ QList<GridColumnSpec> MessengerColumns(const QSqlDatabase &db)
         }
     }
 
-    GridColumnSpec key = column(u"KOM_ID"_s, {}, 40, true);
+    GridColumnSpec key = column(u"KOM_ID"_s, u"Nr"_s, 40, true);
     key.visible = false;
     GridColumnSpec author = column(u"KOM_NICK1"_s, u"Napisał"_s, 60, true);
     author.pickList = authors;

@@ -297,7 +297,7 @@ private slots:
         entry(83, u"01"_s, u"Jeden"_s);
         const int two = entry(83, u"02"_s, u"Dwa"_s, {{u"SLO_PAR3"_s, u"x"_s}});
         test::ScriptedMessages messages;
-        messages.expectAsk(u"Delete record?"_s, false).expectAsk(u"Delete record?"_s, true);
+        messages.expectAsk(u"Usunąć rekord?"_s, false).expectAsk(u"Usunąć rekord?"_s, true);
         TSLOWNIKF w;
         w.SLOWNIK = 83;
         w.show();

@@ -216,7 +216,7 @@ private slots:
         w.rules()->QS->setValue(u"UPR_OD"_s, at(2024, 5, 6));
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Błędny data do, rodzaj przerwy \rCzy zapisać przerwę ?"_s, false);
+            messages.expectAsk(u"Błędne pola „data do”, „rodzaj przerwy”\rCzy zapisać przerwę ?"_s, false);
             QVERIFY(!w.ZAPISZ(false));
         }
         QCOMPARE(count(u"SELECT COUNT(*) FROM zprze"_s), 0);

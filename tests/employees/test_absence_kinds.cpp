@@ -145,7 +145,7 @@ private slots:
     {
         TPLACEF10 list;
         list.show();
-        const QString refused = u"\rBak możliwości zapisu."_s;
+        const QString refused = u"\rBrak możliwości zapisu."_s;
         whileOpen(list, list.ANowa, [&](TPLACEF11 &w) {
             RecordBuffer &qs = *w.QS;
             const auto refusedWith = [&](const QString &text) {
@@ -154,12 +154,12 @@ private slots:
                 QVERIFY(!w.ZAPISZ(false));
                 QVERIFY(qs.isEditing());
             };
-            refusedWith(u"Błędny Numer, Nazwa"_s + refused);
+            refusedWith(u"Błędne pola „Numer”, „Nazwa”"_s + refused);
             qs.setValue(u"ULW_NAZWA"_s, u"Opieka"_s);
-            refusedWith(u"Błędny Numer, "_s + refused);
+            refusedWith(u"Błędne pole „Numer”"_s + refused);
             qs.setValue(u"ULW_NAZWA"_s, QString());
             qs.setValue(u"ULW_KOD"_s, 12);
-            refusedWith(u"Błędny Nazwa"_s + refused);
+            refusedWith(u"Błędne pole „Nazwa”"_s + refused);
             qs.setValue(u"ULW_NAZWA"_s, u"Opieka"_s);
             qs.setValue(u"ULW_KOD"_s, 5);
             refusedWith(u"Składnik istnieje w bazie."_s + refused);

@@ -158,10 +158,10 @@ private slots:
         QTest::addColumn<QString>("surname");
         QTest::addColumn<QString>("firstName");
         QTest::addColumn<QString>("question");
-        QTest::newRow("no first name") << u"Wrona"_s << QString() << u"Błędny Imię, \rCzy zapisać pracownika ?"_s;
-        QTest::newRow("no surname") << QString() << u"Ewa"_s << u"Błędny Nazwisko, \rCzy zapisać pracownika ?"_s;
+        QTest::newRow("no first name") << u"Wrona"_s << QString() << u"Błędne pole „Imię”\rCzy zapisać pracownika ?"_s;
+        QTest::newRow("no surname") << QString() << u"Ewa"_s << u"Błędne pole „Nazwisko”\rCzy zapisać pracownika ?"_s;
         QTest::newRow("neither")
-            << QString() << u"  "_s << u"Błędny Nazwisko, Imię, \rCzy zapisać pracownika ?"_s;
+            << QString() << u"  "_s << u"Błędne pola „Nazwisko”, „Imię”\rCzy zapisać pracownika ?"_s;
     }
 
     // A missing name asks; No refuses the save and posts nothing, Yes goes on.

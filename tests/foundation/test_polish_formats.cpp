@@ -36,13 +36,18 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QDate march5(2024, 3, 5);   // a Tuesday
         QTest::newRow("short date") << u"short"_s << march5 << QTime() << u"2024-03-05"_s;
-        QTest::newRow("long date") << u"long"_s << march5 << QTime() << u"5 marzec 2024"_s;
-        QTest::newRow("long date, October") << u"long"_s << QDate(2021, 10, 31) << QTime() << u"31 październik 2021"_s;
+        QTest::newRow("long date") << u"long"_s << march5 << QTime() << u"5 marca 2024"_s;
+        QTest::newRow("long date, October") << u"long"_s << QDate(2021, 10, 31) << QTime() << u"31 października 2021"_s;
         QTest::newRow("short time") << u"shorttime"_s << QDate() << QTime(8, 5, 9) << u"08:05"_s;
         QTest::newRow("long time") << u"longtime"_s << QDate() << QTime(8, 5, 9) << u"08:05:09"_s;
         QTest::newRow("day names, Sunday") << u"ddd dddd"_s << QDate(2024, 3, 10) << QTime() << u"N niedziela"_s;
         QTest::newRow("day names, Wednesday") << u"ddd dddd"_s << QDate(2024, 3, 6) << QTime() << u"Śr środa"_s;
         QTest::newRow("month names") << u"MMM MMMM M"_s << QDate(2024, 9, 1) << QTime() << u"wrz wrzesień 9"_s;
+        QTest::newRow("month beside a day name only") << u"dddd MMMM"_s << QDate(2024, 9, 1) << QTime()
+                                                      << u"niedziela wrzesień"_s;
+        QTest::newRow("month with the day number") << u"dddd dd MMMM yyyy"_s << QDate(2026, 12, 13) << QTime()
+                                                   << u"niedziela 13 grudnia 2026"_s;
+        QTest::newRow("quoted d is no day") << u"'d' MMMM"_s << QDate(2024, 5, 1) << QTime() << u"d maj"_s;
         QTest::newRow("two-digit year, quoted text") << u"dd.MM.yy 'r. o' H:mm"_s << march5 << QTime(7, 3)
                                                     << u"05.03.24 r. o 7:03"_s;
         QTest::newRow("quote") << u"hh'' mm"_s << QDate() << QTime(14, 30) << u"14' 30"_s;

@@ -581,7 +581,7 @@ private slots:
         grid->model()->setKeyMarked(2, true);
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Delete record?"_s, false);
+            messages.expectAsk(u"Usunąć rekord?"_s, false);
             QTest::keyClick(grid->view(), Qt::Key_Delete, Qt::ControlModifier);
         }
         QCOMPARE(count(), 58);

@@ -532,7 +532,7 @@ private slots:
                  u"B"_s);
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Delete record?"_s, true);
+            messages.expectAsk(u"Usunąć rekord?"_s, true);
             QTest::keyClick(view, Qt::Key_Delete, Qt::ControlModifier);
         }
         QCOMPARE(count(), 10);

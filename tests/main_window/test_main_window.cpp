@@ -251,7 +251,7 @@ private slots:
         window.show();
 
         QCOMPARE(window.windowTitle(), u"ORB OBLIVA TMR 2020.11.1 [FIRMA]"_s);
-        QCOMPARE(window.StatusBar1->panelText(PanelHelp), u"HELP"_s);
+        QCOMPARE(window.StatusBar1->panelText(PanelHelp), u"Pomoc"_s);
         QCOMPARE(window.StatusBar1->panelText(PanelServerDatabase), u"(local)\\KO / FIRMA"_s);
         QCOMPARE(window.StatusBar1->panelText(PanelUser), u"DEMO - Użytkownik Demonstracyjny"_s);
         QCOMPARE(window.StatusBar1->panelText(PanelCompany), u"Wersja Demonstracyjna"_s);

@@ -176,6 +176,11 @@ private slots:
         QCOMPARE(error->button(QMessageBox::Ok)->text(), u"OK"_s);
         QVERIFY(error->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(error->textFormat(), Qt::PlainText);
+        // A short text: the box is still wide enough for its whole title
+        // beside the title bar's buttons.
+        error->show();
+        QVERIFY(error->width() >= error->fontMetrics().horizontalAdvance(error->windowTitle()) + 100);
+        error->hide();
     }
 };
 

@@ -151,6 +151,15 @@ private slots:
         QVERIFY(w.BOpisKontrahenta->isHidden());
         QVERIFY(w.BDokumenty->isHidden());
         QVERIFY(w.ESkrot->text().isEmpty());
+        {
+            // A new entry without a description or a matter is not saved.
+            test::ScriptedMessages messages;
+            messages.expectWarning(u"Proszę uzupełnić pole „Opis”."_s);
+            w.actionZapisz()->trigger();
+        }
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.ID, 0);
+        w.QS->setValue(u"KOK_OPIS"_s, u"Rozmowa"_s);
         w.actionZapisz()->trigger();
         QVERIFY(!w.isVisible());
         const int id = w.ID;
@@ -163,6 +172,7 @@ private slots:
         QCOMPARE(contactValue(id, u"KOK_PLAN"_s).toInt(), 0);
 
         open(0, 2, 0, QDateTime());
+        w.QS->setValue(u"KOK_SPRAWA"_s, u"Telefon"_s);
         w.actionZapisz()->trigger();
         QCOMPARE(db::toDateTime(contactValue(w.ID, u"KOK_DATA"_s)), m_serverNow);
     }

@@ -864,8 +864,9 @@ private slots:
         QCOMPARE(tmr::ColumnTotal(u"X"_s, columns), 0.0);
     }
 
-    // The window: "DRUKUJ" prints the selected lines only, with the
-    // density the previous printing left, and clears the selection.
+    // The window shows the lines without their density codes; "DRUKUJ"
+    // prints the whole report with them, or the selected lines only, with
+    // the density the previous printing left, and clears the selection.
     void windowPrintsTheSelection()
     {
         tmr::setPrinterCheck([] { return true; });
@@ -878,14 +879,14 @@ private slots:
 
         tmr::LinePrintWindow window(druk);
         window.showReport();
-        QCOMPARE(window.EDRUK->toPlainText(), u"&Ralfa\nbeta\n&Ngamma\ndelta"_s);
+        QCOMPARE(window.EDRUK->toPlainText(), u"alfa\nbeta\ngamma\ndelta"_s);
         window.EDOS->click();
         QCOMPARE(druk.TypWydruku, tmr::drDOS);
 
         window.KDRUK->click();
         QCOMPARE(readAll(m_services.portPath).count('\n'), 4);
 
-        // Select "beta" and "&Ngamma" only.
+        // Select "beta" and "gamma" only.
         QTextCursor cursor(window.EDRUK->document()->findBlockByNumber(1));
         cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
         cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);

@@ -143,7 +143,8 @@ private slots:
         QCOMPARE(dialogs.requests.first().title, u"Zapis raportu do pdf"_s);
         QCOMPARE(dialogs.requests.first().filter, u"pdf (*.pdf)"_s);
         QCOMPARE(dialogs.requests.first().defaultSuffix, u"pdf"_s);
-        QCOMPARE(dialogs.requests.first().proposedName, QString());
+        // The first save proposes the title in the screen folder.
+        QCOMPARE(dialogs.requests.first().proposedName, path(u"Raport testowy.pdf"_s));
         QCOMPARE(tmr::reportMailValues().lastPdfFileName, file);
 
         const PdfInfo info = pdfInfo(file);

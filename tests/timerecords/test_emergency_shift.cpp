@@ -322,7 +322,7 @@ private slots:
 
         use = [&](TTMRF16 &w) {
             QCOMPARE(&w, created);
-            QCOMPARE(w.windowTitle(), u"Awaryjne otwarcie / zamknięcie zminy pracownika"_s);
+            QCOMPARE(w.windowTitle(), u"Awaryjne otwarcie / zamknięcie zmiany pracownika"_s);
             QCOMPARE(w.EPRAC->text(), QString());
             QCOMPARE(w.EWEJ->text(), u"2025-06-10 07:00"_s);
             QCOMPARE(w.EWYJ->text(), u"2025-06-10 15:00"_s);

@@ -11,7 +11,7 @@ namespace tmr::admin {
 // main window's FollowUserParameters), the image window TGrafikaF1 for
 // the user card's "Grafika z podpisem", the backup window TSYSF19 for
 // "Archiwizowanie" (ActZad1), its data reset for "Kasowanie danych
-// demonstarcyjnych" (Action14), the backup reminder at close and the saved
+// demonstracyjnych" (Action14), the backup reminder at close and the saved
 // queries window TSYSF14 for "Zapytania SQL" (ActZad3), the active sessions
 // TSYSF9 for "Aktywne sesje" (Action12) and the about window TPROGF for
 // "Informacje o Programie" (Action3). Called once at start; calling it

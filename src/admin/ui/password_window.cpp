@@ -63,7 +63,7 @@ TSYSF8::TSYSF8(QWidget *parent)
     form->addRow(u"Nowe hasło :"_s, EHaslo1);
     form->addRow(u"Powtórz hasło :"_s, EHaslo2);
 
-    BAbort = new QPushButton(u"Abort"_s, this);
+    BAbort = new QPushButton(u"Przerwij"_s, this);
     BAbort->setObjectName(u"BAbort"_s);
     BAbort->setAutoDefault(false);
     BZmien = new QPushButton(u"Zmień"_s, this);

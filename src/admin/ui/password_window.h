@@ -15,7 +15,7 @@ namespace tmr {
 
 // TSYSF8: changes the password of the user of wSYSTEM slot 2. Created once
 // and kept; each showing starts with empty fields. Modal result 6 after a
-// change, 3 for "Abort".
+// change, 3 for "Przerwij".
 class TSYSF8 : public QDialog
 {
     Q_OBJECT
@@ -36,7 +36,7 @@ public:
     QLineEdit *EHaslo1;     // "Nowe hasło :"
     QLineEdit *EHaslo2;     // "Powtórz hasło :"
     QPushButton *BZmien;    // "Zmień", the default button
-    QPushButton *BAbort;    // "Abort"
+    QPushButton *BAbort;    // "Przerwij"
 
     // FormShow, then the modal loop (or the installed hook); the modal result.
     int ShowModal();

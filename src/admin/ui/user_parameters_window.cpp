@@ -142,7 +142,7 @@ TSYSF35::TSYSF35(QWidget *parent)
     CBZdalny = checkBox(u"CBZdalny"_s, u"Zdalny dostęp :"_s, TabParametry);
     CBZdalny->setVisible(false);
     CBKontrola = checkBox(u"CBKontrola"_s, u"Kontrola otwartego programu przy uruchomieniu :"_s, TabParametry);
-    RGMail = new QGroupBox(u" Sposob wysyłki e-mail z wydruku : "_s, TabParametry);
+    RGMail = new QGroupBox(u" Sposób wysyłki e-mail z wydruku : "_s, TabParametry);
     RGMail->setObjectName(u"RGMail"_s);
     auto *mailLayout = new QVBoxLayout(RGMail);
     for (const QString &item : {u"MAPI"_s, u"Outlook"_s, u"Wewnętrzny"_s, u"Thunderbird"_s}) {

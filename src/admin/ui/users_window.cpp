@@ -133,7 +133,7 @@ TSYSF7::TSYSF7(QWidget *parent)
     Action1 = action(u"Action1"_s, u"Nowy użytkownik"_s, &TSYSF7::Action1Execute);
     Action5 = action(u"Action5"_s, u"Edytuj użytkownika"_s, &TSYSF7::Action5Execute);
     Action2 = action(u"Action2"_s, u"Kasuj użytkownika"_s, &TSYSF7::Action2Execute);
-    Action3 = action(u"Action3"_s, u"Zmiania hasła"_s, &TSYSF7::Action3Execute);
+    Action3 = action(u"Action3"_s, u"Zmiana hasła"_s, &TSYSF7::Action3Execute);
     Action6 = action(u"Action6"_s, u"Rejestry i Katalogi"_s, &TSYSF7::Action6Execute);
     Action7 = action(u"Action7"_s, u"Formularze"_s, &TSYSF7::Action7Execute);
 

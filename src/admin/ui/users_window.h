@@ -47,7 +47,7 @@ public:
     QAction *Action1;        // "Nowy użytkownik"
     QAction *Action5;        // "Edytuj użytkownika"
     QAction *Action2;        // "Kasuj użytkownika"
-    QAction *Action3;        // "Zmiania hasła"
+    QAction *Action3;        // "Zmiana hasła"
     QAction *Action6;        // "Rejestry i Katalogi"
     QAction *Action7;        // "Formularze" (its button is never shown)
 

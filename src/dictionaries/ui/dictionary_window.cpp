@@ -481,7 +481,7 @@ void TSLOWNIKF::Wstaw()
 void TSLOWNIKF::Skasuj()
 {
     const int id = currentId();
-    if (m_viewOnly || id <= 0 || !ask(u"Delete record?"_s, {}, MessageIcon::Question))
+    if (m_viewOnly || id <= 0 || !ask(u"Usunąć rekord?"_s, {}, MessageIcon::Question))
         return;
     const int row = DS->currentRow();
     try {

@@ -127,7 +127,7 @@ public slots:
     void Pierwszy();
     void Ostatni();
     void Wstaw();
-    // Deletes the current row after "Delete record?".
+    // Deletes the current row after "Usunąć rekord?".
     void Skasuj();
     // "Kopiuj wiersz": a new row with every value of the current one.
     void KopiujWiersz();

@@ -8,6 +8,7 @@
 #include "foundation/modules/module_calls.h"
 #include "foundation/records/polish_formats.h"
 #include "foundation/records/records.h"
+#include "foundation/text/field_messages.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/attachments/attachment_openers.h"
 #include "foundation/ui/dialogs/date_picker.h"
@@ -445,10 +446,10 @@ AbsenceEditor::MonthRepost AbsenceMonthRepost(timerecords::HeldMessages &held)
 
 bool TPLACEF17::checkBeforeSave()
 {
-    const QString missing = m_rules->missingFields();
+    const QStringList missing = m_rules->missingFields();
     if (missing.isEmpty())
         return true;
-    return ask(u"Błędny "_s + missing + u"\r"_s + u"Czy zapisać przerwę ?"_s);
+    return ask(InvalidFieldsText(missing) + u"\r"_s + u"Czy zapisać przerwę ?"_s);
 }
 
 bool TPLACEF17::writeRecord()

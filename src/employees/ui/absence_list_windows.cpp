@@ -128,7 +128,7 @@ AbsenceListWindow::AbsenceListWindow(QWidget *parent)
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(false);
-    StatusBar1->addWidget(new QLabel(u"Help"_s, this), 1);
+    StatusBar1->addWidget(new QLabel(u"Pomoc"_s, this), 1);
     LIlosc = new QLabel(u"ilość rekordów"_s, this);
     LOznaczone = new QLabel(u"oznaczonych"_s, this);
     StatusBar1->addPermanentWidget(LIlosc);

@@ -33,6 +33,7 @@
 #include "platform/messages.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,6 +46,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -120,6 +122,17 @@ QString stamp(const RecordBuffer &buffer, const QString &dateField, const QStrin
 QString codeNameItem(const QString &code, const QString &name)
 {
     return PadRight(code.left(2), 2) + u' ' + name;
+}
+
+// The number box: read-only while the number is given automatically, and
+// then shown in the window's colour, so that it does not look as if it took
+// typing; a double click in a new card opens it for typing.
+void setNumberReadOnly(QLineEdit *edit, bool readOnly)
+{
+    edit->setReadOnly(readOnly);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, QApplication::palette(edit).color(readOnly ? QPalette::Window : QPalette::Base));
+    edit->setPalette(palette);
 }
 
 } // namespace
@@ -606,6 +619,8 @@ void TPRACOWF1::buildContractsTab()
     EUStan = line(qs1, u"EUStan"_s, u"UMO_STAN"_s);
     EUMiejsce = line(qs1, u"EUMiejsce"_s, u"UMO_NAZ6"_s);
     EUTyp = line(qs1, u"EUTyp"_s, u"UMO_NAZ8"_s);
+    // Wide enough for a whole contract number such as "UP/2/2015".
+    EUSymbol->setMinimumWidth(EUSymbol->fontMetrics().horizontalAdvance(u"UP/10/2015/A"_s) + 12);
     auto *number = new QHBoxLayout;
     number->addWidget(EUSymbol, 1);
     number->addWidget(new QLabel(u"z dnia "_s, this));
@@ -957,7 +972,7 @@ void TPRACOWF1::UstawKontrolki()
         TRYB = 1;
     CardWindow::UstawKontrolki();
 
-    EKonto->setReadOnly(TRYB != 2 || (m_card->numbering.automatic && !m_numberUnlocked));
+    setNumberReadOnly(EKonto, TRYB != 2 || (m_card->numbering.automatic && !m_numberUnlocked));
     if (access == u"111"_s) {
         // The unit and the acronym stay editable in view mode.
         qs.setAutoEdit(true);
@@ -1250,7 +1265,7 @@ bool TPRACOWF1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == EKonto && event->type() == QEvent::MouseButtonDblClick && TRYB == 2) {
         m_numberUnlocked = true;
-        EKonto->setReadOnly(false);
+        setNumberReadOnly(EKonto, false);
     }
     return CardWindow::eventFilter(watched, event);
 }

@@ -294,10 +294,10 @@ TPLACEF10::TPLACEF10(QWidget *parent)
     GridAppearance appearance = DS->appearance();
     appearance.color = moneyGreen;
     DS->setAppearance(appearance);
-    GridColumnSpec ozn = column(u"ULW_OZN"_s, u"Oznaczenie"_s, 25);
+    GridColumnSpec ozn = column(u"ULW_OZN"_s, u"Oznaczenie"_s, 65);
     QList<GridColumnSpec> specs{
         ozn,
-        column(u"ULW_KOD"_s, u"Pozycja"_s, 25),
+        column(u"ULW_KOD"_s, u"Pozycja"_s, 45),
         column(u"ULW_NAZWA"_s, u"Nazwa"_s, 150),
         column(u"ULW_FUNKCJA"_s, u"Funkcja"_s, 150),
         column(u"ULW_TYP"_s, u"Typ"_s, 25),

@@ -135,6 +135,15 @@ QStringList previewTextLines(const QString &text)
     return lines;
 }
 
+QString previewShownLine(const QString &line)
+{
+    QString shown = line;
+    while (shown.size() >= 2 && shown.at(0) == u'&'
+           && (shown.at(1) == u'G' || shown.at(1) == u'N' || shown.at(1) == u'R' || shown.at(1) == u'W'))
+        shown.remove(0, 2);
+    return shown;
+}
+
 QString noPrinterWarningText()
 {
     return u"Uwaga nie posiadasz zainstalowanej drukarki !!"_s;
@@ -264,7 +273,9 @@ bool TDRUK::saveSettings() const
 
 QString TDRUK::systemHeaderLine() const
 {
-    QString line = u"&G"_s + PadRight(wSYSTEM.get(5), 30) + u" Program : "_s + PadRight(wSYSTEM.get(23), 20)
+    QString line = u"&G"_s + PadRight(wSYSTEM.get(5), 30) + u" Program : "_s
+        // The program's title is padded to 20 characters, never cut.
+        + wSYSTEM.get(23).leftJustified(20)
         + u" Data : "_s + formatShortDate(workstationToday()) + u" Strona : "_s + QString::number(Strona);
     const QString user = wSYSTEM.get(6);
     if (!user.isEmpty())

@@ -87,6 +87,11 @@ public:
 // selection); the break ending the last line opens no further line.
 QStringList previewTextLines(const QString &text);
 
+// A report line as the preview shows it: without the density and page
+// prefixes ("&G", "&N", "&R", "&W") at its start, which are codes for the
+// output, not text.
+QString previewShownLine(const QString &line);
+
 // The warning of printing without an installed printer.
 QString noPrinterWarningText();
 

@@ -38,6 +38,16 @@ PolishFormats polishTable()
     return f;
 }
 
+// "stycznia" to "grudnia": the long month name beside a day number
+// ("13 grudnia 2026").
+const std::array<QString, 12> &genitiveMonthNames()
+{
+    static const std::array<QString, 12> names = {
+        u"stycznia"_s, u"lutego"_s, u"marca"_s, u"kwietnia"_s, u"maja"_s, u"czerwca"_s,
+        u"lipca"_s, u"sierpnia"_s, u"września"_s, u"października"_s, u"listopada"_s, u"grudnia"_s};
+    return names;
+}
+
 PolishFormats &table()
 {
     static PolishFormats formats = polishTable();
@@ -124,6 +134,24 @@ std::optional<QString> normaliseNumber(QStringView text)
     return out;
 }
 
+// Whether the pattern shows the day's number ("d" or "dd" outside quotes).
+bool showsDayNumber(const QString &pattern)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < pattern.size();) {
+        if (pattern[i] == u'\'') {
+            quoted = !quoted;
+            ++i;
+            continue;
+        }
+        const int n = pattern[i] == u'd' && !quoted ? runLength(pattern, i, 4) : 1;
+        if (pattern[i] == u'd' && !quoted && n <= 2)
+            return true;
+        i += n;
+    }
+    return false;
+}
+
 } // namespace
 
 void SetPolishFormats()
@@ -140,6 +168,8 @@ const PolishFormats &CurrentFormats()
 QString formatDateTime(const QString &pattern, const QDate &date, const QTime &time)
 {
     const PolishFormats &f = table();
+    // MMMM beside the day's number is the genitive name.
+    const auto &monthNames = showsDayNumber(pattern) ? genitiveMonthNames() : f.longMonthNames;
     QString out;
     for (qsizetype i = 0; i < pattern.size();) {
         const QChar c = pattern[i];
@@ -184,7 +214,7 @@ QString formatDateTime(const QString &pattern, const QDate &date, const QTime &t
                 out += n == 1 ? QString::number(date.month())
                      : n == 2 ? padded(date.month(), 2)
                      : n == 3 ? f.shortMonthNames[month]
-                              : f.longMonthNames[month];
+                              : monthNames[month];
             }
             break;
         case u'y':

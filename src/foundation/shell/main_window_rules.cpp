@@ -25,7 +25,7 @@ namespace tmr {
 namespace {
 
 constexpr StatusPanelDefinition panels[StatusPanelCount] = {
-    {u"HELP", 150},
+    {u"Pomoc", 150},
     {u"SERWER/BAZA", 150},
     {u"UŻYTKOWNIK", 150},
     {u"FIRMA", 100},

@@ -38,7 +38,7 @@ TTMRF4::TTMRF4(QWidget *parent) : QDialog(parent)
     BOK = new QPushButton(u"OK"_s, this);
     BOK->setObjectName(u"BOK"_s);
     BOK->setDefault(true);
-    BAbort = new QPushButton(u"Abort"_s, this);
+    BAbort = new QPushButton(u"Przerwij"_s, this);
     BAbort->setObjectName(u"BAbort"_s);
 
     auto *form = new QFormLayout;

@@ -2,9 +2,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -13,6 +17,11 @@ using namespace Qt::StringLiterals;
 namespace tmr {
 
 namespace {
+
+// Room for a title bar's icon and buttons beside the title, and the widest
+// a box is made for its title.
+constexpr int TitleBarButtonsWidth = 140;
+constexpr int MaxTitleWidth = 700;
 
 QMessageBox::Icon boxIcon(MessageIcon icon)
 {
@@ -51,6 +60,14 @@ QMessageBox *MessageBoxService::createBox(const Message &message, QWidget *paren
     }
     if (message.taskModal)
         box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    // A short text gives a narrow box whose title the title bar would cut:
+    // the box is made as wide as its title and the title bar's buttons.
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout())) {
+        const int titleWidth = QFontMetrics(QApplication::font()).horizontalAdvance(box->windowTitle())
+                             + TitleBarButtonsWidth;
+        grid->addItem(new QSpacerItem(std::min(titleWidth, MaxTitleWidth), 0, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     return box;
 }
 

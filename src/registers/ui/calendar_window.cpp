@@ -72,8 +72,8 @@ QList<GridColumnSpec> dayPlanColumns()
     QList<GridColumnSpec> specs{
         column(u"ID"_s, u"ID"_s, 30, false),
         column(u"KOK_ID"_s, u"KOK_ID"_s, 30, false),
-        column(u"NAZWA"_s, u"Godziny"_s, 45),
-        column(u"KOK_DATA"_s, u"Godzina"_s, 45),
+        column(u"NAZWA"_s, u"Godziny"_s, 55),
+        column(u"KOK_DATA"_s, u"Godzina"_s, 55),
         column(u"KOK_SPRAWA"_s, u"Opis"_s, 100),
         column(u"KON_NAZWA1"_s, u"Kontrahent"_s, 100),
         column(u"KON_ADRES"_s, u"Adres"_s, 60),
@@ -241,6 +241,9 @@ TTERMINARZF::TTERMINARZF(QWidget *parent)
     connect(DS->view(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { MenuDS->popup(DS->view()->viewport()->mapToGlobal(pos)); });
 
+    // Enter belongs to the day texts and the grid: no button is the default.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
     connect(BPoprzedni, &QPushButton::clicked, this, [this] { ZmienMies(-1); });
     connect(BNastepny, &QPushButton::clicked, this, [this] { ZmienMies(1); });
     connect(EUSERSList, &QComboBox::currentTextChanged, this, &TTERMINARZF::EUSERSChange);

@@ -494,6 +494,16 @@ bool TTERMINARZF1::ZAPISZ(bool ask)
     return CardWindow::ZAPISZ(ask);
 }
 
+bool TTERMINARZF1::checkBeforeSave()
+{
+    if (QS->state() != BufferState::Insert || !IsEmptyContact(*QS))
+        return true;
+    warning(QString::fromUtf16(EmptyContactText));
+    Zakladki->setCurrentWidget(TabOpis);
+    EOpis->setFocus();
+    return false;
+}
+
 bool TTERMINARZF1::writeRecord()
 {
     return SaveContact(*QS, ServerNow(), ownNick());

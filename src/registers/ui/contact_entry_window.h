@@ -130,6 +130,7 @@ public slots:
 protected:
     void FormShow() override;
     void newRecord() override;
+    bool checkBeforeSave() override;
     bool writeRecord() override;
     void afterSave() override;
 

@@ -51,9 +51,9 @@ QList<TKolumna> emailColumns()
     languages.PickList = EmailLanguages();
     return {column(u"ID"_s, u"ID"_s, 30, false, true),
             picked(u"EMA_OZN"_s, u"Typ dokumentu"_s, 80, EmailDocumentTypeChoices()),
-            column(u"EMA_REJESTR"_s, u"Rodzaj dokumentu"_s, 80),
+            column(u"EMA_REJESTR"_s, u"Rodzaj dokumentu"_s, 100),
             languages,
-            column(u"EMA_PROG"_s, u"Nazwa - wyświetlana"_s, 80),
+            column(u"EMA_PROG"_s, u"Nazwa - wyświetlana"_s, 115),
             picked(u"EMA_GDZIE"_s, u"Gdzie używany"_s, 100, EmailUseChoices()),
             column(u"EMA_TYTUL"_s, u"Tytuł"_s, 200),
             column(u"EMA_TRESC"_s, u"Treść"_s, 300, false, true),

@@ -26,7 +26,7 @@ namespace tmr::timerecords {
 
 namespace {
 
-const QString caption = u"Awaryjne otwarcie / zamknięcie zminy pracownika"_s;
+const QString caption = u"Awaryjne otwarcie / zamknięcie zmiany pracownika"_s;
 
 QLineEdit *dateTimeBox(QWidget *parent, const QString &name)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-// TTMRF16 "Awaryjne otwarcie / zamknięcie zminy pracownika": a supervisor
+// TTMRF16 "Awaryjne otwarcie / zamknięcie zmiany pracownika": a supervisor
 // opens or closes an employee's shift by hand when the card reader fails.
 // Created at start-up and kept for the run, so the chosen employee and
 // their open event survive between showings.

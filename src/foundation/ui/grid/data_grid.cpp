@@ -211,6 +211,8 @@ private:
 DataGrid::DataGrid(QWidget *parent)
     : QWidget(parent)
 {
+    // The navigator's delete question, in Polish.
+    m_deleteQuestion = u"Usunąć rekord?"_s;
     m_model = new GridQueryModel(this);
     m_delegate = new GridItemDelegate(this);
 

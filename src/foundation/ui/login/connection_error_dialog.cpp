@@ -35,7 +35,7 @@ TSYSF28::TSYSF28(QWidget *parent)
 
     auto *panel = new QWidget(this);
     panel->setObjectName(u"Panel1"_s);
-    XFBitBtn1 = new QPushButton(u"Abort"_s, panel);
+    XFBitBtn1 = new QPushButton(u"Przerwij"_s, panel);
     XFBitBtn1->setObjectName(u"XFBitBtn1"_s);
     XFBitBtn1->setDefault(true);
     connect(XFBitBtn1, &QPushButton::clicked, this, &QDialog::reject);

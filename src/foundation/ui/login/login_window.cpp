@@ -119,7 +119,7 @@ TSYSF1::TSYSF1(QWidget *parent)
     BitBtn2 = new QPushButton(u"Połącz"_s, this);
     BitBtn2->setObjectName(u"BitBtn2"_s);
     BitBtn2->setDefault(true);
-    BitBtn1 = new QPushButton(u"Abort"_s, this);
+    BitBtn1 = new QPushButton(u"Przerwij"_s, this);
     BitBtn1->setObjectName(u"BitBtn1"_s);
 
     auto *serverRow = new QHBoxLayout;

@@ -261,7 +261,11 @@ void LinePrintWindow::showEvent(QShowEvent *event)
 
 void LinePrintWindow::loadReport()
 {
-    EDRUK->setPlainText(m_printer.preview().join(u'\n'));
+    QStringList shown;
+    for (const QString &line : m_printer.preview())
+        shown.append(previewShownLine(line));
+    m_shownText = shown.join(u'\n');
+    EDRUK->setPlainText(m_shownText);
     ReportFont font;
     font.family = u"Courier New"_s;
     font.pointSize = 8;
@@ -283,7 +287,10 @@ void LinePrintWindow::KDRUKClick()
     QTextCursor cursor = EDRUK->textCursor();
     const QString text = cursor.hasSelection() ? cursor.selectedText() : EDRUK->toPlainText();
     // A printing that failed keeps the selection, for printing it again.
-    if (!m_printer.DrukujPodglad(previewTextLines(text)))
+    // The whole report as loaded keeps its codes; a selection or an edited
+    // text prints as it stands.
+    const bool whole = !cursor.hasSelection() && text == m_shownText;
+    if (!m_printer.DrukujPodglad(whole ? m_printer.preview() : previewTextLines(text)))
         return;
     cursor.clearSelection();
     EDRUK->setTextCursor(cursor);

@@ -22,7 +22,9 @@ namespace tmr {
 
 // TDRUK's window: the output and its settings, and the preview of the last
 // buffered report, which "DRUKUJ" sends to the chosen output (the selected
-// part only when the user selected some).
+// part only when the user selected some). The preview shows the lines
+// without their density codes; the whole report, unedited, is printed
+// with them.
 class LinePrintWindow : public QDialog
 {
     Q_OBJECT
@@ -77,6 +79,8 @@ private:
     TDRUK &m_printer;
     QButtonGroup *m_outputs = nullptr;
     bool m_loading = false;
+    // The preview's text as loaded, its lines shown without their codes.
+    QString m_shownText;
 };
 
 // The program's print window, bound to the given TDRUK (TDRUK::instance()

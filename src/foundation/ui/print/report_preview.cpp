@@ -3,6 +3,7 @@
 #include "foundation/print/line_printer.h"
 #include "foundation/data/registry_settings.h"
 #include "foundation/ui/dialogs/file_dialogs.h"
+#include "foundation/ui/dialogs/screen_fit.h"
 #include "foundation/ui/print/report_renderer.h"
 #include "platform/messages.h"
 #include "platform/private_files.h"
@@ -21,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +31,8 @@ namespace tmr {
 namespace {
 
 constexpr double kScreenDpi = 96.0;
+// Room beside the page in the preview's scroll area, each side.
+constexpr int kPageViewMargin = 4;
 
 ReportMailer &mailer()
 {
@@ -46,6 +50,18 @@ QToolButton *addButton(QToolBar *bar, const QString &name, const QIcon &icon, co
     button->setAutoRaise(true);
     bar->addWidget(button);
     return button;
+}
+
+// The first PDF name a preview proposes: the report's title as a file name
+// in the screen folder ("Raport.pdf" for a report without a title).
+QString titlePdfFileName(const QString &title)
+{
+    QString name;
+    for (const QChar c : title.simplified())
+        name += QStringView(u"/\\:*?\"<>|").contains(c) || c.unicode() < 32 ? u'_' : c;
+    if (name.isEmpty())
+        name = u"Raport"_s;
+    return pathInFolder(RegistrySetting(RegScreenDirectory), name + u".pdf"_s);
 }
 
 } // namespace
@@ -72,7 +88,6 @@ ReportPreview::ReportPreview(ReportDocument document, QWidget *parent)
     setObjectName(u"TQRStandardPreview"_s);
     setWindowTitle(m_document.title);
     setSizeGripEnabled(true);
-    resize(900, 1000);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -127,7 +142,26 @@ ReportPreview::ReportPreview(ReportDocument document, QWidget *parent)
     m_scroll->setWidget(m_pageView);
     layout->addWidget(m_scroll, 1);
 
+    fitToPageWidth();
     refresh();
+}
+
+void ReportPreview::fitToPageWidth()
+{
+    // The window takes the screen's height and the page's width at full
+    // size where the screen is wide enough; on a narrower screen the page
+    // is zoomed out to the width there is.
+    const QRect area = AvailableScreenArea(parentWidget() ? parentWidget()->window() : this);
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const int chrome = 2 * m_scroll->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this)
+                     + 2 * kPageViewMargin;
+    const double pageWidth = m_document.pageSize().width() / 25.4 * kScreenDpi;
+    const int width = area.isValid() ? std::min(area.width(), int(std::ceil(pageWidth)) + chrome)
+                                     : int(std::ceil(pageWidth)) + chrome;
+    const int height = area.isValid() ? area.height() - titleBar : 1000;
+    if (pageWidth > 0)
+        m_zoom = std::clamp((width - chrome) / pageWidth, 0.25, 1.0);
+    resize(width, std::max(height, 200));
 }
 
 void ReportPreview::refresh()
@@ -216,7 +250,9 @@ bool ReportPreview::ToolButton3Click()
     if (!values.saveOnClose || fileName.isEmpty()) {
         FileDialogRequest request;
         request.title = u"Zapis raportu do pdf"_s;
-        request.proposedName = values.proposedPdfName.isEmpty() ? fileName : values.proposedPdfName;
+        request.proposedName = !values.proposedPdfName.isEmpty() ? values.proposedPdfName
+                             : !fileName.isEmpty()              ? fileName
+                                                                : titlePdfFileName(m_document.title);
         request.filter = u"pdf (*.pdf)"_s;
         request.defaultSuffix = u"pdf"_s;
         const std::optional<QString> chosen = askSaveFileName(this, request);

@@ -88,6 +88,8 @@ protected:
 
 private:
     void refresh();
+    // Sizes the window within its screen and zooms the page to its width.
+    void fitToPageWidth();
 
     ReportDocument m_document;
     int m_page = 0;

@@ -49,7 +49,7 @@ constexpr SuiteAction suiteActions[] = {
     {u"Action10", u"Użytkownicy", u"Administrator"},
     {u"Action12", u"Aktywne sesje", u"Administrator"},
     {u"Action21", u"Dane o Firmie", u"Administrator"},
-    {u"Action14", u"Kasowanie danych demonstarcyjnych", u"Administrator"},
+    {u"Action14", u"Kasowanie danych demonstracyjnych", u"Administrator"},
     {u"Action16", u"Programu", u"Parametry"},
     {u"Action11", u"Użytkownika", u"Parametry"},
     {u"ActPar1", u"Słownik pól uniwersalnych", u"Parametry"},

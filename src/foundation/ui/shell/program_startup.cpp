@@ -15,6 +15,7 @@
 #include "foundation/ui/shell/main_window.h"
 #include "foundation/ui/shell/qt_translations.h"
 #include "foundation/ui/dialogs/number_dialog.h"
+#include "foundation/ui/dialogs/screen_fit.h"
 #include "foundation/ui/dialogs/progress_window.h"
 #include "foundation/ui/print/report_mailer.h"
 #include "platform/clock.h"
@@ -127,6 +128,7 @@ int RunProgram(int argc, char **argv)
     Application::setApplicationName(u"TMR"_s);
     Application::setApplicationDisplayName(wSYSTEM[23]);
     InstallQtTranslations();
+    KeepWindowsOnScreen();
 
     MessageBoxService boxes;
     const bool interactive = !nonInteractive();
