@@ -968,12 +968,25 @@ bool DataGrid::insertRow()
 {
     if (!m_rowInsertDelete || !m_model->isOpen() || !m_model->canInsertRows())
         return false;
-    const std::optional<int> row = m_model->insertNewRow();
-    updateTotals();
-    if (!row)
-        return false;
-    m_newKey = m_model->keyAt(*row);
-    m_newValues = rowValues(*row);
+    return showNewRow(m_newRowValues ? m_newRowValues() : QVariantMap());
+}
+
+bool DataGrid::showNewRow(const QVariantMap &values)
+{
+    std::optional<int> row;
+    if (m_model->keepsNewRowPending()) {
+        // Kept in the list until it has its values: nothing is written now.
+        row = m_model->showNewRow(values);
+        if (!row)
+            return false;
+    } else {
+        row = m_model->insertNewRow();
+        updateTotals();
+        if (!row)
+            return false;
+        m_newKey = m_model->keyAt(*row);
+        m_newValues = rowValues(*row);
+    }
     setCurrentRow(*row);
     for (const QString &field : fieldsInDisplayOrder(true)) {
         const QModelIndex index = m_model->index(*row, columnOf(field));
