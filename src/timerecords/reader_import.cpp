@@ -176,8 +176,9 @@ QString UnreadableReaderEventText(const ReaderEvent &event)
         + u"): "_s + invalidDateText(event.unreadableValue);
 }
 
-bool ImportReaderEvents(const QSqlDatabase &db, const QDate &from, const QDate &to)
+bool ImportReaderEvents(const QSqlDatabase &db, const QDate &from, const QDate &to, BatchSummary *summary)
 {
+    BatchSummary counted;
     if (from.year() != to.year() || from.month() != to.month()) {
         warning(QString::fromUtf16(ImportOneMonthText));
         return false;
@@ -218,10 +219,13 @@ bool ImportReaderEvents(const QSqlDatabase &db, const QDate &from, const QDate &
                 // closed: the event is left as stored and reported.
                 if (!event.isReadable()) {
                     messages.add(MessageKind::Warning, UnreadableReaderEventText(event));
+                    ++counted.skippedEvents;
                     continue;
                 }
-                if (event.isOpen() && !CloseStalePresenceEvent(db, event, now))
+                if (event.isOpen() && !CloseStalePresenceEvent(db, event, now)) {
+                    ++counted.skippedEvents;
                     continue;
+                }
                 if (!row) {
                     row = repository.find(employee, year, month);
                     if (!row)
@@ -233,16 +237,21 @@ bool ImportReaderEvents(const QSqlDatabase &db, const QDate &from, const QDate &
                     import.emplace(*row, settings, window, monthEnd);
                 }
                 import->add(event);
+                ++counted.events;
             }
             if (row) {
                 RecalcMonthTotals(db, *row);
                 repository.save(*row);
             }
             transaction.commit();
+            if (row)
+                ++counted.employees;
         }
         messages.show();
     }
     batch.finish();
+    if (summary)
+        *summary = counted;
     return true;
 }
 
