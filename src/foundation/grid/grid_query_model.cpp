@@ -876,6 +876,8 @@ bool GridQueryModel::openWith(const QueryColumns &columns, bool verify)
     }
     const int exposed = qMin(total, qMax(ExposeStep, m_pageSize));
     const bool sameColumns = m_open && structure.fields == m_fields;
+    // A pending new row does not outlive the rows it was shown after.
+    dropNewRow();
     m_replacing = true;
     if (sameColumns && m_exposed > 0) {
         // The columns stay: views keep their column layout.
@@ -1398,7 +1400,7 @@ int GridQueryModel::columnCount(const QModelIndex &parent) const
 
 QVariant GridQueryModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_exposed || index.column() >= m_fields.size())
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= m_fields.size())
         return {};
     const int row = index.row();
     const int c = index.column();
@@ -1442,11 +1444,11 @@ QVariant GridQueryModel::data(const QModelIndex &index, int role) const
 
 bool GridQueryModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || index.row() >= m_exposed || index.column() >= m_fields.size())
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= m_fields.size())
         return false;
     const int c = index.column();
     if (m_fields.at(c) == QString::fromUtf16(MarkField)) {
-        if (role != Qt::CheckStateRole)
+        if (role != Qt::CheckStateRole || isNewRow(index.row()))
             return false;
         setMarked(index.row(), value.toInt() == Qt::Checked);
         return true;
@@ -1545,7 +1547,7 @@ bool GridQueryModel::writeNewRowCell(int column, const QVariant &value)
 QVariant GridQueryModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Vertical) {
-        if (role == Qt::DisplayRole && section >= 0 && section < m_exposed)
+        if (role == Qt::DisplayRole && section >= 0 && section < rowCount())
             return section + 1;
         return {};
     }

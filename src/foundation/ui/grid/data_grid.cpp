@@ -574,7 +574,7 @@ int DataGrid::firstVisibleColumn() const
 
 void DataGrid::setCurrentRow(int row)
 {
-    if (row < 0 || row >= m_model->totalRowCount())
+    if (row < 0 || (row >= m_model->totalRowCount() && !m_model->isNewRow(row)))
         return;
     m_model->exposeRow(row);
     const QModelIndex current = m_view->currentIndex();
@@ -1004,6 +1004,13 @@ bool DataGrid::deleteCurrentRow()
     const int row = currentRow();
     if (!m_rowInsertDelete || row < 0 || !m_model->canRemoveRows())
         return false;
+    // A new row not yet written is only dropped.
+    if (m_model->isNewRow(row)) {
+        m_model->dropNewRow();
+        if (m_model->totalRowCount() > 0)
+            setCurrentRow(m_model->totalRowCount() - 1);
+        return true;
+    }
     if (!ask(m_deleteQuestion, {}, MessageIcon::Question))
         return false;
     if (!m_model->deleteRow(row))
