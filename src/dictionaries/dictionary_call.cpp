@@ -1,6 +1,7 @@
 #include "dictionaries/dictionary_call.h"
 
 #include "db/db_error.h"
+#include "platform/error.h"
 #include "db/schema_catalogue.h"
 #include "db/sql_dialect.h"
 #include "db/transaction.h"

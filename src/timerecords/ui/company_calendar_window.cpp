@@ -386,9 +386,9 @@ std::optional<QVariant> TTMRF2::pendingValue(const QVariant &key, const QString 
     const auto it = m_pending.constFind(key.toLongLong());
     if (it == m_pending.cend())
         return std::nullopt;
-    if (field == u"TMR_C1")
+    if (field == u"TMR_C1"_s)
         return QVariant(double(it->workingDays));
-    if (field == u"TMR_H")
+    if (field == u"TMR_H"_s)
         return QVariant(CalendarDayHours * it->workingDays);
     const auto type = it->dayTypes.constFind(field);
     if (type == it->dayTypes.cend())

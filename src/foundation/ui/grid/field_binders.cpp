@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTextEdit>
 
 #include <cmath>
@@ -171,8 +172,12 @@ namespace {
 void revealAndFocus(QWidget *control)
 {
     for (QWidget *child = control; child && !child->isWindow(); child = child->parentWidget()) {
-        QWidget *parent = child->parentWidget();
-        if (auto *stack = qobject_cast<QStackedWidget *>(parent))
+        auto *stack = qobject_cast<QStackedWidget *>(child->parentWidget());
+        if (!stack)
+            continue;
+        if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
+            tabs->setCurrentWidget(child);
+        else
             stack->setCurrentWidget(child);
     }
     control->setFocus();
