@@ -361,7 +361,7 @@ void TSLOWNIKF::FormShow()
     });
     DS->model()->setRowDeleter([this](const QVariant &key) { m_call.removeRow(key.toInt()); });
     DS->setRowInsertDelete(!m_viewOnly);
-    DS->setNewRowValues([this] { return m_call.newRowValues(); });
+    DS->setNewRowValues([this] { return proposedRow(); });
     try {
         DS->open(DictionaryCall::defaultOrder());
     } catch (...) {
@@ -460,11 +460,22 @@ void TSLOWNIKF::Ostatni()
         DS->setCurrentRow(DS->model()->totalRowCount() - 1);
 }
 
+QVariantMap TSLOWNIKF::proposedRow() const
+{
+    try {
+        return m_call.newRowValues();
+    } catch (...) {
+        // Without a proposed code the row starts empty.
+        reportCurrentException();
+        return {};
+    }
+}
+
 void TSLOWNIKF::Wstaw()
 {
     if (m_viewOnly || !DS->model()->isOpen())
         return;
-    DS->showNewRow(m_call.newRowValues());
+    DS->showNewRow(proposedRow());
 }
 
 void TSLOWNIKF::Skasuj()

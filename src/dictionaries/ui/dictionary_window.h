@@ -176,6 +176,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The values a new row starts with (the proposed code); a proposal that
+    // cannot be read is shown and leaves the row empty.
+    QVariantMap proposedRow() const;
     // The pending new row was left: it is written as it stands.
     void newRowLeft();
     void FormClose();

@@ -445,13 +445,18 @@ std::optional<int> GridQueryModel::showNewRow(const QVariantMap &values)
         return std::nullopt;
     if (m_newRowShown)
         return m_total;
+    if (m_replacing)
+        return std::nullopt;
     while (m_exposed < m_total)
         exposeRow(m_exposed);
     QVariantList row(m_fields.size());
+    m_newRowExtra.clear();
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         const int column = fieldIndex(it.key());
         if (column >= 0)
             row[column] = it.value();
+        else
+            m_newRowExtra.insert(it.key().toUpper(), it.value());
     }
     beginInsertRows(QModelIndex(), m_total, m_total);
     m_newRowValues = row;
@@ -500,6 +505,7 @@ QVariantMap GridQueryModel::newRowValues() const
     QVariantMap values;
     if (!m_newRowShown)
         return values;
+    values = m_newRowExtra;
     for (int column = 0; column < m_fields.size() && column < m_newRowValues.size(); ++column) {
         if (!m_newRowValues.at(column).isNull())
             values.insert(m_fields.at(column), m_newRowValues.at(column));

@@ -150,7 +150,7 @@ public:
 
     // A new row kept in the list, not in the database, until it has its
     // values: showNewRow() adds it after the last row with the given values
-    // (by field); each cell typed into it goes to the writer with all its
+    // (by field; those of fields the list lacks are kept and written too); each cell typed into it goes to the writer with all its
     // values, which writes the row and returns its key, or returns nothing
     // to keep it pending (not yet complete) and may throw to refuse the
     // values (the failure is shown, the row stays pending). Once written the
@@ -343,6 +343,7 @@ private:
     NewRowWriter m_newRowWriter;
     bool m_newRowShown = false;
     QVariantList m_newRowValues;   // the pending row, in column order
+    QVariantMap m_newRowExtra;     // its values for fields the list does not show
     RowInserter m_inserter;
     RowDeleter m_deleter;
     bool m_readOnly = false;
