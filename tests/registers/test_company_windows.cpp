@@ -190,7 +190,7 @@ private slots:
         enter(capital, u"5000"_s);
         card.actionZapisz()->trigger();
         QVERIFY(!card.isVisible());
-        QCOMPARE(value(u"SELECT KON_REGON FROM hkontrah WHERE KON_ID = :ID"_s, {{u":ID"_s, id}}).toString(),
+        QCOMPARE(value(u"SELECT KON_REGON FROM hkontrah WHERE KON_ID = :ID"_s, {{u":ID"_s, id}}).toString().trimmed(),
                  u"123456785"_s);
         QCOMPARE(value(u"SELECT KON_LIMIT FROM hkontrah WHERE KON_ID = :ID"_s, {{u":ID"_s, id}}).toDouble(), 5000.0);
     }
