@@ -6,6 +6,7 @@
 #include "foundation/text/progress.h"
 #include "foundation/text/text_helpers.h"
 #include "platform/error.h"
+#include "platform/private_files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,13 +46,25 @@ QString BackupPath(const QString &folder, const QString &fileName)
 void WriteDatabaseBackup(const db::ConnectionSettings &settings, const QString &path, int limitSeconds)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    // One level only: a missing parent is a failure, as on the original.
-    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
-        throw Error(u"Nie można utworzyć katalogu "_s + folder + u'.');
+    // The whole path is made, owner-only like the program's other folders
+    // (a fresh account has none of them).
+    if (!makePrivateFolder(folder))
+        throw Error(u"Nie można utworzyć katalogu "_s + QDir::toNativeSeparators(folder) + u'.');
     if (settings.engine() == db::Engine::Sqlite)
         WriteSqliteBackup(db::databaseFile(settings), path);
     else
         WritePostgresBackup(settings, path, limitSeconds);
+}
+
+QString BackupFailedText(const QString &reason)
+{
+    const QString text = u"Błąd tworzenia archiwum."_s;
+    return reason.trimmed().isEmpty() ? text : text + u'\n' + reason.trimmed();
+}
+
+QString BackupWrittenText(const QString &path)
+{
+    return u"Archiwum bazy danych zapisano w pliku:\n"_s + QDir::toNativeSeparators(path);
 }
 
 QString LastBackupText(const QDateTime &serverTime, const QString &fullName)

@@ -43,9 +43,15 @@ QString BackupFolder(const QString &stored, const QStringList &arguments);
 // already ends with "/" or "\".
 QString BackupPath(const QString &folder, const QString &fileName);
 
+// The failure message with its reason, and the message after a good backup
+// naming the file written.
+QString BackupFailedText(const QString &reason);
+QString BackupWrittenText(const QString &path);
+
 // Writes a backup of the database of the settings to `path`, replacing an
 // earlier file only once the new one is complete. A folder that does not
-// exist is created first (one level). Throws tmr::Error on any failure,
+// exist is created first with its missing parents, each owner-only.
+// Throws tmr::Error on any failure (its message gives the reason),
 // leaving no partial file.
 void WriteDatabaseBackup(const db::ConnectionSettings &settings, const QString &path,
                          int limitSeconds = BackupLimitSeconds);

@@ -1,6 +1,7 @@
 #include "dictionaries/dictionary_call.h"
 
 #include "db/db_error.h"
+#include "platform/error.h"
 #include "db/schema_catalogue.h"
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
@@ -297,18 +298,59 @@ int DictionaryCall::insertRow()
     return insertValues(newRowValues());
 }
 
-int DictionaryCall::copyRow(int id)
+QVariantMap DictionaryCall::copyValues(int id) const
 {
     const QVariantMap source = readRow(id);
     if (source.isEmpty())
-        return 0;
+        return {};
     QVariantMap values = newRowValues();
     for (auto it = source.cbegin(); it != source.cend(); ++it) {
         if (it.key() == u"SLO_ID"_s || !isSlownikColumn(it.key()))
             continue;
         values.insert(it.key(), it.value().isNull() ? QString() : it.value().toString());
     }
+    return values;
+}
+
+int DictionaryCall::copyRow(int id)
+{
+    const QVariantMap values = copyValues(id);
+    return values.isEmpty() ? 0 : insertValues(values);
+}
+
+int DictionaryCall::insertEntry(const QVariantMap &typed)
+{
+    QVariantMap values{{u"SLO_SLOWNIK"_s, SLOWNIK}};
+    if (m_layout.filter != RowFilter::None)
+        values.insert(u"SLO_KOD"_s, m_filterValue);
+    for (auto it = typed.cbegin(); it != typed.cend(); ++it) {
+        const QString field = it.key().toUpper();
+        if (field == u"SLO_ID"_s || field == u"SLO_SLOWNIK"_s || !isSlownikColumn(field))
+            continue;
+        values.insert(field, fittedValue(field, it.value()));
+    }
+    const QString code = fieldText(values, u"SLO_KOD"_s);
+    if (RemoveSpaces(code).isEmpty() && RemoveSpaces(fieldText(values, u"SLO_NAZWA"_s)).isEmpty())
+        return 0;
+    checkUniqueCode(0, code);
     return insertValues(values);
+}
+
+bool DictionaryCall::codeIsUnique() const
+{
+    return m_layout.isVisible(u"SLO_KOD"_s) && m_layout.filter == RowFilter::None;
+}
+
+void DictionaryCall::checkUniqueCode(int id, const QString &code) const
+{
+    if (!codeIsUnique() || RemoveSpaces(code).isEmpty())
+        return;
+    const QVariant other = db::selectValue(
+        database(), u"SELECT MIN(SLO_ID) FROM slownik WHERE SLO_SLOWNIK = :K AND SLO_KOD = :KOD AND SLO_ID <> :ID"_s,
+        {{u":K"_s, SLOWNIK}, {u":KOD"_s, code}, {u":ID"_s, id}});
+    if (!other.isNull() && other.toInt() > 0)
+        throw Error(u"Kod „"_s + code + u"” jest już w słowniku „"_s + m_layout.caption
+                    + u"”. Wpisz inny kod."_s);
 }
 
 bool DictionaryCall::isBlank(int id) const
@@ -331,21 +373,26 @@ void DictionaryCall::removeRow(int id)
     db::execute(database(), u"DELETE FROM slownik WHERE SLO_ID = :ID"_s, {{u":ID"_s, id}});
 }
 
+QVariant DictionaryCall::fittedValue(const QString &field, const QVariant &value) const
+{
+    const QString name = field.toUpper();
+    const std::optional<db::TableDef> def = db::catalogue().table(table);
+    const db::Column *column = def ? def->findColumn(name) : nullptr;
+    if (!column || !column->isText() || value.isNull())
+        return value;
+    QString text = value.toString();
+    const int length = m_layout.lengthOf(name);
+    if (length > 0 && text.size() > length)
+        text = text.left(length);
+    if (name == u"SLO_KOD"_s && m_layout.isVisible(name) && MaskTrimsCode(m_layout.codeMask()))
+        text = RemoveSpaces(text);
+    return text;
+}
+
 std::optional<QVariant> DictionaryCall::acceptedValue(int id, const QString &field, const QVariant &value) const
 {
     const QString name = field.toUpper();
-    QVariant accepted = value;
-    const std::optional<db::TableDef> def = db::catalogue().table(table);
-    const db::Column *column = def ? def->findColumn(name) : nullptr;
-    if (column && column->isText() && !value.isNull()) {
-        QString text = value.toString();
-        const int length = m_layout.lengthOf(name);
-        if (length > 0 && text.size() > length)
-            text = text.left(length);
-        if (name == u"SLO_KOD"_s && m_layout.isVisible(name) && MaskTrimsCode(m_layout.codeMask()))
-            text = RemoveSpaces(text);
-        accepted = text;
-    }
+    const QVariant accepted = fittedValue(name, value);
     if (name == u"SLO_KOD"_s || name == u"SLO_NAZWA"_s) {
         // A change that leaves the row without code and name is not written.
         const QVariantMap row = readRow(id);
@@ -353,6 +400,8 @@ std::optional<QVariant> DictionaryCall::acceptedValue(int id, const QString &fie
         const QString entry = name == u"SLO_NAZWA"_s ? accepted.toString() : fieldText(row, u"SLO_NAZWA"_s);
         if (RemoveSpaces(code).isEmpty() && RemoveSpaces(entry).isEmpty())
             return std::nullopt;
+        if (name == u"SLO_KOD"_s)
+            checkUniqueCode(id, code);
     }
     return accepted;
 }

@@ -78,6 +78,21 @@ public:
     // Inserts a new row (empty fields defaulted) and returns its SLO_ID.
     // Throws DbError.
     int insertRow();
+    // The values of a copy of the row (every field but SLO_ID, the code
+    // included) over those of a new row; empty when the row is gone.
+    QVariantMap copyValues(int id) const;
+    // Writes a new row typed in the list with these values (by field) over
+    // those every new row gets, and returns its SLO_ID; 0 writes nothing
+    // while the row holds neither code nor name. A code the kind already
+    // has is refused (tmr::Error) where the code identifies the entry.
+    // Throws DbError.
+    int insertEntry(const QVariantMap &values);
+    // Whether the kind's code identifies its entries: its code column is
+    // shown and it is not the owner's id or group code of a filtered kind.
+    bool codeIsUnique() const;
+    // Refuses (tmr::Error, in Polish) a code another row of the kind holds
+    // where the code identifies the entry.
+    void checkUniqueCode(int id, const QString &code) const;
     // Inserts a copy of the row (every field but SLO_ID, the code included)
     // and returns the new SLO_ID; 0 when the row is gone. Throws DbError.
     int copyRow(int id);
@@ -138,6 +153,9 @@ private:
     QString filterValue() const;
     QStringList kindCodes() const;
     int insertValues(const QVariantMap &values);
+    // A value cut to the showing's field length (a code blank-free when the
+    // mask begins with "9").
+    QVariant fittedValue(const QString &field, const QVariant &value) const;
     void seed();
     int applyDefaultRow();
 

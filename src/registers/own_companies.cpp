@@ -92,7 +92,8 @@ int PostCompany(RecordBuffer &company, int cardId)
         company.setValue(u"KON_TYP"_s, u"F"_s);
         company.setValue(u"KON_PROG"_s, QString());
     }
-    company.post();
+    if (!company.post())
+        return cardId;
     return company.integer(u"KON_ID"_s);
 }
 

@@ -46,7 +46,8 @@ bool PrepareCompanySave(RecordBuffer &company, const QString &loadedCurrency);
 QString CurrencyChangeQuestion();
 inline constexpr char16_t CompanyCardCaption[] = u"Dane o firmie";
 // Posts the company row: a new row (or an edit while the card has no id)
-// becomes a company (KON_TYP 'F', KON_PROG emptied). The company's id.
+// becomes a company (KON_TYP 'F', KON_PROG emptied). The company's id; a
+// post refused by its checks returns cardId with the row still editing.
 // Throws DbError (the row keeps its edits).
 int PostCompany(RecordBuffer &company, int cardId);
 

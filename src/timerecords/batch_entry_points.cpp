@@ -3,6 +3,7 @@
 #include "foundation/print/line_printer.h"
 #include "foundation/records/polish_formats.h"
 #include "platform/clock.h"
+#include "platform/messages.h"
 #include "timerecords/booking.h"
 #include "timerecords/month_verification.h"
 #include "timerecords/reader_import.h"
@@ -65,24 +66,41 @@ bool ImportReaderEvents(const QSqlDatabase &db, BatchPeriodDialogs &dialogs)
 {
     const QDate yesterday = DefaultImportDate(workstationToday());
     const auto range = askRange(dialogs, yesterday, yesterday);
-    return range && ImportReaderEvents(db, range->first, range->second);
+    BatchSummary summary;
+    if (!range || !ImportReaderEvents(db, range->first, range->second, &summary))
+        return false;
+    info(ImportSummaryText(summary, range->first, range->second));
+    return true;
 }
 
 bool GenerateSchedules(const QSqlDatabase &db, BatchPeriodDialogs &dialogs)
 {
     const std::optional<MonthAndUnit> period = askMonthAndUnit(db, dialogs);
-    return period && GenerateSchedules(db, period->year, period->month, period->unit);
+    BatchSummary summary;
+    if (!period || !GenerateSchedules(db, period->year, period->month, period->unit, &summary))
+        return false;
+    info(ScheduleSummaryText(summary, period->year, period->month));
+    return true;
 }
 
 bool BookScheduleAsExecuted(const QSqlDatabase &db, BatchPeriodDialogs &dialogs)
 {
     const std::optional<MonthAndUnit> period = askMonthAndUnit(db, dialogs);
-    return period && BookScheduleAsExecuted(db, period->year, period->month, period->unit);
+    BatchSummary summary;
+    if (!period || !BookScheduleAsExecuted(db, period->year, period->month, period->unit, &summary))
+        return false;
+    info(BookingSummaryText(summary, period->year, period->month));
+    return true;
 }
 
 bool SetUpYearVacation(const QSqlDatabase &db)
 {
-    return SetUpYearVacation(db, workstationToday());
+    const QDate today = workstationToday();
+    BatchSummary summary;
+    if (!SetUpYearVacation(db, today, &summary))
+        return false;
+    info(VacationSummaryText(summary, today.year()));
+    return true;
 }
 
 bool VerifyMonthRecords(const QSqlDatabase &db, BatchPeriodDialogs &dialogs)

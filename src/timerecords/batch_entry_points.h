@@ -4,8 +4,10 @@
 // start them: each asks for its period through BatchPeriodDialogs, reads
 // what was typed and runs the procedure on the connection. Errors of the
 // typed period are told to the user and nothing is written; the procedures
-// themselves report their own refusals and progress. Each returns true when
-// the procedure ran. Throws DbError.
+// themselves report their own refusals and progress. A procedure that ran
+// ends with its short summary (BatchSummary): employees and months done,
+// what was skipped and why. Each returns true when the procedure ran.
+// Throws DbError.
 
 #include "timerecords/batch_period.h"
 

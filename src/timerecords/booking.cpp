@@ -37,8 +37,9 @@ void BookDayAsPlanned(TimeDay &day, const NightWindow &window)
     day.C4 = SumTimeRanges(day.CG, window.start, window.end).inWindow;
 }
 
-bool BookScheduleAsExecuted(const QSqlDatabase &db, int year, int month, const QString &unit)
+bool BookScheduleAsExecuted(const QSqlDatabase &db, int year, int month, const QString &unit, BatchSummary *summary)
 {
+    BatchSummary counted;
     const NightWindow programWindow = ProgramNightWindow(NightHoursReading::TimeToHours);
     if (!IsPeriodMonth(month)) {
         warning(QString::fromUtf16(PeriodMonthErrorText));
@@ -76,8 +77,10 @@ bool BookScheduleAsExecuted(const QSqlDatabase &db, int year, int month, const Q
         {
             db::Transaction transaction(db);
             std::optional<TimeRow> row = repository.find(employee.id, year, month);
-            if (!row)
+            if (!row) {
+                ++counted.skippedEmployees;
                 continue;
+            }
             // The days the posted absences span keep what the posting wrote,
             // whatever it is (a label may well begin with a digit).
             CoveredDays covered;
@@ -85,15 +88,21 @@ bool BookScheduleAsExecuted(const QSqlDatabase &db, int year, int month, const Q
             for (int d = 1; d <= DaysPerRow; ++d) {
                 if (covered[d])
                     continue;
-                BookDayAsPlanned(row->day(d), window);
+                TimeDay &day = row->day(d);
+                if (!day.CG.trimmed().isEmpty() && day.CG.trimmed() != day.HG.trimmed())
+                    ++counted.replacedDays;
+                BookDayAsPlanned(day, window);
             }
             RecalcMonthTotals(db, *row);
             repository.save(*row);
             transaction.commit();
+            ++counted.employees;
         }
         messages.show();
     }
     batch.finish();
+    if (summary)
+        *summary = counted;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "timerecords/batch_summary.h"
 #include "timerecords/night_window.h"
 #include "timerecords/time_row.h"
 
@@ -26,6 +27,9 @@ void BookDayAsPlanned(TimeDay &day, const NightWindow &window);
 // employee without a month row is skipped. A month outside 1 to 12 warns
 // PeriodMonthErrorText, one without the company's calendar NoCalendarText
 // (false). Throws DbError.
-bool BookScheduleAsExecuted(const QSqlDatabase &db, int year, int month, const QString &unit);
+// `summary`, when given, counts the employees booked and skipped and the
+// days whose typed actual time was replaced.
+bool BookScheduleAsExecuted(const QSqlDatabase &db, int year, int month, const QString &unit,
+                            BatchSummary *summary = nullptr);
 
 } // namespace tmr::timerecords

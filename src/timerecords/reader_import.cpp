@@ -206,8 +206,9 @@ QString UnreadableReaderEventText(const ReaderEvent &event)
         + u"): "_s + invalidDateText(event.unreadableValue);
 }
 
-bool ImportReaderEvents(const QSqlDatabase &db, const QDate &from, const QDate &to)
+bool ImportReaderEvents(const QSqlDatabase &db, const QDate &from, const QDate &to, BatchSummary *summary)
 {
+    BatchSummary counted;
     if (from.year() != to.year() || from.month() != to.month()) {
         warning(QString::fromUtf16(ImportOneMonthText));
         return false;
@@ -248,14 +249,18 @@ bool ImportReaderEvents(const QSqlDatabase &db, const QDate &from, const QDate &
                 // closed: the event is left as stored and reported.
                 if (!event.isReadable()) {
                     messages.add(MessageKind::Warning, UnreadableReaderEventText(event));
+                    ++counted.skippedEvents;
                     continue;
                 }
-                if (event.isOpen() && !CloseStalePresenceEvent(db, event, now))
+                if (event.isOpen() && !CloseStalePresenceEvent(db, event, now)) {
+                    ++counted.skippedEvents;
                     continue;
+                }
                 // An exit before the entry, or implausibly long after it,
                 // books nothing.
                 if (const QString implausible = ImplausibleReaderEventText(event); !implausible.isEmpty()) {
                     messages.add(MessageKind::Warning, implausible);
+                    ++counted.skippedEvents;
                     continue;
                 }
                 if (!row) {
@@ -269,6 +274,7 @@ bool ImportReaderEvents(const QSqlDatabase &db, const QDate &from, const QDate &
                     import.emplace(*row, settings, window, monthEnd);
                 }
                 import->add(event);
+                ++counted.events;
             }
             if (row) {
                 import->finish();
@@ -276,10 +282,14 @@ bool ImportReaderEvents(const QSqlDatabase &db, const QDate &from, const QDate &
                 repository.save(*row);
             }
             transaction.commit();
+            if (row)
+                ++counted.employees;
         }
         messages.show();
     }
     batch.finish();
+    if (summary)
+        *summary = counted;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "timerecords/batch_summary.h"
 #include "timerecords/stale_events.h"
 
 #include <QDate>
@@ -52,6 +53,9 @@ inline QDate DefaultImportDate(const QDate &today) { return today.addDays(-1); }
 // ImportOneMonthText is warned and nothing is read (false). Progress
 // ImportProgressTitle, one step per event. Throws DbError (the employees
 // written before stay written).
-bool ImportReaderEvents(const QSqlDatabase &db, const QDate &from, const QDate &to);
+// `summary`, when given, counts the events imported and skipped and the
+// employees written.
+bool ImportReaderEvents(const QSqlDatabase &db, const QDate &from, const QDate &to,
+                        BatchSummary *summary = nullptr);
 
 } // namespace tmr::timerecords

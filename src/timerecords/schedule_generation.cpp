@@ -354,7 +354,7 @@ void GenerateEmployeeSchedule(const QSqlDatabase &db, TimeRow &row, const TimeRo
     BuildSchedule(row, calendar, ShiftSchemes::load(db), previous ? &*previous : nullptr, window);
 }
 
-bool GenerateSchedules(const QSqlDatabase &db, int year, int month, const QString &unit)
+bool GenerateSchedules(const QSqlDatabase &db, int year, int month, const QString &unit, BatchSummary *summary)
 {
     if (!IsPeriodMonth(month)) {
         warning(QString::fromUtf16(PeriodMonthErrorText));
@@ -456,6 +456,8 @@ bool GenerateSchedules(const QSqlDatabase &db, int year, int month, const QStrin
         RecalcMonthTotals(db, *row);
         repository.save(*row);
         transaction.commit();
+        if (summary)
+            ++summary->employees;
     }
     batch.finish();
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "timerecords/batch_summary.h"
 #include "timerecords/shift_schemes.h"
 #include "timerecords/time_row.h"
 
@@ -84,6 +85,8 @@ void GenerateEmployeeSchedule(const QSqlDatabase &db, TimeRow &row, const TimeRo
 // A month outside 1 to 12 warns PeriodMonthErrorText (before the question),
 // one without the company's calendar NoCalendarText. False when
 // nothing was generated for one of these reasons. Throws DbError.
-bool GenerateSchedules(const QSqlDatabase &db, int year, int month, const QString &unit);
+// `summary`, when given, counts the employees generated.
+bool GenerateSchedules(const QSqlDatabase &db, int year, int month, const QString &unit,
+                       BatchSummary *summary = nullptr);
 
 } // namespace tmr::timerecords

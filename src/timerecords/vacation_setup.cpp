@@ -38,7 +38,7 @@ QString YearVacationQuestion(int year)
     return u"Procedura ustalenia urlopu na rok "_s + QString::number(year) + u"\r"_s + u"Czy kontynuować operację ?"_s;
 }
 
-bool SetUpYearVacation(const QSqlDatabase &db, const QDate &today)
+bool SetUpYearVacation(const QSqlDatabase &db, const QDate &today, BatchSummary *summary)
 {
     const int year = today.year();
     if (!ask(YearVacationQuestion(year)))
@@ -94,6 +94,8 @@ bool SetUpYearVacation(const QSqlDatabase &db, const QDate &today)
         figures.C6 = figures.C1 + figures.C2 + figures.C3;
         repository.save(*row);
         transaction.commit();
+        if (summary)
+            ++summary->employees;
     }
     batch.finish();
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "timerecords/batch_summary.h"
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -19,6 +20,7 @@ inline constexpr char16_t VacationProgressTitle[] = u"Ustalenie urlopu.";
 // to one year's entitlement into TMR_1C2 and the rest into TMR_1C3, and
 // TMR_1C6 their sum; whole numbers, halves to even. Each employee once, in
 // one transaction. False when the question is answered No. Throws DbError.
-bool SetUpYearVacation(const QSqlDatabase &db, const QDate &today);
+// `summary`, when given, counts the employees set up.
+bool SetUpYearVacation(const QSqlDatabase &db, const QDate &today, BatchSummary *summary = nullptr);
 
 } // namespace tmr::timerecords

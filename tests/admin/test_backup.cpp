@@ -127,13 +127,25 @@ private slots:
             db::executeDirect(db(), u"DROP DATABASE \""_s + copy.database + u'"');
     }
 
-    // A folder whose parent is missing is not made: the backup fails and
-    // leaves nothing.
+    // A folder whose parents are missing is made with them, each owner-only;
+    // one that cannot be made (under a file) fails, named in the message,
+    // and leaves nothing.
     void missingParent()
     {
         const QString folder = m_folder.filePath(u"brak/kopie"_s);
-        QVERIFY_THROWS_EXCEPTION(Error, admin::WriteDatabaseBackup(m_db->settings(), folder + u"/X.BAK"_s));
-        QVERIFY(!QFileInfo::exists(m_folder.filePath(u"brak"_s)));
+        admin::WriteDatabaseBackup(m_db->settings(), folder + u"/X.BAK"_s);
+        QVERIFY(QFileInfo(folder + u"/X.BAK"_s).size() > 0);
+        QCOMPARE(QFileInfo(m_folder.filePath(u"brak"_s)).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+                 QFile::Permissions());
+
+        const QString blocked = folder + u"/X.BAK/kopie"_s;
+        try {
+            admin::WriteDatabaseBackup(m_db->settings(), blocked + u"/Y.BAK"_s);
+            QFAIL("the backup under a file was written");
+        } catch (const Error &e) {
+            QCOMPARE(e.message(), u"Nie można utworzyć katalogu "_s + blocked + u"."_s);
+        }
+        QVERIFY(!QFileInfo::exists(blocked));
     }
 
     // pg_dump run through its path: a stand-in that outlives the limit is

@@ -131,11 +131,16 @@ private slots:
         QCOMPARE(SystemParameter(61), u"14"_s);
     }
 
+    // A fresh account: the whole missing path is made, owner-only, and the
+    // user is told where the file went.
     void backupWritesFileAndParameter()
     {
-        const QString folder = m_folder.filePath(u"kopia d'Arco"_s);
+        const QString parent = m_folder.filePath(u"KO"_s);
+        const QString folder = parent + u"/kopia d'Arco"_s;
         SystemParameter(68, folder);
-        showWindow([](TSYSF19 &w) {
+        showWindow([&folder](TSYSF19 &w) {
+            test::ScriptedMessages messages;
+            messages.expectInfo(u"Archiwum bazy danych zapisano w pliku:\n"_s + folder + u"/PLACE202409160805.BAK"_s);
             w.BArchiwizuj->click();
             QCOMPARE(w.LStatus->text(), u"ARCHIWIZOWANIE ZAKOŃCZONE POPRAWNIE"_s);
             QCOMPARE(w.LOstatnie->text(), u"2024-09-16 08:30  Ewa Lis"_s);
@@ -143,20 +148,27 @@ private slots:
         });
         QCOMPARE(SystemParameter(60), u"2024-09-16 08:30  Ewa Lis"_s);
         QVERIFY(QFileInfo(folder + u"/PLACE202409160805.BAK"_s).size() > 0);
+        for (const QString &made : {parent, folder})
+            QCOMPARE(QFileInfo(made).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
+                     QFile::Permissions());
     }
 
+    // A folder that cannot be made: the message gives the reason.
     void backupFailures()
     {
         SystemParameter(60, u"2024-01-01 10:00  Jan"_s);
-        SystemParameter(68, m_folder.filePath(u"brak/kopie"_s));
-        showWindow([](TSYSF19 &w) {
+        QFile file(m_folder.filePath(u"plik"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QString folder = m_folder.filePath(u"plik/kopie"_s);
+        SystemParameter(68, folder);
+        showWindow([&folder](TSYSF19 &w) {
             test::ScriptedMessages messages;
-            messages.expectError(u"Błąd tworzenia archiwum."_s);
+            messages.expectError(u"Błąd tworzenia archiwum.\nNie można utworzyć katalogu "_s + folder + u"."_s);
             w.BArchiwizuj->click();
             QCOMPARE(w.LStatus->text(), QString());
         });
         QCOMPARE(SystemParameter(60), u"2024-01-01 10:00  Jan"_s);
-        QVERIFY(!QFileInfo::exists(m_folder.filePath(u"brak"_s)));
 
         showWindow([](TSYSF19 &w) {
             w.EKatalog->clear();

@@ -1,3 +1,4 @@
+#include "scripted_messages.h"
 #include "test_main.h"
 
 #include "timerecords/ui/batch_entry_points.h"
@@ -76,6 +77,37 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(preset, u"Wszystkie"_s);
         QVERIFY(unitChoiceHidden());
+    }
+
+    // A year that is no number: its message at "Otwórz", and the dialog
+    // stays open with the text selected; the mended year closes it.
+    void unreadableYearKeepsTheDialog()
+    {
+        bool keptOpen = false;
+        QString selected;
+        PeriodDialogsForBatch dialogs([&](QDialog &dialog) {
+            TSYSF6 &f = SYSF6();
+            f.show();
+            f.EROK->setText(u"20x6"_s);
+            f.EMIES->setCurrentIndex(3);
+            {
+                test::ScriptedMessages messages;
+                messages.expectError(u"„20x6” nie jest poprawną liczbą całkowitą."_s);
+                f.BOtworz->click();
+            }
+            keptOpen = f.isVisible();
+            selected = f.EROK->selectedText();
+            f.EROK->setText(u"2026"_s);
+            f.BOtworz->click();
+            return dialog.result();
+        });
+        const std::optional<PeriodAndUnit> answer = dialogs.askPeriodAndUnit({u"Wszystkie"_s});
+        QVERIFY(keptOpen);
+        QCOMPARE(selected, u"20x6"_s);
+        QVERIFY(answer);
+        QCOMPARE(answer->year, u"2026"_s);
+        QCOMPARE(answer->month, u"03"_s);
+        QVERIFY(!SYSF6().isVisible());
     }
 
     // The range dialog counts as accepted only with the result Yes.

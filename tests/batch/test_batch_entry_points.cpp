@@ -99,7 +99,7 @@ private slots:
     }
 
     // The import proposes yesterday for both dates and imports the range
-    // accepted; a cancel imports nothing.
+    // accepted, ending with its summary; a cancel imports nothing.
     void importOfYesterday()
     {
         FixedClock clock(QDateTime(QDate(2024, 1, 6), QTime(9, 0)));
@@ -113,7 +113,12 @@ private slots:
         QCOMPARE(storedRows(m_employee), 0);
 
         dialogs.dates = PeriodDates{u"2024-01-05"_s, u"2024-01-05"_s};
-        QVERIFY(ImportReaderEvents(db(), dialogs));
+        {
+            test::ScriptedMessages messages;
+            messages.expectInfo(u"Import do TMR za dni 2024-01-05 - 2024-01-05 zakończony.\n"
+                                "Zaimportowano 1 zdarzenie dla 1 pracownika."_s);
+            QVERIFY(ImportReaderEvents(db(), dialogs));
+        }
         const TimeRow row = *TimeRowRepository(db()).find(m_employee, 2024, 1);
         QCOMPARE(row.day(4).CG, QString());
         QCOMPARE(row.day(5).CG, u"07:00-15:00"_s);
@@ -168,7 +173,11 @@ private slots:
 
         ScriptedPeriodDialogs dialogs;
         dialogs.period = PeriodAndUnit{u"2024"_s, u"03"_s, u"Produkcja"_s};
-        QVERIFY(GenerateSchedules(db(), dialogs));
+        {
+            test::ScriptedMessages messages;
+            messages.expectInfo(u"Przygotowano harmonogram na 03.2024 dla 1 pracownika."_s);
+            QVERIFY(GenerateSchedules(db(), dialogs));
+        }
         QCOMPARE(dialogs.offeredUnits, (QStringList{u"Wszystkie"_s, u"Produkcja"_s, u"Magazyn"_s}));
         QCOMPARE(TimeRowRepository(db()).find(m_employee, 2024, 3)->TMR_HG, 21 * 8.0);
         QCOMPARE(storedRows(store), 0);
@@ -178,9 +187,19 @@ private slots:
         dialogs.period = PeriodAndUnit{u"2024"_s, u"04"_s, u"Wszystkie"_s};
         QVERIFY(!GenerateSchedules(db(), dialogs));
 
-        // The month is read without its blanks.
+        // The month is read without its blanks. The summary counts the
+        // typed day replaced and the employee without a month row.
+        {
+            TimeRowRepository repository(db());
+            TimeRow row = *repository.find(m_employee, 2024, 3);
+            row.day(4).CG = u"6-14"_s;
+            repository.save(row);
+        }
         dialogs.period = PeriodAndUnit{u"2024"_s, u" 3"_s, u"Wszystkie"_s};
         dialogs.offeredUnits.clear();
+        messages.expectInfo(u"Przeniesiono harmonogram na wykonanie za 03.2024 dla 1 pracownika.\n"
+                            "Zastąpiono wpisany czas pracy w 1 dniu.\n"
+                            "Pominięto 1 pracownika bez wiersza miesiąca."_s);
         QVERIFY(BookScheduleAsExecuted(db(), dialogs));
         QCOMPARE(dialogs.offeredUnits.size(), 3);
         QCOMPARE(TimeRowRepository(db()).find(m_employee, 2024, 3)->TMR_C1, 21 * 8.0);
@@ -234,12 +253,32 @@ private slots:
         QCOMPARE(static_cast<const TimeRowValues &>(after).days, static_cast<const TimeRowValues &>(before).days);
     }
 
+    // Counts in the summaries take the Polish form of their number.
+    void countForms_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("1") << 1 << u"1 zdarzenie"_s;
+        QTest::newRow("2") << 2 << u"2 zdarzenia"_s;
+        QTest::newRow("5") << 5 << u"5 zdarzeń"_s;
+        QTest::newRow("12") << 12 << u"12 zdarzeń"_s;
+        QTest::newRow("22") << 22 << u"22 zdarzenia"_s;
+        QTest::newRow("0") << 0 << u"0 zdarzeń"_s;
+    }
+    void countForms()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, text);
+        QCOMPARE(CountText(count, u"zdarzenie"_s, u"zdarzenia"_s, u"zdarzeń"_s), text);
+    }
+
     // The vacation set-up is for the workstation's current year.
     void vacationOfTheCurrentYear()
     {
         FixedClock clock(QDateTime(QDate(2025, 1, 2), QTime(8, 0)));
         test::ScriptedMessages messages;
         messages.expectAsk(YearVacationQuestion(2025), true);
+        messages.expectInfo(u"Ustalono urlop na rok 2025 dla 1 pracownika."_s);
         QVERIFY(SetUpYearVacation(db()));
         QVERIFY(TimeRowRepository(db()).find(m_employee, 2025, 0));
         QVERIFY(!TimeRowRepository(db()).find(m_employee, 2024, 0));

@@ -81,7 +81,8 @@ private slots:
         m_database.reset();
     }
 
-    // "Wstaw" stores a row with the proposed code; what the user types is written.
+    // "Wstaw" shows one new row with the proposed code and writes nothing;
+    // the row is written once the user types into it.
     void editorInsertsProposedCode()
     {
         entry(83, u"01"_s, u"Jeden"_s);
@@ -92,11 +93,17 @@ private slots:
         QCOMPARE(w.windowTitle(), u"Punkty kontrolne"_s);
         QCOMPARE(w.DS->model()->totalRowCount(), 2);
         w.NavInsert->click();
-        QCOMPARE(w.DS->model()->totalRowCount(), 3);
+        w.NavInsert->click();
+        QCOMPARE(w.DS->model()->rowCount(), 3);
+        QCOMPARE(count(83), 2);
         QCOMPARE(cell(w, u"SLO_KOD"_s), u"03"_s);
-        const int id = w.currentId();
+        QCOMPARE(w.currentId(), 0);
         QVERIFY(w.DS->model()->setData(w.DS->model()->index(w.DS->currentRow(), w.DS->columnOf(u"SLO_NAZWA"_s)),
                                        u"Trzy"_s, Qt::EditRole));
+        QCOMPARE(count(83), 3);
+        QTRY_COMPARE(w.DS->model()->totalRowCount(), 3);
+        const int id = w.currentId();
+        QVERIFY(id > 0);
         w.reject();
         QCOMPARE(w.result(), int(QDialog::Rejected));
         QCOMPARE(stored(id, u"SLO_KOD"_s).toString(), u"03"_s);
@@ -106,8 +113,8 @@ private slots:
         QCOMPARE(w.NAZWA, u"Trzy"_s);
     }
 
-    // A new row left without code and name is not kept; a second insert
-    // waits until it is filled.
+    // A new row left without code and name is never written; the Insert
+    // key shows it as the button does, and Ctrl+Delete drops it unasked.
     void blankNewRowIsDropped()
     {
         entry(41, QString(), u"szt"_s);
@@ -115,20 +122,76 @@ private slots:
         w.SLOWNIK = 41;
         w.show();
         w.NavInsert->click();
-        w.NavInsert->click();
-        QCOMPARE(count(41), 2);
+        QCOMPARE(w.DS->model()->rowCount(), 2);
+        QCOMPARE(count(41), 1);
         w.reject();
         QCOMPARE(count(41), 1);
         QCOMPARE(w.ID, 0);
 
-        // Restoring the default layout shows the list again: the blank row
-        // of the earlier showing goes then, not left behind for good.
         w.show();
-        w.NavInsert->click();
-        QCOMPARE(count(41), 2);
+        w.DS->view()->setFocus();
+        QTest::keyClick(w.DS->view(), Qt::Key_Insert);
+        QCOMPARE(w.DS->model()->rowCount(), 2);
+        QTest::keyClick(w.DS->view(), Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(w.DS->model()->rowCount(), 1);
         w.PrzywrocUklad();
         w.reject();
         QCOMPARE(count(41), 1);
+    }
+
+    // Countries: a code the kind has is refused in Polish, typed over a row
+    // or in a new row, and nothing is written; "Kopiuj wiersz" writes nothing
+    // until the copy's code is changed.
+    void duplicateCodeRefused()
+    {
+        entry(4, u"PL"_s, u"Polska"_s);
+        const int czech = entry(4, u"CZ"_s, u"Czechy"_s);
+        const QString refused = u"Kod „PL” jest już w słowniku „Kraj”. Wpisz inny kod."_s;
+        TSLOWNIKF w;
+        w.SLOWNIK = 4;
+        w.show();
+        standOn(w, czech);
+        {
+            test::ScriptedMessages messages;
+            messages.expectError(refused);
+            QVERIFY(!w.DS->model()->setData(
+                w.DS->model()->index(w.DS->currentRow(), w.DS->columnOf(u"SLO_KOD"_s)), u"PL"_s, Qt::EditRole));
+        }
+        QCOMPARE(stored(czech, u"SLO_KOD"_s).toString(), u"CZ"_s);
+
+        // The copy of "PL Polska": pending, then refused when typed into or
+        // left, then written with a code of its own.
+        const std::optional<int> poland = w.DS->model()->locate(u"SLO_KOD"_s, u"PL"_s);
+        QVERIFY(poland);
+        w.DS->setCurrentRow(*poland);
+        w.NavRefresh->click();
+        QCOMPARE(count(4), 2);
+        QCOMPARE(cell(w, u"SLO_NAZWA"_s), u"Polska"_s);
+        {
+            test::ScriptedMessages messages;
+            messages.expectError(refused);
+            QVERIFY(!w.DS->model()->setData(
+                w.DS->model()->index(w.DS->currentRow(), w.DS->columnOf(u"SLO_NAZWA"_s)), u"Polska 2"_s,
+                Qt::EditRole));
+        }
+        QCOMPARE(count(4), 2);
+        QVERIFY(w.DS->model()->setData(w.DS->model()->index(w.DS->currentRow(), w.DS->columnOf(u"SLO_KOD"_s)),
+                                       u"SK"_s, Qt::EditRole));
+        QCOMPARE(count(4), 3);
+        QTRY_COMPARE(w.DS->model()->totalRowCount(), 3);
+        QCOMPARE(cell(w, u"SLO_KOD"_s), u"SK"_s);
+        QCOMPARE(cell(w, u"SLO_NAZWA"_s), u"Polska"_s);
+
+        // A copy closed without a change is refused at closing, and not kept.
+        w.DS->setCurrentRow(*w.DS->model()->locate(u"SLO_KOD"_s, u"PL"_s));
+        w.KopiujWiersz();
+        {
+            test::ScriptedMessages messages;
+            messages.expectError(refused);
+            w.reject();
+        }
+        QCOMPARE(count(4), 3);
+        QCOMPARE(w.ID, 0);
     }
 
     void pickerReturnsChosenRow()
@@ -306,12 +369,18 @@ private slots:
         w.NavDelete->click();
         QCOMPARE(count(83), 1);
         QCOMPARE(w.currentId(), two);
+        // The copy waits in the list with the source's code and values;
+        // given a code of its own it is written.
         w.NavRefresh->click();
-        QCOMPARE(count(83), 2);
-        QVERIFY(w.currentId() != two);
+        QCOMPARE(count(83), 1);
         QCOMPARE(cell(w, u"SLO_KOD"_s), u"02"_s);
-        QCOMPARE(stored(w.currentId(), u"SLO_PAR3"_s).toString(), u"x"_s);
+        QVERIFY(w.DS->model()->setData(w.DS->model()->index(w.DS->currentRow(), w.DS->columnOf(u"SLO_KOD"_s)),
+                                       u"03"_s, Qt::EditRole));
+        QCOMPARE(count(83), 2);
         w.reject();
+        QVERIFY(w.ID != two);
+        QCOMPARE(stored(w.ID, u"SLO_KOD"_s).toString(), u"03"_s);
+        QCOMPARE(stored(w.ID, u"SLO_PAR3"_s).toString(), u"x"_s);
     }
 
     // A memo kind's double click edits SLO_TEXT; the "Kolor" column's the colour.

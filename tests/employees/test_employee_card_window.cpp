@@ -181,7 +181,7 @@ private slots:
         open(w, id, 2);
         {
             test::ScriptedMessages messages;
-            messages.expectWarning(u"Błąd ładowania biblioteki ORB_JEDNOSTKI.dll, funkcja JEDNOSTKA"_s,
+            messages.expectWarning(u"Moduł ORB_JEDNOSTKI nie jest zainstalowany: brak biblioteki libORB_JEDNOSTKI.so w katalogu programu.\nFunkcja JEDNOSTKA jest niedostępna."_s,
                                    u"ORB - ładowanie DLL"_s);
             w.BJednostka->click();
         }

@@ -234,6 +234,8 @@ private slots:
         QCOMPARE(wSYSTEM[37], u"1"_s);
         QCOMPARE(wSYSTEM[2], u"DEMO"_s);
         QCOMPARE(wSYSTEM[4], u"PROBE"_s);
+        // The sample's administrator has the calendar right.
+        QCOMPARE(wSYSTEM[42], u"1"_s);
         QVERIFY(QFileInfo::exists(QDir(m_fixture->dataFolder()).filePath(u"PROBE.db"_s)));
         // The login set-up read the sample's company and units.
         QCOMPARE(wSYSTEM[5], u"Firma Demonstracyjna"_s);

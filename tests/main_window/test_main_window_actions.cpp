@@ -167,18 +167,23 @@ private slots:
         QCOMPARE(wSYSTEM[44], called);
     }
 
-    // Actions with no probe are shown, and a missing library is the loader's warning.
-    void missingLibraryWarns()
+    // A module call whose library is not installed stays in view, disabled,
+    // its tooltip naming the library looked for; called anyway, the loader
+    // says in Polish that the module is not installed.
+    void missingLibraryDisabled()
     {
-        window();
+        TOKNOF &w = window();
+        for (const auto &[name, library] : {std::pair{u"ActZad2"_s, u"EKSPIMP"_s}, {u"Action22"_s, u"DZIALANIA"_s}}) {
+            QAction *action = w.findAction(name);
+            QVERIFY2(action && action->isVisible(), qPrintable(name));
+            QVERIFY(!action->isEnabled());
+            QCOMPARE(action->toolTip(), u"Moduł ORB_"_s + library + u" nie jest zainstalowany: brak biblioteki libORB_"_s
+                                            + library + u".so w katalogu programu."_s);
+        }
         test::ScriptedMessages messages;
-        messages.expectWarning(u"Błąd ładowania biblioteki ORB_EKSPIMP.dll, funkcja EKSPIMP"_s,
+        messages.expectWarning(u"Moduł ORB_EKSPIMP nie jest zainstalowany: brak biblioteki libORB_EKSPIMP.so w katalogu programu.\nFunkcja EKSPIMP jest niedostępna."_s,
                                u"ORB - ładowanie DLL"_s);
-        messages.expectWarning(u"Błąd ładowania biblioteki ORB_DZIALANIA.dll, funkcja DZIALANIA_ZALEGLE"_s,
-                               u"ORB - ładowanie DLL"_s);
-        trigger(u"ActZad2"_s);
-        trigger(u"Action22"_s);
-        QCOMPARE(messages.pending(), 0);
+        QCOMPARE(CallModule(u"EKSPIMP"_s, u"EKSPIMP"_s, true), TMR_NOT_HANDLED);
     }
 
     // "Atrybuty zakładu": a new window for each use, freed after closing.

@@ -329,7 +329,7 @@ private slots:
         QTest::keyClicks(card->date, u"2024-02-30"_s);
 
         // A date that does not exist stays as typed and stops the save.
-        messages.expectWarning(u"Niepoprawna data: 2024-02-30"_s);
+        messages.expectWarning(u"Niepoprawna data w polu „TC_DATA”: 2024-02-30"_s);
         QVERIFY(!card->ZAPISZ(false));
         QCOMPARE(card->date->text(), u"2024-02-30"_s);
         QCOMPARE(card->buffer->state(), BufferState::Insert);
@@ -487,7 +487,7 @@ private slots:
         // A save that is refused keeps the card where it is.
         test::ScriptedMessages messages;
         QTest::keyClicks(card->date, u"2024-13-01"_s);
-        messages.expectWarning(u"Niepoprawna data: 2024-13-01"_s);
+        messages.expectWarning(u"Niepoprawna data w polu „TC_DATA”: 2024-13-01"_s);
         card->Nastepny();
         QCOMPARE(card->ID, a);
         QCOMPARE(list.at, 0);

@@ -489,7 +489,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         {
             test::ScriptedMessages messages;
-            messages.expectWarning(u"Błąd ładowania biblioteki ORB_ZAKUPY.dll, funkcja KALMO4_ZZ"_s,
+            messages.expectWarning(u"Moduł ORB_ZAKUPY nie jest zainstalowany: brak biblioteki libORB_ZAKUPY.so w katalogu programu.\nFunkcja KALMO4_ZZ jest niedostępna."_s,
                                    u"ORB - ładowanie DLL"_s);
             list.Action1->trigger();
         }

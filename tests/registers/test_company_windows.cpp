@@ -161,6 +161,40 @@ private slots:
         QCOMPARE(query.value(9).toString(), u"Sp. z o.o."_s);
     }
 
+    // Closing with a capital that is no number: Yes to the question shows
+    // the warning naming the field, and the card stays open on it with the
+    // REGON typed; nothing is stored until the capital is mended.
+    void failedSaveOnCloseKeepsTheCard()
+    {
+        const int id = company(u"ALFA"_s);
+        TFIRMAF1 &card = showCard(id, 2);
+        auto *regon = card.findChild<QLineEdit *>(u"KON_REGON"_s);
+        auto *capital = card.findChild<QLineEdit *>(u"KON_LIMIT"_s);
+        QVERIFY(regon && capital);
+        enter(regon, u"123456785"_s);
+        enter(capital, u"abc"_s);
+        regon->setFocus();
+        {
+            test::ScriptedMessages messages;
+            messages.expectAsk(u"Czy zapisać zmiany ?"_s, true);
+            messages.expectWarning(u"Niepoprawna liczba w polu „Wartość kapitału zakładowego”: abc"_s);
+            card.close();
+        }
+        QVERIFY(card.isVisible());
+        QCOMPARE(card.focusWidget(), capital);
+        QCOMPARE(regon->text(), u"123456785"_s);
+        QCOMPARE(value(u"SELECT KON_REGON FROM hkontrah WHERE KON_ID = :ID"_s, {{u":ID"_s, id}}).toString().trimmed(),
+                 QString());
+
+        capital->selectAll();
+        enter(capital, u"5000"_s);
+        card.actionZapisz()->trigger();
+        QVERIFY(!card.isVisible());
+        QCOMPARE(value(u"SELECT KON_REGON FROM hkontrah WHERE KON_ID = :ID"_s, {{u":ID"_s, id}}).toString().trimmed(),
+                 u"123456785"_s);
+        QCOMPARE(value(u"SELECT KON_LIMIT FROM hkontrah WHERE KON_ID = :ID"_s, {{u":ID"_s, id}}).toDouble(), 5000.0);
+    }
+
     // The catalogue's "Nowy": after the card closes the list stands on the
     // company it saved; on an empty list "Podgląd" opens an empty card in the
     // mode the card last had.

@@ -388,7 +388,7 @@ private slots:
         QCOMPARE(w.EDelegacja->text(), u"DEL 1/2025"_s);
         {
             test::ScriptedMessages messages;
-            messages.expectWarning(u"Błąd ładowania biblioteki ORB_DELEGACJE.dll, funkcja DELEGACJA"_s);
+            messages.expectWarning(u"Moduł ORB_DELEGACJE nie jest zainstalowany: brak biblioteki libORB_DELEGACJE.so w katalogu programu.\nFunkcja DELEGACJA jest niedostępna."_s);
             w.BDelegacja->click();
             QCOMPARE(messages.pending(), 0);
         }
@@ -399,7 +399,7 @@ private slots:
         QVERIFY(w.EDelegacja->text().isEmpty());
         {
             test::ScriptedMessages messages;
-            messages.expectWarning(u"Błąd ładowania biblioteki ORB_DELEGACJE.dll, funkcja WYBOR_DELEGACJI"_s);
+            messages.expectWarning(u"Moduł ORB_DELEGACJE nie jest zainstalowany: brak biblioteki libORB_DELEGACJE.so w katalogu programu.\nFunkcja WYBOR_DELEGACJI jest niedostępna."_s);
             w.BDelegacja->click();
         }
         QCOMPARE(w.QS->integer(u"KOK_PLAN"_s), 0);

@@ -411,7 +411,7 @@ private slots:
         // "SAM": the vehicle library's card, which is missing here.
         {
             test::ScriptedMessages messages;
-            messages.expectWarning(u"Błąd ładowania biblioteki ORB_SAMOCHODY.dll, funkcja KARTA"_s);
+            messages.expectWarning(u"Moduł ORB_SAMOCHODY nie jest zainstalowany: brak biblioteki libORB_SAMOCHODY.so w katalogu programu.\nFunkcja KARTA jest niedostępna."_s);
             wPARAM.set(5, u"x"_s);
             w.DS->setCurrentRow(rowOf(w, u"SAM"_s));
             w.XFBitBtn1Click();

@@ -1,7 +1,7 @@
 // The company calendar window offscreen, on 2026 (1 May a Friday, 4 May a
 // Monday) with the workstation clock fixed at 2026-06-15 10:30: the year
 // created at the first showing, the painted day types, the popup and typed
-// days posted with their recount and stamp, the date label, view and edit
+// days pending until saved with their recount and stamp, the date label, view and edit
 // modes, the production calendar, the missing company, and closing with a
 // pending edit (also when its save fails).
 
@@ -175,8 +175,8 @@ private slots:
             QCOMPARE(*painted, WindowsColor(color));
     }
 
-    // "Święto" from the popup posts the row at once: figures, hours and stamp.
-    // A typed day is posted when the row is left.
+    // The popup's and typed day types stay pending, shown with the row's
+    // recount, until "Zapisz" writes them with hours, figures and stamp.
     void editingDays()
     {
         auto w = openWindow();
@@ -187,44 +187,71 @@ private slots:
         standOn(*w, 5, u"TMR_1HG"_s);
         QCOMPARE(w->LData->text(), u"2026 maj 01   piątek"_s);
         w->ASwieto->trigger();
+        QCOMPARE(cell(*w, 5, u"TMR_1HG"_s), u"3"_s);
         QCOMPARE(cell(*w, 5, u"TMR_C1"_s).toDouble(), 20.0);
         QCOMPARE(cell(*w, 5, u"TMR_H"_s).toDouble(), 160.0);
-        QVERIFY(!w->QS().isEditing());
-        QCOMPARE(stored(2026, 5, u"TMR_1HG"_s).toString(), u"3"_s);
-        QCOMPARE(stored(2026, 5, u"TMR_1H"_s).toDouble(), 0.0);
-        QCOMPARE(stored(2026, 5, u"TMR_C1"_s).toDouble(), 20.0);
-        QCOMPARE(db::toDateTime(stored(2026, 5, u"TMR_DATA_ZMI"_s)), now);
-        QCOMPARE(stored(2026, 5, u"TMR_NICK_ZMI"_s).toString(), u"ANNA"_s);
+        QVERIFY(w->hasPendingEdit());
+        QCOMPARE(stored(2026, 5, u"TMR_1HG"_s).toString(), u"1"_s);
+        QCOMPARE(stored(2026, 5, u"TMR_C1"_s).toDouble(), 21.0);
         // The popup's command stays on its cell.
         QCOMPARE(w->DS->view()->currentIndex().column(), w->DS->columnOf(u"TMR_1HG"_s));
 
-        // "x" counts as a day off, painted in the grid's colour; stored on leaving the row.
+        // "x" counts as a day off, painted in the grid's colour; leaving the
+        // row writes nothing.
         QVERIFY(type(*w, 5, 4, u"x"_s));
-        QVERIFY(w->QS().isEditing());
-        QCOMPARE(stored(2026, 5, u"TMR_4HG"_s).toString(), u"1"_s);
         w->DS->setCurrentRow(6);
-        QVERIFY(!w->QS().isEditing());
-        QCOMPARE(stored(2026, 5, u"TMR_4HG"_s).toString(), u"x"_s);
-        QCOMPARE(stored(2026, 5, u"TMR_4H"_s).toDouble(), 0.0);
-        QCOMPARE(stored(2026, 5, u"TMR_C1"_s).toDouble(), 19.0);
-        QCOMPARE(stored(2026, 5, u"TMR_H"_s).toDouble(), 152.0);
+        QCOMPARE(stored(2026, 5, u"TMR_4HG"_s).toString(), u"1"_s);
         QCOMPARE(cell(*w, 5, u"TMR_C1"_s).toDouble(), 19.0);
         QCOMPARE(w->DS->cellBackground(w->DS->model()->index(4, w->DS->columnOf(u"TMR_4HG"_s))),
                  WindowsColor(w->DS->appearance().color));
 
-        // A working day again: 8 hours.
-        standOn(*w, 5, u"TMR_4HG"_s);
-        w->ADzienRoboczy->trigger();
-        QCOMPARE(stored(2026, 5, u"TMR_4H"_s).toDouble(), 8.0);
-        QCOMPARE(stored(2026, 5, u"TMR_C1"_s).toDouble(), 20.0);
+        // Another year and back: the edits are still shown and pending.
+        w->EROK->setValue(2027);
+        QCOMPARE(cell(*w, 5, u"TMR_4HG"_s), u"1"_s);
+        w->EROK->setValue(2026);
+        QCOMPARE(cell(*w, 5, u"TMR_4HG"_s), u"x"_s);
 
         // The date label: cleared on a day that does not exist and outside the days.
         standOn(*w, 2, u"TMR_30HG"_s);
         QCOMPARE(w->LData->text(), QString());
-        standOn(*w, 5, u"TMR_1HG"_s);
-        QVERIFY(!w->LData->text().isEmpty());
         standOn(*w, 5, u"TMR_C1"_s);
         QCOMPARE(w->LData->text(), QString());
+
+        w->BitBtn2->click();
+        QVERIFY(!w->isVisible());
+        QVERIFY(!w->hasPendingEdit());
+        QCOMPARE(stored(2026, 5, u"TMR_1HG"_s).toString(), u"3"_s);
+        QCOMPARE(stored(2026, 5, u"TMR_1H"_s).toDouble(), 0.0);
+        QCOMPARE(stored(2026, 5, u"TMR_4HG"_s).toString(), u"x"_s);
+        QCOMPARE(stored(2026, 5, u"TMR_4H"_s).toDouble(), 0.0);
+        QCOMPARE(stored(2026, 5, u"TMR_C1"_s).toDouble(), 19.0);
+        QCOMPARE(stored(2026, 5, u"TMR_H"_s).toDouble(), 152.0);
+        QCOMPARE(db::toDateTime(stored(2026, 5, u"TMR_DATA_ZMI"_s)), now);
+        QCOMPARE(stored(2026, 5, u"TMR_NICK_ZMI"_s).toString(), u"ANNA"_s);
+    }
+
+    // "Anuluj" after a day off from the popup leaves the stored calendar as
+    // it was, and the window shows it so when opened again.
+    void cancelLeavesTheCalendar()
+    {
+        auto w = openWindow();
+        const QVariant changed = stored(2026, 12, u"TMR_DATA_ZMI"_s);
+        w->Edytuj();
+        standOn(*w, 12, u"TMR_30HG"_s);
+        w->ADzienWolny->trigger();
+        QCOMPARE(cell(*w, 12, u"TMR_C1"_s).toDouble(), 22.0);
+        {
+            RecordingMessages messages(true);
+            w->BitBtn1->click();
+            QVERIFY(messages.shown.isEmpty());
+        }
+        QVERIFY(!w->isVisible());
+        QCOMPARE(stored(2026, 12, u"TMR_30HG"_s).toString(), u"1"_s);
+        QCOMPARE(stored(2026, 12, u"TMR_C1"_s).toDouble(), 23.0);
+        QCOMPARE(stored(2026, 12, u"TMR_DATA_ZMI"_s), changed);
+        w->show();
+        QCOMPARE(cell(*w, 12, u"TMR_30HG"_s), u"1"_s);
+        QCOMPARE(cell(*w, 12, u"TMR_C1"_s).toDouble(), 23.0);
     }
 
     // The popup's commands do nothing outside the day columns; in view mode
@@ -244,7 +271,7 @@ private slots:
         for (const QString &field : {u"TMR_MC"_s, u"TMR_C1"_s, u"TMR_H"_s}) {
             standOn(*w, 3, field);
             w->ASwieto->trigger();
-            QVERIFY(!w->QS().isEditing());
+            QVERIFY(!w->hasPendingEdit());
         }
         QCOMPARE(stored(2026, 3, u"TMR_C1"_s).toDouble(), 22.0);
         QCOMPARE(stored(2026, 3, u"TMR_DATA_ZMI"_s), changed);
@@ -344,7 +371,7 @@ private slots:
             QCOMPARE(messages.shown.at(1).text, u"Czy zapisać zmiany ?"_s);
             QCOMPARE(messages.shown.at(2).kind, MessageKind::Error);
         }
-        QVERIFY(w->QS().isEditing());
+        QVERIFY(w->hasPendingEdit());
         QCOMPARE(cell(*w, 6, u"TMR_3HG"_s), u"3"_s);
         db::executeDirect(connection, u"ALTER TABLE ztmr_poza RENAME TO ztmr"_s);
         w->BitBtn2->click();

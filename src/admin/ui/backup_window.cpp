@@ -8,6 +8,7 @@
 #include "foundation/text/progress.h"
 #include "foundation/text/text_helpers.h"
 #include "platform/clock.h"
+#include "platform/error.h"
 #include "platform/messages.h"
 
 #include <QApplication>
@@ -146,17 +147,25 @@ void TSYSF19::Archiwizuj()
     }
     LStatus->setText(u"TRWA ARCHIWIZOWANIE"_s);
     repaint();
+    const QString path = admin::BackupPath(folder, EPlik->text());
     try {
-        admin::WriteDatabaseBackup(dataModule().settings(), admin::BackupPath(folder, EPlik->text()), limitSeconds);
+        admin::WriteDatabaseBackup(dataModule().settings(), path, limitSeconds);
         LStatus->setText(u"ARCHIWIZOWANIE ZAKOŃCZONE POPRAWNIE"_s);
         const QString text = admin::LastBackupText(ServerNow(), wSYSTEM[6]);
         SystemParameter(admin::LastBackupParameter, text);
         LOstatnie->setText(text);
     } catch (const std::exception &e) {
+        // The reason goes into the message (a database error in its Polish text).
+        const auto *failure = dynamic_cast<const Error *>(&e);
+        const QString reason = failure ? failure->message() : QString::fromUtf8(e.what());
         qWarning("backup failed: %s", e.what());
-        error(u"Błąd tworzenia archiwum."_s);
+        error(admin::BackupFailedText(reason));
         LStatus->clear();
+        done(ResultArchiwizuj);
+        return;
     }
+    // The window closes at once: the user is told where the file is.
+    info(admin::BackupWrittenText(path));
     done(ResultArchiwizuj);
 }
 

@@ -41,6 +41,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace tmr::dictionaries {
@@ -253,6 +255,11 @@ TSLOWNIKF::TSLOWNIKF(QWidget *parent)
     connect(BOpis, &QPushButton::clicked, this, &TSLOWNIKF::OpisKolumny);
     connect(EFraza, &QLineEdit::textChanged, this, &TSLOWNIKF::Szukaj);
     connect(DS, &DataGrid::sortCaptionChanged, LKolumna, &QLabel::setText);
+    connect(DS->model(), &GridQueryModel::newRowWritten, this, [this](const QVariant &key) { positionOn(key.toInt()); });
+    connect(DS, &DataGrid::currentRowChanged, this, [this] {
+        if (DS->model()->newRow())
+            QTimer::singleShot(0, this, &TSLOWNIKF::newRowLeft);
+    });
     connect(DS, &DataGrid::emptyAreaClicked, this, [this](const QPoint &pos) { PopupGrid->popup(pos); });
     for (QTableView *view : {DS->view(), DS->frozenView()}) {
         connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
@@ -304,10 +311,6 @@ void TSLOWNIKF::FormShow()
     BImport->setEnabled(!m_viewOnly);
     ADodaj->setEnabled(!m_viewOnly);
     AKasuj->setEnabled(!m_viewOnly);
-    // Showing again (the default layout restored) drops what an earlier
-    // showing inserted and left blank, as closing does.
-    removeBlankNewRows();
-    m_currentDropped = false;
     DS->model()->close();
     Showing showing;
     try {
@@ -350,6 +353,15 @@ void TSLOWNIKF::FormShow()
     DS->model()->setCellWriter([this](const QVariant &key, const QString &field, const QVariant &value) {
         writeCell(key, field, value);
     });
+    // Insert and "Kopiuj wiersz" show a new row that is written only once it
+    // holds a code or a name; Ctrl+Delete deletes as "Skasuj" does.
+    DS->model()->setNewRowWriter([this](const QVariantMap &values) -> QVariant {
+        const int id = m_call.insertEntry(values);
+        return id > 0 ? QVariant(id) : QVariant();
+    });
+    DS->model()->setRowDeleter([this](const QVariant &key) { m_call.removeRow(key.toInt()); });
+    DS->setRowInsertDelete(!m_viewOnly);
+    DS->setNewRowValues([this] { return proposedRow(); });
     try {
         DS->open(DictionaryCall::defaultOrder());
     } catch (...) {
@@ -436,83 +448,64 @@ void TSLOWNIKF::writeCell(const QVariant &key, const QString &field, const QVari
         scheduleReload();
 }
 
-bool TSLOWNIKF::standsOnBlankNewRow() const
-{
-    const int id = currentId();
-    return id > 0 && m_newRows.contains(id) && m_call.isBlank(id);
-}
-
 void TSLOWNIKF::Pierwszy()
 {
-    if (!standsOnBlankNewRow() && DS->model()->totalRowCount() > 0)
+    if (DS->model()->totalRowCount() > 0)
         DS->setCurrentRow(0);
 }
 
 void TSLOWNIKF::Ostatni()
 {
-    if (!standsOnBlankNewRow() && DS->model()->totalRowCount() > 0)
+    if (DS->model()->totalRowCount() > 0)
         DS->setCurrentRow(DS->model()->totalRowCount() - 1);
+}
+
+QVariantMap TSLOWNIKF::proposedRow() const
+{
+    try {
+        return m_call.newRowValues();
+    } catch (...) {
+        // Without a proposed code the row starts empty.
+        reportCurrentException();
+        return {};
+    }
 }
 
 void TSLOWNIKF::Wstaw()
 {
-    if (m_viewOnly || !DS->model()->isOpen() || standsOnBlankNewRow())
+    if (m_viewOnly || !DS->model()->isOpen())
         return;
-    int id = 0;
-    try {
-        id = m_call.insertRow();
-    } catch (...) {
-        ReportWriteError(WriteAction::Save, u"wpisu słownika"_s);
-        return;
-    }
-    m_newRows.insert(id);
-    reload(id);
-    // The cursor to the first column the user types into.
-    for (const QString &field : DS->fieldsInDisplayOrder(true)) {
-        if (field != markField && field != u"SLO_ID"_s) {
-            const std::optional<int> row = DS->model()->rowOfKey(id);
-            if (row)
-                DS->view()->setCurrentIndex(DS->model()->index(*row, DS->columnOf(field)));
-            break;
-        }
-    }
+    DS->showNewRow(proposedRow());
 }
 
 void TSLOWNIKF::Skasuj()
 {
-    const int id = currentId();
-    if (m_viewOnly || id <= 0 || !ask(u"Usunąć rekord?"_s, {}, MessageIcon::Question))
+    if (m_viewOnly || !DS->model()->isOpen())
         return;
-    const int row = DS->currentRow();
-    try {
-        m_call.removeRow(id);
-    } catch (...) {
-        ReportWriteError(WriteAction::Delete, u"wpisu słownika"_s);
-        return;
-    }
-    m_newRows.remove(id);
-    reload(0);
-    const int rows = DS->model()->totalRowCount();
-    if (rows > 0)
-        DS->setCurrentRow(std::min(row, rows - 1));
+    DS->deleteCurrentRow();
 }
 
 void TSLOWNIKF::KopiujWiersz()
 {
     const int source = currentId();
-    if (m_viewOnly || source <= 0 || standsOnBlankNewRow())
+    if (m_viewOnly || source <= 0)
         return;
-    int id = 0;
+    QVariantMap values;
     try {
-        id = m_call.copyRow(source);
+        values = m_call.copyValues(source);
     } catch (...) {
-        ReportWriteError(WriteAction::Save, u"wpisu słownika"_s);
+        reportCurrentException();
         return;
     }
-    if (id <= 0)
-        return;
-    m_newRows.insert(id);
-    reload(id);
+    if (!values.isEmpty())
+        DS->showNewRow(values);
+}
+
+void TSLOWNIKF::newRowLeft()
+{
+    const std::optional<int> row = DS->model()->newRow();
+    if (row && DS->currentRow() != *row)
+        DS->model()->postNewRow();
 }
 
 void TSLOWNIKF::DSDblClick(int row, int column)
@@ -651,25 +644,18 @@ void TSLOWNIKF::done(int result)
     FormHide();
 }
 
-void TSLOWNIKF::removeBlankNewRows()
-{
-    // What the window inserted and the user left without code and name is not kept.
-    // It stood on such a row: nothing is chosen.
-    const int current = m_newRows.isEmpty() ? 0 : currentId();
-    m_currentDropped = false;
-    for (const int id : std::as_const(m_newRows)) {
-        if (m_call.removeIfBlank(id))
-            m_currentDropped = m_currentDropped || id == current;
-    }
-    m_newRows.clear();
-}
-
 void TSLOWNIKF::FormClose()
 {
     try {
-        removeBlankNewRows();
-        if (m_currentDropped)
-            reload(0);
+        // A new row is written as it stands; one without code and name, or
+        // refused, is not kept (nothing is chosen when it was current).
+        if (DS->model()->newRow()) {
+            const bool onNewRow = DS->currentRow() == *DS->model()->newRow();
+            const std::optional<QVariant> written = DS->model()->postNewRow();
+            if (!written)
+                DS->model()->dropNewRow();
+            m_currentDropped = onNewRow && !written;
+        }
         QString state;
         LoadSaveWindowPlacement(this, false, state, kindKey());
     } catch (...) {
@@ -679,9 +665,10 @@ void TSLOWNIKF::FormClose()
 
 void TSLOWNIKF::FormHide()
 {
+    const bool dropped = std::exchange(m_currentDropped, false);
     try {
         const QString order = DS->model()->isOpen() ? DS->orderBy(DictionaryCall::defaultOrder()) : QString();
-        m_call.hide(m_currentDropped ? 0 : currentId(), order);
+        m_call.hide(dropped ? 0 : currentId(), order);
         if (DS->model()->isOpen())
             DS->loadSaveLayout(objectName(), gridName, GridStore, kindKey());
     } catch (...) {

@@ -12,9 +12,11 @@
 // multiple choice, OZNACZONE_KOD the choice. Any other result: nothing
 // chosen.
 //
-// The grid writes every change at once (a new or copied row is stored when
-// it is made, with its proposed code); a row the window inserted that still
-// holds neither code nor name when the window closes is removed again.
+// The grid writes every change of a stored row at once. A new row (Insert,
+// with its proposed code) or a copied one ("Kopiuj wiersz") stays in the
+// list only, written once a cell is typed into it while it holds a code or
+// a name, when it is left or when the window closes; a code the kind
+// already has is refused where the code identifies the entry.
 
 #include "dictionaries/dictionary_call.h"
 #include "foundation/text/colors.h"
@@ -127,9 +129,11 @@ public slots:
     void Pierwszy();
     void Ostatni();
     void Wstaw();
-    // Deletes the current row after "Usunąć rekord?".
+    // Deletes the current row after "Usunąć rekord?" (a new row not yet
+    // written is dropped).
     void Skasuj();
-    // "Kopiuj wiersz": a new row with every value of the current one.
+    // "Kopiuj wiersz": a new row with every value of the current one,
+    // pending as Insert's is.
     void KopiujWiersz();
     // A double click on a cell of the column (by its title): "Kolor" the
     // colour, a memo kind the text editor, "Załącznik" the attachment
@@ -172,15 +176,16 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // Deletes the rows this showing inserted that are still without code and
-    // name; m_currentDropped tells whether the current row was one of them.
-    void removeBlankNewRows();
+    // The values a new row starts with (the proposed code); a proposal that
+    // cannot be read is shown and leaves the row empty.
+    QVariantMap proposedRow() const;
+    // The pending new row was left: it is written as it stands.
+    void newRowLeft();
     void FormClose();
     void FormHide();
     void reload(int keepId);
     void scheduleReload();
     void positionOn(int id);
-    bool standsOnBlankNewRow() const;
     void writeCell(const QVariant &key, const QString &field, const QVariant &value);
     QString kindKey() const;
     void chooseColour(int row);
@@ -190,9 +195,8 @@ private:
     bool m_memo = false;
     bool m_viewOnly = false; // the user's access level allows viewing only
     bool m_reloadPending = false;
-    bool m_currentDropped = false; // the closing removed the row the grid stood on
+    bool m_currentDropped = false; // the closing dropped the new row the grid stood on
     QString m_caption;          // the caption without the service prefix
-    QSet<int> m_newRows;        // rows this showing inserted
 };
 
 // The dictionary window of the program, created on first use.

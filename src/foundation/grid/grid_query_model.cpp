@@ -439,8 +439,86 @@ std::optional<int> GridQueryModel::insertNewRow()
     return rowOfKey(key);
 }
 
+std::optional<int> GridQueryModel::showNewRow(const QVariantMap &values)
+{
+    if (!m_open || !m_newRowWriter || m_readOnly)
+        return std::nullopt;
+    if (m_newRowShown)
+        return m_total;
+    if (m_replacing)
+        return std::nullopt;
+    while (m_exposed < m_total)
+        exposeRow(m_exposed);
+    QVariantList row(m_fields.size());
+    m_newRowExtra.clear();
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const int column = fieldIndex(it.key());
+        if (column >= 0)
+            row[column] = it.value();
+        else
+            m_newRowExtra.insert(it.key().toUpper(), it.value());
+    }
+    beginInsertRows(QModelIndex(), m_total, m_total);
+    m_newRowValues = row;
+    m_newRowShown = true;
+    endInsertRows();
+    return m_total;
+}
+
+std::optional<int> GridQueryModel::newRow() const
+{
+    return m_newRowShown ? std::optional<int>(m_total) : std::nullopt;
+}
+
+std::optional<QVariant> GridQueryModel::postNewRow()
+{
+    if (!m_newRowShown)
+        return std::nullopt;
+    QVariant key = m_keyColumn >= 0 ? m_newRowValues.value(m_keyColumn) : QVariant();
+    if (key.isNull()) {
+        try {
+            key = m_newRowWriter(newRowValues());
+        } catch (...) {
+            ReportWriteError(WriteAction::Save, u"nowego wiersza"_s);
+            return std::nullopt;
+        }
+        if (key.isNull())
+            return std::nullopt;
+    }
+    reread();
+    emit newRowWritten(key);
+    return key;
+}
+
+void GridQueryModel::dropNewRow()
+{
+    if (!m_newRowShown)
+        return;
+    beginRemoveRows(QModelIndex(), m_total, m_total);
+    m_newRowShown = false;
+    m_newRowValues.clear();
+    endRemoveRows();
+}
+
+QVariantMap GridQueryModel::newRowValues() const
+{
+    QVariantMap values;
+    if (!m_newRowShown)
+        return values;
+    values = m_newRowExtra;
+    for (int column = 0; column < m_fields.size() && column < m_newRowValues.size(); ++column) {
+        if (!m_newRowValues.at(column).isNull())
+            values.insert(m_fields.at(column), m_newRowValues.at(column));
+    }
+    return values;
+}
+
 bool GridQueryModel::deleteRow(int row)
 {
+    if (isNewRow(row)) {
+        dropNewRow();
+        return true;
+    }
     const QVariant key = keyAt(row);
     if (!m_open || !canRemoveRows() || key.isNull())
         return false;
@@ -804,6 +882,8 @@ bool GridQueryModel::openWith(const QueryColumns &columns, bool verify)
     }
     const int exposed = qMin(total, qMax(ExposeStep, m_pageSize));
     const bool sameColumns = m_open && structure.fields == m_fields;
+    // A pending new row does not outlive the rows it was shown after.
+    dropNewRow();
     m_replacing = true;
     if (sameColumns && m_exposed > 0) {
         // The columns stay: views keep their column layout.
@@ -849,6 +929,8 @@ bool GridQueryModel::openWith(const QueryColumns &columns, bool verify)
 void GridQueryModel::resetState()
 {
     m_open = false;
+    m_newRowShown = false;
+    m_newRowValues.clear();
     m_exposed = 0;
     m_total = 0;
     clearPages();
@@ -877,6 +959,7 @@ void GridQueryModel::sort(const QString &orderBy)
     m_orderBy = orderBy;
     if (!m_open)
         return;
+    dropNewRow();
     const QList<OrderItem> order = effectiveOrder(orderBy, structureOf(m_fields, m_names, m_kinds));
     const int exposed = m_exposed;
     m_replacing = true;
@@ -991,6 +1074,8 @@ void GridQueryModel::loadPage(int page) const
 
 const QVariantList *GridQueryModel::rowValues(int row) const
 {
+    if (isNewRow(row))
+        return &m_newRowValues;
     if (!m_open || row < 0 || row >= m_total)
         return nullptr;
     const int page = row / m_pageSize;
@@ -1018,7 +1103,13 @@ QVariant GridQueryModel::value(int row, int column) const
     if (column < 0 || column >= m_fields.size())
         return {};
     const QVariantList *values = rowValues(row);
-    return values ? values->at(column) : QVariant();
+    if (!values)
+        return {};
+    if (m_overlay && m_keyColumn >= 0) {
+        if (std::optional<QVariant> pending = m_overlay(values->at(m_keyColumn), m_fields.at(column)))
+            return *pending;
+    }
+    return values->at(column);
 }
 
 QVariant GridQueryModel::value(int row, const QString &field) const
@@ -1305,7 +1396,7 @@ void GridQueryModel::forEachMarkedRow(const RowVisitor &visit) const
 
 int GridQueryModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_exposed;
+    return parent.isValid() ? 0 : m_exposed + (m_newRowShown ? 1 : 0);
 }
 
 int GridQueryModel::columnCount(const QModelIndex &parent) const
@@ -1315,7 +1406,7 @@ int GridQueryModel::columnCount(const QModelIndex &parent) const
 
 QVariant GridQueryModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_exposed || index.column() >= m_fields.size())
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= m_fields.size())
         return {};
     const int row = index.row();
     const int c = index.column();
@@ -1359,11 +1450,11 @@ QVariant GridQueryModel::data(const QModelIndex &index, int role) const
 
 bool GridQueryModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || index.row() >= m_exposed || index.column() >= m_fields.size())
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= m_fields.size())
         return false;
     const int c = index.column();
     if (m_fields.at(c) == QString::fromUtf16(MarkField)) {
-        if (role != Qt::CheckStateRole)
+        if (role != Qt::CheckStateRole || isNewRow(index.row()))
             return false;
         setMarked(index.row(), value.toInt() == Qt::Checked);
         return true;
@@ -1382,6 +1473,8 @@ bool GridQueryModel::setData(const QModelIndex &index, const QVariant &value, in
 
 bool GridQueryModel::writeCell(int row, int column, const QVariant &value)
 {
+    if (isNewRow(row))
+        return writeNewRowCell(column, value);
     const QVariant key = keyAt(row);
     if (!m_writer || key.isNull())
         return false;
@@ -1407,10 +1500,60 @@ bool GridQueryModel::writeCell(int row, int column, const QVariant &value)
     return true;
 }
 
+bool GridQueryModel::writeNewRowCell(int column, const QVariant &value)
+{
+    const int row = m_total;
+    const QVariant stored = valueForKind(value, m_kinds.at(column));
+    // Written already, the list not yet read again: an ordinary cell.
+    const QVariant written = m_keyColumn >= 0 ? m_newRowValues.value(m_keyColumn) : QVariant();
+    if (!written.isNull()) {
+        if (!m_writer)
+            return false;
+        try {
+            m_writer(written, m_fields.at(column), stored);
+        } catch (...) {
+            ReportWriteError(WriteAction::Save, u"zmiany"_s);
+            return false;
+        }
+        m_newRowValues[column] = stored;
+        emit dataChanged(index(row, 0), index(row, int(m_fields.size()) - 1));
+        return true;
+    }
+    const QVariant before = m_newRowValues.value(column);
+    m_newRowValues[column] = stored;
+    QVariant key;
+    try {
+        key = m_newRowWriter(newRowValues());
+    } catch (...) {
+        m_newRowValues[column] = before;
+        ReportWriteError(WriteAction::Save, u"nowego wiersza"_s);
+        emit dataChanged(index(row, 0), index(row, int(m_fields.size()) - 1));
+        return false;
+    }
+    if (!key.isNull() && m_keyColumn >= 0)
+        m_newRowValues[m_keyColumn] = key;
+    emit dataChanged(index(row, 0), index(row, int(m_fields.size()) - 1));
+    if (key.isNull())
+        return true;
+    // Read again once the view has finished with its editor.
+    QMetaObject::invokeMethod(this, [this, key] {
+        if (!m_open)
+            return;
+        try {
+            reread();
+        } catch (const Error &e) {
+            reportFailure(e.message());
+            return;
+        }
+        emit newRowWritten(key);
+    }, Qt::QueuedConnection);
+    return true;
+}
+
 QVariant GridQueryModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Vertical) {
-        if (role == Qt::DisplayRole && section >= 0 && section < m_exposed)
+        if (role == Qt::DisplayRole && section >= 0 && section < rowCount())
             return section + 1;
         return {};
     }

@@ -119,6 +119,11 @@ public:
 
     // How edited cells are written; without a writer no cell is editable.
     void setCellWriter(CellWriter writer);
+    // Values shown in place of the stored ones: edits a window keeps pending
+    // until its own save. Asked with the row's key and a field; nothing
+    // means the stored value. Applies to value() and so to every role.
+    using ValueOverlay = std::function<std::optional<QVariant>(const QVariant &key, const QString &field)>;
+    void setValueOverlay(ValueOverlay overlay) { m_overlay = std::move(overlay); }
     // A writer that updates `table` (a catalogued table) by its key column;
     // a field that is not a column of the table is refused.
     static CellWriter tableWriter(const QSqlDatabase &db, const QString &table, const QString &keyColumn);
@@ -127,7 +132,7 @@ public:
     // the list takes and drops no rows.
     void setRowInserter(RowInserter inserter) { m_inserter = std::move(inserter); }
     void setRowDeleter(RowDeleter deleter) { m_deleter = std::move(deleter); }
-    bool canInsertRows() const { return bool(m_inserter) && !m_readOnly; }
+    bool canInsertRows() const { return (m_inserter || m_newRowWriter) && !m_readOnly; }
     bool canRemoveRows() const { return bool(m_deleter) && !m_readOnly; }
     // An inserter that writes a row of `table` (a catalogued table whose key
     // column is its identity) with the null-field defaults of its columns
@@ -142,6 +147,30 @@ public:
     // Deletes the row (the deleter) and reads the list again; the other
     // marks stay. False when nothing was deleted (a failure was shown).
     bool deleteRow(int row);
+
+    // A new row kept in the list, not in the database, until it has its
+    // values: showNewRow() adds it after the last row with the given values
+    // (by field; those of fields the list lacks are kept and written too); each cell typed into it goes to the writer with all its
+    // values, which writes the row and returns its key, or returns nothing
+    // to keep it pending (not yet complete) and may throw to refuse the
+    // values (the failure is shown, the row stays pending). Once written the
+    // list is read again and newRowWritten names the key.
+    using NewRowWriter = std::function<QVariant(const QVariantMap &values)>;
+    void setNewRowWriter(NewRowWriter writer) { m_newRowWriter = std::move(writer); }
+    bool keepsNewRowPending() const { return bool(m_newRowWriter); }
+    // The pending row's position (nothing when none is shown); showing one
+    // while one is shown keeps the one shown.
+    std::optional<int> showNewRow(const QVariantMap &values = {});
+    std::optional<int> newRow() const;
+    bool isNewRow(int row) const { return m_newRowShown && row == m_total; }
+    // Writes the pending row as it stands (the row is left, the window
+    // closes) and reads the list again: its key, or nothing when it stays
+    // pending (incomplete, or refused: the failure was shown) or none is shown.
+    std::optional<QVariant> postNewRow();
+    // Drops the pending row; nothing was written for it.
+    void dropNewRow();
+    // The pending row's values by field.
+    QVariantMap newRowValues() const;
 
     // A read-only list offers no cell for editing and takes or drops no
     // rows; its rows can still be marked, copied and scrolled.
@@ -230,6 +259,8 @@ public:
 
 signals:
     void marksChanged();
+    // The pending new row was written under this key (the list is read again).
+    void newRowWritten(const QVariant &key);
     void totalsChanged();
     // A page or total could not be read after open(); the text says why.
     void queryFailed(const QString &message);
@@ -290,6 +321,7 @@ private:
     qint64 countBefore(const QVariantList &orderValues) const;
     std::optional<int> positionOf(const QString &condition, const db::Bindings &bindings);
     bool writeCell(int row, int column, const QVariant &value);
+    bool writeNewRowCell(int column, const QVariant &value);
     void markRowsChanged();
     void reportFailure(const QString &message) const;
 
@@ -307,6 +339,11 @@ private:
     int m_pageSize = DefaultPageSize;
     QList<GridColumnSpec> m_specs;
     CellWriter m_writer;
+    ValueOverlay m_overlay;
+    NewRowWriter m_newRowWriter;
+    bool m_newRowShown = false;
+    QVariantList m_newRowValues;   // the pending row, in column order
+    QVariantMap m_newRowExtra;     // its values for fields the list does not show
     RowInserter m_inserter;
     RowDeleter m_deleter;
     bool m_readOnly = false;

@@ -28,7 +28,9 @@ void insertUsers(const QSqlDatabase &db)
     QVariantMap demo{{u"UZY_NICK"_s, u"DEMO"_s},
                      {u"UZY_NAZWISKO"_s, u"Użytkownik demonstracyjny"_s},
                      {u"UZY_DZIAL"_s, u"Administracja"_s},
-                     {u"UZY_U0"_s, 1}};
+                     {u"UZY_U0"_s, 1},
+                     // The calendar ("Terminarz") is offered from the first login.
+                     {u"UZY_TERMINARZ"_s, 1}};
     for (int i = 1; i <= 8; ++i)
         demo.insert(u"UZY_U"_s + QString::number(i), 2);
     insertRow(db, u"snick"_s, demo);

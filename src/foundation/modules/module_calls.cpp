@@ -225,11 +225,32 @@ int32_t CallModule(const QString &name, const QString &exportName, bool showErro
     if (handled)
         return result;
     if (showError) {
-        showMessage(Message{MessageKind::Warning,
-                            u"Błąd ładowania biblioteki ORB_"_s + library + u", funkcja "_s + exportUpper,
-                            u"ORB - ładowanie DLL"_s, MessageIcon::Warning, true});
+        // A module this installation does not ship is named as such, with the
+        // file looked for; a library that is there but fails keeps the
+        // loader's own text.
+        const QString text = !library.isEmpty() && !isModuleInstalled(library)
+            ? ModuleNotInstalledText(library, exportUpper)
+            : u"Błąd ładowania biblioteki ORB_"_s + library + u", funkcja "_s + exportUpper;
+        showMessage(Message{MessageKind::Warning, text, u"ORB - ładowanie DLL"_s, MessageIcon::Warning, true});
     }
     return TMR_NOT_HANDLED;
+}
+
+bool isModuleInstalled(const QString &name)
+{
+    return isPlainModuleName(name) && QFileInfo(moduleFilePath(u"ORB_"_s + NormaliseModuleName(name))).isFile();
+}
+
+QString ModuleNotInstalledText(const QString &name, const QString &exportName)
+{
+    QString module = NormaliseModuleName(name);
+    module.chop(4);
+    const QString file = QFileInfo(moduleFilePath(u"ORB_"_s + module)).fileName();
+    QString text = u"Moduł ORB_"_s + module + u" nie jest zainstalowany: brak biblioteki "_s + file
+        + u" w katalogu programu."_s;
+    if (!exportName.isEmpty())
+        text += u"\nFunkcja "_s + exportName.toUpper() + u" jest niedostępna."_s;
+    return text;
 }
 
 } // namespace tmr

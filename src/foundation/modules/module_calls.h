@@ -58,6 +58,13 @@ int32_t CallModule(const QString &name, const QString &exportName, bool showErro
 // from wSYSTEM slot 43 or from a caller can load a file from elsewhere.
 bool isPlainModuleName(const QString &name);
 
+// Whether the file of the suite's module library is in the program's folder
+// ("EKSPIMP" -> libORB_EKSPIMP.so): this distribution ships few of them.
+bool isModuleInstalled(const QString &name);
+// The warning for a call of a module that is not installed: its name, the
+// Linux library file looked for and the export that is unavailable.
+QString ModuleNotInstalledText(const QString &name, const QString &exportName);
+
 // "tmr", "TMR.DLL", "Tmr.dll" -> "TMR.dll": upper case, ".DLL" appended when
 // missing, the last four characters written ".dll".
 QString NormaliseModuleName(const QString &name);

@@ -390,6 +390,8 @@ bool TFIRMAF1::writeRecord()
     SaveScope scope(database(), {QK});
     StampCompanyRow(*QK);
     ID = PostCompany(*QK, ID);
+    if (QK->isEditing())
+        return false;
     scope.commit();
     return true;
 }

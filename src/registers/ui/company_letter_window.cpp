@@ -1,5 +1,8 @@
 #include "registers/ui/company_letter_window.h"
 
+#include "foundation/modules/module_calls.h"
+#include "foundation/shell/main_window_rules.h"
+
 #include "db/query.h"
 #include "dictionaries/ui/dictionary_window.h"
 #include "foundation/ui/dialogs/form_widgets.h"
@@ -420,6 +423,12 @@ void TKALMOF30::UstawKontrolki()
         Editor->setReadOnly(true);
     bindNumber();
     BSymbol->setVisible(m_register.numbering < 5);
+    // The printout is the invoicing module's: without it "Drukuj" is off
+    // and says why (service mode loads without looking).
+    const QString invoicing = QString::fromUtf16(SuiteLibrary::Invoicing);
+    const bool printable = wSYSTEM.get(16) == u"1"_s || isModuleInstalled(invoicing);
+    BDrukuj->setEnabled(printable);
+    BDrukuj->setToolTip(printable ? QString() : ModuleNotInstalledText(invoicing, {}));
     setCaption();
     fillContactPersons();
 }

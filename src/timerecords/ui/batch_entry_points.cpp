@@ -38,10 +38,25 @@ std::optional<PeriodAndUnit> PeriodDialogsForBatch::askPeriodAndUnit(const QStri
     dialog.ComboBox1->setCurrentIndex(units.isEmpty() ? -1 : 0);
     dialog.Label3->show();
     dialog.ComboBox1->show();
+    // A year or month that cannot be read is told at once and the dialog
+    // stays open on it, the text selected for retyping.
+    dialog.setAcceptCheck([&dialog] {
+        if (!ReadPeriodYear(dialog.EROK->text())) {
+            dialog.EROK->setFocus();
+            dialog.EROK->selectAll();
+            return false;
+        }
+        if (!ReadPeriodMonth(dialog.EMIES->currentText())) {
+            dialog.EMIES->setFocus();
+            return false;
+        }
+        return true;
+    });
     // The shared dialog goes back to its plain look for the next caller.
     const auto hide = qScopeGuard([&dialog] {
         dialog.Label3->hide();
         dialog.ComboBox1->hide();
+        dialog.setAcceptCheck({});
     });
     if (m_run(dialog) != QDialog::Accepted)
         return std::nullopt;

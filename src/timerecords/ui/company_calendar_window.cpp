@@ -1,6 +1,7 @@
 #include "timerecords/ui/company_calendar_window.h"
 
 #include "db/query.h"
+#include "db/transaction.h"
 #include "foundation/data/data_module.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/records/polish_formats.h"
@@ -158,11 +159,6 @@ TTMRF2::TTMRF2(QWidget *parent)
     setWindowTitle(u"Kalendarz"_s);
     m_rows->setSql(QString::fromUtf16(rowsSql));
     m_rows->setAutoEdit(false);
-    // Whatever path posts a row, its hours, figures and stamp follow its day types.
-    m_rows->onBeforePost([this] {
-        RecountCalendarMonth(*m_rows, ChangeStamp::workstation());
-        return true;
-    }, this);
     buildControls();
 }
 
@@ -193,6 +189,9 @@ void TTMRF2::buildControls()
     DS->setAutoSort(false);
     DS->setColumnSpecs(gridColumns());
     DS->model()->setKeyField(keyField);
+    DS->model()->setValueOverlay([this](const QVariant &key, const QString &field) {
+        return pendingValue(key, field);
+    });
     DS->setCellColor([this](int row, int column) -> std::optional<WindowsColor> {
         if (dayOfField(DS->model()->fieldName(column)) == 0)
             return std::nullopt;
@@ -247,7 +246,6 @@ void TTMRF2::buildControls()
     connect(BitBtn2, &QPushButton::clicked, this, &TTMRF2::Zapisz);
     connect(BitBtn1, &QPushButton::clicked, this, &TTMRF2::Anuluj);
     connect(EROK, &QSpinBox::valueChanged, this, &TTMRF2::LoadYear);
-    connect(DS, &DataGrid::currentRowChanged, this, &TTMRF2::currentRowChanged);
     connect(DS->view()->selectionModel(), &QItemSelectionModel::currentChanged, this, &TTMRF2::updateDateLabel);
 
     // Every day of the month in view beside the frozen month.
@@ -276,7 +274,7 @@ void TTMRF2::showEvent(QShowEvent *event)
 
 void TTMRF2::FormShow()
 {
-    m_editedRow = -1;
+    m_pending.clear();
     setMode(Mode::View);
     setWindowTitle(ServiceCaption(PROD ? u"Kalendarz Fentra"_s : u"Kalendarz"_s, objectName()));
     LData->clear();
@@ -324,12 +322,7 @@ void TTMRF2::LoadYear()
 {
     if (ID == 0)
         return;
-    // The year shown is left only when its pending edit is stored.
-    if (m_rows->isEditing() && !postPending()) {
-        const QSignalBlocker blocker(EROK);
-        EROK->setValue(m_rows->integer(u"TMR_ROK"_s) + (PROD ? ProductionYearOffset : 0));
-        return;
-    }
+    // Pending edits of the year left stay pending (by row key) for "Zapisz".
     try {
         const QSqlDatabase db = dataModule().POLACZENIE();
         m_rows->close();
@@ -341,14 +334,10 @@ void TTMRF2::LoadYear()
             CreateCalendarYear(db, ID, EROK->value(), PROD);
             m_rows->open();
         }
-        m_editedRow = -1;
         DS->setQuery(db, gridSql(), {{u":IDN"_s, ID}, {u":ROK"_s, storedYear()}});
-        m_refreshing = true;
         DS->open(monthField);
         DS->setFixedField(monthField);
-        m_refreshing = false;
     } catch (...) {
-        m_refreshing = false;
         reportCurrentException();
     }
     updateDateLabel();
@@ -376,31 +365,72 @@ void TTMRF2::Edytuj()
 
 void TTMRF2::writeCell(const QVariant &key, const QString &field, const QVariant &value)
 {
-    if (!m_rows->locateKey(key))
+    const std::optional<int> row = DS->model()->rowOfKey(key);
+    if (!row || dayOfField(field) == 0)
         throw Error(u"Nie można zapisać zmiany: wiersz kalendarza nie istnieje."_s);
-    m_rows->setValue(field, value);
-    m_editedRow = DS->currentRow();
+    PendingMonth &month = m_pending[key.toLongLong()];
+    month.dayTypes.insert(field, value.toString());
+    int working = 0;
+    for (int d = 1; d <= DaysPerRow; ++d) {
+        const QString dayField = DayColumn(d, DayField::HG);
+        const QString type = month.dayTypes.contains(dayField) ? month.dayTypes.value(dayField)
+                                                               : DS->model()->value(*row, dayField).toString();
+        if (type == QStringView(day_type::Working))
+            ++working;
+    }
+    month.workingDays = working;
 }
 
-bool TTMRF2::postPending()
+std::optional<QVariant> TTMRF2::pendingValue(const QVariant &key, const QString &field) const
 {
-    if (!m_rows->isEditing())
+    const auto it = m_pending.constFind(key.toLongLong());
+    if (it == m_pending.cend())
+        return std::nullopt;
+    if (field == u"TMR_C1"_s)
+        return QVariant(double(it->workingDays));
+    if (field == u"TMR_H"_s)
+        return QVariant(CalendarDayHours * it->workingDays);
+    const auto type = it->dayTypes.constFind(field);
+    if (type == it->dayTypes.cend())
+        return std::nullopt;
+    return QVariant(*type);
+}
+
+bool TTMRF2::savePending()
+{
+    if (m_pending.isEmpty())
         return true;
     try {
-        m_rows->post();
+        const QSqlDatabase db = dataModule().POLACZENIE();
+        const ChangeStamp stamp = ChangeStamp::workstation();
+        db::Transaction transaction(db);
+        for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
+            RecordBuffer row(u"ztmr"_s);
+            row.setDatabase(db);
+            row.openKey(it.key());
+            if (row.isEmpty())
+                throw Error(u"Nie można zapisać zmiany: wiersz kalendarza nie istnieje."_s);
+            row.edit();
+            for (auto day = it->dayTypes.cbegin(); day != it->dayTypes.cend(); ++day)
+                row.setValue(day.key(), day.value());
+            RecountCalendarMonth(row, stamp);
+            row.post();
+        }
+        transaction.commit();
     } catch (...) {
         reportCurrentException();
         return false;
     }
-    m_editedRow = -1;
+    m_pending.clear();
     refreshGrid();
     return true;
 }
 
 void TTMRF2::refreshGrid()
 {
+    if (!DS->model()->isOpen())
+        return;
     const QModelIndex current = DS->view()->currentIndex();
-    m_refreshing = true;
     try {
         DS->open(monthField);
         if (current.isValid())
@@ -408,17 +438,7 @@ void TTMRF2::refreshGrid()
     } catch (...) {
         reportCurrentException();
     }
-    m_refreshing = false;
     updateDateLabel();
-}
-
-void TTMRF2::currentRowChanged()
-{
-    if (m_refreshing)
-        return;
-    // Leaving the row of a typed day stores it.
-    if (m_rows->isEditing() && m_editedRow >= 0 && DS->currentRow() != m_editedRow)
-        postPending();
 }
 
 void TTMRF2::setDayType(const QString &dayType)
@@ -428,11 +448,9 @@ void TTMRF2::setDayType(const QString &dayType)
     const QModelIndex index = DS->view()->currentIndex();
     if (!index.isValid() || dayOfField(DS->model()->fieldName(index.column())) == 0)
         return;
-    if (!postPending())
-        return;
-    const QModelIndex cell = DS->model()->index(DS->view()->currentIndex().row(), index.column());
-    if (DS->model()->setData(cell, dayType, Qt::EditRole))
-        postPending();
+    commitGridEditor(DS);
+    DS->model()->setData(DS->model()->index(index.row(), index.column()), dayType, Qt::EditRole);
+    updateDateLabel();
 }
 
 void TTMRF2::showPopup(const QPoint &globalPos)
@@ -462,28 +480,25 @@ void TTMRF2::updateDateLabel()
 bool TTMRF2::settlePendingEdit()
 {
     commitGridEditor(DS);
-    if (!m_rows->isEditing())
+    if (m_pending.isEmpty())
         return true;
     if (ask(u"Czy zapisać zmiany ?"_s, {}, MessageIcon::Warning))
-        return postPending();
-    m_rows->cancel();
-    m_editedRow = -1;
+        return savePending();
+    m_pending.clear();
     return true;
 }
 
 void TTMRF2::Zapisz()
 {
     commitGridEditor(DS);
-    if (postPending())
+    if (savePending())
         accept();
 }
 
 void TTMRF2::Anuluj()
 {
     commitGridEditor(DS);
-    if (m_rows->isEditing())
-        m_rows->cancel();
-    m_editedRow = -1;
+    m_pending.clear();
     reject();
 }
 

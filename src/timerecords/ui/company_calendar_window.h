@@ -9,6 +9,7 @@
 #include "foundation/ui/shell/openers.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -47,8 +48,9 @@ public:
     bool PROD = false;  // the production calendar
 
     Mode mode() const { return m_mode; }
-    // The rows of the year shown (QS): the pending edit lives here.
-    RecordBuffer &QS() { return *m_rows; }
+    // Whether day types were changed and not yet saved: edits stay pending
+    // until "Zapisz" (or Yes to the closing question) writes them.
+    bool hasPendingEdit() const { return !m_pending.isEmpty(); }
 
     // The colour of a day type ("100" silver, "0" grey, "2" red, "3"
     // green); nothing for "1" and any other text (the grid's colour).
@@ -70,13 +72,14 @@ public:
 public slots:
     // "Edytuj": edit mode.
     void Edytuj();
-    // "Zapisz": posts a pending edit and closes; a failed post keeps the
-    // window open with the edit.
+    // "Zapisz": writes the pending edits (in one transaction) and closes; a
+    // failed save keeps the window open with the edits.
     void Zapisz();
-    // "Anuluj": drops a pending edit and closes.
+    // "Anuluj": drops the pending edits and closes; the stored calendar
+    // stays as it was.
     void Anuluj();
-    // The popup's commands: the highlighted day gets the type and its row is
-    // posted at once (only on a day column, in edit mode).
+    // The popup's commands: the highlighted day gets the type, pending with
+    // the row's recounted figures (only on a day column, in edit mode).
     void setDayType(const QString &dayType);
     // Shows the rows of the spin's year (creating them when incomplete).
     void LoadYear();
@@ -93,24 +96,33 @@ private:
     void buildControls();
     void FormShow();
     void setMode(Mode mode);
-    // Posts the pending edit; false when it failed (the error was shown,
-    // the edit stays).
-    bool postPending();
-    // Writes a typed day into the pending edit of its row.
+    // The day types changed in one month row, by field, and the row's
+    // working days counted with them.
+    struct PendingMonth
+    {
+        QHash<QString, QString> dayTypes;
+        int workingDays = 0;
+    };
+
+    // Writes the pending edits of every year shown, each row with its
+    // recount and change stamp, in one transaction; false when it failed
+    // (the error was shown, the edits stay).
+    bool savePending();
+    // Keeps a typed day as a pending edit of its row.
     void writeCell(const QVariant &key, const QString &field, const QVariant &value);
+    // What the grid shows for a row with pending edits.
+    std::optional<QVariant> pendingValue(const QVariant &key, const QString &field) const;
     // The grid shows the stored rows again, on the same cell.
     void refreshGrid();
-    void currentRowChanged();
     void updateDateLabel();
-    // Whether a closing may go on: a pending edit is posted or dropped as
-    // the user answers; false when the post failed.
+    // Whether a closing may go on: pending edits are saved or dropped as the
+    // user answers; false when the save failed.
     bool settlePendingEdit();
     int storedYear() const;
 
     std::unique_ptr<RecordBuffer> m_rows;
     Mode m_mode = Mode::View;
-    int m_editedRow = -1;       // the grid row of the pending edit
-    bool m_refreshing = false;  // the grid is read again: no row is left
+    QHash<qlonglong, PendingMonth> m_pending;   // by TMR_ID
 };
 
 // The window of the program, created on first use and kept.

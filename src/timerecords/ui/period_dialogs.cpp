@@ -103,6 +103,8 @@ void TSYSF6::showEvent(QShowEvent *event)
 
 void TSYSF6::done(int result)
 {
+    if (result == Accepted && m_acceptCheck && !m_acceptCheck())
+        return;
     m_month = EMIES->currentText();
     m_year = EROK->text();
     QDialog::done(result);

@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -40,6 +42,10 @@ public:
     QCheckBox *CB2 = nullptr;
     QCheckBox *CB3 = nullptr;
 
+    // A check of what was typed before "Otwórz" closes the dialog: false
+    // (its message shown) keeps the dialog open. None: every text closes it.
+    void setAcceptCheck(std::function<bool()> check) { m_acceptCheck = std::move(check); }
+
 public slots:
     void done(int result) override;
 
@@ -49,6 +55,7 @@ protected:
 private:
     QString m_month;
     QString m_year;
+    std::function<bool()> m_acceptCheck;
 };
 
 // The shared TSYSF6, created on first use.

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include <algorithm>
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -240,7 +241,9 @@ bool CardWindow::ZAPISZ(bool ask)
         }
         if (!checkBeforeSave())
             return false;
-        if (!writeRecord())
+        // A post refused by its checks (input that does not convert) leaves
+        // its buffer editing: the card stays open on it.
+        if (!writeRecord() || std::ranges::any_of(buffers(), [](const RecordBuffer *b) { return b->isEditing(); }))
             return false;
         afterSave();
         return true;

@@ -211,8 +211,6 @@ private:
 DataGrid::DataGrid(QWidget *parent)
     : QWidget(parent)
 {
-    // The navigator's delete question, in Polish.
-    m_deleteQuestion = u"Usunąć rekord?"_s;
     m_model = new GridQueryModel(this);
     m_delegate = new GridItemDelegate(this);
 
@@ -576,7 +574,7 @@ int DataGrid::firstVisibleColumn() const
 
 void DataGrid::setCurrentRow(int row)
 {
-    if (row < 0 || row >= m_model->totalRowCount())
+    if (row < 0 || (row >= m_model->totalRowCount() && !m_model->isNewRow(row)))
         return;
     m_model->exposeRow(row);
     const QModelIndex current = m_view->currentIndex();
@@ -970,12 +968,25 @@ bool DataGrid::insertRow()
 {
     if (!m_rowInsertDelete || !m_model->isOpen() || !m_model->canInsertRows())
         return false;
-    const std::optional<int> row = m_model->insertNewRow();
-    updateTotals();
-    if (!row)
-        return false;
-    m_newKey = m_model->keyAt(*row);
-    m_newValues = rowValues(*row);
+    return showNewRow(m_newRowValues ? m_newRowValues() : QVariantMap());
+}
+
+bool DataGrid::showNewRow(const QVariantMap &values)
+{
+    std::optional<int> row;
+    if (m_model->keepsNewRowPending()) {
+        // Kept in the list until it has its values: nothing is written now.
+        row = m_model->showNewRow(values);
+        if (!row)
+            return false;
+    } else {
+        row = m_model->insertNewRow();
+        updateTotals();
+        if (!row)
+            return false;
+        m_newKey = m_model->keyAt(*row);
+        m_newValues = rowValues(*row);
+    }
     setCurrentRow(*row);
     for (const QString &field : fieldsInDisplayOrder(true)) {
         const QModelIndex index = m_model->index(*row, columnOf(field));
@@ -993,6 +1004,13 @@ bool DataGrid::deleteCurrentRow()
     const int row = currentRow();
     if (!m_rowInsertDelete || row < 0 || !m_model->canRemoveRows())
         return false;
+    // A new row not yet written is only dropped.
+    if (m_model->isNewRow(row)) {
+        m_model->dropNewRow();
+        if (m_model->totalRowCount() > 0)
+            setCurrentRow(m_model->totalRowCount() - 1);
+        return true;
+    }
     if (!ask(m_deleteQuestion, {}, MessageIcon::Question))
         return false;
     if (!m_model->deleteRow(row))

@@ -203,6 +203,13 @@ public:
     // Insert and Ctrl+Delete take and drop rows through the model's
     // inserter and deleter (off by default).
     void setRowInsertDelete(bool on) { m_rowInsertDelete = on; }
+    // The values a pending new row starts with (a model that keeps new rows
+    // pending, GridQueryModel::setNewRowWriter).
+    void setNewRowValues(std::function<QVariantMap()> values) { m_newRowValues = std::move(values); }
+    // Adds a new row and puts the cursor on its first editable cell: a
+    // pending one with the values when the model keeps new rows pending,
+    // else one written by the model's inserter. False when none was added.
+    bool showNewRow(const QVariantMap &values = {});
     bool rowInsertDelete() const { return m_rowInsertDelete; }
     // The question asked before a row is deleted.
     void setDeleteQuestion(const QString &question) { m_deleteQuestion = question; }
@@ -314,10 +321,11 @@ private:
     bool m_failureShown = false;         // a read error of this open was shown
     bool m_emptyRow = false;             // an empty row after the data
     bool m_rowInsertDelete = false;      // Insert and Ctrl+Delete take and drop rows
-    QString m_deleteQuestion = QStringLiteral("Delete record?");
+    QString m_deleteQuestion = QStringLiteral("Usunąć rekord?");
     QHash<QString, int> m_columnTags;    // field -> rights class
     QVariant m_newKey;                   // the row Insert added, until it is left
     QVariantList m_newValues;            // its values as inserted
+    std::function<QVariantMap()> m_newRowValues;
 };
 
 // The opener's list of a card window (its Z_Przewin) when the list is a

@@ -13,6 +13,8 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTextEdit>
 
 #include <cmath>
@@ -137,13 +139,58 @@ bool FieldBinder::commit()
 
 QString FieldBinder::invalidInputMessage() const
 {
-    return u"Niepoprawna wartość pola "_s + m_field + u'.';
+    return u"Niepoprawna wartość pola „"_s + caption() + u"”."_s;
 }
+
+QString FieldBinder::caption() const
+{
+    // The label that names the control (a form row's label is its buddy).
+    if (m_control) {
+        const QWidget *window = m_control->window();
+        for (const QLabel *label : window->findChildren<QLabel *>()) {
+            if (label->buddy() != m_control.data())
+                continue;
+            QString text = label->text();
+            text.remove(u'&');
+            text = text.trimmed();
+            while (text.endsWith(u':'))
+                text.chop(1);
+            text = text.trimmed();
+            if (!text.isEmpty())
+                return text;
+        }
+        if (!m_control->accessibleName().isEmpty())
+            return m_control->accessibleName();
+    }
+    return m_field;
+}
+
+namespace {
+
+// Brings a control into view: the tab pages and stacked pages that hold it
+// are turned to it, then it takes the focus.
+void revealAndFocus(QWidget *control)
+{
+    for (QWidget *child = control; child && !child->isWindow(); child = child->parentWidget()) {
+        auto *stack = qobject_cast<QStackedWidget *>(child->parentWidget());
+        if (!stack)
+            continue;
+        if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
+            tabs->setCurrentWidget(child);
+        else
+            stack->setCurrentWidget(child);
+    }
+    control->setFocus();
+}
+
+} // namespace
 
 bool FieldBinder::checkBeforePost()
 {
     if (!m_invalid)
         return true;
+    if (m_control)
+        revealAndFocus(m_control);
     warning(invalidInputMessage());
     if (m_control)
         m_control->setFocus();
@@ -330,13 +377,13 @@ QString LineEditBinder::invalidInputMessage() const
     const QString text = edit() ? edit()->text().trimmed() : QString();
     switch (kind()) {
     case TextKind::Date:
-        return u"Niepoprawna data: "_s + text;
+        return u"Niepoprawna data w polu „"_s + caption() + u"”: "_s + text;
     case TextKind::DateTime:
-        return u"Niepoprawna data lub godzina: "_s + text;
+        return u"Niepoprawna data lub godzina w polu „"_s + caption() + u"”: "_s + text;
     case TextKind::Integer:
     case TextKind::Number:
     case TextKind::Money:
-        return u"Niepoprawna liczba: "_s + text;
+        return u"Niepoprawna liczba w polu „"_s + caption() + u"”: "_s + text;
     default:
         return FieldBinder::invalidInputMessage();
     }

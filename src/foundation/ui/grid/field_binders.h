@@ -68,6 +68,10 @@ protected:
     virtual std::optional<QVariant> input() const = 0;
     // The warning shown when a post meets invalid input.
     virtual QString invalidInputMessage() const;
+    // What the user knows the field by: the text of the label whose buddy
+    // the control is (without "&" and the closing ":"), else the control's
+    // accessible name, else the field's name.
+    QString caption() const;
 
     // The user started changing the control: the buffer goes into edit, or
     // the control is refreshed when it refuses.

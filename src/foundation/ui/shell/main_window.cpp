@@ -400,6 +400,20 @@ void TOKNOF::applyVisibilityRules()
         if (!allowed)
             action->setVisible(false);
     }
+    // A module call whose library this installation lacks stays in view,
+    // disabled, its tooltip saying why (service mode loads without looking).
+    if (context.serviceMode)
+        return;
+    for (const SuiteModuleCall &call : suiteModuleCalls()) {
+        QAction *action = findAction(call.action.toString());
+        if (!action || !action->isVisible() || !call.library || call.action == QStringView(u"ARozrachunki"))
+            continue;
+        const QString library = QString::fromUtf16(call.library);
+        if (isModuleInstalled(library))
+            continue;
+        action->setEnabled(false);
+        action->setToolTip(ModuleNotInstalledText(library, {}));
+    }
 }
 
 void TOKNOF::applyLauncher()
