@@ -45,7 +45,7 @@ QStringList OpenPresenceEvents(const QSqlDatabase &db, const QList<int> &employe
         db::Query name(db, u"SELECT KON_NAZWA1, KON_NAZWA2 FROM hkontrah WHERE KON_ID = :ID"_s);
         name.bind(u":ID"_s, employee).exec();
         skipped.append(name.next()
-                           ? (name.value(0).toString() + u' ' + name.value(1).toString()).trimmed()
+                           ? QString(name.value(0).toString() + u' ' + name.value(1).toString()).trimmed()
                            : u"nr "_s + QString::number(employee));
     }
     transaction.commit();

@@ -294,12 +294,14 @@ private slots:
         auto card = openCard(byCard);
         card->bookReaderEvents();
         QVERIFY(!card->hasPendingChanges());
-        QVERIFY(ImportReaderEvents(db(), QDate(2025, 6, 1), QDate(2025, 6, 30)));
-
+        // Taken before the import, which books both employees.
         const TimeRow carded = stored(byCard);
+        QVERIFY(ImportReaderEvents(db(), QDate(2025, 6, 1), QDate(2025, 6, 30)));
         const TimeRow imported = stored(byImport);
-        QCOMPARE(carded.day(10).CG, u"07:00-11:00+12:00-15:00"_s);
-        QCOMPARE(carded.day(11).CG, u"07:00-11:00+12:00-16:00"_s);
+
+        // Each event snapped on its own onto the planned 7 and 15.
+        QCOMPARE(carded.day(10).CG, u"7-11:00+12:00-15"_s);
+        QCOMPARE(carded.day(11).CG, u"7-11:00+12:00-16:00"_s);
         for (int d : {10, 11}) {
             QCOMPARE(carded.day(d).CG, imported.day(d).CG);
             QCOMPARE(carded.day(d).C1, imported.day(d).C1);
