@@ -135,6 +135,15 @@ bool EmergencyShift::closeShift(const QSqlDatabase &db, const QString &exitText)
         shiftControlMessage(u"Błąd konwersji daty wyjścia\nProszę sprawdzić poprawność zapisu."_s);
         return false;
     }
+    // An exit not after the entry would be booked as a shift of no hours;
+    // the shift stays open for a corrected time.
+    const QVariant entry =
+        db::selectValue(db, u"SELECT ZCZ_CZASOD FROM zczytnik WHERE ZCZ_ID = :ID"_s, {{u":ID"_s, m_openEventId}});
+    if (const QDateTime entryTime = db::toDateTime(entry); entryTime.isValid() && *exit <= entryTime) {
+        shiftControlMessage(u"Data wyjścia musi być późniejsza niż data wejścia ("_s + entryTimeText(entryTime)
+                            + u").\nProszę sprawdzić poprawność zapisu."_s);
+        return false;
+    }
     const bool closed = ClosePresenceEvent(db, m_openEventId, *exit,
                                            {{u"ZCZ_NAZ4"_s, QString::fromUtf16(EmergencyClosingText)},
                                             {u"ZCZ_NAZ10"_s, changeStamp()}});

@@ -41,7 +41,7 @@ public:
     bool openShift(const QSqlDatabase &db, const QString &entryText);
     // "Wyjście z pracy": closes the remembered open event at the box's
     // time; afterwards no employee is chosen. Refused with a message when
-    // no event is open or the time is unreadable.
+    // no event is open, the time is unreadable or not after the entry.
     bool closeShift(const QSqlDatabase &db, const QString &exitText);
 
     int employeeId() const { return m_employeeId; }

@@ -24,7 +24,7 @@ struct FtpTransferSettings
     QString user;
     QString directory;   // empty: stay in the login directory
     QString password;
-    QString localFolder; // parameter 69; empty: the current directory
+    QString localFolder; // parameter 69; empty: the screen folder
 
     // The settings of the FTP client; nullopt when the port is no number
     // from 1 to 65535 (portError() says so).
@@ -41,7 +41,8 @@ struct FtpTransferSettings
 // without ";" is passive mode with every other field empty.
 FtpTransferSettings ParseFtpParameter(const QString &value);
 
-// The settings as the transfers use them: parameters 67 and 69.
+// The settings as the transfers use them: parameters 67 and 69 (an empty
+// or blank 69 is the screen folder, registry setting 1).
 FtpTransferSettings LoadFtpTransferSettings();
 
 // Connects and enters the directory of the settings; a failure is told

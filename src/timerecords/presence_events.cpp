@@ -33,6 +33,31 @@ std::optional<ReaderEvent> FindOpenPresenceEvent(const QSqlDatabase &db, int emp
     return ReaderEventFromRow(query);
 }
 
+QStringList OpenPresenceEvents(const QSqlDatabase &db, const QList<int> &employeeIds, const QDateTime &entry)
+{
+    QStringList skipped;
+    db::Transaction transaction(db);
+    for (const int employee : employeeIds) {
+        if (!FindOpenPresenceEvent(db, employee)) {
+            InsertPresenceEvent(db, employee, entry);
+            continue;
+        }
+        db::Query name(db, u"SELECT KON_NAZWA1, KON_NAZWA2 FROM hkontrah WHERE KON_ID = :ID"_s);
+        name.bind(u":ID"_s, employee).exec();
+        skipped.append(name.next()
+                           ? QString(name.value(0).toString() + u' ' + name.value(1).toString()).trimmed()
+                           : u"nr "_s + QString::number(employee));
+    }
+    transaction.commit();
+    return skipped;
+}
+
+QString OpenShiftsSkippedText(const QStringList &names)
+{
+    return u"Pominięto pracowników z otwartą zmianą (brak możliwości otwarcia powtórnie):\n"_s
+           + names.join(u'\n');
+}
+
 int ChangePresenceTimes(const QSqlDatabase &db, const QList<int> &eventIds, const QDateTime &time,
                         PresenceTimeChange change)
 {

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <optional>
@@ -29,6 +30,14 @@ int InsertPresenceEvent(const QSqlDatabase &db, int employeeId, const QDateTime 
 // The employee's first open presence event (no exit), by ZCZ_ID; nothing
 // when there is none.
 std::optional<ReaderEvent> FindOpenPresenceEvent(const QSqlDatabase &db, int employeeId);
+
+// Writes an entry at `entry` for each of the employees who has no open
+// presence event, in one transaction: a second open shift would be counted
+// twice by the reader import. Answers the employees skipped, each as
+// "surname first name" (or "nr " and the id of an unknown one).
+QStringList OpenPresenceEvents(const QSqlDatabase &db, const QList<int> &employeeIds, const QDateTime &entry);
+// The one message naming the employees OpenPresenceEvents skipped.
+QString OpenShiftsSkippedText(const QStringList &names);
 
 // What a change of presence events' times does.
 enum class PresenceTimeChange {

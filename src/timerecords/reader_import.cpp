@@ -19,6 +19,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -291,6 +292,29 @@ bool ImportReaderEvents(const QSqlDatabase &db, const QDate &from, const QDate &
     if (summary)
         *summary = counted;
     return true;
+}
+
+QList<int> JoinReaderEvents(TimeRow &row, const std::vector<ReaderEvent> &events, const NightWindow &window)
+{
+    ImportSettings settings;
+    settings.programWindow = window;
+    settings.mode = OvertimeSettlementMode();
+    settings.zones = {zoneHours(52), zoneHours(53), zoneHours(54), zoneHours(55)};
+    const QDate monthEnd = db::monthRange(row.TMR_ROK, row.TMR_MC).to.addDays(-1);
+    EmployeeImport import(row, settings, window, monthEnd);
+    QList<int> days;
+    for (const ReaderEvent &event : events) {
+        import.add(event);
+        const QDate last = IsLongEvent(event.ZCZ_CZASOD, event.ZCZ_CZASDO)
+            ? std::min(event.ZCZ_CZASDO.date(), monthEnd)
+            : event.ZCZ_CZASOD.date();
+        for (QDate date = event.ZCZ_CZASOD.date(); date <= last; date = date.addDays(1))
+            if (!days.contains(date.day()))
+                days.append(date.day());
+    }
+    import.finish();
+    std::sort(days.begin(), days.end());
+    return days;
 }
 
 } // namespace tmr::timerecords

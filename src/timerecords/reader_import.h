@@ -1,11 +1,15 @@
 #pragma once
 
 #include "timerecords/batch_summary.h"
+#include "timerecords/night_window.h"
 #include "timerecords/stale_events.h"
+#include "timerecords/time_row.h"
 
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+
+#include <vector>
 
 namespace tmr::timerecords {
 
@@ -57,5 +61,13 @@ inline QDate DefaultImportDate(const QDate &today) { return today.addDays(-1); }
 // employees written.
 bool ImportReaderEvents(const QSqlDatabase &db, const QDate &from, const QDate &to,
                         BatchSummary *summary = nullptr);
+
+// Writes one employee's readable, closed presence events of `row`'s month
+// (in entry order) into its days exactly as the import does: each day with
+// events gets its CG rebuilt from them, several ranges joined by "+", each
+// event snapped on its own, C1 the sum of the ranges, C4 within `window`,
+// C2/C3 by the settlement mode and TYP from the event's code. Answers the
+// days written, in order, each once.
+QList<int> JoinReaderEvents(TimeRow &row, const std::vector<ReaderEvent> &events, const NightWindow &window);
 
 } // namespace tmr::timerecords

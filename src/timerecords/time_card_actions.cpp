@@ -14,9 +14,7 @@
 #include "platform/messages.h"
 #include "timerecords/absence_posting.h"
 #include "timerecords/booking.h"
-#include "timerecords/event_ranges.h"
 #include "timerecords/held_messages.h"
-#include "timerecords/hours_text.h"
 #include "timerecords/reader_import.h"
 #include "timerecords/schedule_generation.h"
 #include "timerecords/time_row_repository.h"
@@ -164,8 +162,6 @@ void TimeCard::postAbsences()
 void TimeCard::bookReaderEvents()
 {
     requireLoaded();
-    auto zone = [](int parameter) { return HoursTextToDecimal(u"0:"_s + SystemParameter(parameter)); };
-    const SnapZones zones{zone(52), zone(53), zone(54), zone(55)};
     const QDate first(m_shownYear, m_shownMonth, 1);
     const QDate last = first.addMonths(1).addDays(-1);
 
@@ -181,6 +177,7 @@ void TimeCard::bookReaderEvents()
     }
 
     HeldMessages messages;
+    std::vector<ReaderEvent> closed;
     for (const ReaderEvent &event : events) {
         if (!event.isReadable()) {
             messages.add(MessageKind::Warning, UnreadableReaderEventText(event));
@@ -188,36 +185,26 @@ void TimeCard::bookReaderEvents()
         }
         if (event.isOpen())
             continue;
-        const QDate entryDate = event.ZCZ_CZASOD.date();
-        const QDate exitDate = event.ZCZ_CZASDO.date();
-        const int d = entryDate.day();
-        QString entryText = event.ZCZ_CZASOD.time().toString(u"hh:mm"_s);
-        QString exitText = event.ZCZ_CZASDO.time().toString(u"hh:mm"_s);
-        SnapToPlanned(m_month.day(d).HG, zones, &HoursTextToDecimal, entryText, exitText);
+        // As in the import: an impossible exit books nothing.
+        if (const QString implausible = ImplausibleReaderEventText(event); !implausible.isEmpty())
+            messages.add(MessageKind::Warning, implausible);
+        else
+            closed.push_back(event);
+    }
 
-        if (IsLongEvent(event.ZCZ_CZASOD, event.ZCZ_CZASDO)) {
-            // Each day it spans gets its own part, so no hours are lost.
-            for (const EventDayRange &part :
-                 SplitEventByDays(entryDate, entryText, exitDate, exitText, last, &HoursTextToDecimal))
-                writeActual(part.date.day(), part.range);
-        } else {
-            double entry = HoursTextToDecimal(entryText);
-            double exit = HoursTextToDecimal(exitText);
-            // An exit snapped before an entry of the same day leaves the
-            // range empty instead of counting a whole day.
-            if (entryDate == exitDate && exit < entry) {
-                exitText = entryText;
-                exit = entry;
-            }
-            writeActual(d, entryText + u'-' + exitText);
-            if (exit < entry)
-                exit += 24;
-            m_month.day(d).C1 = exit - entry;
-        }
-        recalc();
-        post();
+    // The days are joined as the import joins them; the card's own handler
+    // then evaluates each written day.
+    TimeRow joined = m_month;
+    joined.TMR_ROK = m_shownYear;
+    joined.TMR_MC = m_shownMonth;
+    for (const int d : JoinReaderEvents(joined, closed, m_employee.night)) {
+        TimeDay &day = m_month.day(d);
+        day.C1 = joined.day(d).C1;
+        day.TYP = joined.day(d).TYP;
+        writeActual(d, joined.day(d).CG);
     }
     recalc();
+    post();
     messages.show();
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/records/records.h"
 #include "platform/clock.h"
 #include "timerecords/absence_posting.h"
+#include "timerecords/reader_import.h"
 #include "timerecords/time_card.h"
 #include "timerecords/time_row_repository.h"
 
@@ -248,9 +249,10 @@ private slots:
         const TimeRow &month = card->month();
         QCOMPARE(month.day(10).CG, u"7-15"_s);
         QCOMPARE(month.day(10).C1, 8.0);
-        QCOMPARE(month.day(11).CG, u"10:30-14:30"_s);
-        QCOMPARE(month.day(11).C1, 4.0);
-        QCOMPARE(month.day(11).C3, 4.0);
+        // Both events of the 11th, joined in entry order.
+        QCOMPARE(month.day(11).CG, u"06:00-10:00+10:30-14:30"_s);
+        QCOMPARE(month.day(11).C1, 8.0);
+        QCOMPARE(month.day(11).C3, 8.0);
         QCOMPARE(month.day(13).CG, u"22-6"_s);
         QCOMPARE(month.day(13).C1, 8.0);
         QCOMPARE(month.day(13).C4, 8.0);
@@ -263,11 +265,54 @@ private slots:
         QCOMPARE(month.day(16).CG, QString());
         QVERIFY(db::selectValue(db(), u"SELECT ZCZ_CZASDO FROM zczytnik WHERE ZCZ_ID = :ID"_s, {{u":ID"_s, open}})
                     .isNull());
-        QCOMPARE(month.TMR_C1, 8.0 + 4 + 8 + 16 + 20);
-        // Posted after each event.
+        QCOMPARE(month.TMR_C1, 8.0 + 8 + 8 + 16 + 20);
         QVERIFY(!card->hasPendingChanges());
         QCOMPARE(stored(employee).day(21).CG, u"0-20:00"_s);
         QCOMPARE(stored(employee).TMR_C1, month.TMR_C1);
+    }
+
+    // The card and the import book the same events into the same days:
+    // a split shift and a logged lunch exit keep all their hours.
+    void bookReaderEventsAsTheImport()
+    {
+        m_fixture->parameter(66, u"1"_s);
+        for (int p : {52, 53, 54, 55})
+            m_fixture->parameter(p, u"15"_s);
+        const int byCard = m_fixture->employee(u"Kowal"_s);
+        const int byImport = m_fixture->employee(u"Nowak"_s);
+        for (int employee : {byCard, byImport}) {
+            TimeRow row = m_fixture->monthRow(employee, 2025, 6);
+            row.day(10) = dayOf(u"7-15"_s, 8, u"7-9"_s, 2);
+            row.day(11) = dayOf(u"7-15"_s, 8);
+            m_fixture->save(row);
+            m_fixture->readerEvent(employee, at(6, 10, 6, 55), at(6, 10, 11));
+            m_fixture->readerEvent(employee, at(6, 10, 12), at(6, 10, 15, 5));
+            m_fixture->readerEvent(employee, at(6, 11, 12), at(6, 11, 16));
+            m_fixture->readerEvent(employee, at(6, 11, 7), at(6, 11, 11));
+        }
+
+        auto card = openCard(byCard);
+        card->bookReaderEvents();
+        QVERIFY(!card->hasPendingChanges());
+        // Taken before the import, which books both employees.
+        const TimeRow carded = stored(byCard);
+        QVERIFY(ImportReaderEvents(db(), QDate(2025, 6, 1), QDate(2025, 6, 30)));
+        const TimeRow imported = stored(byImport);
+
+        // Each event snapped on its own onto the planned 7 and 15.
+        QCOMPARE(carded.day(10).CG, u"7-11:00+12:00-15"_s);
+        QCOMPARE(carded.day(11).CG, u"7-11:00+12:00-16:00"_s);
+        for (int d : {10, 11}) {
+            QCOMPARE(carded.day(d).CG, imported.day(d).CG);
+            QCOMPARE(carded.day(d).C1, imported.day(d).C1);
+            QCOMPARE(carded.day(d).C2, imported.day(d).C2);
+            QCOMPARE(carded.day(d).C3, imported.day(d).C3);
+        }
+        QCOMPARE(carded.day(10).C1, 7.0);
+        QCOMPARE(carded.day(11).C1, 8.0);
+        QCOMPARE(carded.TMR_C1, 15.0);
+        QCOMPARE(carded.TMR_C1, imported.TMR_C1);
+        QCOMPARE(carded.TMR_C2, imported.TMR_C2);
     }
 
     // An exit left before an entry snapped later on the same day books no

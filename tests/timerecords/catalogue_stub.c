@@ -3,8 +3,9 @@
  * of wPARAM it was given ("0=0;1=2;"), then answers as a user choosing
  * employees 15 and 7 would, leaving texts that are no ids beside them:
  * "15" in slot 0, "7" in slot 1, "abc" in slot 2, "-3" in slot 3 and "99"
- * in slot 12. With "-99" in wSYSTEM slot 48 it handles nothing, as a
- * missing library; with a positive number there it answers that number,
+ * in slot 12; with "1" in wSYSTEM slot 47 it leaves slot 1 as it was given
+ * and answers employees 15 (slot 0) and 33 (slot 5). With "-99" in wSYSTEM
+ * slot 48 it handles nothing, as a missing library; with a positive number there it answers that number,
  * as the choice of one employee is answered. */
 #include "foundation/records/records.h"
 
@@ -66,6 +67,10 @@ EXPORT int32_t KATALOG(TmrRecord *system, TmrRecord *param, void *app)
     if (answer > 0)
         return answer;
     tmr_record_set(param, 0, u"15");
+    if (equals(tmr_record_get(system, 47), u"1")) {
+        tmr_record_set(param, 5, u"33");
+        return 1;
+    }
     tmr_record_set(param, 1, u"7");
     tmr_record_set(param, 2, u"abc");
     tmr_record_set(param, 3, u"-3");

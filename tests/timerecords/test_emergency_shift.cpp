@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWindowStateChangeEvent>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -262,16 +263,55 @@ private slots:
         QCOMPARE(shift.openEventId(), open);
     }
 
-    void anExitBeforeTheEntryIsStoredAsTyped()
+    // An exit not after the entry would book a shift of no hours: it is
+    // refused, nothing is stored and the shift stays open for a right time.
+    void anExitBeforeTheEntryIsRefused()
     {
         const int anna = employee(u"Nowak"_s, u"Anna"_s, u"123"_s, u"P0001"_s);
         EmergencyShift shift;
         shift.chooseById(db(), anna);
-        QVERIFY(shift.openShift(db(), u"2025-06-10 15:00"_s));
+        QVERIFY(shift.openShift(db(), u"2025-06-10 07:00"_s));
         const int id = shift.openEventId();
-        QVERIFY(shift.closeShift(db(), u"2025-06-10 07:00"_s));
-        QCOMPARE(storedTime(id, u"ZCZ_CZASOD"_s), at(6, 10, 15));
-        QCOMPARE(storedTime(id, u"ZCZ_CZASDO"_s), at(6, 10, 7));
+        for (const QString &exit : {u"2025-06-10 06:00"_s, u"2025-06-10 07:00"_s}) {
+            test::ScriptedMessages messages;
+            messages.expectWarning(u"Data wyjścia musi być późniejsza niż data wejścia (2025-06-10 07:00).\n"
+                                   "Proszę sprawdzić poprawność zapisu."_s,
+                                   caption);
+            QVERIFY(!shift.closeShift(db(), exit));
+        }
+        QVERIFY(stored(id, u"ZCZ_CZASDO"_s).isNull());
+        QCOMPARE(stored(id, u"ZCZ_NAZ4"_s).toString(), QString());
+        QCOMPARE(shift.openEventId(), id);
+        QCOMPARE(shift.employeeId(), anna);
+        QVERIFY(shift.closeShift(db(), u"2025-06-10 15:00"_s));
+        QCOMPARE(storedTime(id, u"ZCZ_CZASDO"_s), at(6, 10, 15));
+    }
+
+    // Restoring the window after minimising (a spontaneous show) keeps the
+    // typed times and the employee; a new showing starts afresh.
+    void aRestoredWindowKeepsWhatWasTyped()
+    {
+        const int anna = employee(u"Nowak"_s, u"Anna"_s, u"123"_s, u"P0001"_s);
+        TTMRF16 w;
+        w.show();
+        QCoreApplication::processEvents();
+        wSYSTEM.set(48, QString::number(anna));
+        QTest::mouseClick(w.BKatalog, Qt::LeftButton);
+        QCOMPARE(w.EPRAC->text(), u"Nowak Anna"_s);
+        w.EWEJ->setText(u"2025-06-10 06:30"_s);
+        w.EWYJ->setText(u"2025-06-10 14:30"_s);
+
+        QWindowStateChangeEvent restored(Qt::WindowMinimized);
+        QCoreApplication::sendEvent(&w, &restored);
+        QCOMPARE(w.EWEJ->text(), u"2025-06-10 06:30"_s);
+        QCOMPARE(w.EWYJ->text(), u"2025-06-10 14:30"_s);
+        QCOMPARE(w.EPRAC->text(), u"Nowak Anna"_s);
+
+        w.hide();
+        w.show();
+        QCOMPARE(w.EWEJ->text(), u"2025-06-10 07:00"_s);
+        QCOMPARE(w.EPRAC->text(), QString());
+        QCOMPARE(w.state().employeeId(), anna);
     }
 
     void anEventDeletedMeanwhileIsNotReportedClosed()

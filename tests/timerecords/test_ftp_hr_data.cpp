@@ -6,6 +6,7 @@
 #include "time_fixture.h"
 
 #include "db/query.h"
+#include "foundation/data/registry_settings.h"
 #include "foundation/data/row_insert.h"
 #include "platform/clock.h"
 #include "timerecords/ftp_transfer_settings.h"
@@ -315,6 +316,31 @@ private slots:
         }
         const StoredEmployee withoutUnit{u"00020"_s, u"Pusty"_s, u"Adam"_s, QString(), u"PUSTY A"_s, site};
         QCOMPARE(employees(), expected + QList<StoredEmployee>{withoutUnit});
+    }
+
+    // Without parameter 69 the file goes to the screen folder, created when
+    // missing, never to the folder the program was started in.
+    void emptyFolderParameterIsTheScreenFolder()
+    {
+        test::FtpTestServer server;
+        QVERIFY2(server.ok(), qPrintable(server.error));
+        QVERIFY(QDir(server.root()).mkpath(u"wymiana"_s));
+        headOffice();
+        const QString screen = m_local->filePath(u"KO"_s);
+        RegistrySetting(RegScreenDirectory, screen);
+        m_fixture->parameter(67, serverParameter(server));
+        for (const QString &folder : {QString(), u" "_s}) {
+            m_fixture->parameter(69, folder);
+            QCOMPARE(LoadFtpTransferSettings().localFolder, screen);
+        }
+        {
+            test::ScriptedMessages messages;
+            messages.expectInfo(u"Wysłano poprawnie"_s);
+            QVERIFY(SendHrData(db()));
+        }
+        QCOMPARE(readFile(QDir(screen).filePath(u"tmr_pracownicy.txt"_s)),
+                 readFile(server.path(u"wymiana/tmr_pracownicy.txt"_s)));
+        QVERIFY(!QFile::exists(QDir::current().filePath(u"tmr_pracownicy.txt"_s)));
     }
 
     void senderErrors()

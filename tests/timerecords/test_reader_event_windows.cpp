@@ -225,6 +225,39 @@ private slots:
         QCOMPARE(employees, (QList<int>{15, 7}));
     }
 
+    // A library that leaves the mode in slot 1 has not chosen employee 2.
+    void aModeLeftInItsSlotIsNoEmployee()
+    {
+        auto w = showReport();
+        wSYSTEM.set(47, u"1"_s);
+        w->UstawWejscie();
+        QCOMPARE(count(u"ZCZ_KON_ID = 2"_s), 0);
+        QCOMPARE(count(u"ZCZ_KON_ID IN (15, 33)"_s), 2);
+        QCOMPARE(count(u"1 = 1"_s), 2);
+    }
+
+    // An employee whose shift is still open gets no second one and is named.
+    void entrySkipsEmployeesWithAnOpenShift()
+    {
+        wSYSTEM.set(48, u"-99"_s);
+        const int nowak = employee(u"Nowak"_s, u"Anna"_s);
+        const int kowal = employee(u"Kowal"_s);
+        const int wrona = employee(u"Wrona"_s, u"Ewa"_s);
+        const int open = m_fixture->readerEvent(kowal, at(9, 22));
+        m_fixture->readerEvent(wrona, at(9, 21));
+        auto w = showReport();
+        ScopedOpener<QList<int>(QWidget *, bool)> picker(
+            employees::EmployeePickerOpener, [&](QWidget *, bool) { return QList<int>{nowak, kowal, wrona}; });
+        test::ScriptedMessages messages;
+        messages.expectWarning(
+            u"Pominięto pracowników z otwartą zmianą (brak możliwości otwarcia powtórnie):\nKowal Jan\nWrona Ewa"_s);
+        w->UstawWejscie();
+        QCOMPARE(count(u"ZCZ_KON_ID = :K AND ZCZ_CZASDO IS NULL"_s, {{u":K"_s, nowak}}), 1);
+        QCOMPARE(count(u"ZCZ_KON_ID = :K"_s, {{u":K"_s, kowal}}), 1);
+        QCOMPARE(count(u"ZCZ_KON_ID = :K"_s, {{u":K"_s, wrona}}), 1);
+        QCOMPARE(stored(open, u"ZCZ_CZASOD"_s), at(9, 22));
+    }
+
     void unreadableHourWritesNothing()
     {
         auto w = showReport();
@@ -452,7 +485,15 @@ private slots:
             window->hide();
             return 0;
         });
-        QVERIFY(runOpener(OpenEmployeeEvents, nullptr, id, 2025, 6));
+        // Shown over the window that asked for it (the time card).
+        QWidget owner;
+        QWidget *parent = nullptr;
+        setModalRunner([&, run = setModalRunner({})](QDialog &dialog) {
+            parent = dialog.parentWidget();
+            return run(dialog);
+        });
+        QVERIFY(runOpener(OpenEmployeeEvents, &owner, id, 2025, 6));
+        QCOMPARE(parent, &owner);
         QCOMPARE(caption, u"RCP - Nowak Anna okres : 2025 06"_s);
         QCOMPARE(rows, 2);
         const QString texts = printed.join(u'\n');

@@ -13,6 +13,7 @@
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/list_window.h"
 #include "platform/clock.h"
+#include "timerecords/ui/modal_runner.h"
 #include "timerecords/ui/task_hours_report_window.h"
 #include "timerecords/ui/work_cards_window.h"
 #include "timerecords/work_cards.h"
@@ -179,6 +180,25 @@ private slots:
         QCOMPARE(w->E50->text(), u"1"_s);
         QCOMPARE(w->E100->text(), u"0"_s);
         w->hide();
+    }
+
+    // The opener shows the one window over the window that asked (the time card).
+    void openedOverItsOwner()
+    {
+        QWidget owner;
+        QWidget *parent = nullptr;
+        int employee = 0;
+        setModalRunner([&](QDialog &dialog) {
+            auto *w = qobject_cast<TTMRF11 *>(&dialog);
+            parent = dialog.parentWidget();
+            employee = w ? w->ID : -1;
+            return 0;
+        });
+        openWorkCards(&owner, m_employee, 2025, 6);
+        setModalRunner({});
+        QCOMPARE(parent, &owner);
+        QCOMPARE(employee, m_employee);
+        QCOMPARE(TMRF11().parentWidget(), &owner);
     }
 
     void taskReportWithPresetPeriod()

@@ -251,9 +251,9 @@ void TTMRF5::UstawWejscie()
     if (employees.isEmpty())
         return;
     try {
-        const QSqlDatabase db = dataModule().POLACZENIE();
-        for (const int employee : employees)
-            InsertPresenceEvent(db, employee, *entry);
+        const QStringList skipped = OpenPresenceEvents(dataModule().POLACZENIE(), employees, *entry);
+        if (!skipped.isEmpty())
+            warning(OpenShiftsSkippedText(skipped));
     } catch (...) {
         reportCurrentException();
     }

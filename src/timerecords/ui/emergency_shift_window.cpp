@@ -99,13 +99,16 @@ TTMRF16::TTMRF16(QWidget *parent)
 
 void TTMRF16::showEvent(QShowEvent *event)
 {
-    setWindowTitle(ServiceCaption(caption, u"TTMRF16"_s));
-    m_shift.beginShowing();
-    refreshLabel();
-    const QDate today = workstationToday();
-    EWEJ->setText(EmergencyShift::defaultEntryText(today));
-    EWYJ->setText(EmergencyShift::defaultExitText(today));
-    FitAndCentre(this);
+    // Restoring the window after minimising keeps what was typed.
+    if (!event->spontaneous()) {
+        setWindowTitle(ServiceCaption(caption, u"TTMRF16"_s));
+        m_shift.beginShowing();
+        refreshLabel();
+        const QDate today = workstationToday();
+        EWEJ->setText(EmergencyShift::defaultEntryText(today));
+        EWYJ->setText(EmergencyShift::defaultExitText(today));
+        FitAndCentre(this);
+    }
     QDialog::showEvent(event);
 }
 

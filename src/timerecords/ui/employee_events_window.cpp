@@ -128,12 +128,11 @@ TTMRF10 &TMRF10()
 
 void openEmployeeEvents(QWidget *owner, int employeeId, int year, int month)
 {
-    Q_UNUSED(owner);
     TTMRF10 &window = TMRF10();
     window.ID = employeeId;
     window.ROK = year;
     window.MC = month;
-    showModal(window);
+    showModalOver(window, owner);
 }
 
 } // namespace tmr::timerecords

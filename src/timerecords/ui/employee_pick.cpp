@@ -14,14 +14,19 @@ namespace {
 
 // The slot the catalogue library keeps for itself.
 constexpr int ignoredSlot = 12;
+// The slot of the pick's mode.
+constexpr int modeSlot = 1;
 
 } // namespace
 
-QList<int> ChosenIdsInCallRecord()
+QList<int> ChosenIdsInCallRecord(EmployeePick mode)
 {
     QList<int> ids;
     for (int slot = 0; slot < Record::Slots; ++slot) {
         if (slot == ignoredSlot)
+            continue;
+        // The mode left as written is no employee's id.
+        if (slot == modeSlot && wPARAM[slot] == QString::number(int(mode)))
             continue;
         const std::optional<int> id = ReadInteger(wPARAM[slot]);
         if (id && *id > 0)
@@ -36,7 +41,7 @@ QList<int> PickEmployees(QWidget *owner, EmployeePick mode)
     // A text left in any slot by an earlier call would read as a chosen id.
     wPARAM.clear();
     wPARAM.set(0, u"0"_s);
-    wPARAM.set(1, QString::number(int(mode)));
+    wPARAM.set(modeSlot, QString::number(int(mode)));
     // With the program's own picker to fall back on, a missing library is no failure to report.
     const int result = CallModule(QString::fromUtf16(SuiteLibrary::Employees),
                                   QString::fromUtf16(SuiteExport::EmployeeCatalogue), !picker);
@@ -50,7 +55,7 @@ QList<int> PickEmployees(QWidget *owner, EmployeePick mode)
     }
     if (mode == EmployeePick::One)
         return result > 0 ? QList<int>{result} : QList<int>{};
-    return result == 0 ? QList<int>{} : ChosenIdsInCallRecord();
+    return result == 0 ? QList<int>{} : ChosenIdsInCallRecord(mode);
 }
 
 } // namespace tmr::timerecords

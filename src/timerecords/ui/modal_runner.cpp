@@ -27,4 +27,11 @@ int showModal(QDialog &dialog)
     return run ? run(dialog) : dialog.exec();
 }
 
+int showModalOver(QDialog &dialog, QWidget *owner)
+{
+    if (owner && dialog.parentWidget() != owner)
+        dialog.setParent(owner, dialog.windowFlags());
+    return showModal(dialog);
+}
+
 } // namespace tmr::timerecords

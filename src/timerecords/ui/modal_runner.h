@@ -6,6 +6,7 @@
 #include <functional>
 
 class QDialog;
+class QWidget;
 
 namespace tmr::timerecords {
 
@@ -17,5 +18,10 @@ ModalRunner setModalRunner(ModalRunner runner);
 
 // Shows the dialog modally through the runner and gives its result.
 int showModal(QDialog &dialog);
+
+// The same for a window kept between showings, placed over its caller
+// first: a window with another parent is moved under `owner` (its window
+// flags kept). A null owner leaves the parent as it is.
+int showModalOver(QDialog &dialog, QWidget *owner);
 
 } // namespace tmr::timerecords

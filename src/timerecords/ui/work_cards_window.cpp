@@ -484,12 +484,11 @@ TTMRF11 &TMRF11()
 
 void openWorkCards(QWidget *owner, int employeeId, int year, int month)
 {
-    Q_UNUSED(owner);
     TTMRF11 &window = TMRF11();
     window.ID = employeeId;
     window.ROK = year;
     window.MC = month;
-    showModal(window);
+    showModalOver(window, owner);
 }
 
 void installWorkCards()
