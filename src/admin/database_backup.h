@@ -43,9 +43,15 @@ QString BackupFolder(const QString &stored, const QStringList &arguments);
 // already ends with "/" or "\".
 QString BackupPath(const QString &folder, const QString &fileName);
 
+// Why a backup may not be written to `path`: the file of the open SQLite
+// database, or one of its "-wal", "-shm" or "-journal" companions, would be
+// replaced by the backup. Nothing when the target is free.
+std::optional<QString> BackupTargetRefusal(const db::ConnectionSettings &settings, const QString &path);
+
 // Writes a backup of the database of the settings to `path`, replacing an
 // earlier file only once the new one is complete. A folder that does not
-// exist is created first (one level). Throws tmr::Error on any failure,
+// exist is created first (one level). A target BackupTargetRefusal refuses
+// is left untouched. Throws tmr::Error on any failure,
 // leaving no partial file.
 void WriteDatabaseBackup(const db::ConnectionSettings &settings, const QString &path,
                          int limitSeconds = BackupLimitSeconds);

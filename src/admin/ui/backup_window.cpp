@@ -144,10 +144,15 @@ void TSYSF19::Archiwizuj()
         done(ResultArchiwizuj);
         return;
     }
+    const QString path = admin::BackupPath(folder, EPlik->text());
+    if (const std::optional<QString> refusal = admin::BackupTargetRefusal(dataModule().settings(), path)) {
+        error(*refusal);
+        return;
+    }
     LStatus->setText(u"TRWA ARCHIWIZOWANIE"_s);
     repaint();
     try {
-        admin::WriteDatabaseBackup(dataModule().settings(), admin::BackupPath(folder, EPlik->text()), limitSeconds);
+        admin::WriteDatabaseBackup(dataModule().settings(), path, limitSeconds);
         LStatus->setText(u"ARCHIWIZOWANIE ZAKOŃCZONE POPRAWNIE"_s);
         const QString text = admin::LastBackupText(ServerNow(), wSYSTEM[6]);
         SystemParameter(admin::LastBackupParameter, text);
