@@ -52,7 +52,7 @@ std::optional<QString> BackupTargetRefusal(const db::ConnectionSettings &setting
     const QFileInfo target(path);
     const QString folder = QFileInfo(target.absolutePath()).canonicalFilePath();
     const QString targetFile = (folder.isEmpty() ? target.absolutePath() : folder) + u'/' + target.fileName();
-    for (const QString suffix : {u""_s, u"-wal"_s, u"-shm"_s, u"-journal"_s})
+    for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s, u"-journal"_s})
         if (targetFile == liveFile + suffix)
             return u"Archiwum nie może zastąpić pliku otwartej bazy danych : "_s + path
                    + u". Podaj inną nazwę pliku lub inny katalog."_s;

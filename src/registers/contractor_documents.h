@@ -2,8 +2,9 @@
 
 // Rules of the documents of one contractor (TKONTRAHF6): the kind check
 // boxes and the kinds they stand for, the registers the ticked kinds select
-// within the user's register view rights (the rule of registers/documents.h), and the list query of the documents,
-// header by header or line by line.
+// within the user's register view rights (the one rule of
+// registers/documents.h), and the list query of the documents, header by
+// header or line by line.
 
 #include "db/query.h"
 #include "registers/documents.h"

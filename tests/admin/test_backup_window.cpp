@@ -183,7 +183,7 @@ private slots:
         SystemParameter(60, u"2024-01-01 10:00  Jan"_s);
         const QFileInfo live(db::databaseFile(m_db->settings()));
         const int users = count(u"SELECT COUNT(*) FROM sparametry"_s);
-        for (const QString &name : {live.fileName(), live.fileName() + u"-wal"_s}) {
+        for (const QString &name : QStringList{live.fileName(), live.fileName() + u"-wal"_s}) {
             showWindow([&](TSYSF19 &w) {
                 w.EKatalog->setText(live.absolutePath() + u"/./"_s);
                 w.EPlik->setText(name);

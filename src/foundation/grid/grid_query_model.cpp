@@ -1359,7 +1359,8 @@ QVariant GridQueryModel::data(const QModelIndex &index, int role) const
         const GridColumnSpec &spec = columnSpec(c);
         if (markColumn || isRowNumberColumn(c) || spec.checkBox)
             return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-        if (isNumericKind(m_kinds.at(c)) || spec.total != TotalKind::None)
+        // A row count says nothing of the column's own values.
+        if (isNumericKind(m_kinds.at(c)) || spec.total == TotalKind::Sum || spec.total == TotalKind::Average)
             return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     }
