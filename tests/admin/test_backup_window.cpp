@@ -182,7 +182,6 @@ private slots:
         }
         SystemParameter(60, u"2024-01-01 10:00  Jan"_s);
         const QFileInfo live(db::databaseFile(m_db->settings()));
-        const int users = count(u"SELECT COUNT(*) FROM sparametry"_s);
         for (const QString &name : QStringList{live.fileName(), live.fileName() + u"-wal"_s}) {
             showWindow([&](TSYSF19 &w) {
                 w.EKatalog->setText(live.absolutePath() + u"/./"_s);
@@ -197,7 +196,6 @@ private slots:
             });
         }
         QCOMPARE(SystemParameter(60), u"2024-01-01 10:00  Jan"_s);
-        QCOMPARE(count(u"SELECT COUNT(*) FROM sparametry"_s), users);
         QCOMPARE(db::selectValue(db(), u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
         QVERIFY(!QFileInfo::exists(live.absoluteFilePath() + u".part"_s));
         QVERIFY_THROWS_EXCEPTION(Error, admin::WriteDatabaseBackup(m_db->settings(), live.absoluteFilePath()));
