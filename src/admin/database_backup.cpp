@@ -43,8 +43,27 @@ QString BackupPath(const QString &folder, const QString &fileName)
     return pathInFolder(folder, fileName);
 }
 
+std::optional<QString> BackupTargetRefusal(const db::ConnectionSettings &settings, const QString &path)
+{
+    if (settings.engine() != db::Engine::Sqlite)
+        return std::nullopt;
+    const QFileInfo live(db::databaseFile(settings));
+    const QString liveFile = live.canonicalFilePath().isEmpty() ? live.absoluteFilePath() : live.canonicalFilePath();
+    // The target's folder resolved as the database's is, so links and "./" do not hide it.
+    const QFileInfo target(path);
+    const QString folder = QFileInfo(target.absolutePath()).canonicalFilePath();
+    const QString targetFile = (folder.isEmpty() ? target.absolutePath() : folder) + u'/' + target.fileName();
+    for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s, u"-journal"_s})
+        if (targetFile == liveFile + suffix)
+            return u"Archiwum nie może zastąpić pliku otwartej bazy danych : "_s + path
+                   + u". Podaj inną nazwę pliku lub inny katalog."_s;
+    return std::nullopt;
+}
+
 void WriteDatabaseBackup(const db::ConnectionSettings &settings, const QString &path, int limitSeconds)
 {
+    if (const std::optional<QString> refusal = BackupTargetRefusal(settings, path))
+        throw Error(*refusal);
     const QString folder = QFileInfo(path).absolutePath();
     // The whole path is made, owner-only like the program's other folders
     // (a fresh account has none of them).

@@ -48,10 +48,16 @@ QString BackupPath(const QString &folder, const QString &fileName);
 QString BackupFailedText(const QString &reason);
 QString BackupWrittenText(const QString &path);
 
+// Why a backup may not be written to `path`: the file of the open SQLite
+// database, or one of its "-wal", "-shm" or "-journal" companions, would be
+// replaced by the backup. Nothing when the target is free.
+std::optional<QString> BackupTargetRefusal(const db::ConnectionSettings &settings, const QString &path);
+
 // Writes a backup of the database of the settings to `path`, replacing an
 // earlier file only once the new one is complete. A folder that does not
-// exist is created first with its missing parents, each owner-only.
-// Throws tmr::Error on any failure (its message gives the reason),
+// exist is created first with its missing parents, each owner-only. A target
+// BackupTargetRefusal refuses is left untouched. Throws tmr::Error on any
+// failure (its message gives the reason),
 // leaving no partial file.
 void WriteDatabaseBackup(const db::ConnectionSettings &settings, const QString &path,
                          int limitSeconds = BackupLimitSeconds);

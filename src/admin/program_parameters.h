@@ -288,6 +288,13 @@ QString EnvelopePrinterText(const QString &name, int paper, bool landscape);
 // What "Kasuj drukarkę" keeps.
 inline constexpr char16_t DefaultEnvelopePrinter[] = u"Domyślna;Default;Portrait";
 
+// Told at the close of a parameters window whose loading failed: its controls
+// never showed the stored values, so writing them back would overwrite the
+// database with whatever the window happened to hold.
+inline constexpr char16_t UnsavedAfterLoadErrorMessage[] =
+    u"Zmiany nie zostały zapisane: przy otwarciu okna nie udało się wczytać parametrów z bazy danych. "
+    u"Otwórz okno ponownie i wprowadź zmiany jeszcze raz.";
+
 // The items of the fixed-assets account lists: every account of the chart
 // of accounts (zkplan) of the year and company, KSP_KONTO + "-" +
 // KSP_KONTOA when KSP_KONTOA begins with a digit, else KSP_KONTO. Empty

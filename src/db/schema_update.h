@@ -32,7 +32,8 @@ using SchemaConversion = std::function<bool(const QSqlDatabase &db)>;
 // Registers a conversion by name (registering a name again replaces it).
 // ensureSchema runs every conversion inside its transaction, before it
 // compares the tables with the catalogue, so a failed conversion leaves the
-// database as it was.
+// database as it was. A conversion may throw tmr::Error with a message of its
+// own in place of the engine's answer; ensureSchema passes it on.
 void registerSchemaConversion(const QString &name, SchemaConversion conversion);
 
 // The version kept in the schema-version row (0 before the first ensureSchema):

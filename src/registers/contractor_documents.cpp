@@ -145,13 +145,6 @@ QStringList TickedDocumentKinds(const QList<bool> &ticked, int permissionBits)
     return kinds;
 }
 
-bool RegisterViewListAdmits(const QString &viewList)
-{
-    if (IsAdministrator())
-        return true;
-    return RemoveSpaces(viewList).isEmpty() || NickRightInList(viewList) == 1;
-}
-
 QList<DocumentRegister> SelectDocumentRegisters(const QSqlDatabase &db, const QStringList &kinds)
 {
     QList<DocumentRegister> registers;
@@ -163,29 +156,14 @@ QList<DocumentRegister> SelectDocumentRegisters(const QSqlDatabase &db, const QS
         names.append(u":OZN"_s + QString::number(i));
         bindings.append({names.last(), kinds.at(i)});
     }
-    db::Query query(db, u"SELECT REJ_OZN, REJ_REJESTR, REJ_NAZWA, REJ_UPR1 FROM hrejestry WHERE ( REJ_OZN IN ( "_s
-                            + names.join(u", "_s) + u" ) ) ORDER BY REJ_OZN, REJ_REJESTR"_s);
+    const SqlCondition viewable = ViewableRegistersCondition(db);
+    bindings.append(viewable.bindings);
+    db::Query query(db, u"SELECT REJ_OZN, REJ_REJESTR, REJ_NAZWA FROM hrejestry WHERE ( REJ_OZN IN ( "_s
+                            + names.join(u", "_s) + u" ) ) AND "_s + viewable.sql + u" ORDER BY REJ_OZN, REJ_REJESTR"_s);
     query.bind(bindings).exec();
-    while (query.next()) {
-        if (!RegisterViewListAdmits(query.value(3).toString()))
-            continue;
+    while (query.next())
         registers.append({query.value(1).toInt(), query.value(0).toString(), query.value(2).toString()});
-    }
     return registers;
-}
-
-std::optional<QList<int>> ViewableRegisterIds(const QSqlDatabase &db)
-{
-    if (IsAdministrator())
-        return std::nullopt;
-    QList<int> ids;
-    db::Query query(db, u"SELECT REJ_REJESTR, REJ_UPR1 FROM hrejestry ORDER BY REJ_REJESTR"_s);
-    query.exec();
-    while (query.next()) {
-        if (RegisterViewListAdmits(query.value(1).toString()))
-            ids.append(query.value(0).toInt());
-    }
-    return ids;
 }
 
 QStringList ContractorDocumentFields()
@@ -243,10 +221,12 @@ ContractorDocumentsQuery BuildContractorDocumentsQuery(const QSqlDatabase &db,
         query.bindings.append({u":ID"_s, filter.contractorId});
     }
 
+    if (!filter.viewable.sql.isEmpty()) {
+        sql += u"\n   AND "_s + filter.viewable.sql;
+        query.bindings.append(filter.viewable.bindings);
+    }
     if (filter.allDocuments) {
-        if (filter.viewableRegisters)
-            sql += u"\n   AND "_s + inList(u"hglowka.GLO_REJESTR"_s, *filter.viewableRegisters, u"WIDOK"_s,
-                                          query.bindings);
+        // Every register, within the view rights above.
     } else if (filter.currentRegisterOnly) {
         sql += u"\n   AND ( hglowka.GLO_REJESTR = :GLO_REJESTR )"_s;
         query.bindings.append({u":GLO_REJESTR"_s, filter.currentRegister});

@@ -2,10 +2,12 @@
 
 // Rules of the documents of one contractor (TKONTRAHF6): the kind check
 // boxes and the kinds they stand for, the registers the ticked kinds select
-// within the user's view rights, and the list query of the documents,
-// header by header or line by line.
+// within the user's register view rights (the one rule of
+// registers/documents.h), and the list query of the documents, header by
+// header or line by line.
 
 #include "db/query.h"
+#include "registers/documents.h"
 #include "foundation/grid/grid_columns.h"
 
 #include <QList>
@@ -33,12 +35,6 @@ const QList<DocumentKindBox> &DocumentKindBoxes();
 // hide, in box order.
 QStringList TickedDocumentKinds(const QList<bool> &ticked, int permissionBits);
 
-// Whether a register's view list (REJ_UPR1) shows the register to the user:
-// an empty or blank list, or one naming the user plainly as a whole item,
-// letter case aside ("anna;" for ANNA; not "HANNA;" nor "ANNA!;").
-// Administrators see every register.
-bool RegisterViewListAdmits(const QString &viewList);
-
 // A register the kind boxes select.
 struct DocumentRegister
 {
@@ -47,14 +43,10 @@ struct DocumentRegister
     QString name;
 };
 
-// The registers of the kinds, by kind code and id, that the user may view
-// (RegisterViewListAdmits); none for no kinds. The codes are bound.
-// Throws DbError.
+// The registers of the kinds, by kind code and id, that a register pick
+// list offers the user (ViewableRegistersCondition); none for no kinds. The
+// codes are bound. Throws DbError.
 QList<DocumentRegister> SelectDocumentRegisters(const QSqlDatabase &db, const QStringList &kinds);
-
-// The ids of every register the user may view, of any kind; nothing for an
-// administrator, who is not narrowed. Throws DbError.
-std::optional<QList<int>> ViewableRegisterIds(const QSqlDatabase &db);
 
 // What the list of a contractor's documents is narrowed by.
 struct ContractorDocumentsFilter
@@ -63,10 +55,11 @@ struct ContractorDocumentsFilter
     // The contractor's account code (GLO_ODB_SKROT); blank: by GLO_ODB_ID.
     QString account;
     bool analytic = false;
-    // Every document of the contractor in the registers the user may view
-    // (viewableRegisters; nothing: all), whatever the boxes select.
+    // Every document of the contractor, whatever the boxes select.
     bool allDocuments = false;
-    std::optional<QList<int>> viewableRegisters;
+    // The register view rights (ViewableDocumentsCondition over "hglowka");
+    // empty: not narrowed.
+    SqlCondition viewable;
     // Only the current register, else every selected one.
     bool currentRegisterOnly = false;
     int currentRegister = 0;

@@ -269,4 +269,18 @@ SqlCondition ViewableRegistersCondition(const QSqlDatabase &db, const QString &a
     return condition;
 }
 
+QList<RegisterQuery::Row> ViewableRegistersOfKind(const QSqlDatabase &db, const QString &kind)
+{
+    const SqlCondition viewable = ViewableRegistersCondition(db);
+    db::Query query(db, u"SELECT REJ_OZN, REJ_REJESTR, REJ_NAZWA, REJ_NUMERATOR FROM hrejestry "
+                        u"WHERE ( REJ_OZN = :OZN ) AND "_s
+                            + viewable.sql + u" ORDER BY REJ_NAZWA"_s);
+    query.bind(u":OZN"_s, kind).bind(viewable.bindings).exec();
+    QList<RegisterQuery::Row> rows;
+    while (query.next())
+        rows.append({query.value(0).toString(), query.value(1).toInt(), query.value(2).toString(),
+                     query.value(3).toInt()});
+    return rows;
+}
+
 } // namespace tmr::registers

@@ -7,7 +7,9 @@
 // every list.
 
 #include "db/query.h"
+#include "foundation/grid/list_window_rules.h"
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantMap>
@@ -91,5 +93,9 @@ SqlCondition ViewableDocumentsCondition(const QSqlDatabase &db, const QString &a
 // The registers (hrejestry rows, by REJ_REJESTR) a register pick list may
 // offer: those where RegisterRights gives a level other than 0.
 SqlCondition ViewableRegistersCondition(const QSqlDatabase &db, const QString &alias = {});
+
+// The registers of one kind a register pick list offers (ViewableRegistersCondition),
+// by name: their kind, id, name and numbering kind. Throws DbError.
+QList<RegisterQuery::Row> ViewableRegistersOfKind(const QSqlDatabase &db, const QString &kind);
 
 } // namespace tmr::registers

@@ -75,17 +75,23 @@ bool ConvertLegacyExchangeRates(const QSqlDatabase &db)
     if (!def)
         return false;
     const db::SqlDialect &d = db::dialectOf(db);
-    db::executeDirect(db, u"ALTER TABLE "_s + d.quoteIdentifier(table) + u" RENAME TO "_s
-                              + d.quoteIdentifier(copyTable));
-    for (const QString &statement : db::createTableStatements(*def, db::engineOf(db)))
-        db::executeDirect(db, statement);
-    // Every earlier row held PLN rates; the mapping row keeps its date.
-    db::execute(db,
-                u"INSERT INTO hkursy (KUR_WALUTA, KUR_DATA, KUR_TABELA, "_s + rateColumnList()
-                    + u") SELECT :PLN, KUR_DATA, KUR_TABELA, "_s + rateColumnList() + u" FROM "_s
-                    + d.quoteIdentifier(copyTable),
-                {{u":PLN"_s, u"PLN"_s}});
-    db::executeDirect(db, u"DROP TABLE "_s + d.quoteIdentifier(copyTable));
+    try {
+        db::executeDirect(db, u"ALTER TABLE "_s + d.quoteIdentifier(table) + u" RENAME TO "_s
+                                  + d.quoteIdentifier(copyTable));
+        for (const QString &statement : db::createTableStatements(*def, db::engineOf(db)))
+            db::executeDirect(db, statement);
+        // Every earlier row held PLN rates; the mapping row keeps its date.
+        db::execute(db,
+                    u"INSERT INTO hkursy (KUR_WALUTA, KUR_DATA, KUR_TABELA, "_s + rateColumnList()
+                        + u") SELECT :PLN, KUR_DATA, KUR_TABELA, "_s + rateColumnList() + u" FROM "_s
+                        + d.quoteIdentifier(copyTable),
+                    {{u":PLN"_s, u"PLN"_s}});
+        db::executeDirect(db, u"DROP TABLE "_s + d.quoteIdentifier(copyTable));
+    } catch (const db::DbError &e) {
+        // The login shows this in place of the engine's bare answer: which
+        // table, and what the administrator can do about it.
+        throw Error(QString::fromUtf16(LegacyRatesConversionMessage), e.detail());
+    }
     return true;
 }
 

@@ -36,8 +36,15 @@ QString RateColumn(int n);
 // mapping row keeps its date. Registered as a schema conversion, so it runs
 // inside the schema update's transaction: a failure leaves the old table
 // and its rows as they were. Does nothing when hkursy is missing or already
-// has KUR_WALUTA. True when it converted the table.
+// has KUR_WALUTA. True when it converted the table. A failure throws
+// tmr::Error with LegacyRatesConversionMessage (the engine's answer in its
+// detail).
 bool ConvertLegacyExchangeRates(const QSqlDatabase &db);
+// What the login shows when the conversion fails.
+inline constexpr char16_t LegacyRatesConversionMessage[] =
+    u"Nie udało się przekształcić tabeli kursów walut hkursy z wcześniejszego układu (bez kolumny KUR_WALUTA). "
+    u"Baza danych pozostała bez zmian. Administrator powinien usunąć z tabeli hkursy powtarzające się kursy "
+    u"z tą samą datą (oraz tabelę hkursy_kopia, jeśli pozostała po wcześniejszej próbie) i zalogować się ponownie.";
 
 // The currency ids of the nine rate columns (0: none), as the mapping row holds them.
 using RateMapping = std::array<int, RateColumnCount>;

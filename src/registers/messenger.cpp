@@ -121,6 +121,15 @@ bool DropBlankMessage(const QSqlDatabase &db, const QVariant &id)
     return db::execute(db, u"DELETE FROM skom WHERE KOM_ID = :ID"_s, {{u":ID"_s, id}}) > 0;
 }
 
+int DropBlankMessagesOf(const QSqlDatabase &db, const QString &nick)
+{
+    const db::SqlDialect &dialect = db::dialectOf(db);
+    return db::execute(db,
+                       u"DELETE FROM skom WHERE "_s + dialect.equalsIgnoreCase(u"KOM_NICK1"_s, u":NICK"_s)
+                           + u" AND ( ( KOM_TRESC IS NULL ) OR ( TRIM(KOM_TRESC) = '' ) )"_s,
+                       {{u":NICK"_s, nick}});
+}
+
 MessageEditability MessageEditabilityFor(const std::optional<MessageParties> &row, const QString &nick)
 {
     MessageEditability editable;

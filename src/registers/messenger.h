@@ -61,6 +61,10 @@ QVariant InsertMessage(const QSqlDatabase &db, const QString &nick);
 // Deletes the message when its text is blank (a new message left without
 // one); true when it went. Throws DbError.
 bool DropBlankMessage(const QSqlDatabase &db, const QVariant &id);
+// Deletes the user's own messages whose text is blank or missing: rows a
+// run ended right after Insert (a killed program) left behind. The number
+// deleted. Throws DbError.
+int DropBlankMessagesOf(const QSqlDatabase &db, const QString &nick);
 
 // The parties of the message a row shows.
 struct MessageParties

@@ -42,6 +42,19 @@ std::optional<QString> CompanyDeleteRefusal(const QSqlDatabase &db, int companyI
     return std::nullopt;
 }
 
+std::optional<QString> DeleteBankAccount(const QSqlDatabase &db, int accountId)
+{
+    db::Transaction transaction(db);
+    db::Query user(db, u"SELECT REJ_OZN, REJ_NAZWA FROM hrejestry WHERE (REJ_DEC1 = :ID) ORDER BY REJ_OZN, REJ_NAZWA"_s);
+    user.bind(u":ID"_s, accountId).exec();
+    if (user.next())
+        return u"Konto bankowe jest przypisane do rejestru "_s + user.value(0).toString().trimmed() + u' '
+               + user.value(1).toString().trimmed() + u".\rBrak możliwości skasowania."_s;
+    db::execute(db, u"DELETE FROM hkontrahb WHERE KOB_ID = :ID"_s, {{u":ID"_s, accountId}});
+    transaction.commit();
+    return std::nullopt;
+}
+
 void DeleteCompany(const QSqlDatabase &db, int companyId)
 {
     db::Transaction transaction(db);

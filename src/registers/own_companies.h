@@ -66,6 +66,13 @@ void ApplyAccountUsage(RecordBuffer &account, bool salesAccount);
 // Posts the account for the company: KOB_KON_ID, the null fields, post.
 // Throws DbError.
 void PostAccount(RecordBuffer &account, int companyId);
+// Deletes a bank account unless a register keeps it for its documents
+// (REJ_DEC1): then nothing is deleted and the refusal names the first such
+// register, "Konto bankowe jest przypisane do rejestru " + kind + " " + name
+// + ".\rBrak możliwości skasowania.". The check and the delete are one
+// transaction. Throws DbError.
+std::optional<QString> DeleteBankAccount(const QSqlDatabase &db, int accountId);
+
 // The export-file kinds of KOB_RODZAJ "0" to "9", as the dialog captions them.
 QStringList BankExportKinds();
 

@@ -2,8 +2,10 @@
 #include "test_main.h"
 #include "test_database.h"
 
+#include "admin/database_backup.h"
 #include "admin/ui/admin_windows.h"
 #include "admin/ui/backup_window.h"
+#include "db/connection.h"
 #include "db/query.h"
 #include "foundation/data/registry_settings.h"
 #include "foundation/data/row_insert.h"
@@ -13,6 +15,7 @@
 #include "foundation/text/progress.h"
 #include "foundation/ui/shell/main_window.h"
 #include "platform/clock.h"
+#include "platform/error.h"
 #include "platform/settings.h"
 
 #include <QDir>
@@ -178,6 +181,36 @@ private slots:
             QCOMPARE(w.result(), TSYSF19::ResultArchiwizuj);
         });
         QCOMPARE(SystemParameter(60), u"2024-01-01 10:00  Jan"_s);
+    }
+
+    // A backup named as the running SQLite database (or one of its companion
+    // files) is refused before anything is written, and the database stays
+    // intact; PostgreSQL has no such file, so its backups are never refused.
+    void backupOntoLiveDatabaseRefused()
+    {
+        if (m_db->engine() != db::Engine::Sqlite) {
+            QVERIFY(!admin::BackupTargetRefusal(m_db->settings(), m_folder.filePath(u"a.BAK"_s)));
+            return;
+        }
+        SystemParameter(60, u"2024-01-01 10:00  Jan"_s);
+        const QFileInfo live(db::databaseFile(m_db->settings()));
+        for (const QString &name : QStringList{live.fileName(), live.fileName() + u"-wal"_s}) {
+            showWindow([&](TSYSF19 &w) {
+                w.EKatalog->setText(live.absolutePath() + u"/./"_s);
+                w.EPlik->setText(name);
+                test::ScriptedMessages messages;
+                messages.expectError(u"Archiwum nie może zastąpić pliku otwartej bazy danych : "_s
+                                     + live.absolutePath() + u"/./"_s + name
+                                     + u". Podaj inną nazwę pliku lub inny katalog."_s);
+                w.BArchiwizuj->click();
+                QVERIFY(w.LStatus->text().isEmpty());
+                w.BPrzerwij->click();
+            });
+        }
+        QCOMPARE(SystemParameter(60), u"2024-01-01 10:00  Jan"_s);
+        QCOMPARE(db::selectValue(db(), u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+        QVERIFY(!QFileInfo::exists(live.absoluteFilePath() + u".part"_s));
+        QVERIFY_THROWS_EXCEPTION(Error, admin::WriteDatabaseBackup(m_db->settings(), live.absoluteFilePath()));
     }
 
     void reminder_data()

@@ -123,11 +123,11 @@ private slots:
         ShowFormHelpMenu(&window);
         QCOMPARE(FormHelpDescription(), u"TKONTRAHF5 Konto bankowe"_s);
         if (menu.size() > 1) {
-            QCOMPARE(FormHelpAddress(), u"pomoc.example.org/wiki/kontrah\\kontrahf1_konta.html"_s);
+            QCOMPARE(FormHelpAddress(), u"pomoc.example.org/wiki/kontrah/kontrahf1_konta.html"_s);
             QCOMPARE(desktop.opened.size(), 1);
-            // The page's backslash travels percent-encoded and comes back unchanged.
-            QCOMPARE(QUrl::fromPercentEncoding(desktop.opened.first().toEncoded()),
-                     u"http://pomoc.example.org/wiki/kontrah\\kontrahf1_konta.html"_s);
+            // The page's folder separator reaches the browser as "/", never as "%5C".
+            QCOMPARE(desktop.opened.first().toEncoded(),
+                     QByteArray("http://pomoc.example.org/wiki/kontrah/kontrahf1_konta.html"));
         } else {
             QCOMPARE(FormHelpAddress(), QString());
             QVERIFY(desktop.opened.isEmpty());

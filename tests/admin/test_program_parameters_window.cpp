@@ -1,3 +1,4 @@
+#include "recording_messages.h"
 #include "scripted_messages.h"
 #include "test_main.h"
 #include "test_database.h"
@@ -330,6 +331,20 @@ private slots:
         QCOMPARE(db::selectValue(db(), u"SELECT KON_CRM3 FROM hkontrah WHERE KON_ID = :ID"_s, {{u":ID"_s, company}})
                      .toInt(),
                  1);
+    }
+
+    // A window whose loading failed stores nothing at close, and says so
+    // rather than dropping the changes made since in silence.
+    void loadErrorToldAtClose()
+    {
+        SystemParameter(236, u"abc"_s);
+        db::Query(db(), u"DROP TABLE stext"_s).exec();
+        test::RecordingMessages messages;
+        openAndClose([](TSYSF31 &w) { qobject_cast<QSpinBox *>(w.control(236))->setValue(20); });
+        QVERIFY(messages.shown.size() >= 2); // the load error, then the close
+        QCOMPARE(messages.shown.last().kind, MessageKind::Warning);
+        QCOMPARE(messages.shown.last().text, QString::fromUtf16(admin::UnsavedAfterLoadErrorMessage));
+        QCOMPARE(stored(236).toString(), u"abc"_s);
     }
 
     void contractRegister()

@@ -225,6 +225,26 @@ private slots:
         QCOMPARE(pick(u"OLA;ZOE;"_s, [](TSYSF &) {}), QString());
     }
 
+    // Reading the list again (a column filter set and cleared) keeps the
+    // marks as the administrator changed them, not as the list started.
+    void pickerMarksSurviveReread()
+    {
+        const QString answer = pick(u"OLA;MAREK;"_s, [](TSYSF &picker) {
+            picker.QS->setMarked(rowOf(picker, u"UZY_NICK"_s, u"OLA"_s), false);
+            picker.QS->setMarked(rowOf(picker, u"UZY_NICK"_s, u"ZOE"_s), true);
+            picker.FiltrKolumna = u"UZY_NICK"_s;
+            picker.FiltrEdit->setText(u"Z"_s);
+            picker.FiltrEditAccepted();
+            QCOMPARE(picker.QS->totalRowCount(), 1);
+            QCOMPARE(markedNicks(picker), QStringList{u"ZOE"_s});
+            picker.FiltrKolumnyKasujClick();
+            QCOMPARE(picker.QS->totalRowCount(), 4);
+            QCOMPARE(markedNicks(picker), (QStringList{u"MAREK"_s, u"ZOE"_s}));
+            picker.Action9->trigger();
+        });
+        QCOMPARE(answer, u";MAREK;ZOE;"_s);
+    }
+
     void pickerWithoutUsers()
     {
         db::execute(db(), u"DELETE FROM snick"_s);

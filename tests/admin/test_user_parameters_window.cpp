@@ -1,7 +1,9 @@
+#include "recording_messages.h"
 #include "scripted_messages.h"
 #include "test_main.h"
 #include "test_database.h"
 
+#include "admin/program_parameters.h"
 #include "admin/ui/admin_windows.h"
 #include "admin/ui/image_window.h"
 #include "admin/ui/user_card_window.h"
@@ -215,6 +217,18 @@ private slots:
         QCOMPARE(UserSetting(UserMessenger), u"150"_s);
     }
 
+    // A window whose reading failed stores nothing when hidden, and says so
+    // rather than dropping the changes made since in silence.
+    void readErrorToldAtClose()
+    {
+        db::Query(db(), u"DROP TABLE slownik"_s).exec();
+        test::RecordingMessages messages;
+        openAndClose([](TSYSF35 &w) { w.CBPytanie->setChecked(!w.CBPytanie->isChecked()); });
+        QVERIFY(messages.shown.size() >= 2); // the read error, then the close
+        QCOMPARE(messages.shown.last().kind, MessageKind::Warning);
+        QCOMPARE(messages.shown.last().text, QString::fromUtf16(admin::UnsavedAfterLoadErrorMessage));
+    }
+
     void trimoTabAndReminderControls()
     {
         wSYSTEM.set(8, u"TRIMO"_s);
@@ -225,6 +239,7 @@ private slots:
             QVERIFY(w.CBDniPrzed->isHidden() && w.CBKm->isHidden() && w.GPrzypominacz->isHidden());
             w.CBPrzypominacz->setChecked(true);
             QVERIFY(!w.CBDniPrzed->isHidden() && !w.CBKm->isHidden() && !w.GPrzypominacz->isHidden());
+            QCOMPARE(w.GPrzypominacz->title(), u" Opcje przypominania : "_s);
             QVERIFY(w.GDzialania->isHidden());
             w.CBDzialania->setChecked(true);
             QVERIFY(!w.GDzialania->isHidden() && !w.CBDzialaniaDni->isHidden());

@@ -102,7 +102,8 @@ class AttachmentsTest : public QObject
         return db::selectValue(db(), u"SELECT MAX(LIN_ID) FROM slinki"_s).toInt();
     }
 
-    void useStorage() { SystemParameter(95, u"%ATT_ROOT%/files"_s); }
+    // The folder written the suite's way, with "\" between its parts.
+    void useStorage() { SystemParameter(95, u"%ATT_ROOT%\\files"_s); }
 
     int addGiven(int kind, int record, const QString &file, QString *handedBack = nullptr)
     {
@@ -193,7 +194,7 @@ private slots:
 
     void missingStorageFolder()
     {
-        SystemParameter(95, u"%ATT_ROOT%/nowhere"_s);
+        SystemParameter(95, u"%ATT_ROOT%\\nowhere"_s);
         test::ScriptedMessages messages;
         messages.expectError(u"Brak dostępu do katalogu składowania : "_s + root() + u"nowhere/"_s);
         QString path = sourceFile(u"a.txt"_s, "a");

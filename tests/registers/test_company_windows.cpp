@@ -397,6 +397,39 @@ private slots:
         card.hide();
     }
 
+    // "Kasuj" on an account a register keeps for its documents refuses,
+    // naming the register, and deletes nothing; a free account goes.
+    void accountInUseNotDeleted()
+    {
+        const int id = company(u"ALFA"_s);
+        const int used = insertRow(db(), u"hkontrahb"_s, {{u"KOB_KON_ID"_s, id}, {u"KOB_BANK"_s, u"PKO"_s}}).toInt();
+        const int free = insertRow(db(), u"hkontrahb"_s, {{u"KOB_KON_ID"_s, id}, {u"KOB_BANK"_s, u"ING"_s}}).toInt();
+        insertRow(db(), u"hrejestry"_s,
+                  {{u"REJ_OZN"_s, u"FSK"_s}, {u"REJ_NAZWA"_s, u"Sprzedaż krajowa"_s}, {u"REJ_FIR_ID"_s, id},
+                   {u"REJ_DEC1"_s, used}});
+        TFIRMAF1 &card = showCard(id, 2);
+        card.DSB->setCurrentRow(*card.DSB->model()->rowOfKey(used));
+        {
+            test::ScriptedMessages messages;
+            messages.expectAsk(u"Czy skasować Konto bankowe ?"_s, true);
+            messages.expectWarning(u"Konto bankowe jest przypisane do rejestru FSK Sprzedaż krajowa.\r"
+                                   u"Brak możliwości skasowania."_s);
+            card.AKasujB->trigger();
+        }
+        QCOMPARE(value(u"SELECT COUNT(*) FROM hkontrahb WHERE KOB_ID = :ID"_s, {{u":ID"_s, used}}).toInt(), 1);
+        QCOMPARE(card.DSB->model()->totalRowCount(), 2);
+
+        card.DSB->setCurrentRow(*card.DSB->model()->rowOfKey(free));
+        {
+            test::ScriptedMessages messages;
+            messages.expectAsk(u"Czy skasować Konto bankowe ?"_s, true);
+            card.AKasujB->trigger();
+        }
+        QCOMPARE(value(u"SELECT COUNT(*) FROM hkontrahb"_s).toInt(), 1);
+        card.QK->cancel();
+        card.hide();
+    }
+
     // The company switch through the main window with the real catalogue;
     // "Dane o Firmie" opens the card in view mode; the web button.
     void companySwitch()

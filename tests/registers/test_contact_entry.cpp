@@ -336,11 +336,25 @@ private slots:
         }
     }
 
+    // A picker closed without choosing keeps the date and its time; a
+    // chosen day comes without time of day.
     void datePickerDropsTheTime()
     {
-        const int id = addContact({{u"KOK_DATA"_s, QDateTime(QDate(2025, 10, 2), QTime(14, 45))}});
+        const QDateTime reminder(QDate(2025, 10, 1), QTime(8, 30));
+        const int id = addContact({{u"KOK_DATA"_s, QDateTime(QDate(2025, 10, 2), QTime(14, 45))},
+                                   {u"KOK_PRZYPOMINACZ"_s, reminder}});
         TTERMINARZF1 &w = open(id, 2);
         QDate preset;
+        w.pickDate = [&](const QDate &p) -> std::optional<QDate> {
+            preset = p;
+            return std::nullopt;
+        };
+        w.BData->click();
+        w.BPrzypomnij->click();
+        QCOMPARE(preset, QDate(2025, 10, 1));
+        QCOMPARE(w.QS->dateTime(u"KOK_DATA"_s), QDateTime(QDate(2025, 10, 2), QTime(14, 45)));
+        QCOMPARE(w.QS->dateTime(u"KOK_PRZYPOMINACZ"_s), reminder);
+
         w.pickDate = [&](const QDate &p) {
             preset = p;
             return QDate(2025, 10, 9);
@@ -403,6 +417,28 @@ private slots:
             w.BDelegacja->click();
         }
         QCOMPARE(w.QS->integer(u"KOK_PLAN"_s), 0);
+    }
+
+    // A new entry takes the contractor's person and telephone; once typed
+    // over, setting the controls again (a trip cleared) keeps them.
+    void typedPersonSurvivesTripChange()
+    {
+        const int contractor = addContractor({{u"KON_SKROT"_s, u"BUDMAT"_s}, {u"KON_OSOBA"_s, u"Jan Nowak"_s},
+                                              {u"KON_TEL"_s, u"48 100"_s}});
+        TTERMINARZF1 &w = open(0, 2, contractor);
+        QCOMPARE(w.QS->text(u"KOK_OSOBA"_s), u"Jan Nowak"_s);
+        QCOMPARE(w.QS->text(u"KOK_TEL"_s), u"48 100"_s);
+        w.QS->setValue(u"KOK_OSOBA"_s, u"Anna Lis"_s);
+        w.QS->setValue(u"KOK_TEL"_s, u"601 200"_s);
+        w.BDelegacjaKasuj->click();
+        QCOMPARE(w.QS->text(u"KOK_OSOBA"_s), u"Anna Lis"_s);
+        QCOMPARE(w.QS->text(u"KOK_TEL"_s), u"601 200"_s);
+        // Emptied fields are filled again.
+        w.QS->setValue(u"KOK_OSOBA"_s, QString());
+        w.QS->setValue(u"KOK_TEL"_s, QString());
+        w.BDelegacjaKasuj->click();
+        QCOMPARE(w.QS->text(u"KOK_OSOBA"_s), u"Jan Nowak"_s);
+        QCOMPARE(w.QS->text(u"KOK_TEL"_s), u"48 100"_s);
     }
 
     void modesAndTheReadOnlyUser()

@@ -12,6 +12,7 @@
 #include "foundation/grid/grid_query_model.h"
 #include "foundation/records/records.h"
 #include "foundation/ui/grid/data_grid.h"
+#include "foundation/ui/grid/grid_header_view.h"
 #include "foundation/ui/print/report_renderer.h"
 #include "platform/clock.h"
 #include "registers/contractor_documents.h"
@@ -234,33 +235,44 @@ private slots:
         QCOMPARE(listed(*w), (QStringList{u"A/1"_s}));
     }
 
+    // The register view rights of every list of documents: a list naming
+    // the user as a whole item (letter case aside) or no list offers the
+    // register and its documents; "!" offers it with the user's own
+    // documents only; a list leaving the user out hides both.
     void viewListsMatchWholeNicks_data()
     {
         QTest::addColumn<QVariant>("list");
-        QTest::addColumn<bool>("admitted");
-        QTest::newRow("empty") << QVariant(u""_s) << true;
-        QTest::newRow("null") << QVariant() << true;
-        QTest::newRow("blank") << QVariant(u" "_s) << true;
-        QTest::newRow("other letter case") << QVariant(u"anna;"_s) << true;
-        QTest::newRow("among others") << QVariant(u"EWA; ANNA;JAN;"_s) << true;
-        QTest::newRow("longer nick") << QVariant(u"HANNA;"_s) << false;
-        QTest::newRow("own entries") << QVariant(u"ANNA!;"_s) << false;
-        QTest::newRow("someone else") << QVariant(u"EWA;"_s) << false;
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<QStringList>("documents");
+        const QStringList both{u"A/1"_s, u"E/1"_s};
+        QTest::newRow("empty") << QVariant(u""_s) << true << both;
+        QTest::newRow("null") << QVariant() << true << both;
+        QTest::newRow("blank") << QVariant(u" "_s) << true << both;
+        QTest::newRow("other letter case") << QVariant(u"anna;"_s) << true << both;
+        QTest::newRow("among others") << QVariant(u"EWA; ANNA;JAN;"_s) << true << both;
+        QTest::newRow("longer nick") << QVariant(u"HANNA;"_s) << false << QStringList();
+        QTest::newRow("own entries") << QVariant(u"ANNA!;"_s) << true << QStringList{u"A/1"_s};
+        QTest::newRow("someone else") << QVariant(u"EWA;"_s) << false << QStringList();
     }
 
     void viewListsMatchWholeNicks()
     {
         QFETCH(QVariant, list);
-        QFETCH(bool, admitted);
+        QFETCH(bool, offered);
+        QFETCH(QStringList, documents);
         logIn(u"ANNA"_s, false);
-        addRegister(u"FSK"_s, u"Rejestr"_s, list);
+        const int rights = addRegister(u"FSK"_s, u"Rejestr"_s, list);
         addRegister(u"FSE"_s, u"Otwarty"_s);
-        QCOMPARE(RegisterViewListAdmits(list.toString()), admitted);
+        addDocument(rights, u"FSK"_s, u"A/1"_s, {{u"GLO_NICK_WYS"_s, u"anna"_s}});
+        addDocument(rights, u"FSK"_s, u"E/1"_s, {{u"GLO_NICK_WYS"_s, u"EWA"_s}});
         const QList<DocumentRegister> selected = SelectDocumentRegisters(db(), {u"FSK"_s, u"FSE"_s});
         QStringList names;
         for (const DocumentRegister &r : selected)
             names.append(r.name);
-        QCOMPARE(names, admitted ? (QStringList{u"Otwarty"_s, u"Rejestr"_s}) : (QStringList{u"Otwarty"_s}));
+        QCOMPARE(names, offered ? (QStringList{u"Otwarty"_s, u"Rejestr"_s}) : (QStringList{u"Otwarty"_s}));
+        auto w = showWindow(m_contractor);
+        w->CBWszystkie->setChecked(true);
+        QCOMPARE(listed(*w), documents);
     }
 
     void analyticViewLeavesOutControlLines()
@@ -398,9 +410,20 @@ private slots:
         GridQueryModel *model = w->DS->model();
         QCOMPARE(model->total(u"GLO_PLN_WARTOSC"_s).toDouble(), 1334.50);
         QCOMPARE(model->total(u"POZOSTALO"_s).toDouble(), 334.50);
-        QCOMPARE(w->DS->footerTotalText(w->DS->columnOf(u"GLO_PLN_WARTOSC"_s)), u"1334,50"_s);
-        QCOMPARE(w->DS->footerTotalText(w->DS->columnOf(u"POZOSTALO"_s)), u"334,50"_s);
-        QCOMPARE(w->DS->footerTotalText(w->DS->columnOf(u"GLO_NETTO"_s)), u"1000,00"_s);
+        // The totals of all rows stand in the header band, "Rozaj dokumentu"
+        // counting the rows; no footer, and marking a row changes nothing.
+        const auto header = [&w](const QString &field) { return w->DS->headerTotalText(w->DS->columnOf(field)); };
+        const auto check = [&] {
+            QCOMPARE(header(u"GLO_OZN"_s), u"2"_s);
+            QCOMPARE(header(u"GLO_PLN_WARTOSC"_s), u"1334,50"_s);
+            QCOMPARE(header(u"POZOSTALO"_s), u"334,50"_s);
+            QCOMPARE(header(u"GLO_NETTO"_s), u"1000,00"_s);
+            QCOMPARE(header(u"GLO_SYMBOL"_s), QString());
+            QVERIFY(w->DS->footer()->isHidden());
+        };
+        check();
+        model->setMarked(0, true);
+        check();
         QVERIFY(w->DS->isReadOnly());
     }
 

@@ -446,6 +446,23 @@ private slots:
         QCOMPARE(entryValue(id, u"GLO_ODB_AKRONIM"_s).toString(), u"BUDMAT"_s);
     }
 
+    // The window stores its placement as it closes and takes it back at
+    // its next showing, a new window of the class included.
+    void placementRestoredAtShow()
+    {
+        const int id = addEntry();
+        TKALMOF37 &w = open(id, 1);
+        const QRect placed(60, 70, 640, 480);
+        w.setGeometry(placed);
+        w.done(QDialog::Rejected);
+        QVERIFY(!w.isVisible());
+
+        m_window = std::make_unique<TKALMOF37>();
+        m_window->setGeometry(0, 0, 300, 200);
+        TKALMOF37 &again = open(id, 1);
+        QCOMPARE(again.geometry(), placed);
+    }
+
     void failedSaveKeepsTheWindowOpen()
     {
         const int id = addEntry();

@@ -225,6 +225,13 @@ private slots:
         selectCell(form, 0, u"KUR_TABELA"_s);
         popupItem(form, u" <brak> "_s)->trigger();
         QCOMPARE(ReadRateMapping(db())[2], chf);
+        // A double click on the mapping row hands nothing over and keeps the window.
+        form.setResult(0);
+        const QModelIndex cell = form.DS->model()->index(0, form.DS->columnOf(u"KUR_KOL3"_s));
+        emit form.DS->view()->doubleClicked(cell);
+        QVERIFY(form.isVisible());
+        QVERIFY(form.mappingMode());
+        QCOMPARE(form.result(), 0);
 
         form.BPowiaz->click();
         QVERIFY(!form.mappingMode());

@@ -200,14 +200,21 @@ private slots:
     }
 
     // A conversion that fails while copying (two rows of one day cannot
-    // both become PLN rows) leaves the earlier table and its rows.
+    // both become PLN rows) leaves the earlier table and its rows, and says
+    // in Polish which table failed and what the administrator can do.
     void failedConversionChangesNothing()
     {
         makeLegacyTable();
         const QDateTime day(QDate(2025, 6, 10), QTime(0, 0));
         legacyRow(day, u"Tabela kursów A"_s, 4.2);
         legacyRow(day, u"Tabela kursów B"_s, 4.3);
-        QVERIFY_THROWS_EXCEPTION(db::DbError, db::ensureSchema(db()));
+        try {
+            db::ensureSchema(db());
+            QFAIL("the conversion should have failed");
+        } catch (const Error &e) {
+            QCOMPARE(e.message(), QString::fromUtf16(LegacyRatesConversionMessage));
+            QVERIFY(!e.detail().isEmpty());
+        }
         QCOMPARE(count(u"hkursy"_s), 2);
         QCOMPARE(db().record(u"hkursy"_s).indexOf(u"KUR_WALUTA"_s), -1);
         QVERIFY(!db().record(u"hkursy_kopia"_s).count());

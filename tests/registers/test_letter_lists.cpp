@@ -159,6 +159,57 @@ private slots:
         orders.done(0);
     }
 
+    // A user left out of a register's view list is offered neither the
+    // register nor its letters; an own-entries register ("!") shows only the
+    // user's own letters; the internal orders follow the same rule.
+    void registerViewRights()
+    {
+        const int company = db::selectValue(db(), u"SELECT REJ_FIR_ID FROM hrejestry WHERE REJ_REJESTR = :ID"_s,
+                                            {{u":ID"_s, m_letters}})
+                                .toInt();
+        const auto addRegister = [&](const QString &kind, const QString &name, const QString &viewList) {
+            return insertRow(db(), u"hrejestry"_s,
+                             {{u"REJ_OZN"_s, kind}, {u"REJ_NAZWA"_s, name}, {u"REJ_FIR_ID"_s, company},
+                              {u"REJ_UPR1"_s, viewList}})
+                .toInt();
+        };
+        const int closed = addRegister(u"PF"_s, u"Zarząd"_s, u"JAN;"_s);
+        const int own = addRegister(u"PF"_s, u"Własne"_s, u"EWA!;"_s);
+        const int closedOrders = addRegister(u"ZZ "_s, u"Zakupy zarządu"_s, u"JAN;"_s);
+        addLetter(u"OTWARTE"_s);
+        addDocument(u"PF "_s, closed, {{u"GLO_SYMBOL"_s, u"TAJNE"_s}, {u"GLO_NICK_WYS"_s, u"EWA"_s}});
+        addDocument(u"PF "_s, own, {{u"GLO_SYMBOL"_s, u"MOJE"_s}, {u"GLO_NICK_WYS"_s, u"ewa"_s}});
+        addDocument(u"PF "_s, own, {{u"GLO_SYMBOL"_s, u"CUDZE"_s}, {u"GLO_NICK_WYS"_s, u"JAN"_s}});
+        addDocument(u"ZZ "_s, closedOrders, {{u"GLO_SYMBOL"_s, u"Z-TAJNE"_s}, {u"GLO_NICK_WYS"_s, u"EWA"_s}});
+
+        const auto registersAndLetters = [&](TSYSF &list) {
+            QStringList seen;
+            for (int row = 0; row < list.QG->rows().size(); ++row) {
+                list.QG->setCurrent(row);
+                list.Odswiez();
+                seen.append(list.QG->currentRow()->REJ_NAZWA + u": "_s + symbols(list).join(u","_s));
+            }
+            return seen;
+        };
+        TSYSF &letters = unbounded(PrepareCompanyLetterList());
+        show(letters);
+        QCOMPARE(registersAndLetters(letters), (QStringList{u"Pisma: OTWARTE"_s, u"Własne: MOJE"_s}));
+        letters.done(0);
+
+        TSYSF &orders = unbounded(PrepareInternalOrderList());
+        show(orders);
+        QCOMPARE(registersAndLetters(orders), (QStringList{u"Zamówienia: "_s}));
+        orders.done(0);
+
+        // An administrator sees every register and letter.
+        wSYSTEM.set(1, u"1"_s);
+        TSYSF &all = unbounded(PrepareCompanyLetterList());
+        show(all);
+        QCOMPARE(registersAndLetters(all),
+                 (QStringList{u"Pisma: OTWARTE"_s, u"Własne: CUDZE,MOJE"_s, u"Zarząd: TAJNE"_s}));
+        all.done(0);
+    }
+
     void yearAndMonthBoxes()
     {
         addLetter(u"A"_s, {{u"GLO_DATA_WYS"_s, QDateTime(QDate(2025, 1, 31), QTime(23, 59))}});

@@ -307,6 +307,24 @@ private slots:
         QCOMPARE(messages.shown().size(), 0);
     }
 
+    // A run killed right after Insert left its new message blank: the next
+    // start removes the user's blank messages before reading the list, and
+    // leaves everybody else's rows and the user's written ones alone.
+    void blankMessageOfAKilledRunRemovedAtStart()
+    {
+        const QVariant own = message(u"jan"_s, u"EWA"_s, u"treść"_s);
+        InsertMessage(db(), u"JAN"_s);
+        message(u"jan"_s, u"EWA"_s, u"  "_s);
+        const QVariant others = InsertMessage(db(), u"EWA"_s);
+        QCOMPARE(messageCount(), 4);
+        const auto window = mainWindow();
+        Messenger &m = setUp(*window);
+        QCOMPARE(messageCount(), 2);
+        QCOMPARE(listedIds(m), QList<QVariant>{own});
+        QCOMPARE(db::selectValue(db(), u"SELECT COUNT(*) FROM skom WHERE KOM_ID = :ID"_s, {{u":ID"_s, others}}).toInt(),
+                 1);
+    }
+
     void blankMessageRule_data()
     {
         QTest::addColumn<QString>("text");

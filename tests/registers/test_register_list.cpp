@@ -28,6 +28,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QLineEdit>
+#include <QTest>
 #include <QSpinBox>
 
 using namespace Qt::StringLiterals;
@@ -449,8 +451,35 @@ private slots:
         QCOMPARE(KALMOF9().POLE, u"REJ_TEKST"_s);
         QCOMPARE(KALMOF9().TRYB, 2);
         KALMOF9().ZRODLO = nullptr;
+
+        // A name cleared on the card stays refused: the text window, which
+        // posts the row as it closes, is not reached past the card's checks.
+        const int id = card.REJ_REJESTR;
+        const QString name = field(id, u"REJ_NAZWA"_s).toString();
+        QVERIFY(!name.isEmpty());
+        opened = false;
+        card.runModal = [&opened](QDialog &window) {
+            opened = true;
+            window.show();
+            window.done(0);
+            return 0;
+        };
+        card.ENazwa->setFocus();
+        card.ENazwa->selectAll();
+        QTest::keyClick(card.ENazwa, Qt::Key_Backspace);
+        emit card.ENazwa->editingFinished();
+        QCOMPARE(card.QS->text(u"REJ_NAZWA"_s), QString());
+        {
+            test::ScriptedMessages messages;
+            messages.expectInfo(u"Proszę uzupełnić pole nazwy"_s);
+            card.BTekst->click();
+        }
+        QVERIFY(!opened);
+        QCOMPARE(field(id, u"REJ_NAZWA"_s).toString(), name);
+        KALMOF9().ZRODLO = nullptr;
         card.runModal = [](QDialog &window) { return window.exec(); };
         card.Anuluj();
+        QCOMPARE(field(id, u"REJ_NAZWA"_s).toString(), name);
     }
 
     void sampleDatabase()

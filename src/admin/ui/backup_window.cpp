@@ -145,6 +145,11 @@ void TSYSF19::Archiwizuj()
         done(ResultArchiwizuj);
         return;
     }
+    const QString path = admin::BackupPath(folder, EPlik->text());
+    if (const std::optional<QString> refusal = admin::BackupTargetRefusal(dataModule().settings(), path)) {
+        error(*refusal);
+        return;
+    }
     LStatus->setText(u"TRWA ARCHIWIZOWANIE"_s);
     repaint();
     const QString path = admin::BackupPath(folder, EPlik->text());

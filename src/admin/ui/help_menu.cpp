@@ -81,8 +81,9 @@ void ShowFormHelpMenu(QWidget *window)
 {
     const QString page = window->property(FormHelpFileProperty).toString();
     const QString base = makerService().helpBase;
-    // Without a base a bare page path is no address.
-    helpState().address = page.isEmpty() || base.isEmpty() ? QString() : base + page;
+    // Without a base a bare page path is no address. Page paths are written
+    // with "\" between folders; a web address needs "/".
+    helpState().address = page.isEmpty() || base.isEmpty() ? QString() : base + QString(page).replace(u'\\', u'/');
     helpState().description = window->objectName() + u' ' + window->windowTitle();
 
     QMenu menu;
@@ -90,7 +91,6 @@ void ShowFormHelpMenu(QWidget *window)
         QAction *help = menu.addAction(u"Wyświetl pomocnik"_s);
         help->setData(1);
         QObject::connect(help, &QAction::triggered, [] {
-            // Handed over as it stands: the page keeps its backslashes.
             openUrl(QUrl(u"http://"_s + helpState().address, QUrl::TolerantMode));
         });
     }

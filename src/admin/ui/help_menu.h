@@ -23,7 +23,7 @@ namespace tmr {
 inline constexpr char FormHelpFileProperty[] = "HelpFile";
 
 // The help request of a window (its F1): keeps the help address (the help
-// base + the page, unchanged; empty without a page or a base) and the
+// base + the page with "/" for its "\"; empty without a page or a base) and the
 // window description (object name + " " + caption), then pops the menu at
 // the mouse pointer: "Wyświetl pomocnik" (tag 1, only with an address)
 // opens "http://" + address; "Zgłoś problem, uwagę, rozszerzenie." (tag 2)

@@ -752,6 +752,7 @@ bool TSYSF31::blockActive(ParameterBlock block) const
 void TSYSF31::FormShow()
 {
     m_shown = false;
+    m_loadFailed = false;
     m_loading = true;
     setWindowTitle(ServiceCaption(u"Parametry programu"_s, objectName()));
     const bool administrator = IsAdministrator();
@@ -785,6 +786,7 @@ void TSYSF31::FormShow()
                 loadBlock(block);
         m_shown = true;
     } catch (...) {
+        m_loadFailed = true;
         reportCurrentException();
     }
     m_loading = false;
@@ -895,7 +897,12 @@ void TSYSF31::openCompanyText()
 
 void TSYSF31::FormClose()
 {
-    // A window whose loading failed stores nothing: its controls do not show the parameters.
+    // A window whose loading failed stores nothing: its controls do not show the
+    // parameters. The user is told so, as changes made since would otherwise vanish.
+    if (m_loadFailed) {
+        m_loadFailed = false;
+        warning(QString::fromUtf16(admin::UnsavedAfterLoadErrorMessage));
+    }
     if (!m_shown)
         return;
     m_shown = false;

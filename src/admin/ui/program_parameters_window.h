@@ -174,6 +174,7 @@ private:
     QHash<QWidget *, std::pair<int, int>> m_growing; // memo → height while focused, height otherwise
     QHash<std::pair<const admin::ParameterBinding *, int>, QList<QPushButton *>> m_fieldButtons;
     bool m_shown = false;
+    bool m_loadFailed = false; // loading at show failed: nothing is saved at close
     QString m_companyText; // the envelope text as loaded
 };
 

@@ -28,6 +28,8 @@ UserPickerRunner s_pickerRunner;
 // The list the picker marks at its next open, and its confirmed answer.
 QString s_pickerList;
 QString s_pickerAnswer;
+// Whether the held list has been shown as marks since the picker was prepared.
+bool s_pickerMarksShown = false;
 
 int currentCompany()
 {
@@ -151,6 +153,7 @@ QList<TKolumna> pickerColumns()
 // it twice), so the list is applied at each open until "Użyj".
 void markListedUsers(TSYSF &w)
 {
+    s_pickerMarksShown = true;
     if (s_pickerList.isEmpty())
         return;
     for (int row = 0; row < w.QS->totalRowCount(); ++row) {
@@ -159,6 +162,22 @@ void markListedUsers(TSYSF &w)
     }
     if (w.QS->totalRowCount() > 0)
         w.DS->setCurrentRow(0);
+}
+
+// Before the picker's list is read again (a filter, a search): the held list
+// takes over the marks as the administrator left them. Users the current
+// reading does not hold could not be changed and keep their place.
+void keepPickerMarks(TSYSF &w)
+{
+    if (!s_pickerMarksShown || !w.QS->isOpen())
+        return;
+    QStringList nicks;
+    for (const QString &nick : s_pickerList.split(u';', Qt::SkipEmptyParts))
+        if (!w.QS->rowOfKey(nick))
+            nicks.append(nick);
+    for (const QVariant &key : w.QS->markedKeys())
+        nicks.append(key.toString());
+    s_pickerList = nicks.isEmpty() ? QString() : PickerResult(nicks);
 }
 
 // "Użyj": the marked users (the current one when none is marked) in
@@ -264,10 +283,12 @@ TSYSF &PrepareUserPicker(const QString &list)
         QObject::connect(picker->Action9, &QAction::triggered, picker, [w] { confirmPick(*w); });
     }
     s_pickerList = PickerStartList(list);
+    s_pickerMarksShown = false;
     s_pickerAnswer.clear();
     picker->TYTUL = u"Użytkownicy"_s;
     picker->KOLUMNY = pickerColumns();
     picker->UstawQS = [](TSYSF &w) {
+        keepPickerMarks(w);
         w.OpenQS(u"SELECT UZY_NICK AS [ID], NULL AS DS_OZN, UZY_NICK, UZY_NAZWISKO, UZY_DZIAL, UZY_TELEFON, "
                  u"UZY_KOMORKA, UZY_EMAIL\n"
                  u"  FROM snick"_s,

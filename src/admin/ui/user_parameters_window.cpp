@@ -1,5 +1,6 @@
 #include "admin/ui/user_parameters_window.h"
 
+#include "admin/program_parameters.h"
 #include "admin/user_parameters.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/font_setting.h"
@@ -207,7 +208,7 @@ TSYSF35::TSYSF35(QWidget *parent)
     LKm = new QLabel(u"Ilość km przed terminem:"_s, TabPrzypominacz);
     CBKm = editableCombo(u"CBKm"_s, {u"1000"_s, u"500"_s, u"2000"_s, u"5000"_s}, TabPrzypominacz);
     GPrzypominacz = new CheckGroup(
-        u"Przypominaj o:"_s,
+        u" Opcje przypominania : "_s,
         {u"Terminarz"_s, u"Zamówienia sprzedaży"_s, u"Zapytania ofertowe sprzedaży"_s, u"Termin płatności zakupy"_s,
          u"Termin płatności sprzedaż"_s, u"Samochód"_s, u"Budżet Sprzedaży"_s, u"Daty u pracowników"_s,
          u"Dziennik odbiorczy"_s},
@@ -331,6 +332,7 @@ void TSYSF35::followReminderBoxes()
 void TSYSF35::FormShow()
 {
     m_shown = false;
+    m_loadFailed = false;
     setWindowTitle(ServiceCaption(u"Parametry użytkownika"_s, objectName()));
     PageControl->setTabVisible(PageControl->indexOf(TabTrimo), wSYSTEM[8] == u"TRIMO"_s);
     PageControl->setCurrentIndex(0);
@@ -400,13 +402,19 @@ void TSYSF35::FormShow()
         RBMail[admin::MailMethodItem(UserSetting(UserMailMethod))]->setChecked(true);
         m_shown = true;
     } catch (...) {
+        m_loadFailed = true;
         reportCurrentException();
     }
 }
 
 void TSYSF35::FormHide()
 {
-    // A window whose reading failed stores nothing: its controls do not show the settings.
+    // A window whose reading failed stores nothing: its controls do not show the
+    // settings. The user is told so, as changes made since would otherwise vanish.
+    if (m_loadFailed) {
+        m_loadFailed = false;
+        warning(QString::fromUtf16(admin::UnsavedAfterLoadErrorMessage));
+    }
     if (!m_shown)
         return;
     m_shown = false;

@@ -145,6 +145,7 @@ private:
     void followReminderBoxes();
 
     bool m_shown = false;
+    bool m_loadFailed = false; // reading at show failed: nothing is saved at hide
     QString m_messenger;                   // setting 1 as read at show
     std::optional<WindowsColor> m_fontColor; // the colour of setting 9, written back unchanged
     int m_contactsMask = 0;                // setting 12 as read

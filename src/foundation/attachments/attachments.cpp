@@ -632,7 +632,8 @@ QString AttachmentStorageFolder()
     const QString folder = SystemParameter(95).trimmed();
     if (folder.isEmpty())
         return {};
-    return withSeparator(expandEnvironment(folder));
+    // The suite writes the folder with "\" ("%APPDATA%\files"); this machine's paths use "/".
+    return withSeparator(expandEnvironment(folder).replace(u'\\', u'/'));
 }
 
 int ObjectAttachments(int mode, int objectKind, int recordId, const QString &folderName, QString &path,

@@ -33,8 +33,9 @@ bool isDateKind(GridFieldKind kind);
 // Text and memo fields: searched, filtered and located as texts.
 bool isTextKind(GridFieldKind kind);
 
-// What a column totals over its rows.
-enum class TotalKind { None, Sum, Average };
+// What a column totals over its rows: the sum or the average of its values,
+// or the number of rows (whatever the column holds, NULLs included).
+enum class TotalKind { None, Sum, Average, Count };
 
 // The checked and unchecked values of a check-box column, written in the
 // grid's notation "checked;unchecked" ("1;0", "T;N").

@@ -685,7 +685,7 @@ void GridQueryModel::readTotals(const Structure &structure, int *total, Totals *
     QStringList items{u"COUNT(*)"_s};
     for (const QString &field : totalFields) {
         const QString column = derivedTable + u'.' + sqlName(structure.fields, structure.names, field);
-        items << u"SUM("_s + column + u')' << u"COUNT("_s + column + u')';
+        items << totalItems(field, column);
     }
     db::Query query(m_db, u"SELECT "_s + items.join(u", "_s) + u" FROM "_s + source());
     query.bind(rowsBindings()).exec();
@@ -726,7 +726,7 @@ GridQueryModel::Totals GridQueryModel::totalsOfKeys(const QVariantList &keys) co
         return totals;
     QStringList items;
     for (const QString &field : m_totalFields)
-        items << u"SUM("_s + column(field) + u')' << u"COUNT("_s + column(field) + u')';
+        items << totalItems(field, column(field));
     for (qsizetype from = 0; from < keys.size(); from += KeyChunk) {
         const int count = int(qMin<qsizetype>(KeyChunk, keys.size() - from));
         db::Query query(m_db, u"SELECT "_s + items.join(u", "_s) + u" FROM "_s + source() + u" WHERE "_s
@@ -774,12 +774,23 @@ void GridQueryModel::computeMarkedTotals() const
     }
 }
 
+QStringList GridQueryModel::totalItems(const QString &field, const QString &column) const
+{
+    // A row count adds nothing up: a text column summed would fail on PostgreSQL.
+    for (const GridColumnSpec &spec : m_specs)
+        if (spec.field.compare(field, Qt::CaseInsensitive) == 0 && spec.total == TotalKind::Count)
+            return {u"0"_s, u"COUNT(*)"_s};
+    return {u"SUM("_s + column + u')', u"COUNT("_s + column + u')'};
+}
+
 QVariant GridQueryModel::totalValue(const QString &field, const Totals &totals) const
 {
     const int c = fieldIndex(field);
     if (c < 0 || !m_totalFields.contains(m_fields.at(c)))
         return {};
     const Accumulator a = totals.value(m_fields.at(c));
+    if (columnSpec(c).total == TotalKind::Count)
+        return qlonglong(a.count);
     if (columnSpec(c).total == TotalKind::Average) {
         if (a.count <= 0)
             return QVariant(QMetaType::fromType<double>());
@@ -1439,7 +1450,8 @@ QVariant GridQueryModel::data(const QModelIndex &index, int role) const
         const GridColumnSpec &spec = columnSpec(c);
         if (markColumn || isRowNumberColumn(c) || spec.checkBox)
             return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-        if (isNumericKind(m_kinds.at(c)) || spec.total != TotalKind::None)
+        // A row count says nothing of the column's own values.
+        if (isNumericKind(m_kinds.at(c)) || spec.total == TotalKind::Sum || spec.total == TotalKind::Average)
             return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     }

@@ -312,6 +312,8 @@ private:
     Totals totalsOfKeys(const QVariantList &keys) const;
     void computeMarkedTotals() const;
     QVariant totalValue(const QString &field, const Totals &totals) const;
+    // The select items that total a field: its sum and its count of values.
+    QStringList totalItems(const QString &field, const QString &column) const;
     const QVariantList *rowValues(int row) const;
     void loadPage(int page) const;
     QList<QVariantList> readPage(int page, const QString &order, int columns, QStringList *fields = nullptr) const;

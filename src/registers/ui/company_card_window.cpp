@@ -566,7 +566,8 @@ void TFIRMAF1::KasujKonto()
     if (!ask(u"Czy skasować Konto bankowe ?"_s, {}, MessageIcon::Information))
         return;
     try {
-        db::execute(database(), u"DELETE FROM hkontrahb WHERE KOB_ID = :ID"_s, {{u":ID"_s, DSB->currentKey()}});
+        if (const std::optional<QString> refusal = DeleteBankAccount(database(), DSB->currentKey().toInt()))
+            warning(*refusal);
     } catch (...) {
         reportCurrentException();
     }

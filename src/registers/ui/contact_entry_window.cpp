@@ -315,10 +315,11 @@ TTERMINARZF1::TTERMINARZF1(QWidget *parent)
     connect(AKKasuj, &QAction::triggered, this, &TTERMINARZF1::KontaktKasuj);
     connect(DSKontakty, &DataGrid::rowActivated, this, [this](int) { KontaktOtworz(1); });
 
-    pickDate = [](const QDate &preset) {
+    pickDate = [](const QDate &preset) -> std::optional<QDate> {
         TDATAF &picker = DATAF();
         picker.DATA = preset;
-        picker.exec();
+        if (picker.exec() != QDialog::Accepted)
+            return std::nullopt;
         return picker.DATA;
     };
     chooseDictionary = [](int kind) -> std::optional<QString> {
@@ -445,9 +446,17 @@ void TTERMINARZF1::showContractor(bool takeOver)
     EKod->setText(c.postCode);
     EPoczta->setText(c.postOffice);
     if (takeOver) {
+        // A contractor just picked brings its person and telephone; otherwise
+        // (a new entry's controls set again, say after a trip pick) they only
+        // fill what is still empty, so typed values stay.
+        const bool replace = m_contractorPicked;
+        const bool personEmpty = QS->text(u"KOK_OSOBA"_s).trimmed().isEmpty();
+        const bool telephoneEmpty = QS->text(u"KOK_TEL"_s).trimmed().isEmpty();
         // The person first: its own telephone is then replaced by the contractor's.
-        QS->setValue(u"KOK_OSOBA"_s, c.person);
-        QS->setValue(u"KOK_TEL"_s, c.telephone);
+        if (replace || personEmpty)
+            QS->setValue(u"KOK_OSOBA"_s, c.person);
+        if (replace || telephoneEmpty)
+            QS->setValue(u"KOK_TEL"_s, c.telephone);
     }
     openContactList(contractor, c.account);
     if (m_contractorPicked)
@@ -537,9 +546,10 @@ void TTERMINARZF1::DateClick(QLineEdit *edit)
     QDate preset = QS->dateTime(field).date();
     if (!preset.isValid())
         preset = workstationToday();
-    const QDate chosen = pickDate(preset);
-    if (chosen.isValid())
-        QS->setValue(field, QDateTime(chosen, QTime(0, 0)));
+    // A picker closed without choosing keeps the field as it was (its time of day too).
+    const std::optional<QDate> chosen = pickDate(preset);
+    if (chosen && chosen->isValid())
+        QS->setValue(field, QDateTime(*chosen, QTime(0, 0)));
 }
 
 void TTERMINARZF1::TerazClick()

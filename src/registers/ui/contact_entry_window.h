@@ -98,7 +98,7 @@ public:
     QPushButton *BDokumenty = nullptr;
 
     // Seams (production defaults; tests replace them).
-    std::function<QDate(const QDate &preset)> pickDate;                 // TDATAF
+    std::function<std::optional<QDate>(const QDate &preset)> pickDate;  // TDATAF: nothing when cancelled
     std::function<std::optional<QString>(int kind)> chooseDictionary;   // TSLOWNIKF: the chosen code
     std::function<int(int id, const QString &kind, int mode)> openDocument; // OpenDocumentByType
 

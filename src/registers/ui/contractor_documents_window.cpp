@@ -82,6 +82,12 @@ GridColumnSpec summed(GridColumnSpec spec)
     return spec;
 }
 
+GridColumnSpec counted(GridColumnSpec spec)
+{
+    spec.total = TotalKind::Count;
+    return spec;
+}
+
 QList<GridColumnSpec> columnSpecs()
 {
     GridColumnSpec id = column(u"GLO_ID"_s, u"GLO_ID"_s, 40);
@@ -92,7 +98,7 @@ QList<GridColumnSpec> columnSpecs()
     quantity.total = TotalKind::Sum;
     return {
         id,
-        column(u"GLO_OZN"_s, u"Rozaj dokumentu"_s, 55),
+        counted(column(u"GLO_OZN"_s, u"Rozaj dokumentu"_s, 55)),
         column(u"GLO_SYMBOL"_s, u"Numer"_s, 70),
         column(u"GLO_TYT1"_s, u"Numer pisma"_s, 60),
         column(u"GLO_DATA_WYS"_s, u"wystawienia"_s, 64, u"Data"_s),
@@ -198,6 +204,7 @@ void TKONTRAHF6::buildControls()
     DS->setReadOnly(true);
     DS->setMultiSelect(true);
     DS->setColumnSpecs(columnSpecs());
+    DS->setTotalsInHeader(true);
     DS->setOrderFields(u"GLO_SYMBOL"_s);
     setMoneyGreen(true);
 
@@ -381,8 +388,7 @@ void TKONTRAHF6::listDocuments(bool loadLayout)
     const QSqlDatabase db = dataModule().POLACZENIE();
     try {
         ContractorDocumentsFilter f = filter();
-        if (f.allDocuments)
-            f.viewableRegisters = ViewableRegisterIds(db);
+        f.viewable = ViewableDocumentsCondition(db, u"hglowka"_s);
         const ContractorDocumentsQuery query = BuildContractorDocumentsQuery(db, f);
         DS->finishEditing();
         DS->model()->setKeyField(query.keyField);

@@ -122,8 +122,10 @@ TKALMOF15::TKALMOF15(QWidget *parent) : QDialog(parent)
         view->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(view, &QWidget::customContextMenuRequested, this,
                 [this, view](const QPoint &pos) { showContextMenu(view->viewport()->mapToGlobal(pos)); });
+        // The mapping row is no rate to hand over: a double click while
+        // mapping leaves the window as it is.
         connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
-            if (index.isValid())
+            if (index.isValid() && !m_mapping)
                 Przenies();
         });
     }

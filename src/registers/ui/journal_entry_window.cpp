@@ -290,6 +290,13 @@ void TKALMOF37::fillCountries()
 
 void TKALMOF37::FormShow()
 {
+    // The window opens where it was when it closed.
+    QString state;
+    try {
+        LoadSaveWindowPlacement(this, true, state);
+    } catch (const std::exception &) {
+        // The placement is a convenience: a database that refuses it leaves the window where it is.
+    }
     fillCountries();
     try {
         CardWindow::FormShow();

@@ -82,6 +82,10 @@ void openDocuments(TSYSF &w, bool orders)
                   u"GLO_ODB_NAZWA2, GLO_ODB_POCZTA, GLO_DATA_ZAK, "_s
         + (orders ? u"GLO_UWAGI, "_s : QString()) + u"GLO_ODB_ID\n  FROM hglowka\n WHERE ( GLO_REJESTR = :REJESTR )"_s;
     db::Bindings values{{u":REJESTR"_s, currentRegister(w)}};
+    // The register view rights, as in every list of documents.
+    const SqlCondition viewable = ViewableDocumentsCondition(db);
+    sql += u"\n   AND "_s + viewable.sql;
+    values.append(viewable.bindings);
     if (orders) {
         sql += u"\n   AND ( "_s + dialect.equalsIgnoreCase(u"GLO_NICK_WYS"_s, u":NICK"_s) + u" )"_s;
         values.append({u":NICK"_s, wSYSTEM.get(2)});
@@ -103,13 +107,14 @@ void openDocuments(TSYSF &w, bool orders)
     w.OpenQS(sql, values, u"GLO_SYMBOL"_s);
 }
 
-// The register panel over the registers of one kind, with the year and month boxes.
+// The register panel over the registers of one kind the user may view, with
+// the year and month boxes.
 void registerPanel(TSYSF &w, const QString &kind)
 {
     w.Sterowanie1->show();
     w.Sterowanie2->hide();
     w.QG->OZN = kind;
-    w.QG->Open();
+    w.QG->OpenRows(ViewableRegistersOfKind(dataModule().POLACZENIE(), kind));
 }
 
 // Reads the list again and stands on `id`, else on the first row.

@@ -136,6 +136,16 @@ void Messenger::KOMUNIKATOR(int mode)
 
 void Messenger::setUp()
 {
+    // Once per run, before the first reading: a run killed right after Insert
+    // left its new message without text, which no one can write any more.
+    if (!m_blanksDropped) {
+        m_blanksDropped = true;
+        try {
+            DropBlankMessagesOf(database(), nick());
+        } catch (const std::exception &) {
+            // Left for the next start; the list reads as it is.
+        }
+    }
     const int height = UserSettingNumber(UserMessenger);
     DKOM->setVisible(height > 0);
     setPanelHeight(std::max(height, 0));

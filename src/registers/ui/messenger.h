@@ -96,6 +96,7 @@ private:
     bool m_openOnly = true;
     bool m_switchedOff = false;
     QVariant m_newId; // the message added with Insert, until posted
+    bool m_blanksDropped = false; // the user's blank messages of earlier runs removed
 };
 
 // TOKNOF.KOMUNIKATOR, the main window's MessengerHook.

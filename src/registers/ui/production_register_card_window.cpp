@@ -411,9 +411,10 @@ void TKALMOF31::TekstClick()
 {
     if (!hasRegister())
         return;
-    // The text window posts the row when it closes: a register not yet
-    // saved goes through the card's checks first.
-    if (ID == 0 && (!ZAPISZ(false) || ID == 0))
+    // The text window posts the row when it closes: what the card holds goes
+    // through the card's checks and is saved first, so that post carries the
+    // text alone (a name cleared on the card is refused here, not stored).
+    if (!ZAPISZ(false) || ID == 0)
         return;
     TKALMOF9 &window = KALMOF9();
     window.ZRODLO = QS;

@@ -10,6 +10,7 @@
 #include "platform/error.h"
 #include "platform/messages.h"
 
+#include <algorithm>
 #include <QScopeGuard>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -630,6 +631,8 @@ bool DataGrid::totalsShown() const
 
 QString DataGrid::headerTotalText(int column) const
 {
+    if (m_totalsInHeader)
+        return footerTotalText(column);
     if (!totalsShown())
         return {};
     const QString field = m_model->fieldName(column);
@@ -1175,8 +1178,12 @@ void DataGrid::updateTotals()
     const bool shown = totalsShown();
     m_countCaptionColumn = -1;
     m_countValueColumn = -1;
-    if (shown) {
-        const QStringList totals = m_model->totalFields();
+    const QStringList totals = m_model->totalFields();
+    const bool rowCountColumn = std::any_of(totals.cbegin(), totals.cend(), [this](const QString &field) {
+        const int column = m_model->fieldIndex(field);
+        return column >= 0 && m_model->columnSpec(column).total == TotalKind::Count;
+    });
+    if (shown && !rowCountColumn) {
         for (int visual = 0; visual < m_header->count(); ++visual) {
             const int column = m_header->logicalIndex(visual);
             if (m_header->isSectionHidden(column) || totals.contains(m_model->fieldName(column)))
@@ -1195,10 +1202,18 @@ void DataGrid::updateTotals()
     m_frozenHeader->setTotalsBand(shown, band);
     m_header->refreshBands();
     m_frozenHeader->refreshBands();
-    m_footer->setVisible(shown);
+    m_footer->setVisible(shown && !m_totalsInHeader);
     m_footer->update();
     if (m_frozen->isVisible())
         updateFrozen();
+}
+
+void DataGrid::setTotalsInHeader(bool on)
+{
+    if (m_totalsInHeader == on)
+        return;
+    m_totalsInHeader = on;
+    updateTotals();
 }
 
 void DataGrid::repaintRows()

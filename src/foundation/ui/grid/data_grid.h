@@ -155,6 +155,11 @@ public:
     // footer (all rows), record-count captions included.
     QString headerTotalText(int column) const;
     QString footerTotalText(int column) const;
+    // The totals of all rows stand in the header band, and no footer shows.
+    // A grid with a row-count column (TotalKind::Count) needs no
+    // record-count captions and shows none.
+    void setTotalsInHeader(bool on);
+    bool totalsInHeader() const { return m_totalsInHeader; }
 
     // A list with totals ends in an empty row after its data: the view
     // scrolls one row past the last.
@@ -320,6 +325,7 @@ private:
     int m_countValueColumn = -1;         // the numbers of rows and marked rows
     bool m_failureShown = false;         // a read error of this open was shown
     bool m_emptyRow = false;             // an empty row after the data
+    bool m_totalsInHeader = false;       // all rows' totals in the header band, no footer
     bool m_rowInsertDelete = false;      // Insert and Ctrl+Delete take and drop rows
     QString m_deleteQuestion = QStringLiteral("Usunąć rekord?");
     QHash<QString, int> m_columnTags;    // field -> rights class
