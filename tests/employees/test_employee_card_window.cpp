@@ -280,6 +280,49 @@ private slots:
         w.done(QDialog::Accepted);
     }
 
+    // A save keeps the stored tax office, company and vehicle unless another
+    // entry is picked: an office missing from the list stays after an
+    // unrelated edit, and of two offices of one name each employee keeps his
+    // own; a picked namesake and a picked "Brak" are stored by their place.
+    void idListsKeepTheStoredIds()
+    {
+        const int first = insertRow(db(), u"hkontrah"_s, {{u"KON_TYP"_s, u"U"_s}, {u"KON_SKROT"_s, u"US"_s}}).toInt();
+        const int second = insertRow(db(), u"hkontrah"_s, {{u"KON_TYP"_s, u"U"_s}, {u"KON_SKROT"_s, u"US"_s}}).toInt();
+        const int vehicle = insertRow(db(), u"htowary"_s, {{u"TOW_OZN"_s, u"S"_s}, {u"TOW_INDEKS"_s, u"WA 1"_s},
+                                                           {u"TOW_FIRMA"_s, m_company}}).toInt();
+        const int missing = second + 1000;
+        const int outside = employee(u"Adamski"_s, {{u"KON_IDN"_s, missing}, {u"KON_DEC1"_s, vehicle + 1000}});
+        const int namesake = employee(u"Bednarek"_s, {{u"KON_IDN"_s, first}, {u"KON_FIRMA"_s, m_company + 1000}});
+        const auto stored = [this](int id, const QString &field) {
+            return value(u"SELECT "_s + field + u" FROM hkontrah WHERE KON_ID = :ID"_s, {{u":ID"_s, id}}).toInt();
+        };
+        const auto edit = [this](int id, const std::function<void(TPRACOWF1 &)> &change) {
+            TPRACOWF1 w;
+            open(w, id, 2);
+            w.card()->QS->setValue(u"KON_TEL"_s, u"600000000"_s);
+            change(w);
+            QVERIFY(w.ZAPISZ(false));
+            w.done(QDialog::Accepted);
+        };
+        edit(outside, [](TPRACOWF1 &w) { QCOMPARE(w.CBUrzad->currentText(), u"Brak"_s); });
+        edit(namesake, [](TPRACOWF1 &w) { QCOMPARE(w.CBUrzad->currentIndex(), 1); });
+        QCOMPARE(stored(outside, u"KON_IDN"_s), missing);
+        QCOMPARE(stored(outside, u"KON_DEC1"_s), vehicle + 1000);
+        QCOMPARE(stored(namesake, u"KON_IDN"_s), first);
+        QCOMPARE(stored(namesake, u"KON_FIRMA"_s), m_company + 1000);
+
+        edit(namesake, [](TPRACOWF1 &w) { w.CBUrzad->setCurrentIndex(2); });
+        QCOMPARE(stored(namesake, u"KON_IDN"_s), second);
+        edit(outside, [](TPRACOWF1 &w) {
+            w.CBUrzad->setCurrentIndex(1);
+            w.CBSamochod->setCurrentIndex(1);
+        });
+        QCOMPARE(stored(outside, u"KON_IDN"_s), first);
+        QCOMPARE(stored(outside, u"KON_DEC1"_s), vehicle);
+        edit(outside, [](TPRACOWF1 &w) { w.CBUrzad->setCurrentIndex(0); });
+        QCOMPARE(stored(outside, u"KON_IDN"_s), 0);
+    }
+
     // Parameter 245 captions the pay fields it names; U0 keeps its caption.
     void payCaptions()
     {
