@@ -23,7 +23,9 @@ struct VisibleColumnEntry
 
 // The visible-columns dialog of a grid: every column in display order with
 // a check box for its visibility, and buttons moving the chosen column up
-// and down.
+// and down. "OK" accepts, "Przerwij" abandons, "&Zastosuj" hands the
+// entries over (applied()) and leaves the dialog open, "&Pomoc" explains
+// the dialog.
 class VisibleColumnsDialog : public QDialog
 {
     Q_OBJECT
@@ -36,6 +38,15 @@ public:
     QList<VisibleColumnEntry> entries() const;
 
     QListWidget *list() const { return m_list; }
+    // The buttons "OK", "Przerwij", "&Zastosuj", "&Pomoc".
+    QPushButton *okButton() const { return m_ok; }
+    QPushButton *abortButton() const { return m_abort; }
+    QPushButton *applyButton() const { return m_apply; }
+    QPushButton *helpButton() const { return m_help; }
+
+signals:
+    // "&Zastosuj": the caller applies entries() at once.
+    void applied();
 
 public slots:
     void moveUp();
@@ -47,6 +58,10 @@ private:
     QListWidget *m_list;
     QPushButton *m_up;
     QPushButton *m_down;
+    QPushButton *m_ok;
+    QPushButton *m_abort;
+    QPushButton *m_apply;
+    QPushButton *m_help;
 };
 
 } // namespace tmr
