@@ -433,7 +433,7 @@ private slots:
         QVERIFY(!printed().contains(u"Nazwisko"_s));
 
         choose(u"Ekran"_s);
-        QCOMPARE(titles.last(), u" &Widoczne kolumny"_s);
+        QCOMPARE(titles.last(), u"Widoczne kolumny"_s);
         QVERIFY(!w.DS->isColumnVisible(u"KON_NAZWA1"_s));
         w.hide();
     }

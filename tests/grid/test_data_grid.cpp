@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QPlainTextEdit>
@@ -400,7 +401,8 @@ private slots:
 
         const bool accepted = grid->showVisibleColumnsDialog([&](VisibleColumnsDialog &dialog) {
             // The frozen columns are released while the dialog is open.
-            if (grid->frozenColumnCount() != 0 || dialog.windowTitle() != u" &Widoczne kolumny"_s)
+            if (grid->frozenColumnCount() != 0 || dialog.windowTitle() != u"Widoczne kolumny"_s
+                || dialog.caption()->text() != u" &Widoczne kolumny"_s)
                 return false;
             const QStringList buttons{dialog.okButton()->text(), dialog.abortButton()->text(),
                                       dialog.applyButton()->text(), dialog.helpButton()->text()};

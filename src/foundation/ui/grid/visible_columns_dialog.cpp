@@ -4,6 +4,7 @@
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,9 +23,13 @@ VisibleColumnsDialog::VisibleColumnsDialog(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(u"VisibleColumnsDialog"_s);
-    setWindowTitle(u" &Widoczne kolumny"_s);
+    setWindowTitle(u"Widoczne kolumny"_s);
     m_list = new QListWidget(this);
     m_list->setObjectName(u"columns"_s);
+    // The list's caption; Alt+W takes the focus to the list.
+    m_caption = new QLabel(u" &Widoczne kolumny"_s, this);
+    m_caption->setObjectName(u"caption"_s);
+    m_caption->setBuddy(m_list);
     m_up = new QPushButton(u"W górę"_s, this);
     m_up->setObjectName(u"up"_s);
     m_down = new QPushButton(u"W dół"_s, this);
@@ -49,6 +54,7 @@ VisibleColumnsDialog::VisibleColumnsDialog(QWidget *parent)
     body->addWidget(m_list, 1);
     body->addLayout(side);
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_caption);
     layout->addLayout(body);
     layout->addWidget(buttons);
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -38,6 +39,8 @@ public:
     QList<VisibleColumnEntry> entries() const;
 
     QListWidget *list() const { return m_list; }
+    // The list's caption " &Widoczne kolumny".
+    QLabel *caption() const { return m_caption; }
     // The buttons "OK", "Przerwij", "&Zastosuj", "&Pomoc".
     QPushButton *okButton() const { return m_ok; }
     QPushButton *abortButton() const { return m_abort; }
@@ -55,6 +58,7 @@ public slots:
 private:
     void moveCurrent(int step);
 
+    QLabel *m_caption;
     QListWidget *m_list;
     QPushButton *m_up;
     QPushButton *m_down;
