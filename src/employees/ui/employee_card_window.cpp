@@ -868,6 +868,8 @@ void TPRACOWF1::fillIdList(QComboBox *combo, IdList &list, const QString &sql, c
     combo->addItem(u"Brak"_s);
     for (const auto &entry : list)
         combo->addItem(entry.second);
+    // Until the stored id is shown again, "Brak" stands for it.
+    combo->setProperty(ShownIndexProperty, 0);
 }
 
 void TPRACOWF1::Slowniki(QObject *sender)
