@@ -14,9 +14,8 @@
 
 #include <QDateTime>
 #include <QDialog>
-#include <QVariant>
-
 #include <QSet>
+#include <QVariant>
 
 #include <functional>
 #include <memory>

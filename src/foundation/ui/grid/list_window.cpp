@@ -1010,6 +1010,8 @@ bool ChoosePrintedColumns(DataGrid &grid, QSet<QString> &unprinted, const DataGr
 {
     VisibleColumnsDialog dialog(&grid);
     dialog.setWindowTitle(u"Drukowane kolumny"_s);
+    // The caption names the visible columns; here the title says it all.
+    dialog.caption()->hide();
     QList<VisibleColumnEntry> entries;
     for (const QString &field : grid.fieldsInDisplayOrder(true)) {
         if (field == QString::fromUtf16(MarkField))
