@@ -353,7 +353,7 @@ private slots:
             } else {
                 QFile file(target);
                 QVERIFY(file.open(QIODevice::WriteOnly));
-                file.write("<report><band");
+                file.write("<report><band type=\"title\" height=\"10\">");
             }
             setReportTemplateFolder(folder.path());
         }
