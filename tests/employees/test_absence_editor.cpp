@@ -458,9 +458,13 @@ private slots:
         QCOMPARE(rows.find(other, 2024, 5)->TMR_UG, 18.0);
         QCOMPARE(monthRow(5)->day(20).CG, QString()); // the first employee's month keeps only his own
 
-        // Moved to June: both months are posted again.
-        qs.setValue(u"UPR_OD"_s, at(2024, 6, 3));
-        qs.setValue(u"UPR_DO"_s, at(2024, 6, 3));
+        // Moved to June (the end follows the start): both months are posted again.
+        {
+            test::ScriptedMessages messages;
+            messages.expectWarning(u"Data do niezgodna z miesiącem od."_s);
+            qs.setValue(u"UPR_OD"_s, at(2024, 6, 3));
+        }
+        QCOMPARE(qs.dateTime(u"UPR_DO"_s), at(2024, 6, 3));
         QVERIFY(w.ZAPISZ(false));
         QCOMPARE(rows.find(other, 2024, 6)->day(3).CG, u"UW"_s);
         QCOMPARE(rows.find(other, 2024, 5)->day(22).CG, QString());
