@@ -105,6 +105,21 @@ void AbsenceEditor::open(int id)
     QS->setParameter(u"ID"_s, id);
     QS->open();
     m_daysLoaded = QS->isEmpty() ? Money() : QS->money(DNI);
+    m_monthLoaded = QS->isEmpty() ? std::nullopt : postedMonth();
+    // A stored row brings its own employee and kind: the rules and figures
+    // work for the row shown, wherever the opener's list stepped.
+    if (!QS->isEmpty()) {
+        KON_ID = QS->integer(u"UPR_KON_ID"_s);
+        TYP = QS->integer(u"UPR_TYP"_s);
+    }
+}
+
+std::optional<AbsenceEditor::PostedMonth> AbsenceEditor::postedMonth() const
+{
+    const QDateTime from = QS->dateTime(OD);
+    if (!from.isValid())
+        return std::nullopt;
+    return PostedMonth{QS->integer(u"UPR_KON_ID"_s), from.date().year(), from.date().month()};
 }
 
 void AbsenceEditor::newRecord()
@@ -510,11 +525,18 @@ bool AbsenceEditor::save(const MonthRepost &repost)
     SaveScope scope(db, {QS});
     if (!QS->post())
         return false;
-    const QDateTime from = QS->dateTime(OD);
-    if (repost && from.isValid())
-        repost(db, KON_ID, from.date().year(), from.date().month());
+    // The month the row is in now, and the month it was in before when the
+    // row moved to another employee or month.
+    const std::optional<PostedMonth> month = postedMonth();
+    if (repost) {
+        if (month)
+            repost(db, month->employee, month->year, month->month);
+        if (m_monthLoaded && m_monthLoaded != month)
+            repost(db, m_monthLoaded->employee, m_monthLoaded->year, m_monthLoaded->month);
+    }
     scope.commit();
     m_daysLoaded = QS->money(DNI);
+    m_monthLoaded = month;
     return true;
 }
 

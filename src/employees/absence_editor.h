@@ -104,7 +104,8 @@ public:
     static bool inOtherModule();
 
     // UstawQS: opens the row `id`; 0 opens empty, and newRecord() appends.
-    // Reads parameter 70 and remembers the row's days as loaded.
+    // Reads parameter 70 and remembers the row's days and month as loaded;
+    // a stored row sets KON_ID and TYP to its own employee and kind.
     void open(int id);
     // A new absence of KON_ID and TYP, in insert state.
     void newRecord();
@@ -151,7 +152,8 @@ public:
     using MonthRepost = std::function<void(const QSqlDatabase &db, int employeeId, int year, int month)>;
     // Writes the edited row (on insert with KON_ID and TYP), stamped with
     // the workstation's time and the user's nick, then re-posts the month
-    // of its first day; both in one transaction. False when the post was
+    // of its first day for its employee, and the month it was loaded in
+    // when that differs; all in one transaction. False when the post was
     // refused. Throws (DbError); then nothing is written and the row keeps
     // the user's edits.
     bool save(const MonthRepost &repost);
@@ -175,6 +177,16 @@ signals:
     void controlsChanged();
 
 private:
+    // An employee's month an absence is posted to.
+    struct PostedMonth
+    {
+        int employee = 0;
+        int year = 0;
+        int month = 0;
+        bool operator==(const PostedMonth &) const = default;
+    };
+    // The row's employee and the month of its first day; none without a date.
+    std::optional<PostedMonth> postedMonth() const;
     void fieldChanged(const QString &field);
     // The fraction of the 'P' contract valid at the date (numerator, denominator).
     std::pair<double, double> contractFraction(const QDate &date) const;
@@ -184,6 +196,7 @@ private:
     QSqlDatabase m_db;
     bool m_hoursFromSchedule = false; // parameter 70 is "1"
     Money m_daysLoaded;               // UPR_DNI as last loaded or saved
+    std::optional<PostedMonth> m_monthLoaded; // the row's month as last loaded or saved
     bool m_inDays = false;            // USTAL_DNI is running
 };
 

@@ -535,15 +535,20 @@ bool SicknessBaseSheet::componentPath()
     if (base.isZero() && handledApart(KOD_ZUS)) {
         componentPass(false);
         base = dailyBase(30);
-        if (base.isZero()) {
-            // The contract's fixed amounts stand for one month; the daily
-            // base stays 0 for the user to settle.
-            m_row.setMoney(u"UPO_SUMA"_s, contractAmounts(DATAOD.date(), DATAOD.date()));
-            m_row.setValue(u"UPO_ILM"_s, 1);
-        }
+        if (base.isZero())
+            base = contractFallback();
     }
     setDailyBase(base);
     return true;
+}
+
+Money SicknessBaseSheet::contractFallback()
+{
+    // The contract's fixed amounts stand for one month, and give the daily
+    // base as a month that counts does.
+    m_row.setMoney(u"UPO_SUMA"_s, contractAmounts(DATAOD.date(), DATAOD.date()));
+    m_row.setValue(u"UPO_ILM"_s, 1);
+    return dailyBase(30);
 }
 
 void SicknessBaseSheet::linePath()
@@ -687,6 +692,16 @@ void SicknessBaseSheet::recalculateMonth(const QString &field)
             sum += base;
             ++months;
         }
+    }
+    // With no month counting, codes 121 and 122 of the component path keep
+    // the contract's amounts, as "Przelicz" set them.
+    if (months == 0 && handledApart(KOD_ZUS) && SystemParameter(250) == u"0"_s) {
+        try {
+            m_row.setMoney(u"UPO_PD"_s, contractFallback());
+        } catch (...) {
+            reportCurrentException();
+        }
+        return;
     }
     m_row.setMoney(u"UPO_SUMA"_s, sum);
     m_row.setValue(u"UPO_ILM"_s, months);

@@ -120,6 +120,10 @@ private:
     bool componentPass(bool firstPass);
     void linePath();
     void setDailyBase(Money base);
+    // Codes 121 and 122 with no month counting: the contract valid at
+    // DATAOD stands for one month (UPO_SUMA, UPO_ILM 1); the daily base of
+    // that. Throws DbError.
+    Money contractFallback();
     Money dailyBase(int divisor) const;
 
     RecordBuffer m_row;

@@ -12,8 +12,10 @@
 #include "foundation/ui/shell/main_window.h"
 #include "schemas/all_schemas.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -218,7 +220,9 @@ private slots:
         QCOMPARE(w.ID, managers);
         QCOMPARE(w.NAZWA, u"Kierownictwo"_s);
 
-        // So does one on the check box "Domyślny".
+        // So does a real double click on the check box "Domyślny", which
+        // leaves the flag as it was; a single click there still changes it,
+        // once the double-click time has passed.
         entry(41, u"kg"_s, u"kilogram"_s);
         const int pieces = entry(41, u"szt"_s, u"sztuka"_s, {{u"SLO_PAR9"_s, u"1"_s}});
         w.SLOWNIK = 41;
@@ -227,10 +231,28 @@ private slots:
         const int standard = w.DS->columnOf(u"SLO_PAR9"_s);
         QCOMPARE(w.DS->captionOf(standard), u"Domyślny"_s);
         QVERIFY(w.DS->model()->columnSpec(standard).checkBox);
-        w.DSDblClick(w.DS->currentRow(), standard);
+        QWidget *viewport = w.DS->view()->viewport();
+        const auto cell = [&] {
+            return w.DS->view()->visualRect(w.DS->model()->index(w.DS->currentRow(), standard)).center();
+        };
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, cell());
+        QTRY_COMPARE(stored(pieces, u"SLO_PAR9"_s).toString(), u"0"_s);
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, cell());
+        QTRY_COMPARE(stored(pieces, u"SLO_PAR9"_s).toString(), u"1"_s);
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        // A double click as the window system delivers it: press, release,
+        // press, double click, release.
+        QTest::mousePress(viewport, Qt::LeftButton, {}, cell());
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, cell());
+        QTest::mousePress(viewport, Qt::LeftButton, {}, cell());
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, cell());
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, cell());
         QCOMPARE(w.result(), TSLOWNIKF::Chosen);
         QVERIFY(!w.isVisible());
         QCOMPARE(w.ID, pieces);
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QCOMPARE(stored(pieces, u"SLO_PAR9"_s).toString(), u"1"_s);
     }
 
     // "Kraje" and "jednostki miary" for a user whose level allows viewing

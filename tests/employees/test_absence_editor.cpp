@@ -410,22 +410,65 @@ private slots:
         w.hide();
     }
 
-    // "Następny" saves the edit without asking, then shows the next absence.
-    void nextSavesFirst()
+    // "Następny" saves the edit without asking, then shows the next absence,
+    // here another employee's: the editor takes the employee of the row it
+    // lands on, so its caption, balance and schedule are his, and its save
+    // re-posts his month, and the month the row left when its dates move.
+    void nextStepsToAnotherEmployee()
     {
+        m_fixture->parameter(70, u"1"_s); // hours from the schedule
+        const int other = m_fixture->employee(u"Kowal"_s);
+        m_fixture->contract(other, QDate(2020, 1, 1));
+        m_fixture->scheduledMonth(other, 2024, 5, u"7-13"_s, 6);
+        m_fixture->scheduledMonth(other, 2024, 6, u"7-13"_s, 6);
+        for (const auto &[employee, left] : {std::pair(m_employee, 10), std::pair(other, 20)}) {
+            m_fixture->monthRow(employee, 2024, 0);
+            db::executeDirect(db(), u"UPDATE ztmr SET TMR_1C6 = %1 WHERE TMR_IDN = %2 AND TMR_ROK = 2024 AND TMR_MC = 0"_s
+                                        .arg(left)
+                                        .arg(employee));
+        }
         const int first = m_fixture->absence(m_employee, 1, QDate(2024, 5, 6), QDate(2024, 5, 6), 1, 8);
-        const int second = m_fixture->absence(m_employee, 1, QDate(2024, 5, 20), QDate(2024, 5, 21), 2, 16);
+        const int second = m_fixture->absence(other, 1, QDate(2024, 5, 20), QDate(2024, 5, 21), 2, 12);
         IdList list({first, second});
         TPLACEF17 w;
         open(w, first, 2, 0, &list);
+        QVERIFY(w.windowTitle().contains(u"Nowak"_s));
+        QCOMPARE(w.Edit1->text(), u"10"_s);
         w.rules()->QS->setValue(u"UPR_UWAGI"_s, u"poprawione"_s);
         w.actionNastepny()->trigger();
         QCOMPARE(db::selectValue(db(), u"SELECT UPR_UWAGI FROM zprze WHERE UPR_ID = :ID"_s, {{u":ID"_s, first}})
                      .toString(),
                  u"poprawione"_s);
-        QCOMPARE(w.ID, second);
-        QCOMPARE(w.rules()->QS->integer(u"UPR_ID"_s), second);
         QCOMPARE(monthRow(5)->day(6).CG, u"UW"_s);
+
+        QCOMPARE(w.ID, second);
+        QCOMPARE(w.KON_ID, other);
+        QVERIFY(w.windowTitle().contains(u"Kowal"_s));
+        QCOMPARE(w.Edit1->text(), u"20"_s);
+        RecordBuffer &qs = *w.rules()->QS;
+        qs.setValue(u"UPR_DO"_s, at(2024, 5, 22)); // three days of 6 planned hours
+        QCOMPARE(qs.number(u"UPR_GODZ"_s), 18.0);
+        QCOMPARE(qs.money(u"UPR_DNI"_s), Money::fromDouble(2.3)); // 18 / 8 to tenths
+        QVERIFY(w.ZAPISZ(false));
+        QCOMPARE(db::selectValue(db(), u"SELECT UPR_KON_ID FROM zprze WHERE UPR_ID = :ID"_s, {{u":ID"_s, second}})
+                     .toInt(),
+                 other);
+        timerecords::TimeRowRepository rows(db());
+        QCOMPARE(rows.find(other, 2024, 5)->day(22).CG, u"UW"_s);
+        QCOMPARE(rows.find(other, 2024, 5)->TMR_UG, 18.0);
+        QCOMPARE(monthRow(5)->day(20).CG, QString()); // the first employee's month keeps only his own
+
+        // Moved to June (the end follows the start): both months are posted again.
+        {
+            test::ScriptedMessages messages;
+            messages.expectWarning(u"Data do niezgodna z miesiącem od."_s);
+            qs.setValue(u"UPR_OD"_s, at(2024, 6, 3));
+        }
+        QCOMPARE(qs.dateTime(u"UPR_DO"_s), at(2024, 6, 3));
+        QVERIFY(w.ZAPISZ(false));
+        QCOMPARE(rows.find(other, 2024, 6)->day(3).CG, u"UW"_s);
+        QCOMPARE(rows.find(other, 2024, 5)->day(22).CG, QString());
+        QCOMPARE(rows.find(other, 2024, 5)->TMR_UG, 0.0);
         w.hide();
     }
 

@@ -12,17 +12,23 @@
 #include "foundation/records/records.h"
 #include "foundation/text/polish_letters.h"
 #include "foundation/ui/grid/data_grid.h"
+#include "foundation/ui/grid/visible_columns_dialog.h"
 #include "platform/clock.h"
 #include "timerecords/held_messages.h"
 #include "timerecords/time_row_repository.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QRadioButton>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -381,6 +387,54 @@ private slots:
         QCOMPARE(w.screenPrint().title, u"ORB - Raport zasiłki"_s);
         wSYSTEM.set(6, {});
         wSYSTEM.set(23, {});
+        w.hide();
+    }
+
+    // The grid's empty area: "Wydruk" opens the printed-columns dialog,
+    // whose choice leaves the screen's columns alone and the printout's
+    // column out; "Ekran" opens the visible-columns dialog.
+    void registerPrintedColumns()
+    {
+        m_fixture->absence(m_nowak, 1, {2024, 5, 6}, {2024, 5, 7}, 2, 16);
+        TPLACEF15 w;
+        w.show();
+        QStringList titles;
+        w.runColumnsDialog = [&titles](VisibleColumnsDialog &dialog) {
+            titles << dialog.windowTitle();
+            for (int i = 0; i < dialog.list()->count(); ++i) {
+                if (dialog.list()->item(i)->text() == u"Nazwisko"_s)
+                    dialog.list()->item(i)->setCheckState(Qt::Unchecked);
+            }
+            return true;
+        };
+        const auto choose = [&w](const QString &item) {
+            QTimer::singleShot(0, &w, [item] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                QVERIFY(menu);
+                for (QAction *action : menu->actions()) {
+                    if (action->text() == item) {
+                        menu->setActiveAction(action);
+                        QTest::keyClick(menu, Qt::Key_Return);
+                        return;
+                    }
+                }
+                menu->close();
+                QFAIL("no such item");
+            });
+            w.columnsMenu(w.DS->mapToGlobal(QPoint(5, 5)));
+        };
+        const auto printed = [&w] { return w.screenPrint().pageTexts(0).join(u'|'); };
+        QVERIFY(printed().contains(u"Nowak"_s));
+
+        choose(u"Wydruk"_s);
+        QCOMPARE(titles, QStringList{u"Drukowane kolumny"_s});
+        QCOMPARE(w.UnprintedFields(), QSet<QString>{u"KON_NAZWA1"_s});
+        QVERIFY(w.DS->isColumnVisible(u"KON_NAZWA1"_s));
+        QVERIFY(!printed().contains(u"Nazwisko"_s));
+
+        choose(u"Ekran"_s);
+        QCOMPARE(titles.last(), u"Widoczne kolumny"_s);
+        QVERIFY(!w.DS->isColumnVisible(u"KON_NAZWA1"_s));
         w.hide();
     }
 

@@ -191,8 +191,7 @@ private slots:
     }
 
     // Access "111": view mode, yet the unit and the acronym can be changed;
-    // the save keeps the company, the tax office and the vehicle, which
-    // edit mode maps back from their lists.
+    // the save keeps the company, the tax office and the vehicle.
     void restrictedAccess()
     {
         const QVariantMap stored = {{u"KON_IDN"_s, 999}, {u"KON_DEC1"_s, 55}};
@@ -221,15 +220,17 @@ private slots:
         QCOMPARE(value(u"SELECT KON_IDN FROM hkontrah WHERE KON_ID = :ID"_s, key).toInt(), 999);
         QCOMPARE(value(u"SELECT KON_DEC1 FROM hkontrah WHERE KON_ID = :ID"_s, key).toDouble(), 55.0);
 
-        // In edit mode names no longer in their lists are saved as none.
+        // So does an unrelated edit in edit mode: ids no longer in their
+        // lists show as "Brak" and stay stored.
         wSYSTEM.set(0, u"2"_s);
         TPRACOWF1 w;
         open(w, id, 2);
         QCOMPARE(w.TRYB, 2);
+        QCOMPARE(w.CBUrzad->currentText(), u"Brak"_s);
         w.card()->QS->setValue(u"KON_TEL"_s, u"1"_s);
         w.actionZapisz()->trigger();
-        QCOMPARE(value(u"SELECT KON_IDN FROM hkontrah WHERE KON_ID = :ID"_s, key).toInt(), 0);
-        QCOMPARE(value(u"SELECT KON_DEC1 FROM hkontrah WHERE KON_ID = :ID"_s, key).toDouble(), 0.0);
+        QCOMPARE(value(u"SELECT KON_IDN FROM hkontrah WHERE KON_ID = :ID"_s, key).toInt(), 999);
+        QCOMPARE(value(u"SELECT KON_DEC1 FROM hkontrah WHERE KON_ID = :ID"_s, key).toDouble(), 55.0);
         w.done(QDialog::Accepted);
     }
 
@@ -278,6 +279,47 @@ private slots:
         w.BHarmonogram->click();
         QCOMPARE(shown, (QList<int>{id, 1}));
         w.done(QDialog::Accepted);
+    }
+
+    // Of two tax offices of one name each employee keeps his own, and so
+    // does a company missing from its list, after an unrelated edit; a
+    // picked namesake, vehicle or "Brak" is stored by its place in the list.
+    void idListsKeepTheStoredIds()
+    {
+        const int first = insertRow(db(), u"hkontrah"_s, {{u"KON_TYP"_s, u"U"_s}, {u"KON_SKROT"_s, u"US"_s}}).toInt();
+        const int second = insertRow(db(), u"hkontrah"_s, {{u"KON_TYP"_s, u"U"_s}, {u"KON_SKROT"_s, u"US"_s}}).toInt();
+        const int vehicle = insertRow(db(), u"htowary"_s, {{u"TOW_OZN"_s, u"S"_s}, {u"TOW_INDEKS"_s, u"WA 1"_s},
+                                                           {u"TOW_FIRMA"_s, m_company}}).toInt();
+        const int namesake = employee(u"Bednarek"_s, {{u"KON_IDN"_s, first}, {u"KON_FIRMA"_s, m_company + 1000}});
+        const int other = employee(u"Cichy"_s);
+        const auto stored = [this](int id, const QString &field) {
+            return value(u"SELECT "_s + field + u" FROM hkontrah WHERE KON_ID = :ID"_s, {{u":ID"_s, id}}).toDouble();
+        };
+        const auto edit = [this](int id, const std::function<void(TPRACOWF1 &)> &change) {
+            TPRACOWF1 w;
+            open(w, id, 2);
+            w.card()->QS->setValue(u"KON_TEL"_s, u"600000000"_s);
+            change(w);
+            QVERIFY(w.ZAPISZ(false));
+            w.done(QDialog::Accepted);
+        };
+        edit(namesake, [](TPRACOWF1 &w) { QCOMPARE(w.CBUrzad->currentIndex(), 1); });
+        QCOMPARE(stored(namesake, u"KON_IDN"_s), double(first));
+        QCOMPARE(stored(namesake, u"KON_FIRMA"_s), double(m_company + 1000));
+        edit(namesake, [](TPRACOWF1 &w) { w.CBUrzad->setCurrentIndex(2); });
+        QCOMPARE(stored(namesake, u"KON_IDN"_s), double(second));
+        edit(namesake, [](TPRACOWF1 &w) { QCOMPARE(w.CBUrzad->currentIndex(), 2); });
+        QCOMPARE(stored(namesake, u"KON_IDN"_s), double(second));
+
+        edit(other, [](TPRACOWF1 &w) {
+            w.CBUrzad->setCurrentIndex(1);
+            w.CBSamochod->setCurrentIndex(1);
+        });
+        QCOMPARE(stored(other, u"KON_IDN"_s), double(first));
+        QCOMPARE(stored(other, u"KON_DEC1"_s), double(vehicle));
+        edit(other, [](TPRACOWF1 &w) { w.CBUrzad->setCurrentIndex(0); });
+        QCOMPARE(stored(other, u"KON_IDN"_s), 0.0);
+        QCOMPARE(stored(other, u"KON_DEC1"_s), double(vehicle));
     }
 
     // Parameter 245 captions the pay fields it names; U0 keeps its caption.

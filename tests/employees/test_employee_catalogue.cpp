@@ -15,6 +15,8 @@
 #include "foundation/records/records.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/shell/openers.h"
+#include "foundation/print/report_template.h"
+#include "foundation/ui/print/report_templates.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +24,8 @@
 #include <QRadioButton>
 #include <QLabel>
 #include <QSet>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -31,7 +35,7 @@ using namespace tmr::employees;
 // The catalogue offscreen on a company of employees in two units: the card
 // search, the delete with its refusals and its one transaction, the card
 // calls, the picker, the group schedules handed to the module library and
-// the badges without a template.
+// the badges through the template lookup.
 class EmployeeCatalogueTest : public QObject
 {
     Q_OBJECT
@@ -322,27 +326,65 @@ private slots:
         QCOMPARE(slotTexts.value(0), QString::number(m_welders.at(0)) + u';' + QString::number(m_clerk) + u';');
     }
 
-    void badgesWithoutTemplate()
+    // "Identyfikatory" through the real template lookup: a stock build has
+    // no badge template beside the program (the example lies in its samples
+    // folder), so the designer opens on the catalogue's query; a site's
+    // template beside the program prints; a faulty one gives its message and
+    // the designer stays closed.
+    void badgesThroughTheTemplateLookup_data()
     {
+        QTest::addColumn<QString>("site");
+        QTest::newRow("stock build") << QString();
+        QTest::newRow("site template") << u"sample"_s;
+        QTest::newRow("faulty template") << u"faulty"_s;
+    }
+
+    void badgesThroughTheTemplateLookup()
+    {
+        QFETCH(QString, site);
+        const QString bin = qEnvironmentVariable("TMR_TEST_BIN");
+        QTemporaryDir folder;
+        if (site.isEmpty()) {
+            setReportTemplateFolder(bin);
+        } else {
+            const QString target = folder.filePath(u"Identyfikator.xml"_s);
+            if (site == u"sample"_s) {
+                QVERIFY(QFile::copy(bin + u"/samples/Identyfikator.xml"_s, target));
+            } else {
+                QFile file(target);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write("<report><band type=\"title\" height=\"10\">");
+            }
+            setReportTemplateFolder(folder.path());
+        }
+        int previews = 0;
+        setReportTemplatePreviewRunner([&previews](ReportPreview &) { ++previews; });
         std::optional<BadgeDesignerCall> designed;
         setOpener(BadgeDesignerOpener, std::function<void(QWidget *, const BadgeDesignerCall &)>(
                                            [&](QWidget *, const BadgeDesignerCall &call) { designed = call; }));
         TPRACOWF &w = shown();
-        w.printTemplate = [](const ReportTemplateCall &call) {
-            return call.templateName == u"Identyfikator.fr3"_s ? 0 : 1;
-        };
         QVERIFY(w.locateEmployee(m_clerk));
-        w.Identyfikatory();
+        {
+            test::ScriptedMessages messages;
+            if (site == u"faulty"_s)
+                messages.expectError(u"Błąd szablonu wydruku Identyfikator.xml, wiersz 1: niepoprawny zapis XML"_s);
+            w.Identyfikatory();
+        }
+        setReportTemplatePreviewRunner({});
+        setReportTemplateFolder({});
+        setOpener(BadgeDesignerOpener, std::function<void(QWidget *, const BadgeDesignerCall &)>());
         QCOMPARE(wPARAM.get(0), QString::number(m_clerk));
         QCOMPARE(w.DS->model()->markedCount(), 1);
-        QVERIFY(designed);
+        QCOMPARE(previews, site == u"sample"_s ? 1 : 0);
+        QCOMPARE(designed.has_value(), site.isEmpty());
+        if (!designed)
+            return;
         db::Query q(db(), designed->sql);
         q.bind(designed->values).exec();
         QSet<int> ids;
         while (q.next())
             ids.insert(q.value(u"KON_ID"_s).toInt());
         QCOMPARE(ids, (QSet<int>{m_welders.at(0), m_welders.at(1), m_welders.at(2), m_clerk}));
-        setOpener(BadgeDesignerOpener, std::function<void(QWidget *, const BadgeDesignerCall &)>());
     }
 };
 

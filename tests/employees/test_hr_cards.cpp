@@ -230,6 +230,8 @@ private slots:
         const TPRACOWF6::Tab *tab = window.tabOf(trainings);
         QCOMPARE(tab->grid->objectName(), u"DSK"_s + QString::number(trainings));
         QCOMPARE(keys(*window.XDBGrid1->model(), u"SLO_ID"_s), QList<int>({alpha, beta}));
+        // The template list shows the names only; its key stays hidden.
+        QCOMPARE(window.XDBGrid1->fieldsInDisplayOrder(true), QStringList{u"SLO_NAZWA"_s});
 
         // An entry typed under "Alfa" is Alfa's, without stamps.
         standOnKey(window.XDBGrid1, alpha);

@@ -372,7 +372,8 @@ private slots:
 
     // Codes 121 and 122 with no month counting: a second pass counts every
     // month with pay and worked days; without any, the contract's amounts
-    // stand for one month and the daily base stays 0.
+    // stand for one month and give the daily base. An edit of a month that
+    // does not count keeps what the calculation gave.
     void handledApartCodes_data()
     {
         QTest::addColumn<QString>("code");
@@ -382,7 +383,7 @@ private slots:
         QTest::addColumn<QString>("daily");
         QTest::newRow("121, second pass") << u"121"_s << true << u"3020.1500"_s << 1 << u"100.6700"_s;
         QTest::newRow("331, one pass") << u"331"_s << true << u"0.0000"_s << 0 << u"0.0000"_s;
-        QTest::newRow("122, nothing paid") << u"122"_s << false << u"3500.0000"_s << 1 << u"0.0000"_s;
+        QTest::newRow("122, nothing paid") << u"122"_s << false << u"3500.0000"_s << 1 << u"116.6700"_s;
     }
 
     void handledApartCodes()
@@ -397,9 +398,13 @@ private slots:
         if (paid)
             pay(1, m_approved, {{10, u"150"_s}});
         auto sheet = calculate(code);
-        QCOMPARE(money(*sheet, u"UPO_SUMA"_s), sum);
-        QCOMPARE(sheet->row().integer(u"UPO_ILM"_s), months);
-        QCOMPARE(money(*sheet, u"UPO_PD"_s), daily);
+        for (int edit = 0; edit < 2; ++edit) {
+            QCOMPARE(money(*sheet, u"UPO_SUMA"_s), sum);
+            QCOMPARE(sheet->row().integer(u"UPO_ILM"_s), months);
+            QCOMPARE(money(*sheet, u"UPO_PD"_s), daily);
+            sheet->row().setValue(u"UPO_DNIN7"_s, 21);
+        }
+        QCOMPARE(sheet->row().number(u"UPO_DNIN7"_s), 21.0);
     }
 
     // The line-base path: month 1 with 1000 over 19 of 20 days (1052.6316

@@ -18,8 +18,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -399,7 +401,12 @@ private slots:
 
         const bool accepted = grid->showVisibleColumnsDialog([&](VisibleColumnsDialog &dialog) {
             // The frozen columns are released while the dialog is open.
-            if (grid->frozenColumnCount() != 0 || dialog.windowTitle() != u"Widoczne kolumny"_s)
+            if (grid->frozenColumnCount() != 0 || dialog.windowTitle() != u"Widoczne kolumny"_s
+                || dialog.caption()->text() != u" &Widoczne kolumny"_s)
+                return false;
+            const QStringList buttons{dialog.okButton()->text(), dialog.abortButton()->text(),
+                                      dialog.applyButton()->text(), dialog.helpButton()->text()};
+            if (buttons != QStringList{u"OK"_s, u"Przerwij"_s, u"&Zastosuj"_s, u"&Pomoc"_s})
                 return false;
             QListWidget *list = dialog.list();
             for (int i = 0; i < list->count(); ++i) {
@@ -423,13 +430,24 @@ private slots:
         // The "Ozn." column is shown: marking by Ctrl+click is off.
         QVERIFY(!grid->multiSelect());
 
+        // "Przerwij" drops the choice; "&Zastosuj" shows it at once, with
+        // the dialog still open.
         const QStringList before = grid->fieldsInDisplayOrder();
         QVERIFY(!grid->showVisibleColumnsDialog([](VisibleColumnsDialog &dialog) {
             dialog.list()->item(0)->setCheckState(Qt::Unchecked);
-            return false;
+            dialog.abortButton()->click();
+            return dialog.result() == QDialog::Accepted;
         }));
         QCOMPARE(grid->fieldsInDisplayOrder(), before);
         QVERIFY(grid->isColumnVisible(before.first()));
+        bool hiddenWhileOpen = false;
+        QVERIFY(!grid->showVisibleColumnsDialog([&](VisibleColumnsDialog &dialog) {
+            dialog.list()->item(0)->setCheckState(Qt::Unchecked);
+            dialog.applyButton()->click();
+            hiddenWhileOpen = !grid->isColumnVisible(before.first());
+            return false;
+        }));
+        QVERIFY(hiddenWhileOpen);
     }
 
     void cellColoursAndHeaders()

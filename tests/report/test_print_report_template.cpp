@@ -211,13 +211,14 @@ private slots:
         QCOMPARE(languageRows(), 0);
     }
 
-    // A template that cannot be read: 0 with the format's message.
+    // A template that exists but cannot be read: its message, then 1, so
+    // that the caller does not fall back to another printout.
     void brokenTemplateGivesItsMessage()
     {
         writeFile(u"Zly.xml"_s, "<report><band type=\"title\" height=\"10\">");
         ScriptedMessages messages;
         messages.expectError(u"Błąd szablonu wydruku Zly.xml, wiersz 1: niepoprawny zapis XML"_s);
-        QCOMPARE(tmr::PrintReportTemplate(call(u"Zly.fr3"_s)), 0);
+        QCOMPARE(tmr::PrintReportTemplate(call(u"Zly.fr3"_s)), 1);
         QVERIFY(m_previews.isEmpty());
     }
 

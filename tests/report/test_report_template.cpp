@@ -387,8 +387,8 @@ private slots:
         QVERIFY(!tmr::splitTemplateSql(u"DELETE FROM hkontrah"_s).error.isEmpty());
     }
 
-    // The two templates of the program's own printouts, as the build puts
-    // them beside the program, on the sample's employees: the benefit card
+    // The two templates of the program's own printouts, as the build ships
+    // them (the badges' as a sample), on the sample's employees: the benefit card
     // of an employee with a sickness absence, and three badges.
     void shippedTemplatesRenderOnTheSample()
     {
@@ -418,6 +418,9 @@ private slots:
                                         u"Strona 1/1"_s})
             QVERIFY2(texts.contains(expected), qPrintable(expected + u" in "_s + texts.join(u'|')));
 
+        // The badge example lies in the samples folder, out of the lookup.
+        QVERIFY(!tmr::loadReportTemplate(u"Identyfikator.fr3"_s));
+        tmr::setReportTemplateFolder(qEnvironmentVariable("TMR_TEST_BIN") + u"/samples"_s);
         std::optional<tmr::ReportTemplate> badges = tmr::loadReportTemplate(u"Identyfikator.fr3"_s);
         QVERIFY(badges);
         badges->setValue(u"PARAM0"_s,

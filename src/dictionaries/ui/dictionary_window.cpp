@@ -262,6 +262,8 @@ TSLOWNIKF::TSLOWNIKF(QWidget *parent)
     });
     connect(DS, &DataGrid::emptyAreaClicked, this, [this](const QPoint &pos) { PopupGrid->popup(pos); });
     for (QTableView *view : {DS->view(), DS->frozenView()}) {
+        // A double click chooses, on a check box too, which it leaves alone.
+        SetDoubleClickChooses(view);
         connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
             if (index.isValid())
                 DSDblClick(index.row(), index.column());

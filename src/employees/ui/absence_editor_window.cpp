@@ -288,6 +288,10 @@ void TPLACEF17::UstawQS()
     m_rules->KON_ID = KON_ID;
     m_rules->TYP = TYP;
     m_rules->open(ID);
+    // After a step through the opener's list the row may be another
+    // employee's or of another kind.
+    KON_ID = m_rules->KON_ID;
+    TYP = m_rules->TYP;
 }
 
 void TPLACEF17::loadRecord()

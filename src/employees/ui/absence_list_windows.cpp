@@ -12,6 +12,7 @@
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/date_picker.h"
 #include "foundation/ui/grid/data_grid.h"
+#include "foundation/ui/grid/list_window.h"
 #include "foundation/ui/print/report_preview.h"
 #include "foundation/ui/print/report_renderer.h"
 #include "foundation/ui/print/report_templates.h"
@@ -305,7 +306,9 @@ void AbsenceListWindow::KartaZasilkowa()
 void AbsenceListWindow::Ekranu()
 {
     try {
-        DrukujTabeleX(TDRUK::instance(), DS->printTable(), windowTitle(), totalColumns(), 0, false);
+        PrintTable table = DS->printTable();
+        LeaveOutUnprinted(table, m_unprinted);
+        DrukujTabeleX(TDRUK::instance(), table, windowTitle(), totalColumns(), 0, false);
     } catch (...) {
         reportCurrentException();
     }
@@ -382,7 +385,7 @@ TPLACEF16::TPLACEF16(QWidget *parent)
     connect(ANowyUrlop, &QAction::triggered, this, &TPLACEF16::NowyUrlop);
     connect(ANowyZasilek, &QAction::triggered, this, &TPLACEF16::NowyZasilek);
     connect(AKasuj, &QAction::triggered, this, &TPLACEF16::Kasuj);
-    connect(DS, &DataGrid::emptyAreaClicked, this, [this] { DS->showVisibleColumnsDialog(); });
+    connect(DS, &DataGrid::emptyAreaClicked, this, [this] { DS->showVisibleColumnsDialog(runColumnsDialog); });
 }
 
 QString TPLACEF16::baseCaption() const
@@ -498,14 +501,7 @@ TPLACEF15::TPLACEF15(QWidget *parent)
     connect(BZerowanie, &QPushButton::clicked, this, &TPLACEF15::Zerowanie);
     // The grid sorts itself on a title click (SortQueryByGrid) and says by what.
     connect(DS, &DataGrid::sortCaptionChanged, LKolumna, &QLabel::setText);
-    connect(DS, &DataGrid::emptyAreaClicked, this, [this](const QPoint &at) {
-        QMenu menu(this);
-        QAction *screen = menu.addAction(u"Ekran"_s);
-        QAction *printout = menu.addAction(u"Wydruk"_s);
-        QAction *chosen = menu.exec(at);
-        if (chosen == screen || chosen == printout)
-            DS->showVisibleColumnsDialog();
-    });
+    connect(DS, &DataGrid::emptyAreaClicked, this, &TPLACEF15::columnsMenu);
     showPreview = [](const ReportDocument &document, QWidget *parent) { previewReport(document, parent); };
 }
 
@@ -579,9 +575,22 @@ void TPLACEF15::szukaj(const QString &text)
         LocateInSortColumn(*DS, text);
 }
 
+void TPLACEF15::columnsMenu(const QPoint &at)
+{
+    QMenu menu(this);
+    QAction *screen = menu.addAction(u"Ekran"_s);
+    QAction *printout = menu.addAction(u"Wydruk"_s);
+    QAction *chosen = menu.exec(at);
+    if (chosen == screen)
+        DS->showVisibleColumnsDialog(runColumnsDialog);
+    else if (chosen == printout)
+        ChoosePrintedColumns(*DS, m_unprinted, runColumnsDialog);
+}
+
 ReportDocument TPLACEF15::screenPrint() const
 {
-    const PrintTable table = DS->printTableUnlessOneMarked();
+    PrintTable table = DS->printTableUnlessOneMarked();
+    LeaveOutUnprinted(table, m_unprinted);
     const QString reportName = filter().typ == 1 ? u"Raport zasiłki"_s : u"Raport urlopy"_s;
     GridPrintOptions options;
     options.title = u"ORB - "_s + reportName;

@@ -10,9 +10,11 @@
 #include "foundation/grid/grid_query_model.h"
 #include "foundation/print/report_document.h"
 #include "foundation/print/report_template_call.h"
+#include "foundation/ui/grid/data_grid.h"
 
 #include <QDateTime>
 #include <QDialog>
+#include <QSet>
 #include <QVariant>
 
 #include <functional>
@@ -53,9 +55,14 @@ public:
     // when invalid).
     void USTAWQS(const QVariant &key = {});
 
-    // Stand-ins for tests: the date picker, the template printer.
+    // Stand-ins for tests: the date picker, the template printer, the
+    // columns dialogs.
     std::function<QDate(const QDate &)> pickDate;
     std::function<int(const ReportTemplateCall &)> printTemplate;
+    DataGrid::DialogRunner runColumnsDialog;
+
+    // Columns left out of the list's printouts ("Drukowane kolumny").
+    const QSet<QString> &UnprintedFields() const { return m_unprinted; }
 
     DataGrid *DS = nullptr;
     QToolBar *ToolBar = nullptr;
@@ -110,6 +117,9 @@ private:
     bool m_arranged = false;
 
     std::unique_ptr<DataGridNavigator> m_navigator;
+
+protected:
+    QSet<QString> m_unprinted;
 };
 
 // TPLACEF16: the absences of one employee.
@@ -166,6 +176,9 @@ public:
 
 public slots:
     void Ekran();
+    // The grid's empty area: "Ekran" chooses the visible columns, "Wydruk"
+    // the printed ones.
+    void columnsMenu(const QPoint &at);
     void Zawezenie();
     void Zerowanie();
     void szukaj(const QString &text);

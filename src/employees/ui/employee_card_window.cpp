@@ -64,6 +64,10 @@ namespace tmr::employees {
 
 namespace {
 
+// The dynamic property of an id list holding the index shown for the
+// stored id.
+constexpr char ShownIndexProperty[] = "shownIndex";
+
 // The time card of the working-time windows, looked up by its name: the
 // employees' windows do not include the later area's windows.
 using TimeCardSignature = void(QWidget *owner, int employeeId, int mode, int year, int month);
@@ -879,6 +883,8 @@ void TPRACOWF1::fillIdList(QComboBox *combo, IdList &list, const QString &sql, c
     combo->addItem(u"Brak"_s);
     for (const auto &entry : list)
         combo->addItem(entry.second);
+    // Until the stored id is shown again, "Brak" stands for it.
+    combo->setProperty(ShownIndexProperty, 0);
 }
 
 void TPRACOWF1::Slowniki(QObject *sender)
@@ -936,15 +942,20 @@ void TPRACOWF1::showIdListEntry(QComboBox *combo, const IdList &list, int id)
             break;
         }
     }
+    // The entry shown for the stored id: a save keeps the id until another
+    // entry is picked (an id missing from the list shows as "Brak").
+    combo->setProperty(ShownIndexProperty, combo->currentIndex());
 }
 
-int TPRACOWF1::idOfText(const IdList &list, const QString &text)
+std::optional<int> TPRACOWF1::pickedId(const IdList &list, const QComboBox *combo)
 {
-    for (int i = int(list.size()) - 1; i >= 0; --i) {
-        if (list.at(i).second == text)
-            return list.at(i).first;
-    }
-    return 0;
+    const int index = combo->currentIndex();
+    const QVariant shown = combo->property(ShownIndexProperty);
+    if (index < 0 || (shown.isValid() && shown.toInt() == index))
+        return std::nullopt;
+    // By the entry's place in the list: entries of the same name keep
+    // their own ids.
+    return index == 0 ? 0 : list.value(index - 1).first;
 }
 
 // ---------------------------------------------------------------- mode and presentation
@@ -1176,9 +1187,9 @@ void TPRACOWF1::collectInput()
     RecordBuffer &qs1 = *m_card->QS1;
     if (TRYB == 2 && qs.isOpen() && !qs.isEmpty()) {
         const auto mapBack = [&qs](const QString &field, const IdList &list, QComboBox *combo) {
-            const int id = idOfText(list, combo->currentText());
-            if (qs.number(field) != double(id))
-                qs.setValue(field, id);
+            const std::optional<int> id = pickedId(list, combo);
+            if (id && qs.number(field) != double(*id))
+                qs.setValue(field, *id);
         };
         mapBack(u"KON_FIRMA"_s, m_companies, CBFirma);
         mapBack(u"KON_IDN"_s, m_taxOffices, CBUrzad);

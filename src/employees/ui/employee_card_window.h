@@ -358,7 +358,9 @@ private:
     void fillIdList(QComboBox *combo, IdList &list, const QString &sql,
                     const QList<std::pair<QString, QVariant>> &values);
     void showIdListEntry(QComboBox *combo, const IdList &list, int id);
-    static int idOfText(const IdList &list, const QString &text);
+    // The id of the entry the user picked in an id list, nothing when the
+    // list still shows the stored id's entry.
+    static std::optional<int> pickedId(const IdList &list, const QComboBox *combo);
     void fillTextList(QComboBox *combo, const QStringList &items);
     bool hasWriteRight() const;
     void readOwnCompany();

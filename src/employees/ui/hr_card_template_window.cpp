@@ -215,7 +215,10 @@ TPRACOWF6::TPRACOWF6(QWidget *parent)
 
     XDBGrid1 = new DataGrid(this);
     XDBGrid1->setObjectName(u"XDBGrid1"_s);
-    XDBGrid1->setColumnSpecs({column(u"SLO_ID"_s, u"SLO_ID"_s, 30), column(u"SLO_NAZWA"_s, u"Nazwa schematu"_s, 500, false)});
+    // The key stays out of sight: the list shows the names only.
+    GridColumnSpec key = column(u"SLO_ID"_s, u"SLO_ID"_s, 30);
+    key.visible = false;
+    XDBGrid1->setColumnSpecs({key, column(u"SLO_NAZWA"_s, u"Nazwa schematu"_s, 500, false)});
     XDBGrid1->setRowInsertDelete(true);
     layout->addWidget(XDBGrid1, 1);
 

@@ -807,10 +807,7 @@ bool DataGrid::showVisibleColumnsDialog(const DialogRunner &run)
         entries.append({field, captionOf(columnOf(field)), isColumnVisible(field)});
     dialog.setEntries(entries);
 
-    m_frozenSuspended = true;
-    updateFrozen();
-    const bool accepted = run ? run(dialog) : dialog.exec() == QDialog::Accepted;
-    if (accepted) {
+    const auto apply = [this, &dialog] {
         int position = 0;
         for (const VisibleColumnEntry &entry : dialog.entries()) {
             const int column = columnOf(entry.field);
@@ -819,7 +816,18 @@ bool DataGrid::showVisibleColumnsDialog(const DialogRunner &run)
             m_header->moveSection(m_header->visualIndex(column), position++);
             m_header->setSectionHidden(column, !entry.visible);
         }
-    }
+    };
+    // "Zastosuj": the grid shows the choice at once; the frozen columns
+    // come back when the dialog closes.
+    connect(&dialog, &VisibleColumnsDialog::applied, this, [this, &apply] {
+        apply();
+        updateTotals();
+    });
+    m_frozenSuspended = true;
+    updateFrozen();
+    const bool accepted = run ? run(dialog) : dialog.exec() == QDialog::Accepted;
+    if (accepted)
+        apply();
     m_frozenSuspended = false;
     updateFrozen();
     updateTotals();

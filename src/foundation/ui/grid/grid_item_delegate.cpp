@@ -5,17 +5,22 @@
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/dialogs/qt_colors.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 
+#include <utility>
+
 namespace tmr {
 
 namespace {
 
 constexpr int textMargin = 3;
+// The dynamic property of a view whose double click chooses the row.
+constexpr char doubleClickChoosesProperty[] = "doubleClickChooses";
 // The memo editor opens over its cell at least this large (pixels), so
 // several lines show while they are typed.
 constexpr int memoEditorWidth = 300;
@@ -31,6 +36,12 @@ const GridQueryModel *gridModel(const QModelIndex &index)
 GridItemDelegate::GridItemDelegate(DataGrid *grid)
     : QStyledItemDelegate(grid), m_grid(grid)
 {
+    m_pendingTimer.setSingleShot(true);
+    connect(&m_pendingTimer, &QTimer::timeout, this, [this] {
+        const QPersistentModelIndex index = std::exchange(m_pendingToggle, QPersistentModelIndex());
+        if (index.isValid())
+            toggle(const_cast<QAbstractItemModel *>(index.model()), index);
+    });
 }
 
 void GridItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -157,18 +168,49 @@ void GridItemDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionV
     editor->setGeometry(rect);
 }
 
+void SetDoubleClickChooses(QAbstractItemView *view)
+{
+    view->setProperty(doubleClickChoosesProperty, true);
+}
+
+bool GridItemDelegate::toggle(QAbstractItemModel *model, const QModelIndex &index)
+{
+    const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    return model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+}
+
 bool GridItemDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                                    const QModelIndex &index)
 {
-    const bool release = event->type() == QEvent::MouseButtonRelease;
-    const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress)
+        m_ignoreRelease = false;
+    const bool release = type == QEvent::MouseButtonRelease;
+    const bool doubleClick = type == QEvent::MouseButtonDblClick;
     if ((release || doubleClick) && (index.flags() & Qt::ItemIsUserCheckable)
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
         && option.rect.contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
-        if (doubleClick)
+        const bool picker = option.widget && option.widget->property(doubleClickChoosesProperty).toBool();
+        if (doubleClick) {
+            // A picker's double click chooses the row: the click before it
+            // and the release after it leave the box alone.
+            if (picker) {
+                m_pendingTimer.stop();
+                m_pendingToggle = QPersistentModelIndex();
+                m_ignoreRelease = true;
+            }
             return true;
-        const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-        return model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        }
+        if (m_ignoreRelease) {
+            m_ignoreRelease = false;
+            return true;
+        }
+        if (picker) {
+            m_pendingToggle = index;
+            m_pendingTimer.start(QApplication::doubleClickInterval());
+            return true;
+        }
+        return toggle(model, index);
     }
     return QStyledItemDelegate::editorEvent(event, model, option, index);
 }

@@ -5,11 +5,21 @@
 // colour), a text colour that reads on it, check boxes, pick-list editors
 // in the three pick-list modes, and a multi-line editor for memo fields.
 
+#include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
+#include <QTimer>
+
+class QAbstractItemView;
 
 namespace tmr {
 
 class DataGrid;
+
+// Marks a grid view whose double click chooses the row (a picker): a click
+// on a check box there takes effect only once the double-click time has
+// passed without a second click, so that a double click on a check box
+// chooses the row and leaves the box as it was.
+void SetDoubleClickChooses(QAbstractItemView *view);
 
 // Paints and edits the cells of one DataGrid (both its views).
 class GridItemDelegate : public QStyledItemDelegate
@@ -31,7 +41,14 @@ protected:
                      const QModelIndex &index) override;
 
 private:
+    static bool toggle(QAbstractItemModel *model, const QModelIndex &index);
+
     DataGrid *m_grid;
+    // A click on a check box of a picker, waiting for the double-click time.
+    QPersistentModelIndex m_pendingToggle;
+    QTimer m_pendingTimer;
+    // The release that ends a double click on a check box changes nothing.
+    bool m_ignoreRelease = false;
 };
 
 } // namespace tmr

@@ -1003,23 +1003,42 @@ void TSYSF::ZapamietajDomyslnyClick()
 
 void TSYSF::DrukowaneKolumnyClick()
 {
-    VisibleColumnsDialog dialog(this);
+    ChoosePrintedColumns(*DS, m_unprinted, runColumnsDialog);
+}
+
+bool ChoosePrintedColumns(DataGrid &grid, QSet<QString> &unprinted, const DataGrid::DialogRunner &run)
+{
+    VisibleColumnsDialog dialog(&grid);
     dialog.setWindowTitle(u"Drukowane kolumny"_s);
+    // The caption names the visible columns; here the title says it all.
+    dialog.caption()->hide();
     QList<VisibleColumnEntry> entries;
-    for (const QString &field : DS->fieldsInDisplayOrder(true)) {
+    for (const QString &field : grid.fieldsInDisplayOrder(true)) {
         if (field == QString::fromUtf16(MarkField))
             continue;
-        entries.append({field, DS->captionOf(DS->columnOf(field)), !m_unprinted.contains(field)});
+        entries.append({field, grid.captionOf(grid.columnOf(field)), !unprinted.contains(field)});
     }
     dialog.setEntries(entries);
-    const bool accepted = runColumnsDialog ? runColumnsDialog(dialog) : dialog.exec() == QDialog::Accepted;
-    if (!accepted)
-        return;
-    for (const VisibleColumnEntry &entry : dialog.entries()) {
-        if (entry.visible)
-            m_unprinted.remove(entry.field);
-        else
-            m_unprinted.insert(entry.field);
+    const auto apply = [&dialog, &unprinted] {
+        for (const VisibleColumnEntry &entry : dialog.entries()) {
+            if (entry.visible)
+                unprinted.remove(entry.field);
+            else
+                unprinted.insert(entry.field);
+        }
+    };
+    QObject::connect(&dialog, &VisibleColumnsDialog::applied, &dialog, apply);
+    const bool accepted = run ? run(dialog) : dialog.exec() == QDialog::Accepted;
+    if (accepted)
+        apply();
+    return accepted;
+}
+
+void LeaveOutUnprinted(PrintTable &table, const QSet<QString> &unprinted)
+{
+    for (int c = int(table.columns.size()) - 1; c >= 0; --c) {
+        if (unprinted.contains(table.columns.at(c).field))
+            removePrintColumn(table, c);
     }
 }
 
@@ -1599,10 +1618,7 @@ std::optional<ReportDocument> TSYSF::ScreenPrint(const QString &title, const QSt
         reportCurrentException();
         return std::nullopt;
     }
-    for (int c = int(table.columns.size()) - 1; c >= 0; --c) {
-        if (m_unprinted.contains(table.columns.at(c).field))
-            removePrintColumn(table, c);
-    }
+    LeaveOutUnprinted(table, m_unprinted);
 
     GridPrintOptions options;
     options.headerTexts = {company,

@@ -363,4 +363,11 @@ private:
     bool m_registersFilling = false;
 };
 
+// "Drukowane kolumny": the grid's columns with a field, ticked unless in
+// `unprinted`; on OK `unprinted` holds the unticked ones. Lists keep the
+// printed columns apart from the screen's. True when accepted.
+bool ChoosePrintedColumns(DataGrid &grid, QSet<QString> &unprinted, const DataGrid::DialogRunner &run = {});
+// Leaves the columns of the unprinted fields out of a grid's print table.
+void LeaveOutUnprinted(PrintTable &table, const QSet<QString> &unprinted);
+
 } // namespace tmr

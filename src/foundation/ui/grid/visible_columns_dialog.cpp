@@ -1,7 +1,10 @@
 #include "foundation/ui/grid/visible_columns_dialog.h"
 
+#include "platform/messages.h"
+
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -23,13 +26,25 @@ VisibleColumnsDialog::VisibleColumnsDialog(QWidget *parent)
     setWindowTitle(u"Widoczne kolumny"_s);
     m_list = new QListWidget(this);
     m_list->setObjectName(u"columns"_s);
+    // The list's caption; Alt+W takes the focus to the list.
+    m_caption = new QLabel(u" &Widoczne kolumny"_s, this);
+    m_caption->setObjectName(u"caption"_s);
+    m_caption->setBuddy(m_list);
     m_up = new QPushButton(u"W górę"_s, this);
     m_up->setObjectName(u"up"_s);
     m_down = new QPushButton(u"W dół"_s, this);
     m_down->setObjectName(u"down"_s);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(u"OK"_s);
-    buttons->button(QDialogButtonBox::Cancel)->setText(u"Anuluj"_s);
+    auto *buttons = new QDialogButtonBox(this);
+    const auto button = [buttons](const QString &name, const QString &caption, QDialogButtonBox::ButtonRole role) {
+        QPushButton *b = buttons->addButton(caption, role);
+        b->setObjectName(name);
+        return b;
+    };
+    m_ok = button(u"ok"_s, u"OK"_s, QDialogButtonBox::AcceptRole);
+    m_abort = button(u"abort"_s, u"Przerwij"_s, QDialogButtonBox::RejectRole);
+    m_apply = button(u"apply"_s, u"&Zastosuj"_s, QDialogButtonBox::ApplyRole);
+    m_help = button(u"help"_s, u"&Pomoc"_s, QDialogButtonBox::HelpRole);
+    m_ok->setDefault(true);
 
     auto *side = new QVBoxLayout;
     side->addWidget(m_up);
@@ -39,13 +54,19 @@ VisibleColumnsDialog::VisibleColumnsDialog(QWidget *parent)
     body->addWidget(m_list, 1);
     body->addLayout(side);
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_caption);
     layout->addLayout(body);
     layout->addWidget(buttons);
 
     connect(m_up, &QPushButton::clicked, this, &VisibleColumnsDialog::moveUp);
     connect(m_down, &QPushButton::clicked, this, &VisibleColumnsDialog::moveDown);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_abort, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_apply, &QPushButton::clicked, this, &VisibleColumnsDialog::applied);
+    connect(m_help, &QPushButton::clicked, this, [] {
+        info(u"Zaznaczone kolumny są pokazywane, pozostałe ukryte. Przyciski „W górę” i „W dół” "
+             u"przesuwają wybraną kolumnę. „Zastosuj” wprowadza zmiany bez zamykania okna."_s);
+    });
     resize(320, 400);
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -23,7 +24,9 @@ struct VisibleColumnEntry
 
 // The visible-columns dialog of a grid: every column in display order with
 // a check box for its visibility, and buttons moving the chosen column up
-// and down.
+// and down. "OK" accepts, "Przerwij" abandons, "&Zastosuj" hands the
+// entries over (applied()) and leaves the dialog open, "&Pomoc" explains
+// the dialog.
 class VisibleColumnsDialog : public QDialog
 {
     Q_OBJECT
@@ -36,6 +39,17 @@ public:
     QList<VisibleColumnEntry> entries() const;
 
     QListWidget *list() const { return m_list; }
+    // The list's caption " &Widoczne kolumny".
+    QLabel *caption() const { return m_caption; }
+    // The buttons "OK", "Przerwij", "&Zastosuj", "&Pomoc".
+    QPushButton *okButton() const { return m_ok; }
+    QPushButton *abortButton() const { return m_abort; }
+    QPushButton *applyButton() const { return m_apply; }
+    QPushButton *helpButton() const { return m_help; }
+
+signals:
+    // "&Zastosuj": the caller applies entries() at once.
+    void applied();
 
 public slots:
     void moveUp();
@@ -44,9 +58,14 @@ public slots:
 private:
     void moveCurrent(int step);
 
+    QLabel *m_caption;
     QListWidget *m_list;
     QPushButton *m_up;
     QPushButton *m_down;
+    QPushButton *m_ok;
+    QPushButton *m_abort;
+    QPushButton *m_apply;
+    QPushButton *m_help;
 };
 
 } // namespace tmr

@@ -174,8 +174,10 @@ int PrintReportTemplate(const ReportTemplateCall &call)
         }
         return 1;
     } catch (const Error &) {
+        // The template exists: its fault is reported, and the caller does
+        // not fall back to another printout.
         reportCurrentException();
-        return 0;
+        return 1;
     }
 }
 

@@ -16,8 +16,8 @@ namespace tmr {
 
 class ReportPreview;
 
-// 1 when the template was processed; 0 when there is none (nothing
-// happens) or it could not be read or rendered (its message was shown).
+// 0 when there is no template (nothing happens); 1 when it exists: it was
+// processed, or it could not be read or rendered and its message was shown.
 int PrintReportTemplate(const ReportTemplateCall &call);
 
 // Runs the language menus in place of exec() while set (tests answer them).
