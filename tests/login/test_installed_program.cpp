@@ -42,7 +42,7 @@ private slots:
         QVERIFY(link.isSymLink());
         QCOMPARE(link.canonicalFilePath(), QFileInfo(installed(u"lib/tmr/TMR"_s)).canonicalFilePath());
         for (const QString &file : {u"lib/tmr/libORB_TMR.so"_s, u"lib/tmr/demo.bak"_s,
-                                    u"lib/tmr/KartaZasilkowa.xml"_s,
+                                    u"lib/tmr/KartaZasilkowa.xml"_s, u"lib/tmr/samples/Identyfikator.xml"_s,
                                     u"share/icons/hicolor/scalable/apps/tmr.svg"_s})
             QVERIFY2(QFileInfo::exists(installed(file)), qPrintable(file));
 
