@@ -152,7 +152,6 @@ void TSYSF19::Archiwizuj()
     }
     LStatus->setText(u"TRWA ARCHIWIZOWANIE"_s);
     repaint();
-    const QString path = admin::BackupPath(folder, EPlik->text());
     try {
         admin::WriteDatabaseBackup(dataModule().settings(), path, limitSeconds);
         LStatus->setText(u"ARCHIWIZOWANIE ZAKOŃCZONE POPRAWNIE"_s);
