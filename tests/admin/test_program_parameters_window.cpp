@@ -338,7 +338,7 @@ private slots:
     void loadErrorToldAtClose()
     {
         SystemParameter(236, u"abc"_s);
-        db::Query(db(), u"DROP TABLE stext"_s).exec();
+        db::executeDirect(db(), u"DROP TABLE stext"_s);
         test::RecordingMessages messages;
         openAndClose([](TSYSF31 &w) { qobject_cast<QSpinBox *>(w.control(236))->setValue(20); });
         QVERIFY(messages.shown.size() >= 2); // the load error, then the close

@@ -221,7 +221,7 @@ private slots:
     // rather than dropping the changes made since in silence.
     void readErrorToldAtClose()
     {
-        db::Query(db(), u"DROP TABLE slownik"_s).exec();
+        db::executeDirect(db(), u"DROP TABLE slownik"_s);
         test::RecordingMessages messages;
         openAndClose([](TSYSF35 &w) { w.CBPytanie->setChecked(!w.CBPytanie->isChecked()); });
         QVERIFY(messages.shown.size() >= 2); // the read error, then the close

@@ -173,13 +173,13 @@ private slots:
     void missingLibraryDisabled()
     {
         TOKNOF &w = window();
-        for (const auto &[name, library] : {std::pair{u"ActZad2"_s, u"EKSPIMP"_s}, {u"Action22"_s, u"DZIALANIA"_s}}) {
-            QAction *action = w.findAction(name);
-            QVERIFY2(action && action->isVisible(), qPrintable(name));
-            QVERIFY(!action->isEnabled());
-            QCOMPARE(action->toolTip(), u"Moduł ORB_"_s + library + u" nie jest zainstalowany: brak biblioteki libORB_"_s
-                                            + library + u".so w katalogu programu."_s);
-        }
+        // The test folder holds the other suite modules (DZIALANIA among
+        // them), not EKSPIMP.
+        QAction *action = w.findAction(u"ActZad2"_s);
+        QVERIFY(action && action->isVisible());
+        QVERIFY(!action->isEnabled());
+        QCOMPARE(action->toolTip(),
+                 u"Moduł ORB_EKSPIMP nie jest zainstalowany: brak biblioteki libORB_EKSPIMP.so w katalogu programu."_s);
         test::ScriptedMessages messages;
         messages.expectWarning(u"Moduł ORB_EKSPIMP nie jest zainstalowany: brak biblioteki libORB_EKSPIMP.so w katalogu programu.\nFunkcja EKSPIMP jest niedostępna."_s,
                                u"ORB - ładowanie DLL"_s);

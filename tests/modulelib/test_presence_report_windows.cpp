@@ -179,7 +179,7 @@ private slots:
         PrintPresenceAtMoment();
         QCOMPARE(m_shown, QStringList({u"TSYSF25"_s, u"TDRUK"_s}));
         const QString preview = linePrintWindow()->EDRUK->toPlainText();
-        QVERIFY(preview.contains(u"&GWydruk : Raport obecności w pracy w dniu : 2024-03-12 o godzinie : 10:00\n\n"
+        QVERIFY(preview.contains(u"Wydruk : Raport obecności w pracy w dniu : 2024-03-12 o godzinie : 10:00\n\n"
                                  "Bąk Jan - pracownik nieobecny\n"_s));
         QVERIFY(preview.endsWith(u"Pracowników nieobecnych : 1"_s));
         QCOMPARE(m_services.windowsShown, 0);

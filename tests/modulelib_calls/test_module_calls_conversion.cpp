@@ -66,7 +66,9 @@ private slots:
     void errorBox()
     {
         tmr::test::ScriptedMessages messages;
-        messages.expectWarning(u"Błąd ładowania biblioteki ORB_TMR.dll, funkcja TMR3"_s,
+        // The folder has no libORB_TMR.so: the module is named as not installed.
+        messages.expectWarning(u"Moduł ORB_TMR nie jest zainstalowany: brak biblioteki libORB_TMR.so w katalogu "
+                               "programu.\nFunkcja TMR3 jest niedostępna."_s,
                                u"ORB - ładowanie DLL"_s);
         QCOMPARE(CallModule(u"TMR.DLL"_s, u"tmr3"_s, true), -99);
         QCOMPARE(trace(), u"Pakor:lokor.dll/tmr3;Pakor:TMR.dll/tmr3;"_s);

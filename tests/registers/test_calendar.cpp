@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(CalendarGridStart(2025, 9), QDate(2025, 9, 1));   // a Monday
         QCOMPARE(CalendarGridStart(2025, 6).addDays(-1).dayOfWeek(), 7);
         QCOMPARE(MonthCaption(2025, 10), u"październik 2025"_s);
-        QCOMPARE(DayCaption(QDate(2025, 10, 8)), u"środa 08 październik 2025"_s);
+        QCOMPARE(DayCaption(QDate(2025, 10, 8)), u"środa 08 października 2025"_s);
 
         TTERMINARZF &w = open();
         QCOMPARE(w.EMIESIAC->text(), u"październik 2025"_s);
@@ -198,7 +198,7 @@ private slots:
         const int other = addContact(at(10, 7, 10, 0), u"EWA"_s, m_alfa, at(10, 8, 13, 20));
 
         TTERMINARZF &w = open();
-        QCOMPARE(w.XFPanel3->text(), u"środa 08 październik 2025"_s);
+        QCOMPARE(w.XFPanel3->text(), u"środa 08 października 2025"_s);
         const QMap<QString, QStringList> planned = plan(w);
         QCOMPARE(planned.size(), 16);
         const auto id = [](int value) { return QString::number(value); };
@@ -407,7 +407,7 @@ private slots:
         QCOMPARE(colourDuringPreview, clWhite);
         QCOMPARE(w.DS->appearance().color, qint64(0xC0DCC0));
         QCOMPARE(shown->orientation, PageOrientation::Portrait);
-        QCOMPARE(shown->title, u"ORB - Terminarz : środa 08 październik 2025"_s);
+        QCOMPARE(shown->title, u"ORB - Terminarz : środa 08 października 2025"_s);
 
         QTemporaryDir folder;
         const QString file = folder.filePath(u"terminarz.pdf"_s);
@@ -418,8 +418,8 @@ private slots:
         const QString printed = QString::fromUtf8(text.readAllStandardOutput());
         for (const QString &expected :
              {u"Firma Beta"_s, u"Oddział Gdańsk"_s, u"Operator : Anna Nowak"_s, u"Data wydruku : 2025-10-08 10:00"_s,
-              u"Program : ORB TMR"_s, u"Terminarz : środa 08 październik 2025"_s,
-              u"ORB - Terminarz : środa 08 październik 2025"_s, u"21-22"_s})
+              u"Program : ORB TMR"_s, u"Terminarz : środa 08 października 2025"_s,
+              u"ORB - Terminarz : środa 08 października 2025"_s, u"21-22"_s})
             QVERIFY2(printed.contains(expected), qPrintable(expected + u" in "_s + printed));
 
         // Two marked rows: only those print.

@@ -452,7 +452,9 @@ private slots:
     {
         const int id = addEntry();
         TKALMOF37 &w = open(id, 1);
-        const QRect placed(60, 70, 640, 480);
+        // Larger than the window's least size, so nothing bends it.
+        const QSize least = w.minimumSizeHint().expandedTo(w.minimumSize());
+        const QRect placed(60, 70, std::max(640, least.width()), std::max(480, least.height()));
         w.setGeometry(placed);
         w.done(QDialog::Rejected);
         QVERIFY(!w.isVisible());

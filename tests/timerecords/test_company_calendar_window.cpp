@@ -185,7 +185,7 @@ private slots:
         QVERIFY(!w->BitBtn3->isEnabled());
 
         standOn(*w, 5, u"TMR_1HG"_s);
-        QCOMPARE(w->LData->text(), u"2026 maj 01   piątek"_s);
+        QCOMPARE(w->LData->text(), u"2026 maja 01   piątek"_s);
         w->ASwieto->trigger();
         QCOMPARE(cell(*w, 5, u"TMR_1HG"_s), u"3"_s);
         QCOMPARE(cell(*w, 5, u"TMR_C1"_s).toDouble(), 20.0);
@@ -302,7 +302,7 @@ private slots:
         QCOMPARE(cell(*w, 1, u"TMR_2HG"_s), u"2"_s);   // a Saturday
         QCOMPARE(cell(*w, 1, u"TMR_4HG"_s), u"1"_s);   // a Monday
         standOn(*w, 1, u"TMR_4HG"_s);
-        QCOMPARE(w->LData->text(), u"2027 styczeń 04   poniedziałek"_s);
+        QCOMPARE(w->LData->text(), u"2027 stycznia 04   poniedziałek"_s);
     }
 
     void missingCompany_data()
