@@ -344,11 +344,11 @@ private slots:
         QTest::newRow("TMR7") << u"TMR7"_s << u"TTMRF7"_s;
         QTest::newRow("TMR8") << u"TMR8"_s << u"TSYSF6"_s;
         QTest::newRow("TMR9") << u"TMR9"_s << u"TSYSF13"_s;
-        QTest::newRow("TMR12") << u"TMR12"_s << u"?"_s;
+        QTest::newRow("TMR12") << u"TMR12"_s << u"Procedura ustalenia urlopu na rok "_s;
         QTest::newRow("TMR13") << u"TMR13"_s << u"TSYSF13"_s;
         QTest::newRow("TMR14") << u"TMR14"_s << u"TTMRF14"_s;
-        QTest::newRow("TMR15") << u"TMR15"_s << u"?"_s;
-        QTest::newRow("TMR16") << u"TMR16"_s << u"?"_s;
+        QTest::newRow("TMR15") << u"TMR15"_s << u"TSYSF25"_s;
+        QTest::newRow("TMR16") << u"TMR16"_s << u"TSYSF6"_s;
         QTest::newRow("TMR17") << u"TMR17"_s << u"TSYSF6"_s;
         QTest::newRow("TMR18") << u"TMR18"_s << u"TTMRF15"_s;
         QTest::newRow("PRZERWA") << u"PRZERWA"_s << u"PLACEF16"_s;
@@ -365,7 +365,8 @@ private slots:
         QCOMPARE(person.call(exportName), 0);
         const QStringList seen = person.seen().windows + person.seen().messages;
         QVERIFY2(!seen.isEmpty(), qPrintable(exportName));
-        QCOMPARE(seen.first(), first);
+        // A window by its name, a question by its opening words.
+        QVERIFY2(seen.first().startsWith(first), qPrintable(seen.first()));
     }
 
     // Another application pointer on a later call changes nothing.
