@@ -144,6 +144,21 @@ ParameterBinding flag(int id, int page, ParameterBlock block, const QString &cap
 
 void appendSuiteRows(QList<ParameterBinding> &t);
 
+// Parameter 67: the fields of FieldsCodec(false), the mode a choice of
+// "Active" ("0") and "Passive" (anything else, a value without ";" too).
+ParameterCodec FtpServerCodec()
+{
+    ParameterCodec codec = FieldsCodec(false);
+    codec.decode = [decode = codec.decode](const QString &stored, const QStringList &previous,
+                                           const ParameterBinding &binding) {
+        QStringList shown = decode(stored, previous, binding);
+        const bool active = stored.contains(u';') && stored.section(u';', 0, 0) == u"0"_s;
+        shown[0] = active ? u"0"_s : u"1"_s;
+        return shown;
+    };
+    return codec;
+}
+
 } // namespace
 
 QList<ParameterBinding> BuildParameterTable()
@@ -264,13 +279,19 @@ QList<ParameterBinding> BuildParameterTable()
                       return flag;
                   }()},
                  FieldsCodec(), u"Serwer poczty wychodzącej"_s);
-        // The transfer settings' layout: the mode first (kept as loaded),
-        // no ";" after the password.
+        // The transfer settings' layout: the mode first, no ";" after the
+        // password.
         t << row(67, PageCommunication, B::Communication,
-                 {hiddenField(text(u"Sposób transmisji"_s)), text(u"Adres / Nazwa serwera :"_s),
+                 {choice(u"Sposób transmisji :"_s, {u"Active"_s, u"Passive"_s}), text(u"Adres / Nazwa serwera :"_s),
                   withDefault(text(u"Port :"_s), u"21"_s), text(u"Nazwa użytkownika serwera :"_s),
                   text(u"Katalog :"_s), restOfPassword},
-                 FieldsCodec(false), u"Serwer ftp"_s);
+                 FtpServerCodec(), u"Serwer ftp"_s);
+        // The local folder of the exchanged files (empty: the screen folder)
+        // and the site's transfer switch.
+        t << row(69, PageCommunication, B::Communication, {text(u"Katalog tymczasowy programu"_s)},
+                 BlankWhenEmptyCodec(true), u"Serwer ftp"_s);
+        t << row(90, PageCommunication, B::Communication,
+                 {list(u"TMR - Czy łączność przez ftp"_s, {u"NIE"_s, u"TAK"_s})}, IndexCodec(0), u"Serwer ftp"_s);
     }
 
     // "TrimoMobile": the switch is saved with "Komunikacja"

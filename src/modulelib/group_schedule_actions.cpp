@@ -87,17 +87,9 @@ GroupScheduleQuery GroupScheduleListQuery(const TypID &ids, int year, int month)
 
     GroupScheduleQuery query;
     const IdClause clause = EmployeeIdClause(ids);
-    QString position = u"0"_s;
-    if (!ids.isEmpty()) {
-        position = u"CASE TMR_IDN"_s;
-        for (qsizetype i = 0; i < ids.size(); ++i) {
-            const QString name = u":P"_s + QString::number(i);
-            position += u" WHEN "_s + name + u" THEN "_s + QString::number(i);
-            query.bindings.append({name, ids.at(i)});
-        }
-        position += u" END"_s;
-    }
-    query.select = u"SELECT "_s + columns.join(u", "_s) + u", "_s + position
+    const IdClause position = ListPositionExpression(ids);
+    query.bindings.append(position.bindings);
+    query.select = u"SELECT "_s + columns.join(u", "_s) + u", "_s + (position.sql.isEmpty() ? u"0"_s : position.sql)
         + u" AS LISTPOS FROM ztmr INNER JOIN hkontrah ON TMR_IDN = KON_ID"
           " WHERE TMR_ROK = :ROK AND TMR_MC = :MC AND KON_TYP = 'P'"_s
         + clause.sql;

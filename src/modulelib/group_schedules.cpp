@@ -30,6 +30,21 @@ IdClause EmployeeIdClause(const TypID &ids)
     return clause;
 }
 
+IdClause ListPositionExpression(const TypID &ids)
+{
+    IdClause position;
+    if (ids.isEmpty())
+        return position;
+    position.sql = u"CASE TMR_IDN"_s;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const QString name = u":P"_s + QString::number(i);
+        position.sql += u" WHEN "_s + name + u" THEN "_s + QString::number(i);
+        position.bindings.append({name, ids.at(i)});
+    }
+    position.sql += u" END"_s;
+    return position;
+}
+
 int EnsureMonthRows(const QSqlDatabase &db, const TypID &ids, int year, int month)
 {
     ProgressRun run(u"Weryfikacja Harmonogramów"_s, int(ids.size()));

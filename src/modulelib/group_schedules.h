@@ -22,6 +22,9 @@ struct IdClause
     db::Bindings bindings;
 };
 IdClause EmployeeIdClause(const TypID &ids);
+// "CASE TMR_IDN WHEN :P0 THEN 0 WHEN :P1 THEN 1 ... END": a row's place in
+// the list, bound; empty sql for an empty list.
+IdClause ListPositionExpression(const TypID &ids);
 
 // Creates the missing month rows of the listed employees ('P' rows of
 // hkontrah; other ids and 0 get none), the existing ones read in one query

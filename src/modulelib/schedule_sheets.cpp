@@ -41,6 +41,11 @@ QList<SheetEmployee> ReadSheetEmployees(const QSqlDatabase &db, const TypID &ids
     allowed.append(timerecords::TimeRow::columnNames());
     const db::SqlDialect &dialect = db::dialectOf(db);
     QString orderBy = dialect.translateBrackets(BuildOrderBy(order, QString(), QString(), {}, allowed));
+    // Within the chosen order the rows follow the list, as the group
+    // schedules grid shows them, then the surname.
+    const IdClause position = ListPositionExpression(ids);
+    if (!position.sql.isEmpty())
+        orderBy += (orderBy.isEmpty() ? QString() : u", "_s) + position.sql;
     orderBy += (orderBy.isEmpty() ? QString() : u", "_s) + u"KON_NAZWA1, KON_NAZWA2, TMR_IDN"_s;
     QStringList columns = employeeColumns;
     columns << u"TMR_HG"_s;
@@ -51,7 +56,7 @@ QList<SheetEmployee> ReadSheetEmployees(const QSqlDatabase &db, const TypID &ids
                             + u" FROM ztmr INNER JOIN hkontrah ON TMR_IDN = KON_ID"
                               " WHERE TMR_ROK = :ROK AND TMR_MC = :MC AND KON_TYP = 'P'"_s
                             + clause.sql + u" ORDER BY "_s + orderBy);
-    query.bind(clause.bindings).bind(u":ROK"_s, year).bind(u":MC"_s, month).exec();
+    query.bind(clause.bindings).bind(position.bindings).bind(u":ROK"_s, year).bind(u":MC"_s, month).exec();
     QList<SheetEmployee> employees;
     while (query.next()) {
         SheetEmployee employee;

@@ -29,7 +29,8 @@ struct SheetEmployee
 // The month rows of the employees of `ids` (employees only; an empty list:
 // every employee's row of the month), in one query, ordered by `order`
 // (the group grid's order fields; a field that is no column of the rows is
-// dropped) and then by surname and first name. Throws DbError.
+// dropped), then by their place in `ids` (the grid's order when no title
+// was clicked) and by surname and first name. Throws DbError.
 QList<SheetEmployee> ReadSheetEmployees(const QSqlDatabase &db, const TypID &ids, int year, int month,
                                         const QString &order);
 

@@ -97,9 +97,21 @@ private slots:
             << 67 << u"1;ftp.firma.local;2121;kadry;/rcp;tajne;x"_s
             << QStringList{u"1"_s, u"ftp.firma.local"_s, u"2121"_s, u"kadry"_s, u"/rcp"_s, u"tajne;x"_s}
             << Written(u"1;ftp.firma.local;2121;kadry;/rcp;tajne;x"_s);
+        // The mode: "0" is active, anything else passive, so is no mode at all.
         QTest::newRow("ftp empty")
-            << 67 << QString() << QStringList{QString(), QString(), u"21"_s, QString(), QString(), QString()}
-            << Written(u";;21;;;"_s);
+            << 67 << QString() << QStringList{u"1"_s, QString(), u"21"_s, QString(), QString(), QString()}
+            << Written(u"1;;21;;;"_s);
+        QTest::newRow("ftp active")
+            << 67 << u"0;h;;u;d;p"_s << QStringList{u"0"_s, u"h"_s, u"21"_s, u"u"_s, u"d"_s, u"p"_s}
+            << Written(u"0;h;21;u;d;p"_s);
+        QTest::newRow("ftp other mode")
+            << 67 << u"x;h;21;u;d;p"_s << QStringList{u"1"_s, u"h"_s, u"21"_s, u"u"_s, u"d"_s, u"p"_s}
+            << Written(u"1;h;21;u;d;p"_s);
+        QTest::newRow("temporary folder") << 69 << u"/home/jan/wymiana"_s << QStringList{u"/home/jan/wymiana"_s}
+                                          << Written(u"/home/jan/wymiana"_s);
+        QTest::newRow("temporary folder emptied") << 69 << QString() << QStringList{QString()} << Written(u" "_s);
+        QTest::newRow("ftp switch on") << 90 << u"1"_s << QStringList{u"1"_s} << Written(u"1"_s);
+        QTest::newRow("ftp switch default") << 90 << QString() << QStringList{u"0"_s} << Written(u"0"_s);
         QTest::newRow("mail missing flag")
             << 131 << u"n;e;s;;u;p;d;"_s
             << QStringList{u"n"_s, u"e"_s, u"s"_s, u"25"_s, u"u"_s, u"p"_s, u"d"_s, u"1"_s}

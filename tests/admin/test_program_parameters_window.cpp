@@ -234,7 +234,14 @@ private slots:
             w.PageControl1->setCurrentIndex(admin::PageCommunication - 1);
             QCOMPARE(edit(w, 67, 1)->text(), u"ftp.firma.local"_s);
             QCOMPARE(edit(w, 67, 5)->text(), u"tajne;x"_s);
-            QVERIFY(w.control(67, 0)->isHidden()); // the mode is not shown
+            // The mode is a choice; the folder and the switch of the transfers beside it.
+            QVERIFY(!w.control(67, 0)->isHidden());
+            QCOMPARE(w.chosen(67, 0), 1);
+            w.choose(67, 0, 0);
+            QCOMPARE(edit(w, 69)->text(), QString());
+            edit(w, 69)->setText(u"/home/jan/wymiana"_s);
+            QCOMPARE(w.chosen(90), 0);
+            w.choose(90, 0, 1);
             QCOMPARE(edit(w, 131, 3)->text(), u"25"_s);
             QVERIFY(qobject_cast<QCheckBox *>(w.control(131, 7))->isChecked());
             // The mend: ";" cannot be typed into a field of 131, but into the FTP password.
@@ -248,8 +255,18 @@ private slots:
             QTest::keyClicks(ftp, u"tajne;x"_s);
             QCOMPARE(ftp->text(), u"tajne;x"_s);
         });
-        QCOMPARE(stored(67).toString(), u"1;ftp.firma.local;2121;kadry;/rcp;tajne;x"_s);
+        QCOMPARE(stored(67).toString(), u"0;ftp.firma.local;2121;kadry;/rcp;tajne;x"_s);
+        QCOMPARE(stored(69).toString(), u"/home/jan/wymiana"_s);
+        QCOMPARE(stored(90).toString(), u"1"_s);
         QCOMPARE(stored(131).toString(), u"n;e;s;25;u;p;d;1;"_s);
+
+        // Read back as stored.
+        openAndClose([](TSYSF31 &w) {
+            QCOMPARE(w.chosen(67, 0), 0);
+            QCOMPARE(edit(w, 69)->text(), u"/home/jan/wymiana"_s);
+            QCOMPARE(w.chosen(90), 1);
+        });
+        QCOMPARE(stored(67).toString(), u"0;ftp.firma.local;2121;kadry;/rcp;tajne;x"_s);
     }
 
     void firstCloseFromDefaults()

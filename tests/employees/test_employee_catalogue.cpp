@@ -295,13 +295,17 @@ private slots:
             QCOMPARE(w.APrzenies->text(), u"Wybierz (F5)"_s);
             QCOMPARE(w.APrzenies->shortcut(), QKeySequence(Qt::Key_F5));
             QVERIFY(w.APrzenies->isVisible());
+            QVERIFY(w.locateEmployee(m_welders.at(1)));
             w.DS->model()->setKeyMarked(m_clerk, true);
             w.DS->model()->setKeyMarked(m_welders.at(0), true);
             w.Przenies();
+            // The last marked row of the list is current.
+            QCOMPARE(w.currentEmployee(), m_clerk);
         });
         const QList<int> chosen = opener(EmployeePickerOpener)(nullptr, true);
         QVERIFY(!newShown);
-        QCOMPARE(chosen, (QList<int>{m_clerk, m_welders.at(0)}));
+        // In the list's order, not the marking order.
+        QCOMPARE(chosen, (QList<int>{m_welders.at(0), m_clerk}));
         delete &PRACOWF();
     }
 

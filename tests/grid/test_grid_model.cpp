@@ -353,6 +353,15 @@ private slots:
         QVERIFY(model->setData(model->index(57 - 3, model->markColumn()), Qt::Unchecked, Qt::CheckStateRole));
         QCOMPARE(intsOf(model->markedKeys()), (QList<int>{41, 26}));
 
+        // In the order the rows are shown, whatever the marking order.
+        QCOMPARE(intsOf(model->markedKeysInRowOrder()), (QList<int>{41, 26}));
+        model->setKeyMarked(3, true);
+        QCOMPARE(intsOf(model->markedKeysInRowOrder()), (QList<int>{41, 26, 3}));
+        model->sort(u"[ID]"_s);
+        QCOMPARE(intsOf(model->markedKeysInRowOrder()), (QList<int>{3, 26, 41}));
+        model->setKeyMarked(3, false);
+        model->sort(u"[ID] DESC"_s);
+
         QList<int> visited;
         model->forEachMarkedRow([&](const QVariantList &values) {
             visited.append(values.at(model->keyColumn()).toInt());

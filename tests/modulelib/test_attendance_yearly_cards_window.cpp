@@ -128,16 +128,16 @@ private slots:
             w.BitBtn2->click();
         }
 
-        // Marking order: Zieliński, Adamski, Nowak.
+        // Marked as Zieliński, Adamski, Nowak: printed in the list's order.
         w.CheckBox1->setChecked(false);
         for (const int row : {2, 0, 1})
             w.DS->toggleMark(row);
         w.BitBtn2->click();
         QCOMPARE(m_progress.title, u"Wydruk Ewidencji Czasu Pracy"_s);
         QCOMPARE(m_printer.printed.size(), 3);
-        QCOMPARE(cardName(m_printer.printed.at(0)), u"Zieliński Jan"_s);
-        QCOMPARE(cardName(m_printer.printed.at(1)), u"Adamski Jan"_s);
-        QCOMPARE(cardName(m_printer.printed.at(2)), u"Nowak Jan"_s);
+        QCOMPARE(cardName(m_printer.printed.at(0)), u"Adamski Jan"_s);
+        QCOMPARE(cardName(m_printer.printed.at(1)), u"Nowak Jan"_s);
+        QCOMPARE(cardName(m_printer.printed.at(2)), u"Zieliński Jan"_s);
 
         // A cancel after the first card stops the loop.
         m_printer.printed.clear();

@@ -408,18 +408,26 @@ private slots:
         QVERIFY(!texts.contains(u"Adamski Jan"_s));
         QCOMPARE(w.DS->currentRow(), 1);
 
-        // "Wydruk harmonogramu": the list's sheets, in the grid's order.
+        // "Wydruk harmonogramu": the list's sheets, in the grid's order:
+        // the list's own before a title is clicked, then the title's.
+        const auto sheets = [&] {
+            QStringList texts;
+            QTimer::singleShot(0, &w, [&] {
+                if (auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget())) {
+                    texts = preview->document().pageTexts(0);
+                    preview->reject();
+                }
+            });
+            w.WydrukHarmonogramu();
+            return texts;
+        };
+        texts = sheets();
+        QVERIFY(texts.indexOf(u"Nowak Jan"_s) >= 0);
+        QVERIFY(texts.indexOf(u"Nowak Jan"_s) < texts.indexOf(u"Adamski Jan"_s));
         w.DS->titleClicked(w.DS->columnOf(u"KON_NAZWA1"_s));
-        QStringList sheets;
-        QTimer::singleShot(0, &w, [&] {
-            if (auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget())) {
-                sheets = preview->document().pageTexts(0);
-                preview->reject();
-            }
-        });
-        w.WydrukHarmonogramu();
-        QVERIFY(sheets.indexOf(u"Adamski Jan"_s) >= 0);
-        QVERIFY(sheets.indexOf(u"Adamski Jan"_s) < sheets.indexOf(u"Nowak Jan"_s));
+        texts = sheets();
+        QVERIFY(texts.indexOf(u"Adamski Jan"_s) >= 0);
+        QVERIFY(texts.indexOf(u"Adamski Jan"_s) < texts.indexOf(u"Nowak Jan"_s));
     }
 
     // "Wydruk listy obecności": one preview per page; "Wydruk ewidencji
@@ -436,7 +444,10 @@ private slots:
             w.WydrukListyObecnosci();
             QCOMPARE(closer.pages.size(), 1);
             QVERIFY(closer.pages.at(0).contains(u"Lista obecności na mc : 03-2024"_s));
-            QVERIFY(closer.pages.at(0).contains(u"Nowak Jan"_s));
+            // In the grid's order: the list's, no title clicked.
+            const QStringList &page = closer.pages.at(0);
+            QVERIFY(page.indexOf(u"Nowak Jan"_s) >= 0);
+            QVERIFY(page.indexOf(u"Nowak Jan"_s) < page.indexOf(u"Adamski Jan"_s));
             QCOMPARE(closer.parents.at(0), &w);
         }
         w.DS->setCurrentRow(1);
@@ -477,6 +488,22 @@ private slots:
         QTimer::singleShot(0, &w, [&] { dialog.reject(); });
         w.KartaEwidencji();
         QCOMPARE(closer.pages.size(), 1);
+        w.hide();
+
+        // The card prints by unit and period: an empty grid does not stop it.
+        ChosenIdList() = {999999};
+        TTMRF7 empty;
+        empty.show();
+        QCOMPARE(empty.DS->model()->totalRowCount(), 0);
+        PreviewCloser emptyCloser(&empty);
+        QTimer::singleShot(0, &empty, [&] {
+            dialog.EROK->setValue(2024);
+            dialog.EMC->setCurrentIndex(2);
+            dialog.accept();
+        });
+        empty.KartaEwidencji();
+        QCOMPARE(emptyCloser.pages.size(), 1);
+        QVERIFY(emptyCloser.pages.at(0).contains(u"Nowak Jan"_s));
     }
 };
 

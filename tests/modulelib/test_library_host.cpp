@@ -329,6 +329,46 @@ private slots:
                      qPrintable(fd.connectOptions()));
     }
 
+    // Every export of the library opens its own window or starts its own
+    // procedure (its first window or question): an opener missing inside
+    // the library would otherwise do nothing at all.
+    void everyExportOpensItsWindow_data()
+    {
+        QTest::addColumn<QString>("exportName");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("TMR2") << u"TMR2"_s << u"TTMRF2"_s;
+        QTest::newRow("TMR3") << u"TMR3"_s << u"TTMRF3"_s;
+        QTest::newRow("TMR4") << u"TMR4"_s << u"TTMRF4"_s;
+        QTest::newRow("TMR5") << u"TMR5"_s << u"TTMRF5"_s;
+        QTest::newRow("TMR6") << u"TMR6"_s << u"TTMRF6"_s;
+        QTest::newRow("TMR7") << u"TMR7"_s << u"TTMRF7"_s;
+        QTest::newRow("TMR8") << u"TMR8"_s << u"TSYSF6"_s;
+        QTest::newRow("TMR9") << u"TMR9"_s << u"TSYSF13"_s;
+        QTest::newRow("TMR12") << u"TMR12"_s << u"Procedura ustalenia urlopu na rok "_s;
+        QTest::newRow("TMR13") << u"TMR13"_s << u"TSYSF13"_s;
+        QTest::newRow("TMR14") << u"TMR14"_s << u"TTMRF14"_s;
+        QTest::newRow("TMR15") << u"TMR15"_s << u"TSYSF25"_s;
+        QTest::newRow("TMR16") << u"TMR16"_s << u"TSYSF6"_s;
+        QTest::newRow("TMR17") << u"TMR17"_s << u"TSYSF6"_s;
+        QTest::newRow("TMR18") << u"TMR18"_s << u"TTMRF15"_s;
+        QTest::newRow("PRZERWA") << u"PRZERWA"_s << u"PLACEF16"_s;
+    }
+
+    void everyExportOpensItsWindow()
+    {
+        QFETCH(QString, exportName);
+        QFETCH(QString, first);
+        wPARAM.clear();
+        wPARAM.set(0, QString::number(m_employee));
+        wPARAM.set(1, u"1"_s);
+        Person person;
+        QCOMPARE(person.call(exportName), 0);
+        const QStringList seen = person.seen().windows + person.seen().messages;
+        QVERIFY2(!seen.isEmpty(), qPrintable(exportName));
+        // A window by its name, a question by its opening words.
+        QVERIFY2(seen.first().startsWith(first), qPrintable(seen.first()));
+    }
+
     // Another application pointer on a later call changes nothing.
     void anotherApplicationPointer()
     {

@@ -569,7 +569,7 @@ bool TPRACOWF::locateEmployee(int employeeId)
 QList<int> TPRACOWF::markedEmployees() const
 {
     QList<int> ids;
-    for (const QVariant &key : DS->model()->markedKeys())
+    for (const QVariant &key : DS->model()->markedKeysInRowOrder())
         ids.append(key.toInt());
     return ids;
 }
@@ -851,6 +851,9 @@ void TPRACOWF::Przenies()
     }
     if (chosen.isEmpty() && ID != 0)
         chosen.append(ID);
+    // The list was walked to its last marked row, which stays current.
+    else if (!chosen.isEmpty())
+        locateEmployee(chosen.last());
     done(6);
 }
 

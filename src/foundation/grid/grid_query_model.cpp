@@ -1351,11 +1351,23 @@ QVariantList GridQueryModel::markedKeys() const
 {
     if (!m_marks.allMarked())
         return m_marks.keys();
+    return markedKeysIn(m_marksOrder);
+}
+
+QVariantList GridQueryModel::markedKeysInRowOrder() const
+{
+    if (m_marks.isEmpty())
+        return {};
+    return markedKeysIn(m_order);
+}
+
+QVariantList GridQueryModel::markedKeysIn(const QList<OrderItem> &order) const
+{
     QVariantList keys;
     if (!m_open || m_keyColumn < 0)
         return keys;
     const QString key = column(m_fields.at(m_keyColumn));
-    db::Query query(m_db, u"SELECT "_s + key + u" FROM "_s + source() + orderSql(m_marksOrder));
+    db::Query query(m_db, u"SELECT "_s + key + u" FROM "_s + source() + orderSql(order));
     query.bind(rowsBindings()).exec();
     while (query.next()) {
         const QVariant value = query.value(0);

@@ -237,6 +237,9 @@ public:
     qint64 markedCount() const { return m_marks.count(m_total); }
     // The keys of the marked rows in marking order. Throws DbError.
     QVariantList markedKeys() const;
+    // The keys of the marked rows in the order the rows are shown (the
+    // list's order, which actions on "the marked rows" follow). Throws DbError.
+    QVariantList markedKeysInRowOrder() const;
     // Walks the marked rows in marking order. Throws DbError.
     void forEachMarkedRow(const RowVisitor &visit) const;
 
@@ -311,6 +314,8 @@ private:
     void reread();
     Totals totalsOfKeys(const QVariantList &keys) const;
     void computeMarkedTotals() const;
+    // The keys of every row in `order` that is marked.
+    QVariantList markedKeysIn(const QList<OrderItem> &order) const;
     QVariant totalValue(const QString &field, const Totals &totals) const;
     // The select items that total a field: its sum and its count of values.
     QStringList totalItems(const QString &field, const QString &column) const;

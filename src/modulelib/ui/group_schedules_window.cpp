@@ -549,10 +549,9 @@ QList<GroupScheduleRow> TTMRF7::actionRows() const
     if (!model->isOpen() || model->totalRowCount() == 0)
         return rows;
     QList<int> positions;
-    for (const QVariant &mark : model->markedKeys())
+    for (const QVariant &mark : model->markedKeysInRowOrder())
         if (const std::optional<int> row = const_cast<GridQueryModel *>(model)->rowOfKey(mark))
             positions.append(*row);
-    std::sort(positions.begin(), positions.end());
     if (positions.isEmpty() && DS->currentRow() >= 0)
         positions.append(DS->currentRow());
     for (const int row : std::as_const(positions))
@@ -755,12 +754,12 @@ void TTMRF7::WydrukHarmonogramuCalosc()
         DS->setCurrentRow(*row);
 }
 
+// Prints by unit and period, as the export does, so an empty grid does not
+// stop it.
 void TTMRF7::KartaEwidencji()
 {
     DS->finishEditing();
     GridQueryModel *model = DS->model();
-    if (!model->isOpen() || model->totalRowCount() == 0)
-        return;
     const QVariant current = DS->currentKey();
     try {
         PrintMonthCard(this);

@@ -135,7 +135,7 @@ void TTMRF15::Drukuj()
     if (!model->isOpen())
         return;
     try {
-        const QVariantList employees = model->markedKeys();
+        const QVariantList employees = model->markedKeysInRowOrder();
         if (employees.isEmpty()) {
             warning(u"Brak oznaczonych pracowników do wydruku."_s);
             return;
