@@ -130,10 +130,10 @@ private slots:
         setDays(m_nowak, u"TMR_6H = 0"_s);
         db::execute(db(), u"UPDATE hkontrah SET KON_NAZ6 = 'Brygada 7' WHERE KON_ID = :I"_s, {{u":I"_s, m_nowak}});
         wSYSTEM.set(4, u"FIRMA"_s);
-        ReportDocument page = attendance({m_nowak, m_adamski}, 2024, 3).at(0);
+        ReportDocument page = attendance({m_adamski, m_nowak}, 2024, 3).at(0);
         QVERIFY(page.pageTexts(0).contains(u"FIRMA"_s));
         QVERIFY(!page.pageTexts(0).contains(u"Brygada 7"_s));
-        // Adamski's block first, then Nowak's.
+        // The blocks in the list's order: Adamski's, then Nowak's.
         QList<ReportItem> sixth = itemsWithText(page, 0, u"6 Śr"_s);
         QCOMPARE(sixth.size(), 2);
         QCOMPARE(sixth.at(0).fillColor, -1);
@@ -143,7 +143,7 @@ private slots:
 
         wSYSTEM.set(4, u"BREDMOR"_s);
         m_fixture->markCalendarDay(QDate(2024, 3, 7), u"3"_s);
-        page = attendance({m_nowak, m_adamski}, 2024, 3).at(0);
+        page = attendance({m_adamski, m_nowak}, 2024, 3).at(0);
         QVERIFY(page.pageTexts(0).contains(u"Brygada 7"_s));
         QVERIFY(page.pageTexts(0).contains(u"BREDMOR"_s));
         sixth = itemsWithText(page, 0, u"6 Śr"_s);

@@ -495,15 +495,16 @@ private slots:
         TTMRF7 empty;
         empty.show();
         QCOMPARE(empty.DS->model()->totalRowCount(), 0);
-        PreviewCloser emptyCloser(&empty);
+        // The closer of the first window takes this preview too.
+        closer.pages.clear();
         QTimer::singleShot(0, &empty, [&] {
             dialog.EROK->setValue(2024);
             dialog.EMC->setCurrentIndex(2);
             dialog.accept();
         });
         empty.KartaEwidencji();
-        QCOMPARE(emptyCloser.pages.size(), 1);
-        QVERIFY(emptyCloser.pages.at(0).contains(u"Nowak Jan"_s));
+        QCOMPARE(closer.pages.size(), 1);
+        QVERIFY(closer.pages.at(0).contains(u"Nowak Jan"_s));
     }
 };
 

@@ -338,7 +338,7 @@ private slots:
     }
 
     // The extra field prints for the database "BREDMOR" only; the order is
-    // the grid's, an unknown column dropped.
+    // the grid's, an unknown column dropped (the list's order then).
     void extraFieldAndOrder()
     {
         db::execute(db(), u"UPDATE hkontrah SET KON_NAZ6 = 'Brygada 7' WHERE KON_ID = :I"_s, {{u":I"_s, m_nowak}});
@@ -346,8 +346,9 @@ private slots:
         QVERIFY(!sheets({m_nowak}, 2024, 3).pageTexts(0).contains(u"Brygada 7"_s));
         wSYSTEM.set(4, u"BREDMOR"_s);
         QVERIFY(sheets({m_nowak}, 2024, 3).pageTexts(0).contains(u"Brygada 7"_s));
-        const QStringList ascending = sheets({m_nowak, m_adamski}, 2024, 3, u"NIEMA"_s).pageTexts(0);
-        QVERIFY(ascending.indexOf(u"Adamski Jan"_s) < ascending.indexOf(u"Nowak Jan"_s));
+        // An unknown column leaves the list's order.
+        const QStringList listed = sheets({m_nowak, m_adamski}, 2024, 3, u"NIEMA"_s).pageTexts(0);
+        QVERIFY(listed.indexOf(u"Nowak Jan"_s) < listed.indexOf(u"Adamski Jan"_s));
         const QStringList descending = sheets({m_adamski, m_nowak}, 2024, 3, u"KON_NAZWA1 DESC"_s).pageTexts(0);
         QVERIFY(descending.indexOf(u"Nowak Jan"_s) < descending.indexOf(u"Adamski Jan"_s));
     }
