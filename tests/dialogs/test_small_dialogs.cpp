@@ -1,6 +1,7 @@
 #include "test_main.h"
 #include "test_database.h"
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 
 #include "db/query.h"
 #include "foundation/data/data_module.h"
@@ -170,7 +171,7 @@ private slots:
         QFETCH(QString, result);
 
         QPointer<TMenuF> shown;
-        const QString answer = ShowChoiceMenu(items, [&](TMenuF &menu) {
+        test::answerModal<TMenuF>([&](TMenuF &menu) {
             shown = &menu;
             QCOMPARE(menu.memo()->toPlainText(), items.value(0));
             QVERIFY(menu.memo()->isReadOnly());
@@ -191,6 +192,8 @@ private slots:
                 menu.close();
             QVERIFY(menu.isHidden());
         });
+        const QString answer = ShowChoiceMenu(items);
+        setModalRunner({});
         QCOMPARE(answer, result);
         // Built and freed for each call.
         QVERIFY(shown.isNull());

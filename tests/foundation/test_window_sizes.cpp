@@ -1,5 +1,6 @@
 #include "test_main.h"
 #include "test_database.h"
+#include "scripted_modals.h"
 
 #include "admin/ui/user_card_window.h"
 #include "admin/ui/users_window.h"
@@ -109,8 +110,8 @@ private slots:
 
     void cleanup()
     {
-        TSYSF7::setExecHook({});
-        TSYSF12::setExecHook({});
+        setModalRunner({});
+        setModalRunner({});
         m_database.reset();
     }
 
@@ -198,13 +199,13 @@ private slots:
         insertRow(db(), u"snick"_s, {{u"UZY_NICK"_s, u"DEMO"_s}, {u"UZY_U0"_s, 1}});
         TSYSF7 list;
         bool cardShown = false;
-        TSYSF7::setExecHook([&](TSYSF7 &w) {
+        test::answerModal<TSYSF7>([&](TSYSF7 &w) {
             [&] {
                 QVERIFY(w.width() >= w.sizeHint().width());
                 buttonsFit(&w);
                 titlesFit(&w, w.DS);
             }();
-            TSYSF12::setExecHook([&](TSYSF12 &card) {
+            test::answerModal<TSYSF12>([&](TSYSF12 &card) {
                 cardShown = true;
                 [&] {
                     QVERIFY(card.width() >= card.sizeHint().width());

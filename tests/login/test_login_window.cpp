@@ -1,6 +1,7 @@
 #include "test_main.h"
 #include "login_fixture.h"
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 
 #include "db/query.h"
 #include "foundation/data/data_module.h"
@@ -73,7 +74,7 @@ class LoginWindowTest : public QObject
     // Runs the gateway with the login window's modal loop replaced by `steps`.
     bool runWindow(const std::function<void(TSYSF1 &)> &steps, const QStringList &arguments = {})
     {
-        TSYSF1::setExecHook([&](TSYSF1 &w) {
+        test::answerModal<TSYSF1>([&](TSYSF1 &w) {
             steps(w);
             return w.result();
         });
@@ -92,15 +93,15 @@ private slots:
         m_dane = std::make_unique<TDANE>();
         TDANE::setConnectionErrorOpener([](const QString &text) { TSYSF28::Open(text); });
         SetSampleBackupPath(m_files.filePath(u"brak/demo.bak"_s));
-        TSYSF1::setExecHook([](TSYSF1 &) {
+        test::answerModal<TSYSF1>([](TSYSF1 &) {
             [] { QFAIL("the login window was shown"); }();
             return int(QDialog::Rejected);
         });
-        TSYSF16::setExecHook([](TSYSF16 &) {
+        test::answerModal<TSYSF16>([](TSYSF16 &) {
             [] { QFAIL("the database-files dialog was shown"); }();
             return int(QDialog::Rejected);
         });
-        TSYSF28::setExecHook([](TSYSF28 &w) {
+        test::answerModal<TSYSF28>([](TSYSF28 &w) {
             [&] { QFAIL(qPrintable(u"connection error: "_s + w.Memo1->toPlainText())); }();
             return int(QDialog::Rejected);
         });
@@ -109,9 +110,9 @@ private slots:
     void cleanup()
     {
         ReleaseLoginWindows();
-        TSYSF1::setExecHook({});
-        TSYSF16::setExecHook({});
-        TSYSF28::setExecHook({});
+        setModalRunner({});
+        setModalRunner({});
+        setModalRunner({});
         TDANE::setConnectionErrorOpener({});
         setPasswordChangeOpener({});
         setMakerService({});
@@ -275,7 +276,7 @@ private slots:
         if (m_fixture->postgres())
             QSKIP("the shared test server is not empty");
         bool shown = false;
-        TSYSF16::setExecHook([&](TSYSF16 &d) {
+        test::answerModal<TSYSF16>([&](TSYSF16 &d) {
             shown = true;
             [&] {
                 QCOMPARE(d.windowTitle(), u"Pliki bazy danych"_s);
@@ -299,7 +300,7 @@ private slots:
         const QString existing = companyDatabase(u"FIRMA2"_s);
         const QString missing = m_fixture->database(u"NOWA"_s);
         int passes = 0;
-        TSYSF16::setExecHook([&](TSYSF16 &d) {
+        test::answerModal<TSYSF16>([&](TSYSF16 &d) {
             ++passes;
             const QList<QListWidgetItem *> found = d.EBAZY->findItems(existing, Qt::MatchExactly);
             [&] {
@@ -352,7 +353,7 @@ private slots:
             {AttachTask::Restore, test::sampleBackupFile(), u"Bazę odtworzono poprawnie."_s},
         };
         int pass = 0;
-        TSYSF16::setExecHook([&](TSYSF16 &d) {
+        test::answerModal<TSYSF16>([&](TSYSF16 &d) {
             const Pass &p = passes.at(pass++);
             // Every pass starts with the file emptied and restore cleared.
             [&] { QCOMPARE(d.EB->text(), QString()); }();
@@ -397,7 +398,7 @@ private slots:
         }
         test::ScriptedMessages messages;
         int pass = 0;
-        TSYSF16::setExecHook([&](TSYSF16 &d) {
+        test::answerModal<TSYSF16>([&](TSYSF16 &d) {
             if (pass++ > 0)
                 return int(QDialog::Rejected); // "Przerwij"
             d.XFRadioButton2->setChecked(true);
@@ -421,7 +422,7 @@ private slots:
         messages.expectWarning(u"Bład przy odtwarzaniu danych.\r\nNiepoprawna nazwa bazy danych: \"zła/nazwa\".\r\n"_s,
                                attachCaptionText);
         int shown = 0;
-        TSYSF16::setExecHook([&](TSYSF16 &) {
+        test::answerModal<TSYSF16>([&](TSYSF16 &) {
             ++shown;
             return int(QDialog::Rejected);
         });
@@ -433,7 +434,7 @@ private slots:
     void remoteServerOffersAttachOnly()
     {
         TSYSF16 &d = attachDatabaseWindow();
-        TSYSF16::setExecHook([](TSYSF16 &dialog) {
+        test::answerModal<TSYSF16>([](TSYSF16 &dialog) {
             [&] { QVERIFY(dialog.XFRadioButton1->isChecked()); }();
             [&] { QVERIFY(dialog.XFRadioButton2->isHidden()); }();
             [&] { QVERIFY(dialog.Label1->isHidden()); }();
@@ -452,7 +453,7 @@ private slots:
     {
         QString memo;
         QString caption;
-        TSYSF28::setExecHook([&](TSYSF28 &w) {
+        test::answerModal<TSYSF28>([&](TSYSF28 &w) {
             memo = w.Memo1->toPlainText();
             caption = w.windowTitle();
             return int(QDialog::Rejected);

@@ -41,6 +41,8 @@ private slots:
         QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
         QVERIFY2(run.errors.contains(u"Bazę odtworzono poprawnie."_s), qPrintable(run.errors));
         QVERIFY2(!run.errors.contains(u"window"_s), qPrintable(run.errors));
+        // The windows are gone before the connections close.
+        QVERIFY2(!run.errors.contains(u"still in use"_s), qPrintable(run.errors));
 
         registerAllSchemas();
         db::ConnectionSettings settings{u"(local)"_s, u"PROBE"_s, false, {}, {}, {}, {}, m_data.path()};

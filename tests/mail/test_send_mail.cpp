@@ -4,6 +4,7 @@
 #include "scripted_messages.h"
 #include "mail_test_support.h"
 #include "scripted_desktop.h"
+#include "scripted_modals.h"
 
 #include "foundation/data/data_module.h"
 #include "foundation/records/records.h"
@@ -121,7 +122,7 @@ private slots:
         QVERIFY(m_dane->connectWith(m_database->settings()));
         m_folder = std::make_unique<QTemporaryDir>();
         RegistrySetting(RegScreenDirectory, m_folder->filePath(u"ekran"_s));
-        TSYSF33::setExecHook([](TSYSF33 &) {
+        test::answerModal<TSYSF33>([](TSYSF33 &) {
             QTest::qFail("the SMTP window was not expected", __FILE__, __LINE__);
             return int(QDialog::Rejected);
         });
@@ -129,7 +130,7 @@ private slots:
 
     void cleanup()
     {
-        TSYSF33::setExecHook({});
+        setModalRunner({});
         setSmtpTlsOptions(SmtpTlsOptions());
         m_dane.reset();
         m_database.reset();
@@ -335,7 +336,7 @@ private slots:
         ScriptedMessages messages;
         messages.expectInfo(u"Wysłano poprawnie."_s);
         int shown = 0;
-        TSYSF33::setExecHook([&](TSYSF33 &window) {
+        test::answerModal<TSYSF33>([&](TSYSF33 &window) {
             ++shown;
             [&] {
                 QCOMPARE(window.windowTitle(), u"POCZTA"_s);
@@ -373,7 +374,7 @@ private slots:
 
         setServerPort(test::unusedPort());
         int shown = 0;
-        TSYSF33::setExecHook([&](TSYSF33 &window) {
+        test::answerModal<TSYSF33>([&](TSYSF33 &window) {
             ++shown;
             [&] {
                 QCOMPARE(window.EODBIORCA->text(), QString());

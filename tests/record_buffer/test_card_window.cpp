@@ -517,16 +517,6 @@ private slots:
         QVERIFY(card->name->isReadOnly());
         QCOMPARE(card->buffer->state(), BufferState::Browse);
     }
-
-    void windowCreatedOnceIntoItsOwner()
-    {
-        QWidget owner;
-        QPointer<TestCard> slot;
-        TestCard &first = windowOnce(slot, &owner, db());
-        TestCard &second = windowOnce(slot, &owner, db());
-        QCOMPARE(&first, &second);
-        QCOMPARE(first.parentWidget(), &owner);
-    }
 };
 
 TMR_TEST_MAIN(CardWindowTest)

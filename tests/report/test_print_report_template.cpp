@@ -2,6 +2,7 @@
 #include "test_database.h"
 #include "scripted_messages.h"
 #include "report_test_support.h"
+#include "scripted_modals.h"
 
 #include "db/query.h"
 #include "foundation/data/row_insert.h"
@@ -166,7 +167,7 @@ private slots:
         m_answers.clear();
         m_previews.clear();
         m_inPreview = nullptr;
-        tmr::setReportTemplateChoiceRunner([this](tmr::TMenuF &menu) {
+        tmr::test::answerModal<tmr::TMenuF>([this](tmr::TMenuF &menu) {
             QStringList items;
             items << menu.memo()->toPlainText();
             for (QPushButton *button : menu.buttons())
@@ -177,7 +178,7 @@ private slots:
             else
                 menu.choose(m_answers.takeFirst());
         });
-        tmr::setReportTemplatePreviewRunner([this](tmr::ReportPreview &preview) {
+        tmr::test::answerModal<tmr::ReportPreview>([this](tmr::ReportPreview &preview) {
             m_previews << preview.document();
             if (m_inPreview)
                 m_inPreview(preview);
@@ -187,8 +188,8 @@ private slots:
     void cleanup()
     {
         QVERIFY2(m_answers.isEmpty(), "a language menu answer was not used");
-        tmr::setReportTemplateChoiceRunner({});
-        tmr::setReportTemplatePreviewRunner({});
+        tmr::setModalRunner({});
+        tmr::setModalRunner({});
         tmr::setLinePrintServices(m_previousPrinters);
         tmr::setMailWindow({});
         tmr::setReportTemplateFolder({});

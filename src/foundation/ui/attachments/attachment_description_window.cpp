@@ -18,6 +18,8 @@
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/field_binders.h"
 #include "platform/messages.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -407,7 +409,7 @@ void TZALF5::pickDate(QLineEdit *edit)
     const QDate current = QZAL->date(field);
     TDATAF &picker = DATAF();
     picker.DATA = current.isValid() ? current : QDate::currentDate();
-    picker.exec();
+    showModal(picker);
     if (!picker.DATA.isValid())
         return;
     if (!QZAL->isEditing())
@@ -417,12 +419,7 @@ void TZALF5::pickDate(QLineEdit *edit)
 
 TZALF5 &ZALF5()
 {
-    static QPointer<TZALF5> form;
-    if (!form) {
-        form = new TZALF5;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TZALF5>();
 }
 
 } // namespace tmr

@@ -11,6 +11,7 @@
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/field_binders.h"
 #include "platform/messages.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QCoreApplication>
 #include <QFormLayout>
@@ -186,12 +187,7 @@ bool TZALF3::writeRecord()
 
 TZALF3 &ZALF3()
 {
-    static QPointer<TZALF3> form;
-    if (!form) {
-        form = new TZALF3;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TZALF3>();
 }
 
 // ------------------------------------------------------------------ TZALF2
@@ -414,12 +410,7 @@ void TZALF2::done(int result)
 
 TZALF2 &ZALF2()
 {
-    static QPointer<TZALF2> form;
-    if (!form) {
-        form = new TZALF2;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TZALF2>();
 }
 
 } // namespace tmr

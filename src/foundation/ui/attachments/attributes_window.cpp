@@ -19,6 +19,8 @@
 #include "foundation/ui/grid/data_grid.h"
 #include "platform/desktop_services.h"
 #include "platform/messages.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -489,12 +491,7 @@ void TZALF1::hideEvent(QHideEvent *event)
 
 TZALF1 &ZALF1()
 {
-    static QPointer<TZALF1> form;
-    if (!form) {
-        form = new TZALF1;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TZALF1>();
 }
 
 int ShowAttributesWindow(const AttributesWindowCall &call)
@@ -505,7 +502,7 @@ int ShowAttributesWindow(const AttributesWindowCall &call)
     form.TRYB = call.TRYB;
     if (call.INDEKS)
         form.INDEKS = *call.INDEKS;
-    form.exec();
+    showModal(form);
     return form.TRYB;
 }
 

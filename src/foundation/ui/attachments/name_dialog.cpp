@@ -5,6 +5,8 @@
 #include "foundation/data/data_module.h"
 #include "foundation/ui/dialogs/file_dialogs.h"
 #include "platform/messages.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -95,12 +97,7 @@ void TSYSF42::Zapisz()
 
 TSYSF42 &SYSF42()
 {
-    static QPointer<TSYSF42> form;
-    if (!form) {
-        form = new TSYSF42;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TSYSF42>();
 }
 
 namespace {
@@ -123,7 +120,7 @@ public:
         dialog.Tekst = prompt.Tekst;
         dialog.SQL = prompt.SQL;
         dialog.Kontrola = prompt.Kontrola;
-        if (dialog.exec() != TSYSF42::Saved)
+        if (showModal(dialog) != TSYSF42::Saved)
             return std::nullopt;
         return dialog.Nazwa;
     }

@@ -1,4 +1,5 @@
 #include "foundation/ui/dialogs/choice_menu.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
@@ -72,13 +73,10 @@ void TMenuF::choose(const QString &caption)
     accept();
 }
 
-QString ShowChoiceMenu(const QStringList &items, const ChoiceMenuRunner &run)
+QString ShowChoiceMenu(const QStringList &items)
 {
     TMenuF menu(items);
-    if (run)
-        run(menu);
-    else
-        menu.exec();
+    showModal(menu);
     return menu.choice();
 }
 

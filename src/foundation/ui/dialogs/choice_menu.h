@@ -47,12 +47,9 @@ private:
     QString m_choice;
 };
 
-// Shows the menu modally: a runner replaces exec() (tests drive the window
-// through it).
-using ChoiceMenuRunner = std::function<void(TMenuF &menu)>;
-
-// ShowChoiceMenu: builds the window for this call, shows it and frees it;
-// the caption of the button pressed, or '' when the window was closed.
-QString ShowChoiceMenu(const QStringList &items, const ChoiceMenuRunner &run = {});
+// ShowChoiceMenu: builds the window for this call, shows it modally and
+// frees it; the caption of the button pressed, or '' when the window was
+// closed.
+QString ShowChoiceMenu(const QStringList &items);
 
 } // namespace tmr

@@ -6,6 +6,7 @@
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/grid/field_binders.h"
 #include "platform/messages.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -188,12 +189,7 @@ void TSLOWNIKF2::done(int result)
 
 TSLOWNIKF2 &SLOWNIKF2()
 {
-    static QPointer<TSLOWNIKF2> form;
-    if (!form) {
-        form = new TSLOWNIKF2;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TSLOWNIKF2>();
 }
 
 } // namespace tmr

@@ -3,6 +3,7 @@
 #include "foundation/records/polish_formats.h"
 #include "foundation/text/text_helpers.h"
 #include "platform/messages.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -108,12 +109,7 @@ void TDATAF::done(int result)
 
 TDATAF &DATAF()
 {
-    static QPointer<TDATAF> form;
-    if (!form) {
-        form = new TDATAF;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TDATAF>();
 }
 
 } // namespace tmr

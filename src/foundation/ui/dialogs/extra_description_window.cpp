@@ -1,6 +1,7 @@
 #include "foundation/ui/dialogs/extra_description_window.h"
 
 #include "foundation/ui/grid/field_binders.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -115,12 +116,7 @@ void TSYSF34::done(int result)
 
 TSYSF34 &SYSF34()
 {
-    static QPointer<TSYSF34> form;
-    if (!form) {
-        form = new TSYSF34;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TSYSF34>();
 }
 
 } // namespace tmr

@@ -2,6 +2,8 @@
 
 #include "foundation/data/document_numbering.h"
 #include "foundation/text/text_helpers.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -89,19 +91,14 @@ void TSYSF5::showEvent(QShowEvent *event)
 
 TSYSF5 &SYSF5()
 {
-    static QPointer<TSYSF5> form;
-    if (!form) {
-        form = new TSYSF5;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TSYSF5>();
 }
 
 QString AskDocumentNumber(const QString &current)
 {
     TSYSF5 &form = SYSF5();
     form.NowyNumer = current;
-    form.exec();
+    showModal(form);
     return form.NowyNumer;
 }
 

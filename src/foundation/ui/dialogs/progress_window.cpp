@@ -2,6 +2,7 @@
 
 #include "foundation/ui/print/line_print_window.h"
 #include "platform/clock.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -227,12 +228,7 @@ void TPRACA::XFBitBtn1Click()
 
 TPRACA &PRACA()
 {
-    static QPointer<TPRACA> window;
-    if (!window) {
-        window = new TPRACA;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
-    }
-    return *window;
+    return keptWindow<TPRACA>();
 }
 
 namespace {

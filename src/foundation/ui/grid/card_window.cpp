@@ -6,6 +6,7 @@
 #include "foundation/ui/dialogs/rights_by_tag.h"
 #include "foundation/ui/dialogs/window_sizes.h"
 #include "platform/messages.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -59,7 +60,7 @@ void CardWindow::prepare(int id, int mode, ListNavigator *navigator)
 int CardWindow::execFor(int id, int mode, ListNavigator *navigator)
 {
     prepare(id, mode, navigator);
-    return exec();
+    return showModal(*this);
 }
 
 void CardWindow::addBuffer(RecordBuffer *buffer)

@@ -147,15 +147,4 @@ private:
     QAction *m_nastepny = nullptr;
 };
 
-// A window created on first use as a child of its owner and kept for the
-// rest of the run (the slot empties itself when the window is destroyed).
-// Further arguments go to the constructor before the parent.
-template <typename Window, typename... Args>
-Window &windowOnce(QPointer<Window> &slot, QWidget *owner, Args &&...args)
-{
-    if (!slot)
-        slot = new Window(std::forward<Args>(args)..., owner);
-    return *slot;
-}
-
 } // namespace tmr

@@ -9,6 +9,7 @@
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/grid_header_view.h"
 #include "platform/messages.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -265,12 +266,7 @@ void TSYSF38::LadujUstawienia(const QWidget *form, DataGrid *grid, const QString
 
 TSYSF38 &SYSF38()
 {
-    static QPointer<TSYSF38> form;
-    if (!form) {
-        form = new TSYSF38;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TSYSF38>();
 }
 
 } // namespace tmr

@@ -26,6 +26,7 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/messages.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QAbstractItemDelegate>
 #include <QAction>
@@ -228,7 +229,7 @@ TSYSF::TSYSF(QWidget *parent) : QDialog(parent)
     pickDate = [](const QDate &preset) {
         TDATAF &picker = DATAF();
         picker.DATA = preset;
-        picker.exec();
+        showModal(picker);
         return picker.DATA;
     };
     runTitleDialog = [](TDRUKTYT &dialog) { return dialog.exec() == QDialog::Accepted; };
@@ -1704,7 +1705,7 @@ void TSYSF::OpisKolumnyClick()
     window.EKRAN = this;
     window.DS = DS;
     window.WERSJA.clear();
-    window.exec();
+    showModal(window);
 }
 
 } // namespace tmr

@@ -22,7 +22,7 @@
 //                {{u":TYP"_s, u"P"_s}}, u"KON_SKROT"_s);
 //   };
 //   w->Otwarcie = [owner](TSYSF &w) {        // "Nowy", "Edytuj", "Podgląd", "Kopiuj"
-//       windowOnce(s_card, owner).execFor(w.ID.toInt(), w.TRYB, w.navigator());
+//       keptWindow<TCard>(owner).execFor(w.ID.toInt(), w.TRYB, w.navigator());
 //   };
 // and then per showing: set ID and what else applies, load the placement
 // (LoadSaveWindowPlacement with PARAM) and exec(). Result 6: a row was

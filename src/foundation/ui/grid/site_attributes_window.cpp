@@ -4,6 +4,7 @@
 #include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/ui/grid/attribute_grid.h"
 #include "platform/messages.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QVBoxLayout>
 
@@ -52,7 +53,7 @@ void RunKALMOF38(QWidget *owner)
 {
     const std::unique_ptr<TKALMOF38> window = std::make_unique<TKALMOF38>(owner);
     FitAndCentre(window.get(), owner);
-    window->exec();
+    showModal(*window);
 }
 
 } // namespace tmr

@@ -1,6 +1,8 @@
 #include "foundation/ui/login/attach_database_window.h"
 
 #include "foundation/text/text_helpers.h"
+#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QButtonGroup>
 #include <QFileDialog>
@@ -25,18 +27,6 @@ TSYSF16::FilePicker &filePicker()
 {
     static TSYSF16::FilePicker picker;
     return picker;
-}
-
-TSYSF16::ExecHook &execHook()
-{
-    static TSYSF16::ExecHook hook;
-    return hook;
-}
-
-QPointer<TSYSF16> &instance()
-{
-    static QPointer<TSYSF16> window;
-    return window;
 }
 
 QStringList listItems(const QListWidget *list)
@@ -144,7 +134,7 @@ AttachDialogAnswer TSYSF16::run(const AttachDialogSetup &setup)
     EB->clear();
 
     FormShow();
-    const int result = execHook() ? execHook()(*this) : exec();
+    const int result = showModal(*this);
 
     AttachDialogAnswer answer;
     answer.execute = result == QDialog::Accepted;
@@ -172,22 +162,14 @@ void TSYSF16::setFilePicker(FilePicker picker)
     filePicker() = std::move(picker);
 }
 
-void TSYSF16::setExecHook(ExecHook hook)
-{
-    execHook() = std::move(hook);
-}
-
 TSYSF16 &attachDatabaseWindow()
 {
-    QPointer<TSYSF16> &window = instance();
-    if (!window)
-        window = new TSYSF16;
-    return *window;
+    return keptWindow<TSYSF16>();
 }
 
 void releaseAttachDatabaseWindow()
 {
-    delete instance().data();
+    delete existingKeptWindow<TSYSF16>();
 }
 
 } // namespace tmr

@@ -55,11 +55,6 @@ public:
     using FilePicker = std::function<QString(QWidget *parent)>;
     static void setFilePicker(FilePicker picker);
 
-    // Replaces the modal loop (tests, a run without a person): called with
-    // the prepared dialog, returns QDialog::Accepted for "Wykonaj".
-    using ExecHook = std::function<int(TSYSF16 &)>;
-    static void setExecHook(ExecHook hook);
-
 public slots:
     void SpeedButton1Click();
 

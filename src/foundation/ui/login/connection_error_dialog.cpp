@@ -3,6 +3,7 @@
 #include "foundation/login/maker_service.h"
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -14,12 +15,6 @@ using namespace Qt::StringLiterals;
 namespace tmr {
 
 namespace {
-
-TSYSF28::ExecHook &execHook()
-{
-    static TSYSF28::ExecHook hook;
-    return hook;
-}
 
 } // namespace
 
@@ -59,9 +54,7 @@ void TSYSF28::FormShow()
 int TSYSF28::ShowModal()
 {
     FormShow();
-    if (execHook())
-        return execHook()(*this);
-    return exec();
+    return showModal(*this);
 }
 
 void TSYSF28::Open(const QString &text)
@@ -69,11 +62,6 @@ void TSYSF28::Open(const QString &text)
     TSYSF28 dialog;
     dialog.TEKST = text;
     dialog.ShowModal();
-}
-
-void TSYSF28::setExecHook(ExecHook hook)
-{
-    execHook() = std::move(hook);
 }
 
 } // namespace tmr

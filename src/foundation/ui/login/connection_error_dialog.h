@@ -29,17 +29,13 @@ public:
 
     // Fills the caption and the memo (the server of wSYSTEM slot 3).
     void FormShow();
-    // FormShow, then the modal loop (or the installed hook).
+    // FormShow, then the modal loop (showModal).
     int ShowModal();
 
     // Creates the dialog, sets TEKST, shows it modally and frees it: the
     // data module's connection-error opener.
     static void Open(const QString &text);
 
-    // Replaces the modal loop (tests, a run without a person): called with
-    // the prepared dialog, returns its result.
-    using ExecHook = std::function<int(TSYSF28 &)>;
-    static void setExecHook(ExecHook hook);
 };
 
 } // namespace tmr

@@ -9,6 +9,8 @@
 #include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/ui/login/attach_database_window.h"
 #include "platform/messages.h"
+#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,18 +37,6 @@ namespace {
 
 constexpr int heightWithServer = 450;
 constexpr int heightWithoutServer = 180;
-
-TSYSF1::ExecHook &execHook()
-{
-    static TSYSF1::ExecHook hook;
-    return hook;
-}
-
-QPointer<TSYSF1> &instance()
-{
-    static QPointer<TSYSF1> window;
-    return window;
-}
 
 QComboBox *editableCombo(const QString &name, const QString &hint, QWidget *parent)
 {
@@ -202,9 +192,7 @@ void TSYSF1::setRemembered(const QList<RememberedConnection> &remembered)
 int TSYSF1::ShowModal()
 {
     FormShow();
-    if (execHook())
-        return execHook()(*this);
-    return exec();
+    return showModal(*this);
 }
 
 void TSYSF1::FormShow()
@@ -213,11 +201,6 @@ void TSYSF1::FormShow()
     Ehaslo->setFocus();
     chserClick();
     FitAndCentre(this);
-}
-
-void TSYSF1::setExecHook(ExecHook hook)
-{
-    execHook() = std::move(hook);
 }
 
 void TSYSF1::connectLogin(bool passwordButton)
@@ -305,15 +288,12 @@ bool TSYSF1::Bramka()
 
 TSYSF1 &loginWindow()
 {
-    QPointer<TSYSF1> &window = instance();
-    if (!window)
-        window = new TSYSF1;
-    return *window;
+    return keptWindow<TSYSF1>();
 }
 
 void ReleaseLoginWindows()
 {
-    delete instance().data();
+    delete existingKeptWindow<TSYSF1>();
     releaseAttachDatabaseWindow();
 }
 

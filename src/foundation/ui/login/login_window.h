@@ -57,14 +57,9 @@ public:
     void setRemembered(const QList<RememberedConnection> &remembered);
     const QList<RememberedConnection> &remembered() const { return m_remembered; }
 
-    // FormShow, then the modal loop (or the installed hook).
+    // FormShow, then the modal loop (showModal).
     int ShowModal();
     void FormShow();
-
-    // Replaces the modal loop (tests, a run without a person): called with
-    // the prepared window, returns its result.
-    using ExecHook = std::function<int(TSYSF1 &)>;
-    static void setExecHook(ExecHook hook);
 
 public slots:
     // "Połącz".

@@ -5,6 +5,8 @@
 #include "foundation/ui/print/report_renderer.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -321,8 +323,10 @@ LinePrintWindow *linePrintWindow(TDRUK &printer)
     static QPointer<LinePrintWindow> window;
     if (window && &window->printer() != &printer)
         delete window.data();
-    if (!window)
+    if (!window) {
         window = new LinePrintWindow(printer);
+        keepUntilQuit(window);
+    }
     return window;
 }
 
@@ -330,7 +334,7 @@ void showLinePrintWindowModal()
 {
     LinePrintWindow *window = linePrintWindow();
     window->loadControls();
-    window->exec();
+    showModal(*window);
 }
 
 bool DesktopLinePrintServices::printerInstalled() const
@@ -381,7 +385,7 @@ QString DesktopLinePrintServices::askTitle(const QString &title)
 {
     TDRUKTYT dialog;
     dialog.Etytul->setText(title);
-    dialog.exec();
+    showModal(dialog);
     return dialog.Etytul->text();
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/ui/print/report_preview.h"
 #include "foundation/ui/print/report_renderer.h"
 #include "platform/messages.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QDir>
 #include <QFile>
@@ -238,7 +239,7 @@ void OpenReportDesigner(QWidget *owner)
 {
     ReportDesignerWindow window(owner);
     FitAndCentre(&window, owner);
-    window.exec();
+    showModal(window);
 }
 
 } // namespace tmr

@@ -7,6 +7,7 @@
 #include "foundation/ui/print/report_renderer.h"
 #include "platform/messages.h"
 #include "platform/private_files.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -311,7 +312,7 @@ void ReportPreview::closeEvent(QCloseEvent *event)
 void previewReport(const ReportDocument &document, QWidget *parent)
 {
     ReportPreview preview(document, parent);
-    preview.exec();
+    showModal(preview);
 }
 
 } // namespace tmr

@@ -13,6 +13,7 @@
 #include "platform/error.h"
 #include "platform/messages.h"
 #include "platform/private_files.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -24,18 +25,6 @@ namespace tmr {
 namespace {
 
 constexpr int applicationTitleSlot = 23;
-
-ChoiceMenuRunner &choiceRunner()
-{
-    static ChoiceMenuRunner runner;
-    return runner;
-}
-
-ReportTemplatePreviewRunner &previewRunner()
-{
-    static ReportTemplatePreviewRunner runner;
-    return runner;
-}
 
 // The pages prepared so far: a combined report grows over calls in modes 2 and 3.
 ReportDocument &preparedReport()
@@ -52,7 +41,7 @@ QSqlDatabase connection()
 
 QString chooseFromMenu(const QStringList &items)
 {
-    return ShowChoiceMenu(items, choiceRunner());
+    return ShowChoiceMenu(items);
 }
 
 // The preview preset for this report only: the call's mail values and its
@@ -86,10 +75,7 @@ void showTemplatePreview(const ReportDocument &document, const ReportTemplateCal
     } restore{saved, ownMailer};
 
     ReportPreview preview(document, QApplication::activeWindow());
-    if (previewRunner())
-        previewRunner()(preview);
-    else
-        preview.exec();
+    showModal(preview);
 }
 
 void savePdf(const ReportDocument &document, const QString &path)
@@ -114,16 +100,6 @@ void printReport(const ReportDocument &document, const ReportTemplateCall &call,
 }
 
 } // namespace
-
-void setReportTemplateChoiceRunner(ChoiceMenuRunner runner)
-{
-    choiceRunner() = std::move(runner);
-}
-
-void setReportTemplatePreviewRunner(ReportTemplatePreviewRunner runner)
-{
-    previewRunner() = std::move(runner);
-}
 
 int PrintReportTemplate(const ReportTemplateCall &call)
 {

@@ -20,10 +20,4 @@ class ReportPreview;
 // processed, or it could not be read or rendered and its message was shown.
 int PrintReportTemplate(const ReportTemplateCall &call);
 
-// Runs the language menus in place of exec() while set (tests answer them).
-void setReportTemplateChoiceRunner(ChoiceMenuRunner runner);
-// Runs the preview in place of exec() while set (tests drive it).
-using ReportTemplatePreviewRunner = std::function<void(ReportPreview &preview)>;
-void setReportTemplatePreviewRunner(ReportTemplatePreviewRunner runner);
-
 } // namespace tmr

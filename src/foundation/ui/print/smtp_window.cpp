@@ -2,6 +2,7 @@
 
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/file_dialogs.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,12 +20,6 @@ using namespace Qt::StringLiterals;
 namespace tmr {
 
 namespace {
-
-std::function<int(TSYSF33 &)> &execHook()
-{
-    static std::function<int(TSYSF33 &)> hook;
-    return hook;
-}
 
 QLineEdit *lineEdit(QWidget *parent, const QString &name)
 {
@@ -104,11 +99,6 @@ MailForm TSYSF33::form() const
     return form;
 }
 
-void TSYSF33::setExecHook(std::function<int(TSYSF33 &)> hook)
-{
-    execHook() = std::move(hook);
-}
-
 void TSYSF33::BitBtn1Click()
 {
     BitBtn1->setEnabled(false);
@@ -127,14 +117,6 @@ void TSYSF33::Button1Click()
         EPLIK->setText(*path);
 }
 
-int TSYSF33::exec()
-{
-    Rezultat = MailNotSent;
-    if (execHook())
-        return execHook()(*this);
-    return QDialog::exec();
-}
-
 void TSYSF33::showEvent(QShowEvent *event)
 {
     // FormShow; the window opens centred over its owner (or the screen).
@@ -151,7 +133,7 @@ void installMailWindow()
     setMailWindow([](const MailForm &form, const MailAccount &account) {
         TSYSF33 window(account, QApplication::activeWindow());
         window.setForm(form);
-        window.exec();
+        showModal(window);
         return window.Rezultat;
     });
 }

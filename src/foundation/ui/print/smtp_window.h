@@ -48,15 +48,11 @@ public:
     void setForm(const MailForm &form);
     MailForm form() const;
 
-    // Runs instead of exec() while set (tests: no modal loop).
-    static void setExecHook(std::function<int(TSYSF33 &)> hook);
-
 public slots:
     // "Wyślij".
     void BitBtn1Click();
     // "załącznik": the chosen file goes to "Plik :".
     void Button1Click();
-    int exec() override;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -14,6 +14,7 @@
 #include "foundation/ui/shell/status_bar.h"
 #include "foundation/ui/dialogs/window_placement_widget.h"
 #include "platform/messages.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -159,7 +160,7 @@ QDate pickWithDatePicker(const QDate &current)
 {
     TDATAF &picker = DATAF();
     picker.DATA = current;
-    picker.exec();
+    showModal(picker);
     return picker.DATA;
 }
 

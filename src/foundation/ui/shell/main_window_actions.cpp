@@ -7,6 +7,7 @@
 #include "foundation/ui/print/line_print_window.h"
 #include "foundation/ui/print/report_designer_window.h"
 #include "foundation/ui/shell/main_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 using namespace Qt::StringLiterals;
 
@@ -26,7 +27,7 @@ void installMainWindowActions()
     // The template editor is the program's own; the module library has none.
     setOpener<MainWindowActionOpener>(u"Action24"_s, [](TOKNOF &window) { OpenReportDesigner(&window); });
     setOpener<MainWindowActionOpener>(u"Action26"_s, [](TOKNOF &window) { RunKALMOF38(&window); });
-    setOpener<MainWindowActionOpener>(u"ActSlo14"_s, [](TOKNOF &) { ZALF2().exec(); });
+    setOpener<MainWindowActionOpener>(u"ActSlo14"_s, [](TOKNOF &) { showModal(ZALF2()); });
     setOpener<MainWindowActionOpener>(u"Action8"_s, [](TOKNOF &) { OpenHelperTarget(wSYSTEM[28]); });
     setOpener<MainWindowActionOpener>(u"Action1"_s, [](TOKNOF &) { OpenHelperTarget(wSYSTEM[29]); });
     setOpener<MainWindowActionOpener>(u"ActionMonit"_s, [](TOKNOF &) { StartReminderMonitorWhenDue(); });

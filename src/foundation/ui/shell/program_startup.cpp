@@ -14,9 +14,11 @@
 #include "foundation/ui/print/line_print_window.h"
 #include "foundation/ui/shell/main_window.h"
 #include "foundation/ui/shell/qt_translations.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 #include "foundation/ui/dialogs/number_dialog.h"
 #include "foundation/ui/dialogs/screen_fit.h"
 #include "foundation/ui/dialogs/progress_window.h"
+#include "foundation/ui/kept_window.h"
 #include "foundation/ui/print/report_mailer.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
@@ -60,18 +62,11 @@ void printWindow(const QString &name, const QString &text = {})
     std::fflush(stderr);
 }
 
-void installNonInteractiveHooks()
+void installNonInteractiveRunner()
 {
-    TSYSF1::setExecHook([](TSYSF1 &w) {
-        printWindow(w.objectName());
-        return int(QDialog::Rejected);
-    });
-    TSYSF16::setExecHook([](TSYSF16 &w) {
-        printWindow(w.objectName());
-        return int(QDialog::Rejected);
-    });
-    TSYSF28::setExecHook([](TSYSF28 &w) {
-        printWindow(w.objectName(), w.Memo1->toPlainText());
+    setModalRunner([](QDialog &dialog) {
+        const auto *error = qobject_cast<const TSYSF28 *>(&dialog);
+        printWindow(dialog.objectName(), error ? error->Memo1->toPlainText() : QString());
         return int(QDialog::Rejected);
     });
 }
@@ -135,7 +130,7 @@ int RunProgram(int argc, char **argv)
     if (interactive)
         setMessageService(&boxes);
     else
-        installNonInteractiveHooks();
+        installNonInteractiveRunner();
 
     if (!SingleInstanceCheck()) {
         setMessageService(nullptr);
@@ -156,10 +151,14 @@ int RunProgram(int argc, char **argv)
         if (connected && loginWindow().Bramka())
             runMainWindow(app, interactive);
 
+        // Windows before connections: the kept windows' queries use the
+        // connections the data module closes when it goes.
+        closeKeptWindows();
         TDANE::setConnectionErrorOpener({});
         ReleaseLoginWindows();
     }
 
+    setModalRunner({});
     setMessageService(nullptr);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "foundation/ui/dialogs/window_placement_widget.h"
 #include "foundation/ui/text/rtf_text.h"
 #include "platform/messages.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -247,12 +248,7 @@ void TSYSF18::done(int result)
 
 TSYSF18 &SYSF18()
 {
-    static QPointer<TSYSF18> form;
-    if (!form) {
-        form = new TSYSF18;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TSYSF18>();
 }
 
 } // namespace tmr

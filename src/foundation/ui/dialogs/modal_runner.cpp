@@ -1,0 +1,37 @@
+#include "foundation/ui/dialogs/modal_runner.h"
+
+#include <QDialog>
+
+namespace tmr {
+
+namespace {
+
+ModalRunner &runner()
+{
+    static ModalRunner current;
+    return current;
+}
+
+} // namespace
+
+ModalRunner setModalRunner(ModalRunner replacement)
+{
+    ModalRunner previous = std::move(runner());
+    runner() = std::move(replacement);
+    return previous;
+}
+
+int showModal(QDialog &dialog)
+{
+    // A copy: the runner may install another one while it answers.
+    const ModalRunner run = runner();
+    if (!run)
+        return dialog.exec();
+    dialog.setResult(0);
+    dialog.show();
+    const int result = run(dialog);
+    dialog.hide();
+    return result;
+}
+
+} // namespace tmr

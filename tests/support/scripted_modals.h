@@ -1,0 +1,39 @@
+#pragma once
+
+// Scripted modal windows for tests: the test answers a window of one type in
+// the user's place through the one modal runner. Answers stack: a dialog of
+// another type goes to the runner installed before (exec() when none), so a
+// test scripts several windows with several calls; setModalRunner({}) in the
+// test's cleanup removes them all.
+
+#include "foundation/ui/dialogs/modal_runner.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+namespace tmr::test {
+
+// From now on a W shown modally is handed, shown, to `answer`: its return
+// value is the window's result, or the window's own result when it returns
+// nothing.
+template <typename W, typename Answer>
+void answerModal(Answer answer)
+{
+    ModalRunner others = setModalRunner({});
+    setModalRunner([answer = std::move(answer), others = std::move(others)](QDialog &dialog) mutable {
+        if (auto *window = dynamic_cast<W *>(&dialog)) {
+            if constexpr (std::is_void_v<std::invoke_result_t<Answer &, W &>>) {
+                answer(*window);
+                return window->result();
+            } else {
+                return int(answer(*window));
+            }
+        }
+        return others ? others(dialog) : dialog.exec();
+    });
+}
+
+} // namespace tmr::test
