@@ -1,5 +1,6 @@
 #include "test_main.h"
 #include "test_database.h"
+#include "scripted_modals.h"
 
 #include "admin/active_sessions.h"
 #include "admin/ui/admin_windows.h"
@@ -71,7 +72,7 @@ private slots:
     void cleanup()
     {
         setProcessRoot(QString());
-        TSYSF9::setExecHook({});
+        setModalRunner({});
         m_db.reset();
     }
 
@@ -184,7 +185,7 @@ private slots:
     void window()
     {
         QVERIFY(hasOpener<MainWindowActionOpener>(u"Action12"_s));
-        TSYSF9::setExecHook([](TSYSF9 &w) {
+        test::answerModal<TSYSF9>([](TSYSF9 &w) {
             [&] {
                 QCOMPARE(w.Sesje->columnCount(), 6);
                 QCOMPARE(w.Sesje->headerData(2, Qt::Horizontal).toString(), u"Użytkownik"_s);

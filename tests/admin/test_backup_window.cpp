@@ -1,6 +1,7 @@
 #include "scripted_messages.h"
 #include "test_main.h"
 #include "test_database.h"
+#include "scripted_modals.h"
 
 #include "admin/database_backup.h"
 #include "admin/ui/admin_windows.h"
@@ -76,7 +77,7 @@ class BackupWindowTest : public QObject
     // Shows the window and lets `work` run in it.
     void showWindow(const std::function<void(TSYSF19 &)> &work)
     {
-        TSYSF19::setExecHook([&](TSYSF19 &w) {
+        test::answerModal<TSYSF19>([&](TSYSF19 &w) {
             ++m_shows;
             if (work)
                 work(w);
@@ -105,7 +106,7 @@ private slots:
 
     void cleanup()
     {
-        TSYSF19::setExecHook({});
+        setModalRunner({});
         TSYSF19::setArguments(std::nullopt);
         setServerNowSource({});
         m_clock.reset();
@@ -234,7 +235,7 @@ private slots:
         SystemParameter(61, interval);
         if (!last.isEmpty())
             SystemParameter(60, last);
-        TSYSF19::setExecHook([this](TSYSF19 &) {
+        test::answerModal<TSYSF19>([this](TSYSF19 &) {
             ++m_shows;
             return 0;
         });

@@ -2,6 +2,7 @@
 #include "test_main.h"
 #include "test_database.h"
 #include "mail_test_support.h"
+#include "scripted_modals.h"
 
 #include "admin/about.h"
 #include "admin/ui/about_window.h"
@@ -83,9 +84,9 @@ private slots:
     void cleanup()
     {
         setHelpMenuHook({});
-        THELPF::setExecHook({});
-        TPROGF::setExecHook({});
-        TPROGF1::setExecHook({});
+        setModalRunner({});
+        setModalRunner({});
+        setModalRunner({});
         setMakerService({});
         m_db.reset();
         ResetSystemParameterCache();
@@ -147,7 +148,7 @@ private slots:
                                       u"Uprawnienia: UPS 0 / UP 2"_s, u"Program: TMR"_s};
         int reports = 0;
         setHelpMenuHook([](QMenu &shown) { return shown.actions().last(); });
-        THELPF::setExecHook([&](THELPF &w) {
+        test::answerModal<THELPF>([&](THELPF &w) {
             ++reports;
             [&] {
                 QCOMPARE(w.windowTitle(), u"Zgloszenie problemu"_s);
@@ -167,7 +168,7 @@ private slots:
         MakerService maker;
         maker.supportMail = u"pomoc@example.org"_s;
         setMakerService(maker);
-        THELPF::setExecHook([&](THELPF &w) {
+        test::answerModal<THELPF>([&](THELPF &w) {
             ++reports;
             [&] {
                 QVERIFY(!w.BWyslij->isHidden());
@@ -212,11 +213,11 @@ private slots:
         QFile::remove(QDir::current().filePath(u"LICENCJA.TXT"_s));
         test::ScriptedDesktop desktop;
         QVERIFY(hasOpener<MainWindowActionOpener>(u"Action3"_s));
-        TPROGF1::setExecHook([](TPROGF1 &w) {
+        test::answerModal<TPROGF1>([](TPROGF1 &w) {
             [&] { QCOMPARE(w.Memo->toPlainText(), admin::BuiltInLicenseLines().join(u'\n')); }();
             return 0;
         });
-        TPROGF::setExecHook([](TPROGF &w) {
+        test::answerModal<TPROGF>([](TPROGF &w) {
             [&] {
                 QCOMPARE(w.Naglowek->text(), u"Program ORB TMR"_s);
                 QTest::mouseClick(w.EmailLabels.first(), Qt::LeftButton);
@@ -239,7 +240,7 @@ private slots:
         for (int i = 1; i <= 200; ++i)
             lines.append(u"Wiersz umowy numer "_s + QString::number(i));
         ReportDocument printed;
-        TPROGF1::setExecHook([&](TPROGF1 &w) {
+        test::answerModal<TPROGF1>([&](TPROGF1 &w) {
             w.Memo->setPlainText(lines.join(u'\n'));
             w.showPreview = [&printed](const ReportDocument &document) { printed = document; };
             w.BDrukuj->click();

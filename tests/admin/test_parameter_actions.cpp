@@ -1,6 +1,7 @@
 #include "scripted_messages.h"
 #include "test_main.h"
 #include "test_database.h"
+#include "scripted_modals.h"
 
 #include "admin/parameter_actions.h"
 #include "admin/ui/admin_windows.h"
@@ -75,13 +76,13 @@ class ParameterActionsTest : public QObject
 
     void openAndClose(const std::function<void(TSYSF31 &)> &change = {})
     {
-        TSYSF31::setExecHook([&](TSYSF31 &w) {
+        test::answerModal<TSYSF31>([&](TSYSF31 &w) {
             if (change)
                 change(w);
             return 0;
         });
         programParametersWindow().ShowModal();
-        TSYSF31::setExecHook({});
+        setModalRunner({});
     }
 
 private slots:
@@ -99,7 +100,7 @@ private slots:
 
     void cleanup()
     {
-        TSYSF31::setExecHook({});
+        setModalRunner({});
         delete &programParametersWindow();
         setServerNowSource({});
         m_db.reset();

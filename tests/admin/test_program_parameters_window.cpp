@@ -2,6 +2,7 @@
 #include "scripted_messages.h"
 #include "test_main.h"
 #include "test_database.h"
+#include "scripted_modals.h"
 
 #include "admin/ui/admin_windows.h"
 #include "admin/ui/program_parameters_window.h"
@@ -60,13 +61,13 @@ class ProgramParametersWindowTest : public QObject
     // Shows the window, lets `change` work on it, and closes it (which saves).
     void openAndClose(const std::function<void(TSYSF31 &)> &change = {})
     {
-        TSYSF31::setExecHook([&](TSYSF31 &w) {
+        test::answerModal<TSYSF31>([&](TSYSF31 &w) {
             if (change)
                 change(w);
             return 0;
         });
         programParametersWindow().ShowModal();
-        TSYSF31::setExecHook({});
+        setModalRunner({});
     }
 
     static QLineEdit *edit(TSYSF31 &w, int id, int field = 0)
@@ -91,7 +92,7 @@ private slots:
 
     void cleanup()
     {
-        TSYSF31::setExecHook({});
+        setModalRunner({});
         delete &programParametersWindow(); // every test starts from a new window
         m_db.reset();
         ResetSystemParameterCache();
@@ -408,7 +409,7 @@ private slots:
         QVERIFY(action && action->isVisible());
         QCOMPARE(action->text(), u"Programu"_s);
         bool shown = false;
-        TSYSF31::setExecHook([&](TSYSF31 &w) {
+        test::answerModal<TSYSF31>([&](TSYSF31 &w) {
             shown = w.isVisible();
             return 0;
         });

@@ -67,7 +67,7 @@ class RightsEditorsWindowTest : public QObject
     // Runs the picker with `act` standing for the user; its answer.
     QString pick(const QString &list, const std::function<void(TSYSF &)> &act)
     {
-        setUserPickerRunner([&](TSYSF &picker) {
+        test::answerModal<TSYSF>([&](TSYSF &picker) {
             show(picker);
             act(picker);
             if (picker.isVisible())
@@ -75,7 +75,7 @@ class RightsEditorsWindowTest : public QObject
             return picker.result();
         });
         const QString answer = PickUsers(list);
-        setUserPickerRunner({});
+        setModalRunner({});
         return answer;
     }
 
@@ -114,7 +114,7 @@ private slots:
     {
         for (QWidget *window : QApplication::topLevelWidgets())
             window->hide();
-        setUserPickerRunner({});
+        setModalRunner({});
         m_fixture.reset();
         wSYSTEM.clear();
     }
@@ -155,7 +155,7 @@ private slots:
         QVERIFY(type(editor, pf, u"REJ_UPR1"_s, u"OLA!;"_s));
         int picks = 0;
         const auto doubleClick = [&](const QString &field, const std::function<void(TSYSF &)> &act) {
-            setUserPickerRunner([&](TSYSF &picker) {
+            test::answerModal<TSYSF>([&](TSYSF &picker) {
                 ++picks;
                 show(picker);
                 act(picker);

@@ -2,6 +2,7 @@
 #include "scripted_messages.h"
 #include "test_main.h"
 #include "test_database.h"
+#include "scripted_modals.h"
 
 #include "admin/ui/admin_windows.h"
 #include "admin/ui/saved_queries_window.h"
@@ -83,12 +84,12 @@ class SavedQueriesWindowTest : public QObject
 
     void inWindow(const std::function<void(TSYSF14 &)> &work)
     {
-        TSYSF14::setExecHook([&](TSYSF14 &w) {
+        test::answerModal<TSYSF14>([&](TSYSF14 &w) {
             work(w);
             return 0;
         });
         savedQueriesWindow().ShowModal();
-        TSYSF14::setExecHook({});
+        setModalRunner({});
     }
 
     static void run(TSYSF14 &w, const QString &text)
@@ -116,7 +117,7 @@ private slots:
 
     void cleanup()
     {
-        TSYSF14::setExecHook({});
+        setModalRunner({});
         setMakerService({});
         m_db.reset();
     }

@@ -1,6 +1,7 @@
 #include "scripted_messages.h"
 #include "test_main.h"
 #include "test_database.h"
+#include "scripted_modals.h"
 
 #include "admin/ui/admin_windows.h"
 #include "admin/ui/program_parameters_window.h"
@@ -81,13 +82,13 @@ class SuiteParametersWindowTest : public QObject
 
     void openAndClose(const std::function<void(TSYSF31 &)> &change = {})
     {
-        TSYSF31::setExecHook([&](TSYSF31 &w) {
+        test::answerModal<TSYSF31>([&](TSYSF31 &w) {
             if (change)
                 change(w);
             return 0;
         });
         programParametersWindow().ShowModal();
-        TSYSF31::setExecHook({});
+        setModalRunner({});
     }
 
 private slots:
@@ -105,7 +106,7 @@ private slots:
 
     void cleanup()
     {
-        TSYSF31::setExecHook({});
+        setModalRunner({});
         delete &programParametersWindow();
         m_db.reset();
         ResetSystemParameterCache();

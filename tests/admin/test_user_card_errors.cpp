@@ -2,6 +2,7 @@
 #include "recording_messages.h"
 #include "test_main.h"
 #include "test_database.h"
+#include "scripted_modals.h"
 
 #include "admin/users.h"
 #include "admin/ui/user_card_window.h"
@@ -43,8 +44,8 @@ class UserCardErrorsTest : public QObject
     {
         QList<Message> shown;
         TSYSF7 list;
-        TSYSF7::setExecHook([&](TSYSF7 &w) {
-            TSYSF12::setExecHook([&](TSYSF12 &card) {
+        test::answerModal<TSYSF7>([&](TSYSF7 &w) {
+            test::answerModal<TSYSF12>([&](TSYSF12 &card) {
                 type(card.EUZY_NICK, nick);
                 type(card.EUZY_NAZWISKO, u"Nowy Uzytkownik"_s);
                 {
@@ -84,8 +85,8 @@ private slots:
 
     void cleanup()
     {
-        TSYSF7::setExecHook({});
-        TSYSF12::setExecHook({});
+        setModalRunner({});
+        setModalRunner({});
         setDictionaryTextPicker({});
         m_db.reset();
     }

@@ -2,6 +2,7 @@
 #include "scripted_messages.h"
 #include "test_main.h"
 #include "test_database.h"
+#include "scripted_modals.h"
 
 #include "admin/program_parameters.h"
 #include "admin/ui/admin_windows.h"
@@ -84,13 +85,13 @@ class UserParametersWindowTest : public QObject
     // Shows the window, lets `change` work on it, and hides it (which saves).
     void openAndClose(const std::function<void(TSYSF35 &)> &change = {})
     {
-        TSYSF35::setExecHook([&](TSYSF35 &w) {
+        test::answerModal<TSYSF35>([&](TSYSF35 &w) {
             if (change)
                 change(w);
             return 0;
         });
         userParametersWindow().ShowModal();
-        TSYSF35::setExecHook({});
+        setModalRunner({});
     }
 
     QString writeFile(const QString &name, const QByteArray &bytes)
@@ -116,8 +117,8 @@ private slots:
 
     void cleanup()
     {
-        TSYSF35::setExecHook({});
-        TGrafikaF1::setExecHook({});
+        setModalRunner({});
+        setModalRunner({});
         setServerNowSource({});
         m_db.reset();
     }
@@ -264,7 +265,7 @@ private slots:
         ScopedOpener<void(TOKNOF &, int)> messenger(MessengerHook, [&](TOKNOF &, int mode) { modes.append(mode); });
         const std::function<MainWindowActionOpener> open = opener<MainWindowActionOpener>(u"Action11"_s);
         QVERIFY(open);
-        TSYSF35::setExecHook([](TSYSF35 &w) {
+        test::answerModal<TSYSF35>([](TSYSF35 &w) {
             w.CBKomunikator->setChecked(true);
             return 0;
         });
@@ -284,7 +285,7 @@ private slots:
         const QString second = writeFile(u"b.bmp"_s, secondBytes);
         const QString text = writeFile(u"tekst.bmp"_s, "to nie jest obraz\n");
 
-        TGrafikaF1::setExecHook([&](TGrafikaF1 &w) {
+        test::answerModal<TGrafikaF1>([&](TGrafikaF1 &w) {
             [&] {
                 QCOMPARE(w.TYP, u"UZY"_s);
                 QCOMPARE(w.NICK, u"EWA"_s);
@@ -317,7 +318,7 @@ private slots:
         }
 
         // A new showing finds the stored picture; "Kasuj" deletes it.
-        TGrafikaF1::setExecHook([](TGrafikaF1 &w) {
+        test::answerModal<TGrafikaF1>([](TGrafikaF1 &w) {
             [&] {
                 QCOMPARE(w.Obraz->size(), QSize(200, 100));
                 w.BKasuj->click();

@@ -4,6 +4,7 @@
 #include "keyboard_typing.h"
 #include "recording_messages.h"
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 
 #include "admin/passwords.h"
 #include "admin/users.h"
@@ -81,7 +82,7 @@ class UserWindowsTest : public QObject
     // Shows the list with its modal loop replaced by `steps`.
     void showList(TSYSF7 &list, const std::function<void(TSYSF7 &)> &steps)
     {
-        TSYSF7::setExecHook([&](TSYSF7 &w) {
+        test::answerModal<TSYSF7>([&](TSYSF7 &w) {
             steps(w);
             return w.result();
         });
@@ -91,7 +92,7 @@ class UserWindowsTest : public QObject
     // The card's steps for its next showing.
     void onCard(const std::function<void(TSYSF12 &)> &steps)
     {
-        TSYSF12::setExecHook([steps](TSYSF12 &w) {
+        test::answerModal<TSYSF12>([steps](TSYSF12 &w) {
             steps(w);
             return w.result();
         });
@@ -100,7 +101,7 @@ class UserWindowsTest : public QObject
     // The change-password window's steps for its next showings.
     static void onPassword(const std::function<void(TSYSF8 &)> &steps)
     {
-        TSYSF8::setExecHook([steps](TSYSF8 &w) {
+        test::answerModal<TSYSF8>([steps](TSYSF8 &w) {
             steps(w);
             return w.result();
         });
@@ -128,10 +129,10 @@ private slots:
 
     void cleanup()
     {
-        TSYSF7::setExecHook({});
-        TSYSF12::setExecHook({});
-        TSYSF8::setExecHook({});
-        TSYSF1::setExecHook({});
+        setModalRunner({});
+        setModalRunner({});
+        setModalRunner({});
+        setModalRunner({});
         setDictionaryTextPicker({});
         setPasswordChangeOpener({});
         setOpener<MainWindowActionOpener>(u"Action10"_s, {});
@@ -560,7 +561,7 @@ private slots:
             messages.expectWarning(u"Hasło zostało pomyślnie zmienione."_s, passwordCaption);
             p.BZmien->click();
         });
-        TSYSF1::setExecHook([&](TSYSF1 &w) {
+        test::answerModal<TSYSF1>([&](TSYSF1 &w) {
             w.setFields(fixture.fields(u"O'Hara"_s, QString(), database));
             w.BitBtn2->click();
             return w.result();

@@ -6,6 +6,8 @@
 #include "foundation/ui/print/report_preview.h"
 #include "foundation/ui/print/report_renderer.h"
 #include "platform/desktop_services.h"
+#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,31 +28,6 @@ using namespace Qt::StringLiterals;
 namespace tmr {
 
 namespace {
-
-TPROGF::ExecHook &aboutHook()
-{
-    static TPROGF::ExecHook hook;
-    return hook;
-}
-
-TPROGF1::ExecHook &licenseHook()
-{
-    static TPROGF1::ExecHook hook;
-    return hook;
-}
-
-template <typename Window, typename Hook>
-int showModal(Window &window, Hook &hook)
-{
-    if (hook) {
-        window.setResult(0);
-        window.show();
-        const int result = hook(window);
-        window.hide();
-        return result;
-    }
-    return window.exec();
-}
 
 QLabel *boldLabel(const QString &text, QWidget *parent)
 {
@@ -111,18 +88,13 @@ TPROGF1::TPROGF1(QWidget *parent)
     showPreview = [this](const ReportDocument &document) {
         ReportPreview preview(document, this);
         preview.setWindowState(Qt::WindowMaximized);
-        preview.exec();
+        showModal(preview);
     };
-}
-
-void TPROGF1::setExecHook(ExecHook hook)
-{
-    licenseHook() = std::move(hook);
 }
 
 int TPROGF1::ShowModal()
 {
-    return showModal(*this, licenseHook());
+    return showModal(*this);
 }
 
 void TPROGF1::Drukuj()
@@ -214,11 +186,6 @@ TPROGF::TPROGF(QWidget *parent)
     resize(339, 435);
 }
 
-void TPROGF::setExecHook(ExecHook hook)
-{
-    aboutHook() = std::move(hook);
-}
-
 void TPROGF::FormShow()
 {
     Naglowek->setText(u"Program "_s + wSYSTEM[23]);
@@ -229,7 +196,7 @@ void TPROGF::FormShow()
 int TPROGF::ShowModal()
 {
     FormShow();
-    return showModal(*this, aboutHook());
+    return showModal(*this);
 }
 
 bool TPROGF::eventFilter(QObject *watched, QEvent *event)
@@ -253,22 +220,12 @@ void TPROGF::WarunkiLicencji()
 
 TPROGF &aboutWindow()
 {
-    static QPointer<TPROGF> form;
-    if (!form) {
-        form = new TPROGF;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TPROGF>();
 }
 
 TPROGF1 &licenseWindow()
 {
-    static QPointer<TPROGF1> form;
-    if (!form) {
-        form = new TPROGF1;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TPROGF1>();
 }
 
 } // namespace tmr

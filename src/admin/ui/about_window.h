@@ -31,8 +31,6 @@ public:
     std::function<void(const ReportDocument &)> showPreview;
 
     int ShowModal();
-    using ExecHook = std::function<int(TPROGF1 &)>;
-    static void setExecHook(ExecHook hook);
 
 public slots:
     void Drukuj();
@@ -54,8 +52,6 @@ public:
 
     int ShowModal();
     void FormShow();
-    using ExecHook = std::function<int(TPROGF &)>;
-    static void setExecHook(ExecHook hook);
 
 public slots:
     void WarunkiLicencji();

@@ -14,7 +14,6 @@
 #include "foundation/login/login_gateway.h"
 #include "foundation/ui/shell/main_window.h"
 
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -44,15 +43,6 @@ void installWindows()
               }));
     setOpener<void(QWidget *)>(RegisterRightsEditorOpener, [](QWidget *owner) { EditRegisterRights(owner); });
     setOpener<void(QWidget *)>(FormRightsEditorOpener, [](QWidget *owner) { EditFormRights(owner); });
-    // A run without a person (TMR_NONINTERACTIVE) gives up the password
-    // change a login may ask for, as it gives up the login window.
-    if (!qEnvironmentVariableIsEmpty("TMR_NONINTERACTIVE")) {
-        TSYSF8::setExecHook([](TSYSF8 &w) {
-            std::fprintf(stderr, "window %s given up (no one to answer)\n", qPrintable(w.objectName()));
-            std::fflush(stderr);
-            return int(QDialog::Rejected);
-        });
-    }
 }
 
 } // namespace tmr::admin

@@ -10,6 +10,8 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/messages.h"
+#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -26,12 +28,6 @@ using namespace Qt::StringLiterals;
 namespace tmr {
 
 namespace {
-
-TSYSF19::ExecHook &execHook()
-{
-    static TSYSF19::ExecHook hook;
-    return hook;
-}
 
 std::optional<QStringList> &argumentsOverride()
 {
@@ -88,11 +84,6 @@ TSYSF19::TSYSF19(QWidget *parent)
     resize(520, 220);
 }
 
-void TSYSF19::setExecHook(ExecHook hook)
-{
-    execHook() = std::move(hook);
-}
-
 void TSYSF19::setArguments(std::optional<QStringList> arguments)
 {
     argumentsOverride() = std::move(arguments);
@@ -101,16 +92,7 @@ void TSYSF19::setArguments(std::optional<QStringList> arguments)
 int TSYSF19::ShowModal()
 {
     FormShow();
-    int result = 0;
-    if (execHook()) {
-        setResult(0);
-        show();
-        result = execHook()(*this);
-        hide();
-    } else {
-        result = exec();
-    }
-    return result;
+    return showModal(*this);
 }
 
 void TSYSF19::FormShow()
@@ -186,12 +168,7 @@ void TSYSF19::KasowanieDanychDemo()
 
 TSYSF19 &backupWindow()
 {
-    static QPointer<TSYSF19> form;
-    if (!form) {
-        form = new TSYSF19;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TSYSF19>();
 }
 
 void RemindDatabaseBackup()

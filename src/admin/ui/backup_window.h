@@ -36,13 +36,10 @@ public:
     // The time limit of a backup (seconds).
     int limitSeconds;
 
-    // FormShow, then the modal loop (or the installed hook).
+    // FormShow, then the modal loop (showModal).
     int ShowModal();
     void FormShow();
 
-    // Replaces the modal loop (tests): called with the shown window, returns its result.
-    using ExecHook = std::function<int(TSYSF19 &)>;
-    static void setExecHook(ExecHook hook);
     // The command-line arguments scanned for "katalog=" (tests); nothing
     // restores the process's own.
     static void setArguments(std::optional<QStringList> arguments);

@@ -5,6 +5,7 @@
 #include "foundation/mail/send_mail.h"
 #include "foundation/records/records.h"
 #include "platform/desktop_services.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QAction>
 #include <QCursor>
@@ -37,12 +38,6 @@ HelpState &helpState()
 HelpMenuHook &menuHook()
 {
     static HelpMenuHook hook;
-    return hook;
-}
-
-THELPF::ExecHook &execHook()
-{
-    static THELPF::ExecHook hook;
     return hook;
 }
 
@@ -143,11 +138,6 @@ THELPF::THELPF(QWidget *parent)
     resize(397, 390);
 }
 
-void THELPF::setExecHook(ExecHook hook)
-{
-    execHook() = std::move(hook);
-}
-
 QStringList THELPF::contextLines() const
 {
     QStringList texts;
@@ -169,14 +159,7 @@ int THELPF::ShowModal()
     for (int i = 0; i < Linie.size(); ++i)
         Linie[i]->setText(texts[i]);
     BWyslij->setVisible(!makerService().supportMail.isEmpty());
-    if (execHook()) {
-        setResult(0);
-        show();
-        const int result = execHook()(*this);
-        hide();
-        return result;
-    }
-    return exec();
+    return showModal(*this);
 }
 
 void THELPF::Wyslij()

@@ -58,11 +58,8 @@ public:
     // The six context lines as shown.
     QStringList contextLines() const;
 
-    // Fills the labels, then the modal loop (or the installed hook).
+    // Fills the labels, then the modal loop (showModal).
     int ShowModal();
-
-    using ExecHook = std::function<int(THELPF &)>;
-    static void setExecHook(ExecHook hook);
 
 public slots:
     // Mails the text and the context lines to the support address the

@@ -7,6 +7,8 @@
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/file_dialogs.h"
 #include "platform/messages.h"
+#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QApplication>
 #include <QFile>
@@ -24,12 +26,6 @@ using namespace Qt::StringLiterals;
 namespace tmr {
 
 namespace {
-
-TGrafikaF1::ExecHook &execHook()
-{
-    static TGrafikaF1::ExecHook hook;
-    return hook;
-}
 
 } // namespace
 
@@ -62,11 +58,6 @@ TGrafikaF1::TGrafikaF1(QWidget *parent)
     resize(480, 320);
 }
 
-void TGrafikaF1::setExecHook(ExecHook hook)
-{
-    execHook() = std::move(hook);
-}
-
 QString TGrafikaF1::notBitmapMessage(const QString &fileName)
 {
     return u"Plik "_s + fileName + u" nie zawiera obrazu w formacie BMP. Obrazu nie zapisano."_s;
@@ -75,16 +66,7 @@ QString TGrafikaF1::notBitmapMessage(const QString &fileName)
 int TGrafikaF1::ShowModal()
 {
     FormShow();
-    int result = 0;
-    if (execHook()) {
-        setResult(0);
-        show();
-        result = execHook()(*this);
-        hide();
-    } else {
-        result = exec();
-    }
-    return result;
+    return showModal(*this);
 }
 
 void TGrafikaF1::FormShow()
@@ -158,12 +140,7 @@ void TGrafikaF1::Kasuj()
 
 TGrafikaF1 &imageWindow()
 {
-    static QPointer<TGrafikaF1> form;
-    if (!form) {
-        form = new TGrafikaF1;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TGrafikaF1>();
 }
 
 } // namespace tmr

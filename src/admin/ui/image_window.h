@@ -35,16 +35,12 @@ public:
     QWidget *PanelObraz;    // the right panel the picture fits in
     QLabel *Obraz;          // the picture, at its fitted size
 
-    // FormShow, then the modal loop (or the installed hook).
+    // FormShow, then the modal loop (showModal).
     int ShowModal();
     // Reads the owner's picture and fits it to the panel.
     void FormShow();
     // Fits the shown picture to the panel: scaled down to fit, never enlarged.
     void Dopasuj();
-
-    // Replaces the modal loop (tests): called with the shown window, returns its result.
-    using ExecHook = std::function<int(TGrafikaF1 &)>;
-    static void setExecHook(ExecHook hook);
 
     // The message for a chosen file that holds no readable bitmap.
     static QString notBitmapMessage(const QString &fileName);

@@ -6,6 +6,8 @@
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "platform/messages.h"
+#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -20,12 +22,6 @@ using namespace Qt::StringLiterals;
 namespace tmr {
 
 namespace {
-
-TSYSF8::ExecHook &execHook()
-{
-    static TSYSF8::ExecHook hook;
-    return hook;
-}
 
 QString caption()
 {
@@ -82,23 +78,10 @@ TSYSF8::TSYSF8(QWidget *parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TSYSF8::setExecHook(ExecHook hook)
-{
-    execHook() = std::move(hook);
-}
-
 int TSYSF8::ShowModal()
 {
     FormShow();
-    int result = 0;
-    if (execHook()) {
-        setResult(0);
-        show();
-        result = execHook()(*this);
-        hide();
-    } else {
-        result = exec();
-    }
+    int result = showModal(*this);
     ownPassword = true;
     return result;
 }
@@ -137,12 +120,7 @@ void TSYSF8::Abort()
 
 TSYSF8 &passwordWindow()
 {
-    static QPointer<TSYSF8> form;
-    if (!form) {
-        form = new TSYSF8;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TSYSF8>();
 }
 
 } // namespace tmr

@@ -38,14 +38,10 @@ public:
     QPushButton *BZmien;    // "Zmień", the default button
     QPushButton *BAbort;    // "Przerwij"
 
-    // FormShow, then the modal loop (or the installed hook); the modal result.
+    // FormShow, then the modal loop (showModal); the modal result.
     int ShowModal();
     // Empties both fields and puts the focus into the first.
     void FormShow();
-
-    // Replaces the modal loop (tests): called with the shown window, returns its result.
-    using ExecHook = std::function<int(TSYSF8 &)>;
-    static void setExecHook(ExecHook hook);
 
 public slots:
     // "Zmień": checks and stores the password; the window closes with 6 on success.

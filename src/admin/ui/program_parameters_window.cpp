@@ -21,6 +21,8 @@
 #include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/ui/grid/field_binders.h"
 #include "platform/messages.h"
+#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -64,12 +66,6 @@ namespace {
 using admin::FieldKind;
 using admin::ParameterBlock;
 using admin::ParameterField;
-
-TSYSF31::ExecHook &execHook()
-{
-    static TSYSF31::ExecHook hook;
-    return hook;
-}
 
 // Runs one step of the save; a failure is shown and the next step still runs.
 template <typename F>
@@ -196,13 +192,13 @@ TSYSF31::TSYSF31(QWidget *parent)
     pickDate = [](const QDate &date) {
         TDATAF &picker = DATAF();
         picker.DATA = date;
-        picker.exec();
+        showModal(picker);
         return picker.DATA;
     };
     openDictionary = [](int kind) {
         dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
         form.call().newCall(kind);
-        form.exec();
+        showModal(form);
     };
     runPrinterSetup = [this](QPrinter &printer) {
         QPrintDialog dialog(&printer, this);
@@ -723,24 +719,10 @@ QStringList TSYSF31::shown(const Bound &bound) const
 
 // ---------------------------------------------------------------- show
 
-void TSYSF31::setExecHook(ExecHook hook)
-{
-    execHook() = std::move(hook);
-}
-
 int TSYSF31::ShowModal()
 {
     FormShow();
-    int result = 0;
-    if (execHook()) {
-        setResult(0);
-        QDialog::show();
-        result = execHook()(*this);
-        hide();
-    } else {
-        result = exec();
-    }
-    return result;
+    return showModal(*this);
 }
 
 bool TSYSF31::blockActive(ParameterBlock block) const
@@ -1218,12 +1200,7 @@ QString EnvelopePrinterValue(const QString &printerName, const QPageLayout &layo
 
 TSYSF31 &programParametersWindow()
 {
-    static QPointer<TSYSF31> form;
-    if (!form) {
-        form = new TSYSF31;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TSYSF31>();
 }
 
 } // namespace tmr

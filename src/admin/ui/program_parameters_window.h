@@ -103,15 +103,12 @@ public:
     // The control of a registry setting's field.
     QWidget *registryControl(int number, int field = 0) const;
 
-    // FormShow, then the modal loop (or the installed hook); saved on close.
+    // FormShow, then the modal loop (showModal); saved on close.
     int ShowModal();
     // Tab visibility, then loading in blocks.
     void FormShow();
     // Saving in steps; errors are shown and the next step still runs.
     void FormClose();
-
-    using ExecHook = std::function<int(TSYSF31 &)>;
-    static void setExecHook(ExecHook hook);
 
 public slots:
     // "Ustaw termin" of closed period 0 (KALMO), 1 (FENTRA) or 2 (OBLIVA).

@@ -5,10 +5,13 @@
 #include "foundation/data/register_kinds.h"
 #include "foundation/grid/grid_query_model.h"
 #include "foundation/records/records.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 #include "foundation/ui/dialogs/window_placement_widget.h"
 #include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/ui/grid/list_window.h"
+#include "foundation/ui/kept_window.h"
 #include "platform/messages.h"
+#include "foundation/ui/dialogs/prepared_modal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,7 +27,6 @@ namespace {
 constexpr int companySlot = 9;
 const QString rightsGroup = u"Użytkownicy uprawnieni do"_s;
 
-UserPickerRunner s_pickerRunner;
 // The list the picker marks at its next open, and its confirmed answer.
 QString s_pickerList;
 QString s_pickerAnswer;
@@ -64,12 +66,15 @@ QList<TKolumna> rightsColumns(const QStringList &fields)
     return columns;
 }
 
-// A list window of this area, created once; the actions that open items
-// are hidden and so are the control panels.
-TSYSF *makeList(const QString &name)
+// Kept list windows of this area, one each.
+struct RegisterRightsList;
+struct FormRightsList;
+struct UserPickerList;
+
+// A new list window of this area: the actions that open items are hidden
+// and so are the control panels.
+void setUpList(TSYSF *list, const QString &name)
 {
-    auto *list = new TSYSF;
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, list, &QObject::deleteLater);
     list->setObjectName(name);
     list->UstawPasek = [](TSYSF &w) {
         w.Sterowanie1->hide();
@@ -77,7 +82,6 @@ TSYSF *makeList(const QString &name)
     };
     for (QAction *a : {list->Action1, list->Action2, list->Action3, list->Action4, list->Action5, list->Action6})
         a->setVisible(false);
-    return list;
 }
 
 void place(TSYSF &list)
@@ -206,10 +210,11 @@ void confirmPick(TSYSF &w)
 
 TSYSF &PrepareRegisterRightsEditor()
 {
-    static QPointer<TSYSF> list;
     EnsureCatalogueRegisters(dataModule().POLACZENIE(), currentCompany());
-    if (!list) {
-        list = makeList(u"UPRF3"_s);
+    bool created = false;
+    TSYSF *list = &keptWindow<TSYSF, RegisterRightsList>(nullptr, &created);
+    if (created) {
+        setUpList(list, u"UPRF3"_s);
         list->klaw1->setText(u"Symbole użytkowników wpisujemy rozdzielając średnikiem bez spacji - ! jeżeli widzi tylko swoje"_s);
         list->klaw1->setVisible(true);
     }
@@ -229,18 +234,15 @@ TSYSF &PrepareRegisterRightsEditor()
 
 void EditRegisterRights(QWidget *)
 {
-    try {
-        PrepareRegisterRightsEditor().exec();
-    } catch (...) {
-        reportCurrentException();
-    }
+    showPreparedModal(PrepareRegisterRightsEditor);
 }
 
 TSYSF &PrepareFormRightsEditor()
 {
-    static QPointer<TSYSF> list;
-    if (!list) {
-        list = makeList(u"UPRF4"_s);
+    bool created = false;
+    TSYSF *list = &keptWindow<TSYSF, FormRightsList>(nullptr, &created);
+    if (created) {
+        setUpList(list, u"UPRF4"_s);
         list->DS->setToolTip(u"Symbole użytkowników wpisujemy rozdzielając średnikiem"_s);
     }
     list->TYTUL = u"Uprawnienia do Formularzy"_s;
@@ -265,18 +267,15 @@ TSYSF &PrepareFormRightsEditor()
 
 void EditFormRights(QWidget *)
 {
-    try {
-        PrepareFormRightsEditor().exec();
-    } catch (...) {
-        reportCurrentException();
-    }
+    showPreparedModal(PrepareFormRightsEditor);
 }
 
 TSYSF &PrepareUserPicker(const QString &list)
 {
-    static QPointer<TSYSF> picker;
-    if (!picker) {
-        picker = makeList(u"UPRF5"_s);
+    bool created = false;
+    TSYSF *picker = &keptWindow<TSYSF, UserPickerList>(nullptr, &created);
+    if (created) {
+        setUpList(picker, u"UPRF5"_s);
         TSYSF *w = picker;
         picker->Action9->setVisible(true);
         QObject::disconnect(picker->Action9, &QAction::triggered, picker, nullptr);
@@ -307,13 +306,7 @@ QString UserPickerAnswer(int result)
 QString PickUsers(const QString &list)
 {
     TSYSF &picker = PrepareUserPicker(list);
-    const int result = s_pickerRunner ? s_pickerRunner(picker) : picker.exec();
-    return UserPickerAnswer(result);
-}
-
-void setUserPickerRunner(UserPickerRunner runner)
-{
-    s_pickerRunner = std::move(runner);
+    return UserPickerAnswer(showModal(picker));
 }
 
 } // namespace tmr::admin

@@ -37,9 +37,4 @@ QString UserPickerAnswer(int result);
 // when it was closed without "Użyj".
 QString PickUsers(const QString &list);
 
-// Runs the prepared picker and returns its modal result (tests replace it;
-// empty: exec()).
-using UserPickerRunner = std::function<int(TSYSF &picker)>;
-void setUserPickerRunner(UserPickerRunner runner);
-
 } // namespace tmr::admin

@@ -16,6 +16,8 @@
 #include "foundation/ui/print/report_renderer.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
+#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -38,12 +40,6 @@ using namespace Qt::StringLiterals;
 namespace tmr {
 
 namespace {
-
-TSYSF14::ExecHook &execHook()
-{
-    static TSYSF14::ExecHook hook;
-    return hook;
-}
 
 QPushButton *button(const QString &name, const QString &caption, const QString &color, QWidget *parent)
 {
@@ -138,24 +134,10 @@ TSYSF14::TSYSF14(QWidget *parent)
     showPreview = [this](const ReportDocument &document) { previewReport(document, this); };
 }
 
-void TSYSF14::setExecHook(ExecHook hook)
-{
-    execHook() = std::move(hook);
-}
-
 int TSYSF14::ShowModal()
 {
     FormShow();
-    int result = 0;
-    if (execHook()) {
-        setResult(0);
-        show();
-        result = execHook()(*this);
-        hide();
-    } else {
-        result = exec();
-    }
-    return result;
+    return showModal(*this);
 }
 
 void TSYSF14::FormShow()
@@ -375,12 +357,7 @@ void TSYSF14::Export()
 
 TSYSF14 &savedQueriesWindow()
 {
-    static QPointer<TSYSF14> form;
-    if (!form) {
-        form = new TSYSF14;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TSYSF14>();
 }
 
 } // namespace tmr

@@ -50,13 +50,9 @@ public:
     // The id of the selected saved statement; 0 when no item is selected.
     int selectedId() const;
 
-    // FormShow, then the modal loop (or the installed hook).
+    // FormShow, then the modal loop (showModal).
     int ShowModal();
     void FormShow();
-
-    // Replaces the modal loop (tests): called with the shown window, returns its result.
-    using ExecHook = std::function<int(TSYSF14 &)>;
-    static void setExecHook(ExecHook hook);
 
     // Where "Drukuj" shows its printout (the preview by default; tests).
     std::function<void(const ReportDocument &)> showPreview;

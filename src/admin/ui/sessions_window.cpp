@@ -5,6 +5,8 @@
 #include "foundation/text/text_helpers.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
+#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -19,12 +21,6 @@ using namespace Qt::StringLiterals;
 namespace tmr {
 
 namespace {
-
-TSYSF9::ExecHook &execHook()
-{
-    static TSYSF9::ExecHook hook;
-    return hook;
-}
 
 struct Column
 {
@@ -63,22 +59,10 @@ TSYSF9::TSYSF9(QWidget *parent)
     resize(657, 317);
 }
 
-void TSYSF9::setExecHook(ExecHook hook)
-{
-    execHook() = std::move(hook);
-}
-
 int TSYSF9::ShowModal()
 {
     FormShow();
-    if (execHook()) {
-        setResult(0);
-        show();
-        const int result = execHook()(*this);
-        hide();
-        return result;
-    }
-    return exec();
+    return showModal(*this);
 }
 
 void TSYSF9::FormShow()
@@ -122,12 +106,7 @@ void TSYSF9::Odswiez()
 
 TSYSF9 &sessionsWindow()
 {
-    static QPointer<TSYSF9> form;
-    if (!form) {
-        form = new TSYSF9;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TSYSF9>();
 }
 
 } // namespace tmr

@@ -28,8 +28,6 @@ public:
 
     int ShowModal();
     void FormShow();
-    using ExecHook = std::function<int(TSYSF9 &)>;
-    static void setExecHook(ExecHook hook);
 
 public slots:
     // Reads the list again; an error of the fallback list is shown.

@@ -12,6 +12,7 @@
 #include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/ui/grid/field_binders.h"
 #include "platform/messages.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,12 +31,6 @@ using namespace Qt::StringLiterals;
 namespace tmr {
 
 namespace {
-
-TSYSF12::ExecHook &execHook()
-{
-    static TSYSF12::ExecHook hook;
-    return hook;
-}
 
 const QString nickField = u"UZY_NICK"_s;
 const QString adminField = u"UZY_U0"_s;
@@ -199,21 +194,13 @@ QCheckBox *TSYSF12::policyBox(int bit) const
     return nullptr;
 }
 
-void TSYSF12::setExecHook(ExecHook hook)
-{
-    execHook() = std::move(hook);
-}
-
 int TSYSF12::ShowModal()
 {
     FormShow();
-    if (!execHook())
-        return exec();
-    setResult(0);
-    show();
-    const int result = execHook()(*this);
-    if (isVisible())
-        done(QDialog::Rejected);
+    const int result = showModal(*this);
+    // Any close but a save drops what is pending.
+    if (m_list && m_list->isEditing())
+        m_list->cancel();
     return result;
 }
 

@@ -64,14 +64,10 @@ public:
     QPushButton *BPrzerwij;
     QPushButton *BGrafika;
 
-    // FormShow, then the modal loop (or the installed hook); the modal result.
+    // FormShow, then the modal loop (showModal); the modal result.
     int ShowModal();
     // Mode 2 inserts the new row; the combos and boxes show the row.
     void FormShow();
-
-    // Replaces the modal loop (tests): called with the shown window, returns its result.
-    using ExecHook = std::function<int(TSYSF12 &)>;
-    static void setExecHook(ExecHook hook);
 
     // The dictionary kind of the department picker.
     static constexpr int DepartmentKind = 213;

@@ -12,6 +12,8 @@
 #include "foundation/ui/dialogs/qt_colors.h"
 #include "foundation/ui/dialogs/style_dialogs.h"
 #include "platform/messages.h"
+#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,12 +35,6 @@ using namespace Qt::StringLiterals;
 namespace tmr {
 
 namespace {
-
-TSYSF35::ExecHook &execHook()
-{
-    static TSYSF35::ExecHook hook;
-    return hook;
-}
 
 QComboBox *editableCombo(const QString &name, const QStringList &items, QWidget *parent)
 {
@@ -299,24 +295,10 @@ WindowsColor TSYSF35::activeColor() const
     return EKolorAktywny->color();
 }
 
-void TSYSF35::setExecHook(ExecHook hook)
-{
-    execHook() = std::move(hook);
-}
-
 int TSYSF35::ShowModal()
 {
     FormShow();
-    int result = 0;
-    if (execHook()) {
-        setResult(0);
-        show();
-        result = execHook()(*this);
-        hide();
-    } else {
-        result = exec();
-    }
-    return result;
+    return showModal(*this);
 }
 
 void TSYSF35::followReminderBoxes()
@@ -489,12 +471,7 @@ void TSYSF35::Czcionka()
 
 TSYSF35 &userParametersWindow()
 {
-    static QPointer<TSYSF35> form;
-    if (!form) {
-        form = new TSYSF35;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TSYSF35>();
 }
 
 } // namespace tmr

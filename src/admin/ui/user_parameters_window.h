@@ -123,16 +123,12 @@ public:
     // The colours shown in the two colour fields.
     WindowsColor listColor() const;
     WindowsColor activeColor() const;
-    // FormShow, then the modal loop (or the installed hook); saved on hide.
+    // FormShow, then the modal loop (showModal); saved on hide.
     int ShowModal();
     // Reads the settings into the controls.
     void FormShow();
     // Writes the controls back; errors are shown, the rest is still saved.
     void FormHide();
-
-    // Replaces the modal loop (tests): called with the shown window, returns its result.
-    using ExecHook = std::function<int(TSYSF35 &)>;
-    static void setExecHook(ExecHook hook);
 
 public slots:
     void KasowanieUstawien();

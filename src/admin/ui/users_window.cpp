@@ -14,6 +14,8 @@
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/field_binders.h"
 #include "platform/messages.h"
+#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,12 +30,6 @@ using namespace Qt::StringLiterals;
 namespace tmr {
 
 namespace {
-
-TSYSF7::ExecHook &execHook()
-{
-    static TSYSF7::ExecHook hook;
-    return hook;
-}
 
 const QString nickField = u"UZY_NICK"_s;
 const QString adminField = u"UZY_U0"_s;
@@ -162,28 +158,17 @@ TSYSF7::TSYSF7(QWidget *parent)
 
 TSYSF7::~TSYSF7() = default;
 
-void TSYSF7::setExecHook(ExecHook hook)
-{
-    execHook() = std::move(hook);
-}
-
 TSYSF12 &TSYSF7::card()
 {
-    return windowOnce(m_card, this, *QS);
+    if (!m_card)
+        m_card = new TSYSF12(*QS, this);
+    return *m_card;
 }
 
 int TSYSF7::ShowModal()
 {
     FormShow();
-    int result = 0;
-    if (execHook()) {
-        setResult(0);
-        show();
-        result = execHook()(*this);
-        hide();
-    } else {
-        result = exec();
-    }
+    int result = showModal(*this);
     FormHide();
     return result;
 }
@@ -348,13 +333,7 @@ void TSYSF7::done(int result)
 
 TSYSF7 &usersWindow(QWidget *owner)
 {
-    static QPointer<TSYSF7> form;
-    if (!form) {
-        form = new TSYSF7(owner);
-        if (!owner)
-            QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TSYSF7>(owner);
 }
 
 } // namespace tmr

@@ -54,16 +54,12 @@ public:
     // The user card, created on first use.
     TSYSF12 &card();
 
-    // FormShow, the modal loop (or the installed hook), then the query closes.
+    // FormShow, the modal loop (showModal), then the query closes.
     int ShowModal();
     // Opens the query and the grid, enables the administrators' actions.
     void FormShow();
     // Closes the query and the grid.
     void FormHide();
-
-    // Replaces the modal loop (tests): called with the shown window, returns its result.
-    using ExecHook = std::function<int(TSYSF7 &)>;
-    static void setExecHook(ExecHook hook);
 
     // Whether any listed user is an administrator (UZY_U0 other than 0).
     bool listHasAdministrator() const;
