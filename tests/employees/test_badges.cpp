@@ -1,6 +1,7 @@
 #include "test_main.h"
 #include "test_database.h"
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 #include "../report/report_test_support.h"
 
 #include "db/query.h"
@@ -152,12 +153,12 @@ private slots:
     void initTestCase()
     {
         setModuleDirectory(QStringLiteral(TMR_BADGE_MODULES));
-        setBadgePreviewRunner([this](ReportPreview &preview) { m_previewed << preview.document(); });
+        test::answerModal<ReportPreview>([this](ReportPreview &preview) { m_previewed << preview.document(); });
     }
 
     void cleanupTestCase()
     {
-        setBadgePreviewRunner({});
+        setModalRunner({});
         setModuleDirectory({});
     }
 

@@ -1,6 +1,7 @@
 #include "scripted_messages.h"
 #include "test_database.h"
 #include "test_main.h"
+#include "scripted_modals.h"
 
 #include "db/query.h"
 #include "employees/ui/badge_designer.h"
@@ -362,7 +363,7 @@ private slots:
             setReportTemplateFolder(folder.path());
         }
         int previews = 0;
-        setReportTemplatePreviewRunner([&previews](ReportPreview &) { ++previews; });
+        test::answerModal<ReportPreview>([&previews](ReportPreview &) { ++previews; });
         std::optional<BadgeDesignerCall> designed;
         setOpener(BadgeDesignerOpener, std::function<void(QWidget *, const BadgeDesignerCall &)>(
                                            [&](QWidget *, const BadgeDesignerCall &call) { designed = call; }));
@@ -374,7 +375,7 @@ private slots:
                 messages.expectError(u"Błąd szablonu wydruku Identyfikator.xml, wiersz 1: niepoprawny zapis XML"_s);
             w.Identyfikatory();
         }
-        setReportTemplatePreviewRunner({});
+        setModalRunner({});
         setReportTemplateFolder({});
         setOpener(BadgeDesignerOpener, std::function<void(QWidget *, const BadgeDesignerCall &)>());
         QCOMPARE(wPARAM.get(0), QString::number(m_clerk));

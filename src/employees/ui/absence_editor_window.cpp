@@ -19,6 +19,8 @@
 #include "timerecords/absence_posting.h"
 #include "timerecords/month_totals.h"
 #include "timerecords/time_row_repository.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -267,14 +269,14 @@ TPLACEF17::TPLACEF17(QWidget *parent)
     chooseInsuranceCode = [this]() -> std::optional<QString> {
         dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
         form.call().newCall(58);
-        if (form.exec() != dictionaries::TSLOWNIKF::Chosen)
+        if (showModal(form) != dictionaries::TSLOWNIKF::Chosen)
             return std::nullopt;
         return form.NAZWA;
     };
     pickDate = [](const QDate &date) {
         TDATAF &picker = DATAF();
         picker.DATA = date;
-        picker.exec();
+        showModal(picker);
         return picker.DATA;
     };
 }
@@ -611,13 +613,7 @@ namespace {
 
 int openAbsenceEditor(QWidget *owner, const AbsenceEditorCall &call)
 {
-    static QPointer<TPLACEF17> form;
-    if (!form) {
-        form = new TPLACEF17(owner);
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    } else if (owner && form->parentWidget() != owner) {
-        form->setParent(owner, form->windowFlags());
-    }
+    const QPointer<TPLACEF17> form = &keptWindow<TPLACEF17>(owner);
     form->KON_ID = call.KON_ID;
     form->TYP = call.TYP;
     form->execFor(call.ID, call.TRYB, call.Z_Przewin);

@@ -19,6 +19,8 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "timerecords/held_messages.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -149,7 +151,7 @@ AbsenceListWindow::AbsenceListWindow(QWidget *parent)
     pickDate = [](const QDate &date) {
         TDATAF &picker = DATAF();
         picker.DATA = date;
-        picker.exec();
+        showModal(picker);
         return picker.DATA;
     };
     printTemplate = &PrintReportTemplate;
@@ -628,29 +630,16 @@ void TPLACEF15::Ekran()
 
 namespace {
 
-template <typename Window>
-Window &kept(QWidget *owner)
-{
-    static QPointer<Window> form;
-    if (!form) {
-        form = new Window(owner);
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    } else if (owner && form->parentWidget() != owner) {
-        form->setParent(owner, form->windowFlags());
-    }
-    return *form;
-}
-
 void openEmployeeAbsences(QWidget *owner, int employeeId)
 {
-    TPLACEF16 &form = kept<TPLACEF16>(owner);
+    TPLACEF16 &form = keptWindow<TPLACEF16>(owner);
     form.KON_ID = employeeId;
-    form.exec();
+    showModal(form);
 }
 
 void openAbsenceRegister(QWidget *owner)
 {
-    kept<TPLACEF15>(owner).exec();
+    showModal(keptWindow<TPLACEF15>(owner));
 }
 
 } // namespace

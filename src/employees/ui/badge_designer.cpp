@@ -11,6 +11,8 @@
 #include "foundation/ui/dialogs/style_dialogs.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/grid/grid_query_model.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -135,12 +137,7 @@ QLabel *badgeLabel(QWidget *badge, const QRect &rect, const QString &text = {})
 
 TPRACOWF3 &TPRACOWF3::instance()
 {
-    static QPointer<TPRACOWF3> designer;
-    if (!designer) {
-        designer = new TPRACOWF3;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, designer, &QObject::deleteLater);
-    }
-    return *designer;
+    return keptWindow<TPRACOWF3>();
 }
 
 TPRACOWF3::TPRACOWF3(QWidget *parent) : QDialog(parent), m_layout(ownLayout())
@@ -435,10 +432,9 @@ void TPRACOWF3::hideEvent(QHideEvent *event)
 void installBadgeDesigner()
 {
     setOpener(BadgeDesignerOpener, std::function([](QWidget *owner, const BadgeDesignerCall &call) {
-                  TPRACOWF3 &designer = TPRACOWF3::instance();
-                  designer.setParent(owner, designer.windowFlags());
+                  TPRACOWF3 &designer = keptWindow<TPRACOWF3>(owner);
                   designer.setQuery(call);
-                  designer.exec();
+                  showModal(designer);
               }));
 }
 

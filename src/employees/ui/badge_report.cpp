@@ -6,6 +6,7 @@
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/print/report_preview.h"
 #include "foundation/ui/print/report_renderer.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QApplication>
 #include <QHash>
@@ -17,12 +18,6 @@ using namespace Qt::StringLiterals;
 namespace tmr::employees {
 
 namespace {
-
-BadgePreviewRunner &previewRunner()
-{
-    static BadgePreviewRunner runner;
-    return runner;
-}
 
 constexpr double MmPerPixel = 25.4 / 96.0;
 
@@ -137,15 +132,7 @@ ReportDocument BuildBadgeReport(const QSqlDatabase &db, const BadgeReportSetup &
 void PrintBadgeReport(const QSqlDatabase &db, const BadgeReportSetup &setup, const QList<int> &employeeIds)
 {
     ReportPreview preview(BuildBadgeReport(db, setup, employeeIds), QApplication::activeWindow());
-    if (previewRunner())
-        previewRunner()(preview);
-    else
-        preview.exec();
-}
-
-void setBadgePreviewRunner(BadgePreviewRunner runner)
-{
-    previewRunner() = std::move(runner);
+    showModal(preview);
 }
 
 } // namespace tmr::employees

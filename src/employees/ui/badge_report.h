@@ -63,10 +63,6 @@ ReportDocument BuildBadgeReport(const QSqlDatabase &db, const BadgeReportSetup &
 // Builds the report and shows its preview.
 void PrintBadgeReport(const QSqlDatabase &db, const BadgeReportSetup &setup, const QList<int> &employeeIds);
 
-// Runs the preview in place of exec() while set (tests inspect it).
-using BadgePreviewRunner = std::function<void(ReportPreview &preview)>;
-void setBadgePreviewRunner(BadgePreviewRunner runner);
-
 // A badge font as the report asks for it.
 ReportFont badgeReportFont(const BadgeFont &font);
 

@@ -27,10 +27,12 @@
 #include "foundation/ui/dialogs/window_placement_widget.h"
 #include "foundation/ui/grid/field_binders.h"
 #include "foundation/ui/grid/grid_header_view.h"
+#include "foundation/ui/kept_window.h"
 #include "foundation/ui/shell/openers.h"
 #include "platform/clock.h"
 #include "platform/desktop_services.h"
 #include "platform/messages.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -202,34 +204,34 @@ TPRACOWF1::TPRACOWF1(QWidget *parent)
         form.SLOWNIK = 110;
         form.KOD = u"O"_s;
         form.NAZWA = u"Katalog Pracowników"_s;
-        form.exec();
+        showModal(form);
     };
     editExtraDateLabels = [](const QString &code) {
         TSLOWNIKF2 &form = SLOWNIKF2();
         form.KOD = code;
         form.NAZWA = u"Katalog Pracowników"_s;
-        form.exec();
+        showModal(form);
     };
     openDictionary = [](int kind, const QString &name) {
         dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
         form.call().newCall(kind);
         form.NAZWA = name;
-        form.exec();
+        showModal(form);
     };
     chooseHrTemplate = [] {
         TPRACOWF6 &form = PRACOWF6();
-        return form.exec() == TPRACOWF6::Chosen ? form.ID : 0;
+        return showModal(form) == TPRACOWF6::Chosen ? form.ID : 0;
     };
     pickDate = [](const QDate &date) {
         TDATAF &picker = DATAF();
         picker.DATA = date;
-        picker.exec();
+        showModal(picker);
         return picker.DATA;
     };
     chooseFromDictionary = [](int kind) -> std::optional<QString> {
         dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
         form.call().newCall(kind);
-        if (form.exec() != dictionaries::TSLOWNIKF::Chosen)
+        if (showModal(form) != dictionaries::TSLOWNIKF::Chosen)
             return std::nullopt;
         return form.NAZWA;
     };
@@ -1458,17 +1460,11 @@ namespace {
 
 int openEmployeeCard(QWidget *owner, const EmployeeCardCall &call)
 {
-    static QPointer<TPRACOWF1> form;
-    if (form && form->isVisible()) {
-        FocusOpenEditWindow(form, 2);
+    if (TPRACOWF1 *open = existingKeptWindow<TPRACOWF1>(); open && open->isVisible()) {
+        FocusOpenEditWindow(open, 2);
         return -1;
     }
-    if (!form) {
-        form = new TPRACOWF1(owner);
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    } else if (owner && form->parentWidget() != owner) {
-        form->setParent(owner, form->windowFlags());
-    }
+    const QPointer<TPRACOWF1> form = &keptWindow<TPRACOWF1>(owner);
     form->execFor(call.ID, call.TRYB, call.Z_Przewin);
     return form ? form->ID : 0;
 }

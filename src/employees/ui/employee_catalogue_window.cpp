@@ -26,6 +26,8 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/messages.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -949,14 +951,7 @@ void TPRACOWF::Zerowanie()
 
 TPRACOWF &PRACOWF(QWidget *owner)
 {
-    static QPointer<TPRACOWF> form;
-    if (!form) {
-        form = new TPRACOWF(owner);
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    } else if (owner && form->parentWidget() != owner) {
-        form->setParent(owner, form->windowFlags());
-    }
-    return *form;
+    return keptWindow<TPRACOWF>(owner);
 }
 
 namespace {
@@ -980,7 +975,7 @@ void openCatalogue(QWidget *owner, const EmployeeCatalogueCall &call)
         QObject::connect(spare, &QAction::triggered, &form,
                          [&form, handler = call.spareHandler] { handler(&form, form.currentEmployee()); });
     }
-    form.exec();
+    showModal(form);
 }
 
 QList<int> pickEmployees(QWidget *owner, bool several)
@@ -995,7 +990,7 @@ QList<int> pickEmployees(QWidget *owner, bool several)
     form.GRUPA.clear();
     form.Dodatkowy1->setVisible(false);
     ChosenIdList().clear();
-    if (form.exec() != 6)
+    if (showModal(form) != 6)
         return {};
     QList<int> chosen = ChosenIdList();
     if (!several && chosen.size() > 1)

@@ -8,6 +8,8 @@
 #include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/ui/grid/list_window.h"
 #include "platform/messages.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,13 +78,14 @@ void place(TSYSF &list, const QRect &rect)
 
 int s_contractId = 0;
 
+struct HistoryListWindow;
+
 TSYSF &historyList()
 {
-    static QPointer<TSYSF> list;
-    if (list)
+    bool created = false;
+    TSYSF *list = &keptWindow<TSYSF, HistoryListWindow>(nullptr, &created);
+    if (!created)
         return *list;
-    list = new TSYSF;
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, list, &QObject::deleteLater);
     list->setObjectName(u"PRACOW3"_s);
     list->KOLUMNY = {hidden(u"ID"_s, u"ID"_s, 30),
                      column(u"ZUH_DATAOD"_s, u"Data od"_s, 63),
@@ -114,13 +117,14 @@ TSYSF &historyList()
 
 int s_partyId = 0;
 
+struct PpkListWindow;
+
 TSYSF &ppkList()
 {
-    static QPointer<TSYSF> list;
-    if (list)
+    bool created = false;
+    TSYSF *list = &keptWindow<TSYSF, PpkListWindow>(nullptr, &created);
+    if (!created)
         return *list;
-    list = new TSYSF;
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, list, &QObject::deleteLater);
     // PpkGridBuildQuery
     list->UstawQS = [](TSYSF &w) {
         w.OpenQS(u"SELECT PPK_ID AS [ID], PPK_DATA, PPK_RODZAJ, PPK_SPP, PPK_SPD, PPK_SZP, PPK_SZD, PPK_NUMER, "
@@ -185,7 +189,7 @@ TSYSF &PrepareEmploymentHistory(int contractId, const QString &name)
 void ShowEmploymentHistory(int contractId, const QString &name)
 {
     try {
-        PrepareEmploymentHistory(contractId, name).exec();
+        showModal(PrepareEmploymentHistory(contractId, name));
     } catch (...) {
         reportCurrentException();
     }
@@ -210,7 +214,7 @@ TSYSF &PreparePpkEvents(int partyId, const QString &name)
 void ShowPpkEvents(int partyId, const QString &name)
 {
     try {
-        PreparePpkEvents(partyId, name).exec();
+        showModal(PreparePpkEvents(partyId, name));
     } catch (...) {
         reportCurrentException();
     }

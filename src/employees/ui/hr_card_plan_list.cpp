@@ -7,6 +7,8 @@
 #include "foundation/ui/grid/list_window.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,13 +32,14 @@ QDate periodDate(const QLineEdit *edit)
     return QDate::fromString(edit->text().trimmed(), u"yyyy-MM-dd"_s);
 }
 
+struct PlanListWindow;
+
 TSYSF &planList()
 {
-    static QPointer<TSYSF> list;
-    if (list)
+    bool created = false;
+    TSYSF *list = &keptWindow<TSYSF, PlanListWindow>(nullptr, &created);
+    if (!created)
         return *list;
-    list = new TSYSF;
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, list, &QObject::deleteLater);
     list->setObjectName(u"PRACOWF7"_s);
     // HrCardPlanBuildQuery
     list->UstawQS = [](TSYSF &w) {
@@ -83,7 +86,7 @@ TSYSF &PrepareHrCardPlan(int schemaId, bool plan)
 void ShowHrCardPlan(int schemaId, bool plan)
 {
     try {
-        PrepareHrCardPlan(schemaId, plan).exec();
+        showModal(PrepareHrCardPlan(schemaId, plan));
     } catch (...) {
         reportCurrentException();
     }

@@ -14,6 +14,8 @@
 #include "foundation/ui/grid/grid_header_view.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -112,7 +114,7 @@ TPRACOWF7::TPRACOWF7(QWidget *parent)
     pickDate = [](const QDate &preset) {
         TDATAF &picker = DATAF();
         picker.DATA = preset;
-        picker.exec();
+        showModal(picker);
         return picker.DATA;
     };
     resize(ScaledWidth(450), 500);
@@ -184,12 +186,7 @@ void TPRACOWF7::Wykonaj()
 
 TPRACOWF7 &PRACOWF7()
 {
-    static QPointer<TPRACOWF7> form;
-    if (!form) {
-        form = new TPRACOWF7;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TPRACOWF7>();
 }
 
 // ------------------------------------------------------------------ TPRACOWF6
@@ -238,7 +235,7 @@ TPRACOWF6::TPRACOWF6(QWidget *parent)
         dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
         form.call().newCall(kind);
         form.NAZWA = name;
-        form.exec();
+        showModal(form);
     };
     showConfirmation = [](TPRACOWF7 &confirmation) { confirmation.exec(); };
 
@@ -502,12 +499,7 @@ void TPRACOWF6::done(int result)
 
 TPRACOWF6 &PRACOWF6()
 {
-    static QPointer<TPRACOWF6> form;
-    if (!form) {
-        form = new TPRACOWF6;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TPRACOWF6>();
 }
 
 } // namespace tmr::employees

@@ -1,4 +1,6 @@
 #include "employees/ui/line_prompt.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -58,12 +60,7 @@ void TPRACOWF2::showEvent(QShowEvent *event)
 
 TPRACOWF2 &PRACOWF2()
 {
-    static QPointer<TPRACOWF2> form;
-    if (!form) {
-        form = new TPRACOWF2;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TPRACOWF2>();
 }
 
 std::optional<QString> AskLine(const QString &caption, const QString &label, const QString &button)
@@ -73,7 +70,7 @@ std::optional<QString> AskLine(const QString &caption, const QString &label, con
     form.Label1->setText(label);
     form.BitBtn1->setText(button);
     form.Edit1->clear();
-    if (form.exec() != PromptConfirmed)
+    if (showModal(form) != PromptConfirmed)
         return std::nullopt;
     return form.Edit1->text();
 }

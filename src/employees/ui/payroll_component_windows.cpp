@@ -15,6 +15,8 @@
 #include "foundation/ui/grid/field_binders.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -346,12 +348,7 @@ TPLACEF10::TPLACEF10(QWidget *parent)
 
 TPLACEF11 &TPLACEF10::componentWindow()
 {
-    static QPointer<TPLACEF11> form;
-    if (!form) {
-        form = new TPLACEF11(this);
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TPLACEF11>(this);
 }
 
 void TPLACEF10::UstawQS(int id)
@@ -447,14 +444,8 @@ namespace {
 
 void openPayrollComponents(QWidget *owner)
 {
-    static QPointer<TPLACEF10> form;
-    if (!form) {
-        form = new TPLACEF10(owner);
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    } else if (owner && form->parentWidget() != owner) {
-        form->setParent(owner, form->windowFlags());
-    }
-    form->exec();
+    const QPointer<TPLACEF10> form = &keptWindow<TPLACEF10>(owner);
+    showModal(*form);
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "timerecords/reader_event_queries.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -371,19 +373,14 @@ void TMATRYCAF2::OsobyPrzeszkolone(int row)
 
 TMATRYCAF2 &MATRYCAF2()
 {
-    static QPointer<TMATRYCAF2> form;
-    if (!form) {
-        form = new TMATRYCAF2;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TMATRYCAF2>();
 }
 
 void ShowPositionsDictionary(QWidget *owner)
 {
     TMATRYCAF2 &form = MATRYCAF2();
     FitAndCentre(&form, owner);
-    form.exec();
+    showModal(form);
 }
 
 // ---------------------------------------------------------------- trained persons
@@ -403,13 +400,14 @@ TKolumna listColumn(const QString &field, const QString &caption, int width, boo
     return k;
 }
 
+struct TrainedListWindow;
+
 TSYSF &trainedList()
 {
-    static QPointer<TSYSF> list;
-    if (list)
+    bool created = false;
+    TSYSF *list = &keptWindow<TSYSF, TrainedListWindow>(nullptr, &created);
+    if (!created)
         return *list;
-    list = new TSYSF;
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, list, &QObject::deleteLater);
     list->setObjectName(u"MATRYCAF7"_s);
     TKolumna level = listColumn(u"TRS_WARTOSC"_s, u"Poziom"_s, 100, true, false);
     const PickList levels = QualificationLevelPickList();
@@ -448,7 +446,7 @@ TSYSF &PreparePersonsTrainedForPosition(int positionId, const QString &positionN
 void ShowPersonsTrainedForPosition(int positionId, const QString &positionName)
 {
     try {
-        PreparePersonsTrainedForPosition(positionId, positionName).exec();
+        showModal(PreparePersonsTrainedForPosition(positionId, positionName));
     } catch (...) {
         reportCurrentException();
     }

@@ -8,7 +8,9 @@
 #include "foundation/ui/dialogs/rights_by_tag.h"
 #include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/ui/grid/field_binders.h"
+#include "foundation/ui/kept_window.h"
 #include "platform/messages.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -186,14 +188,13 @@ namespace {
 
 SicknessBaseResult openSicknessBase(QWidget *owner, const SicknessBaseCall &call)
 {
-    static QPointer<TPLACEF19> slot;
-    TPLACEF19 &form = windowOnce(slot, owner);
+    TPLACEF19 &form = keptWindow<TPLACEF19>(owner);
     form.prepare(call.ID, call.TRYB);
     form.KON_ID = call.KON_ID;
     form.DATAOD = call.DATAOD;
     form.OKRES = call.OKRES;
     form.KOD_ZUS = call.KOD_ZUS;
-    form.exec();
+    showModal(form);
     return SicknessBaseResult{form.ID, form.PODSTAWA, form.DATA};
 }
 

@@ -9,6 +9,8 @@
 #include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "platform/messages.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -504,7 +506,7 @@ void TMATRYCAF1::ProgramSzkolenia()
     if (runProgramDialog)
         runProgramDialog(dialog);
     else
-        dialog.exec();
+        showModal(dialog);
     try {
         if (source.isEditing()) {
             DefaultNullFields(source);
@@ -579,19 +581,14 @@ void TMATRYCAF1::startSkillsDrag()
 
 TMATRYCAF1 &MATRYCAF1()
 {
-    static QPointer<TMATRYCAF1> form;
-    if (!form) {
-        form = new TMATRYCAF1;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TMATRYCAF1>();
 }
 
 void ShowSkillsDictionary(QWidget *owner)
 {
     TMATRYCAF1 &form = MATRYCAF1();
     FitAndCentre(&form, owner);
-    form.exec();
+    showModal(form);
 }
 
 } // namespace tmr::employees

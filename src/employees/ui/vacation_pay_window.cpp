@@ -6,6 +6,8 @@
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/window_sizes.h"
 #include "platform/messages.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -145,25 +147,20 @@ void TPLACEF18::Wydruk()
 
 namespace {
 
-// The window, created on first use and kept.
-TPLACEF18 &PLACEF18()
+// The window, created on first use and kept, over its caller.
+TPLACEF18 &PLACEF18(QWidget *owner)
 {
-    static QPointer<TPLACEF18> form;
-    if (!form)
-        form = new TPLACEF18;
-    return *form;
+    return keptWindow<TPLACEF18>(owner);
 }
 
 QString openVacationPayBase(QWidget *owner, int employeeId, const QDateTime &from, const QDateTime &to)
 {
-    TPLACEF18 &form = PLACEF18();
-    if (owner && form.parentWidget() != owner)
-        form.setParent(owner, form.windowFlags());
+    TPLACEF18 &form = PLACEF18(owner);
     form.KON_ID = employeeId;
     form.UPR_OD = from;
     form.UPR_DO = to;
     FitAndCentre(&form, owner);
-    form.exec();
+    showModal(form);
     return form.EStawka->text();
 }
 
