@@ -1,6 +1,7 @@
 #include "test_main.h"
 #include "test_database.h"
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 
 #include "db/query.h"
 #include "db/sql_dialect.h"
@@ -148,7 +149,7 @@ private slots:
         TSYSF &list = PrepareActivityAnalysis();
         QList<QString> titles;
         QList<int> detailRows;
-        setActivityDetailRunner([&](TSYSF &detail) {
+        test::answerModal<TSYSF>([&](TSYSF &detail) {
             detail.show();
             titles << detail.TYTUL << detail.objectName();
             detailRows << detail.QS->totalRowCount();
@@ -190,7 +191,7 @@ private slots:
         QCOMPARE(detailRows.last(), 1);
         list.EREJ->setChecked(false);
         list.hide();
-        setActivityDetailRunner({});
+        setModalRunner({});
     }
 };
 

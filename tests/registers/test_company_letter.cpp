@@ -1,6 +1,7 @@
 #include "test_main.h"
 #include "test_database.h"
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 
 #include "db/query.h"
 #include "foundation/data/document_numbering.h"
@@ -148,7 +149,7 @@ private slots:
         for (QWidget *window : QApplication::topLevelWidgets())
             window->hide();
         setDocumentNumberPrompt({});
-        setLetterEditorRunner({});
+        setModalRunner({});
         setServerNowSource({});
         m_clock.reset();
         m_fixture.reset();
@@ -451,7 +452,7 @@ private slots:
         QCOMPARE(list.QG->currentRow() ? list.QG->currentRow()->REJ_REJESTR : 0, reg);
 
         // Typed into and closed with Yes: stored.
-        setLetterEditorRunner([](TKALMOF30 &editor) {
+        test::answerModal<TKALMOF30>([](TKALMOF30 &editor) {
             editor.show();
             type(editor.ETemat, u"Z listy"_s);
             test::ScriptedMessages messages;
@@ -465,7 +466,7 @@ private slots:
         QCOMPARE(list.QS->totalRowCount(), 1);
 
         // With No: nothing.
-        setLetterEditorRunner([](TKALMOF30 &editor) {
+        test::answerModal<TKALMOF30>([](TKALMOF30 &editor) {
             editor.show();
             type(editor.ETemat, u"Porzucony"_s);
             test::ScriptedMessages messages;

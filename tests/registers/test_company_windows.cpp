@@ -2,6 +2,7 @@
 #include "test_database.h"
 #include "scripted_desktop.h"
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 
 #include "db/query.h"
 #include "foundation/data/row_insert.h"
@@ -128,7 +129,7 @@ private slots:
     void cleanup()
     {
         FIRMAF1().runAccountDialog = {};
-        setCompanyModalRunner({});
+        setModalRunner({});
         m_database.reset();
         setServerNowSource({});
     }
@@ -203,7 +204,7 @@ private slots:
         company(u"ALFA"_s);
         company(u"OMEGA"_s);
         TFIRMAF &form = FIRMAF();
-        setCompanyModalRunner([](QDialog &dialog) {
+        test::answerModal<QDialog>([](QDialog &dialog) {
             dialog.show();
             auto *card = qobject_cast<TFIRMAF1 *>(&dialog);
             enter(card->ESkrot, u"MU"_s);
@@ -220,7 +221,7 @@ private slots:
         db::execute(db(), u"DELETE FROM hkontrah"_s);
         int id = -1;
         int mode = 0;
-        setCompanyModalRunner([&](QDialog &dialog) {
+        test::answerModal<QDialog>([&](QDialog &dialog) {
             dialog.show();
             auto *card = qobject_cast<TFIRMAF1 *>(&dialog);
             id = card->ID;
@@ -445,7 +446,7 @@ private slots:
 
         // An empty catalogue: "Przenieś" closes nothing, the switch changes nothing.
         wSYSTEM.set(9, u"7"_s);
-        setCompanyModalRunner([](QDialog &dialog) {
+        test::answerModal<QDialog>([](QDialog &dialog) {
             dialog.show();
             qobject_cast<TFIRMAF *>(&dialog)->Przenies();
             const bool open = dialog.isVisible();
@@ -457,7 +458,7 @@ private slots:
 
         company(u"ALFA"_s);
         const int beta = company(u"BETA"_s, u"EUR"_s);
-        setCompanyModalRunner([](QDialog &dialog) {
+        test::answerModal<QDialog>([](QDialog &dialog) {
             dialog.show();
             auto *catalogue = qobject_cast<TFIRMAF *>(&dialog);
             catalogue->DS->setCurrentRow(1);
@@ -475,7 +476,7 @@ private slots:
         test::ScriptedDesktop desktop;
         int mode = 0;
         bool canSave = true;
-        setCompanyModalRunner([&mode, &canSave](QDialog &dialog) {
+        test::answerModal<QDialog>([&mode, &canSave](QDialog &dialog) {
             dialog.show();
             auto *card = qobject_cast<TFIRMAF1 *>(&dialog);
             mode = card->TRYB;

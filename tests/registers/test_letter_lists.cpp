@@ -1,6 +1,7 @@
 #include "test_main.h"
 #include "test_database.h"
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 
 #include "db/query.h"
 #include "foundation/data/row_insert.h"
@@ -130,7 +131,7 @@ private slots:
     {
         for (QWidget *window : QApplication::topLevelWidgets())
             window->hide();
-        setLetterEditorRunner({});
+        setModalRunner({});
         m_fixture.reset();
     }
 
@@ -359,7 +360,7 @@ private slots:
         TSYSF &list = unbounded(PrepareCompanyLetterList());
         show(list);
         int registerSeen = -1;
-        setLetterEditorRunner([&registerSeen](TKALMOF30 &editor) {
+        test::answerModal<TKALMOF30>([&registerSeen](TKALMOF30 &editor) {
             registerSeen = editor.GLO_REJESTR;
             editor.show();
             type(editor.ETemat, u"Nowe pismo"_s);

@@ -1,6 +1,7 @@
 #include "test_main.h"
 #include "test_database.h"
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 
 #include "db/query.h"
 #include "foundation/data/row_insert.h"
@@ -122,6 +123,7 @@ private slots:
 
     void cleanup()
     {
+        setModalRunner({});
         if (m_card)
             m_card->hide();
         m_card.reset();
@@ -295,10 +297,10 @@ private slots:
         QVERIFY(!card.BDekret->isHidden());
         QVERIFY(card.BDekret->isEnabled());
         int shownFor = -1;
-        card.runModal = [&shownFor](QDialog &window) {
+        setModalRunner([&shownFor](QDialog &window) {
             shownFor = qobject_cast<TKSIEGAF8 *>(&window) ? static_cast<TKSIEGAF8 &>(window).ID_REJ : -2;
             return 0;
-        };
+        });
         card.BDekret->click();
         QVERIFY(card.ID > 0);
         QCOMPARE(shownFor, card.ID);
@@ -326,12 +328,12 @@ private slots:
         // The printout texts of a new register: it is saved first.
         choose(card.CNumerator, u"Ciągły"_s);
         bool listed = false;
-        setStandardTextsRunner([&listed](TSYSF &) {
+        test::answerModal<TSYSF>([&listed](TSYSF &) {
             listed = true;
             return 0;
         });
         card.BTekst->click();
-        setStandardTextsRunner({});
+        setModalRunner({});
         QVERIFY(listed);
         QVERIFY(card.ID > 0);
         QCOMPARE(field(card.ID, u"REJ_WALUTA"_s).toString(), u"EUR"_s);

@@ -1,5 +1,6 @@
 #include "test_main.h"
 #include "test_database.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 #include "scripted_messages.h"
 
 #include "db/query.h"
@@ -85,7 +86,7 @@ class RegisterListTest : public QObject
         if (list.isVisible())
             list.hide();
         list.SYMBOL = symbol;
-        list.runCard = [](QDialog &) { return 0; };
+        setModalRunner([](QDialog &) { return 0; });
         list.show();
         [&] { QVERIFY(QTest::qWaitForWindowExposed(&list)); }();
         return list;
@@ -148,6 +149,7 @@ private slots:
 
     void cleanup()
     {
+        setModalRunner({});
         for (QWidget *window : QApplication::topLevelWidgets())
             window->hide();
         m_fixture.reset();
@@ -176,7 +178,7 @@ private slots:
             int mode = 0;
             bool statusButton = true;
             int seen = 0;
-            list.runCard = [&](QDialog &window) {
+            setModalRunner([&](QDialog &window) {
                 if (auto *production = qobject_cast<TKALMOF31 *>(&window)) {
                     opened = u'P';
                     mode = production->TRYB;
@@ -190,7 +192,7 @@ private slots:
                     card->hide();
                 }
                 return 0;
-            };
+            });
             QVERIFY(standOn(list, ids.value(c.kind)));
             list.ActEdytuj->trigger();
             QCOMPARE(opened, c.opened);
@@ -206,11 +208,11 @@ private slots:
         QVERIFY(standOn(list, ids.value(u"DZG"_s)));
         QChar opened;
         int mode = 0;
-        list.runCard = [&](QDialog &window) {
+        setModalRunner([&](QDialog &window) {
             opened = qobject_cast<TKALMOF31 *>(&window) ? u'P' : u'?';
             mode = static_cast<CardWindow &>(window).TRYB;
             return 0;
-        };
+        });
         list.ActPodglad->trigger();
         QCOMPARE(opened, u'P');
         QCOMPARE(mode, 1);
@@ -303,7 +305,7 @@ private slots:
         addRegister(u"ZZ "_s, u"Zamówienia"_s);
         TKALMOF2 &list = showList();
         int saved = 0;
-        list.runCard = [&](QDialog &window) {
+        setModalRunner([&](QDialog &window) {
             auto &card = static_cast<TKALMOF3 &>(window);
             card.show();
             choose(card.CRodzaj, u"FSE"_s);
@@ -312,7 +314,7 @@ private slots:
                 saved = card.ID;
             card.hide();
             return 1;
-        };
+        });
         list.ActNowyH->trigger();
         QVERIFY(saved > 0);
         QCOMPARE(list.DS->currentKey().toInt(), saved);
@@ -393,13 +395,13 @@ private slots:
         QCOMPARE(field(control, u"REJ_FIR_ID"_s).toInt(), m_company);
 
         // The printout number from the columns window, saved with the card.
-        card.runModal = [](QDialog &window) {
+        setModalRunner([](QDialog &window) {
             auto &columns = static_cast<TKALMOF32 &>(window);
             columns.show();
             columns.EWydruk->setValue(7);
             columns.done(0);
             return 0;
-        };
+        });
         card.BKolumny->click();
         QCOMPARE(card.QS->integer(u"REJ_PAR5"_s), 7);
         QCOMPARE(field(control, u"REJ_PAR5"_s).toInt(), 0);
@@ -409,13 +411,13 @@ private slots:
         // Again, answering No when closing: the old number stays.
         card.BKolumny->click();
         KALMOF32().WYDRUK = 3;
-        card.runModal = [](QDialog &window) {
+        setModalRunner([](QDialog &window) {
             auto &columns = static_cast<TKALMOF32 &>(window);
             columns.show();
             columns.EWydruk->setValue(3);
             columns.done(0);
             return 0;
-        };
+        });
         card.BKolumny->click();
         {
             test::ScriptedMessages messages;
@@ -423,17 +425,17 @@ private slots:
             card.done(QDialog::Rejected);
         }
         QCOMPARE(field(control, u"REJ_PAR5"_s).toInt(), 7);
-        card.runModal = [](QDialog &window) { return window.exec(); };
+        setModalRunner({});
     }
 
     void printoutTextOfANewRegister()
     {
         TKALMOF31 &card = openProduction({}, 0, 2);
         bool opened = false;
-        card.runModal = [&opened](QDialog &) {
+        setModalRunner([&opened](QDialog &) {
             opened = true;
             return 0;
-        };
+        });
         choose(card.CRodzaj, u"PKB"_s);
         {
             test::ScriptedMessages messages;
@@ -458,12 +460,12 @@ private slots:
         const QString name = field(id, u"REJ_NAZWA"_s).toString();
         QVERIFY(!name.isEmpty());
         opened = false;
-        card.runModal = [&opened](QDialog &window) {
+        setModalRunner([&opened](QDialog &window) {
             opened = true;
             window.show();
             window.done(0);
             return 0;
-        };
+        });
         card.ENazwa->setFocus();
         card.ENazwa->selectAll();
         QTest::keyClick(card.ENazwa, Qt::Key_Backspace);
@@ -477,7 +479,7 @@ private slots:
         QVERIFY(!opened);
         QCOMPARE(field(id, u"REJ_NAZWA"_s).toString(), name);
         KALMOF9().ZRODLO = nullptr;
-        card.runModal = [](QDialog &window) { return window.exec(); };
+        setModalRunner({});
         card.Anuluj();
         QCOMPARE(field(id, u"REJ_NAZWA"_s).toString(), name);
     }
@@ -502,7 +504,7 @@ private slots:
                 .toInt();
         };
         bool editing = false;
-        list.runCard = [&editing](QDialog &window) {
+        setModalRunner([&editing](QDialog &window) {
             auto *card = qobject_cast<TKALMOF3 *>(&window);
             if (card) {
                 card->show();
@@ -511,7 +513,7 @@ private slots:
                 card->hide();
             }
             return 0;
-        };
+        });
         QVERIFY(standOn(list, idOf(u"RK "_s)));
         list.ActEdytuj->trigger();
         QVERIFY(editing);

@@ -1,6 +1,7 @@
 #include "test_main.h"
 #include "test_database.h"
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 
 #include "db/query.h"
 #include "dictionaries/ui/dictionary_window.h"
@@ -72,7 +73,7 @@ class StandardTextsTest : public QObject
     QString choose(const QString &code, int registerId, bool remarks, const std::function<int(TSYSF &)> &inList,
                    bool email = false, bool dateColour = false, bool *shown = nullptr)
     {
-        setStandardTextsRunner([&](TSYSF &list) {
+        test::answerModal<TSYSF>([&](TSYSF &list) {
             if (shown)
                 *shown = true;
             list.show();
@@ -84,7 +85,7 @@ class StandardTextsTest : public QObject
         });
         QString result = u"not cleared"_s;
         ChooseStandardText(code, registerId, remarks, email, dateColour, result);
-        setStandardTextsRunner({});
+        setModalRunner({});
         return result;
     }
 
@@ -102,8 +103,8 @@ private slots:
     {
         for (QWidget *window : QApplication::topLevelWidgets())
             window->hide();
-        setStandardTextsRunner({});
-        setStandardTextEditorRunner({});
+        setModalRunner({});
+        setModalRunner({});
         dictionaries::TSLOWNIKF::setColorChooser({});
         m_fixture.reset();
     }
@@ -302,7 +303,7 @@ private slots:
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         QStringList opened;
-        setStandardTextEditorRunner([&opened](QDialog &dialog) {
+        test::answerModal<QDialog>([&opened](QDialog &dialog) {
             dialog.show();
             opened.append(dialog.windowTitle());
             if (auto *rich = qobject_cast<TSYSF18 *>(&dialog)) {
@@ -344,7 +345,7 @@ private slots:
 
         // Elsewhere a double click opens the text; unchanged, it keeps its bytes.
         list.DS->view()->setCurrentIndex(list.QS->index(rowOf(list, created), list.DS->columnOf(u"SLO_NAZWA"_s)));
-        setStandardTextEditorRunner([&opened](QDialog &dialog) {
+        test::answerModal<QDialog>([&opened](QDialog &dialog) {
             dialog.show();
             opened.append(dialog.windowTitle());
             dialog.accept();
@@ -359,7 +360,7 @@ private slots:
         TSYSF &remarks = PrepareStandardTexts(u"OF "_s, reg, true, true, false);
         remarks.show();
         QVERIFY(QTest::qWaitForWindowExposed(&remarks));
-        setStandardTextEditorRunner([&opened](QDialog &dialog) {
+        test::answerModal<QDialog>([&opened](QDialog &dialog) {
             auto *memo = qobject_cast<TSYSF34 *>(&dialog);
             QVERIFY(memo);
             dialog.show();

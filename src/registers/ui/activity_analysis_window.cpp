@@ -8,6 +8,9 @@
 #include "foundation/ui/grid/list_window.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/dialogs/prepared_modal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,7 +28,6 @@ namespace tmr::registers {
 
 namespace {
 
-ActivityDetailRunner s_detailRunner;
 
 // The count the detail list shows, taken when the count was opened.
 struct OpenedCount
@@ -61,26 +63,9 @@ QList<TKolumna> detailColumns()
             column(u"KON_NAZWA1"_s, u"kontrahent - nazwa"_s, 100)};
 }
 
-QPointer<TSYSF> &analysisList()
-{
-    static QPointer<TSYSF> list;
-    return list;
-}
-
-QPointer<TSYSF> &detailList()
-{
-    static QPointer<TSYSF> list;
-    return list;
-}
-
-TSYSF &kept(QPointer<TSYSF> &list)
-{
-    if (!list) {
-        list = new TSYSF;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, list.data(), &QObject::deleteLater);
-    }
-    return *list;
-}
+// The two kept lists.
+struct AnalysisList;
+struct DetailList;
 
 // What both lists share, after their own title, key, columns and hooks.
 void placeList(TSYSF &list)
@@ -128,7 +113,7 @@ void openCounts(TSYSF &w)
 
 void openDetail(TSYSF &w)
 {
-    TSYSF *analysis = analysisList();
+    TSYSF *analysis = existingKeptWindow<TSYSF, AnalysisList>();
     if (!analysis)
         return;
     const AnalysisQuery query =
@@ -150,7 +135,7 @@ void openCount(TSYSF &w)
         return;
     s_opened = {w.QS->value(row, u"UZY_NICK"_s).toString(), w.QS->value(row, u"OKRES"_s).toString()};
     const AnalysisChoice choice = ActivityAnalysisChoice(w);
-    TSYSF &detail = kept(detailList());
+    TSYSF &detail = keptWindow<TSYSF, DetailList>();
     detail.TYTUL = DetailTitle(w.QS->value(row, u"UZY_NAZWISKO"_s).toString(), choice.period, s_opened.period);
     detail.setObjectName(u"TERMINARZA"_s);
     detail.KOLUMNY = detailColumns();
@@ -159,10 +144,7 @@ void openCount(TSYSF &w)
     detail.Otwarcie = nullptr;
     try {
         placeList(detail);
-        if (s_detailRunner)
-            s_detailRunner(detail);
-        else
-            detail.exec();
+        showModal(detail);
     } catch (...) {
         reportCurrentException();
     }
@@ -188,7 +170,7 @@ AnalysisChoice ActivityAnalysisChoice(const TSYSF &analysis)
 
 TSYSF &PrepareActivityAnalysis()
 {
-    TSYSF &list = kept(analysisList());
+    TSYSF &list = keptWindow<TSYSF, AnalysisList>();
     list.TYTUL = u"Analiza działań"_s;
     list.setObjectName(u"TERMINARZ"_s);
     list.KOLUMNY = analysisColumns();
@@ -201,16 +183,7 @@ TSYSF &PrepareActivityAnalysis()
 
 void ShowActivityAnalysis()
 {
-    try {
-        PrepareActivityAnalysis().exec();
-    } catch (...) {
-        reportCurrentException();
-    }
-}
-
-void setActivityDetailRunner(ActivityDetailRunner runner)
-{
-    s_detailRunner = std::move(runner);
+    showPreparedModal(PrepareActivityAnalysis);
 }
 
 } // namespace tmr::registers

@@ -25,8 +25,4 @@ void ShowActivityAnalysis();
 // What the analysis list's panels choose now.
 AnalysisChoice ActivityAnalysisChoice(const TSYSF &analysis);
 
-// Runs the detail list opened from a count (tests replace it; empty: exec()).
-using ActivityDetailRunner = std::function<void(TSYSF &detail)>;
-void setActivityDetailRunner(ActivityDetailRunner runner);
-
 } // namespace tmr::registers

@@ -11,6 +11,7 @@
 #include "foundation/ui/grid/field_binders.h"
 #include "platform/messages.h"
 #include "registers/own_companies.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -174,12 +175,7 @@ bool TKONTRAHF5::checkBeforeSave()
 
 TKONTRAHF5 &KONTRAHF5()
 {
-    static QPointer<TKONTRAHF5> form;
-    if (!form) {
-        form = new TKONTRAHF5;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TKONTRAHF5>();
 }
 
 } // namespace tmr::registers

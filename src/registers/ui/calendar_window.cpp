@@ -19,6 +19,8 @@
 #include "registers/contacts.h"
 #include "registers/ui/activity_analysis_window.h"
 #include "registers/ui/contact_entry_opener.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -540,17 +542,12 @@ void TTERMINARZF::done(int result)
 
 TTERMINARZF &TERMINARZF()
 {
-    static QPointer<TTERMINARZF> window;
-    if (!window) {
-        window = new TTERMINARZF;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
-    }
-    return *window;
+    return keptWindow<TTERMINARZF>();
 }
 
 void ShowCalendar()
 {
-    TERMINARZF().exec();
+    showModal(TERMINARZF());
 }
 
 } // namespace tmr::registers

@@ -18,6 +18,8 @@
 #include "registers/geocoding.h"
 #include "registers/own_companies.h"
 #include "registers/ui/bank_account_dialog.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -409,7 +411,7 @@ void TFIRMAF1::Slownik()
 {
     dictionaries::TSLOWNIKF &picker = dictionaries::SLOWNIKF();
     picker.call().newCall(4);
-    if (picker.exec() == dictionaries::TSLOWNIKF::Chosen && QK->autoEdit() && QK->isOpen()) {
+    if (showModal(picker) == dictionaries::TSLOWNIKF::Chosen && QK->autoEdit() && QK->isOpen()) {
         try {
             QK->edit();
             QK->setValue(u"KON_KRAJ"_s, RemoveSpaces(picker.NAZWA));
@@ -632,12 +634,7 @@ void TFIRMAF1::OtworzEmail()
 
 TFIRMAF1 &FIRMAF1()
 {
-    static QPointer<TFIRMAF1> form;
-    if (!form) {
-        form = new TFIRMAF1;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TFIRMAF1>();
 }
 
 } // namespace tmr::registers

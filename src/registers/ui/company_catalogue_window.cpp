@@ -9,6 +9,8 @@
 #include "platform/messages.h"
 #include "registers/own_companies.h"
 #include "registers/ui/company_card_window.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -38,25 +40,7 @@ GridColumnSpec column(const QString &field, const QString &caption, int width)
     return spec;
 }
 
-CompanyModalRunner &modalRunner()
-{
-    static CompanyModalRunner runner;
-    return runner;
-}
-
-int showModal(QDialog &window)
-{
-    if (modalRunner())
-        return modalRunner()(window);
-    return window.exec();
-}
-
 } // namespace
-
-void setCompanyModalRunner(CompanyModalRunner runner)
-{
-    modalRunner() = std::move(runner);
-}
 
 TFIRMAF::TFIRMAF(QWidget *parent) : QDialog(parent)
 {
@@ -197,12 +181,7 @@ void TFIRMAF::Przenies()
 
 TFIRMAF &FIRMAF()
 {
-    static QPointer<TFIRMAF> form;
-    if (!form) {
-        form = new TFIRMAF;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TFIRMAF>();
 }
 
 void installCompanyWindows()

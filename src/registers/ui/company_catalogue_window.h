@@ -64,11 +64,6 @@ private:
 // The catalogue of the program, created on first use and kept.
 TFIRMAF &FIRMAF();
 
-// How the catalogue and the company card are shown modally: exec(), unless
-// a test answers in the user's place (an empty function restores exec()).
-using CompanyModalRunner = std::function<int(QDialog &window)>;
-void setCompanyModalRunner(CompanyModalRunner runner);
-
 // Registers the catalogue under CompanyCatalogueOpener ("Zmiana Firmy") and
 // the main window's "Dane o Firmie" (the login's company, mode 1).
 void installCompanyWindows();

@@ -23,6 +23,8 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "registers/documents.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -271,19 +273,19 @@ TKALMOF30::TKALMOF30(QWidget *parent)
     pickDate = [](const QDate &preset) {
         TDATAF &picker = DATAF();
         picker.DATA = preset;
-        picker.exec();
+        showModal(picker);
         return picker.DATA;
     };
     askNumber = [this](const QString &current) {
         TSYSF5 dialog(this);
         dialog.NowyNumer = current;
-        dialog.exec();
+        showModal(dialog);
         return dialog.NowyNumer;
     };
     chooseFromDictionary = [](int kind) -> std::optional<std::pair<int, QString>> {
         dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
         form.call().newCall(kind);
-        if (form.exec() != dictionaries::TSLOWNIKF::Chosen)
+        if (showModal(form) != dictionaries::TSLOWNIKF::Chosen)
             return std::nullopt;
         return std::pair<int, QString>(form.ID, form.NAZWA);
     };
@@ -656,12 +658,7 @@ void TKALMOF30::DrukujClick()
 
 TKALMOF30 &KALMOF30()
 {
-    static QPointer<TKALMOF30> window;
-    if (!window) {
-        window = new TKALMOF30;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
-    }
-    return *window;
+    return keptWindow<TKALMOF30>();
 }
 
 } // namespace tmr::registers

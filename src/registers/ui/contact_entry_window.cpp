@@ -22,6 +22,8 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "registers/ui/contractor_documents_window.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -318,14 +320,14 @@ TTERMINARZF1::TTERMINARZF1(QWidget *parent)
     pickDate = [](const QDate &preset) -> std::optional<QDate> {
         TDATAF &picker = DATAF();
         picker.DATA = preset;
-        if (picker.exec() != QDialog::Accepted)
+        if (showModal(picker) != QDialog::Accepted)
             return std::nullopt;
         return picker.DATA;
     };
     chooseDictionary = [](int kind) -> std::optional<QString> {
         dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
         form.call().newCall(kind);
-        if (form.exec() != dictionaries::TSLOWNIKF::Chosen)
+        if (showModal(form) != dictionaries::TSLOWNIKF::Chosen)
             return std::nullopt;
         return form.NAZWA;
     };
@@ -670,7 +672,7 @@ void TTERMINARZF1::EtykietyClick()
     editor.SLOWNIK = 110;
     editor.KOD = QString::fromUtf16(ContactLabelsCode);
     editor.NAZWA = u"Kontakty"_s;
-    editor.exec();
+    showModal(editor);
     applyLabels();
 }
 
@@ -734,12 +736,7 @@ void TTERMINARZF1::KontaktKasuj()
 
 TTERMINARZF1 &TERMINARZF1()
 {
-    static QPointer<TTERMINARZF1> window;
-    if (!window) {
-        window = new TTERMINARZF1;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
-    }
-    return *window;
+    return keptWindow<TTERMINARZF1>();
 }
 
 int ShowContactEntry(const ContactEntryCall &call)

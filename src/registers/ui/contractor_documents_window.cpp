@@ -14,6 +14,8 @@
 #include "foundation/ui/print/report_renderer.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -568,12 +570,7 @@ void TKONTRAHF6::Wydruk()
 
 TKONTRAHF6 &KONTRAHF6()
 {
-    static QPointer<TKONTRAHF6> window;
-    if (!window) {
-        window = new TKONTRAHF6;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
-    }
-    return *window;
+    return keptWindow<TKONTRAHF6>();
 }
 
 void ShowContractorDocuments(int contractorId, const QString &account)
@@ -581,7 +578,7 @@ void ShowContractorDocuments(int contractorId, const QString &account)
     TKONTRAHF6 &window = KONTRAHF6();
     window.ID = contractorId;
     window.KONTO = account;
-    window.exec();
+    showModal(window);
 }
 
 ContractorDocumentsPreview setContractorDocumentsPreview(ContractorDocumentsPreview replacement)

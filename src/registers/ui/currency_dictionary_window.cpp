@@ -9,6 +9,8 @@
 #include "foundation/ui/grid/grid_header_view.h"
 #include "platform/messages.h"
 #include "registers/ui/navigator_buttons.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -180,19 +182,14 @@ void TKALMOF14::Odswiez()
 
 TKALMOF14 &KALMOF14()
 {
-    static QPointer<TKALMOF14> form;
-    if (!form) {
-        form = new TKALMOF14;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TKALMOF14>();
 }
 
 void ShowCurrencyDictionary(QWidget *owner)
 {
     TKALMOF14 &form = KALMOF14();
     FitAndCentre(&form, owner);
-    form.exec();
+    showModal(form);
 }
 
 } // namespace tmr::registers

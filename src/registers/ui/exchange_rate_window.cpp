@@ -10,6 +10,8 @@
 #include "registers/rate_download.h"
 #include "registers/rate_publishers.h"
 #include "registers/ui/navigator_buttons.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -381,12 +383,7 @@ void TKALMOF15::PobierzKursy()
 
 TKALMOF15 &KALMOF15()
 {
-    static QPointer<TKALMOF15> form;
-    if (!form) {
-        form = new TKALMOF15;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TKALMOF15>();
 }
 
 void ShowExchangeRates(QWidget *owner)
@@ -394,7 +391,7 @@ void ShowExchangeRates(QWidget *owner)
     TKALMOF15 &form = KALMOF15();
     form.DATA = workstationToday();
     FitAndCentre(&form, owner);
-    form.exec();
+    showModal(form);
 }
 
 } // namespace tmr::registers

@@ -3,6 +3,7 @@
 #include "foundation/text/text_helpers.h"
 #include "platform/messages.h"
 #include "registers/fiscal_printer_settings.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -145,12 +146,7 @@ void TKALMOF19::Button2Click()
 
 TKALMOF19 &KALMOF19()
 {
-    static QPointer<TKALMOF19> form;
-    if (!form) {
-        form = new TKALMOF19;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TKALMOF19>();
 }
 
 } // namespace tmr::registers

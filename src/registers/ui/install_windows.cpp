@@ -17,6 +17,7 @@
 #include "registers/ui/vat_rates_window.h"
 #include "registers/ui/calendar_window.h"
 #include "registers/ui/reminder_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QCoreApplication>
 
@@ -35,14 +36,14 @@ void installWindows()
                       QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp,
                                        [] { StopExchangeRateWorker(); });
               }));
-    setOpener<MainWindowActionOpener>(u"ActPar4"_s, [](TOKNOF &) { KALMOF19().exec(); });
-    setOpener<MainWindowActionOpener>(u"Action6"_s, [](TOKNOF &) { KALMOF33().exec(); });
+    setOpener<MainWindowActionOpener>(u"ActPar4"_s, [](TOKNOF &) { showModal(KALMOF19()); });
+    setOpener<MainWindowActionOpener>(u"Action6"_s, [](TOKNOF &) { showModal(KALMOF33()); });
     setOpener<MainWindowActionOpener>(u"Action19"_s, [](TOKNOF &) { ShowCompanyLetterList(); });
     setOpener<MainWindowActionOpener>(u"Action20"_s, [](TOKNOF &) { ShowInternalOrderList(); });
     setOpener(JournalEntryOpener, std::function<int(int, int, int)>(ShowJournalEntry));
     setOpener(MessengerHook, std::function<void(TOKNOF &, int)>(KOMUNIKATOR));
     installCompanyWindows();
-    setOpener<MainWindowActionOpener>(u"ActSlo8"_s, [](TOKNOF &) { KALMOF2().exec(); });
+    setOpener<MainWindowActionOpener>(u"ActSlo8"_s, [](TOKNOF &) { showModal(KALMOF2()); });
     setOpener(ContactEntryOpener, std::function<int(const ContactEntryCall &)>(ShowContactEntry));
     setOpener<MainWindowActionOpener>(u"Action7"_s, [](TOKNOF &) { ShowCalendar(); });
     setOpener(ShowRemindersAtStartHook, std::function<void()>(ShowRemindersAtStart));

@@ -19,6 +19,8 @@
 #include "registers/company_letters.h"
 #include "registers/documents.h"
 #include "registers/journal_entry.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -241,7 +243,7 @@ TKALMOF37::TKALMOF37(QWidget *parent)
     pickDate = [](const QDate &preset) {
         TDATAF &picker = DATAF();
         picker.DATA = preset;
-        picker.exec();
+        showModal(picker);
         return picker.DATA;
     };
     popupMenu = [](QMenu &menu) { return menu.exec(QCursor::pos()); };
@@ -492,12 +494,7 @@ void TKALMOF37::IssueDocument(const QString &kind, int registerId)
 
 TKALMOF37 &KALMOF37()
 {
-    static QPointer<TKALMOF37> window;
-    if (!window) {
-        window = new TKALMOF37;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
-    }
-    return *window;
+    return keptWindow<TKALMOF37>();
 }
 
 int ShowJournalEntry(int id, int mode, int registerId)

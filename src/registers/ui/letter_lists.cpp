@@ -15,6 +15,8 @@
 #include "registers/company_letters.h"
 #include "registers/documents.h"
 #include "registers/ui/company_letter_window.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/prepared_modal.h"
 
 #include <QAction>
 #include <algorithm>
@@ -32,7 +34,6 @@ namespace tmr::registers {
 
 namespace {
 
-LetterEditorRunner s_editorRunner;
 
 TKolumna column(const QString &field, const QString &caption, int width, bool visible,
                 const QString &header = {})
@@ -137,10 +138,7 @@ void openLetter(TSYSF &w)
     TKALMOF30 &editor = KALMOF30();
     editor.prepare(w.ID.toInt(), w.TRYB, w.navigator());
     editor.GLO_REJESTR = w.REJESTR;
-    if (s_editorRunner)
-        s_editorRunner(editor);
-    else
-        editor.exec();
+    showModal(editor);
     const int shown = editor.ID;
     w.Odswiez();
     if (shown > 0 && w.QS->isOpen()) {
@@ -216,10 +214,8 @@ void guarded(TSYSF &w, const std::function<void(TSYSF &)> &handler)
     }
 }
 
-TSYSF &makeList(bool orders)
+void setUpList(TSYSF *list, bool orders)
 {
-    auto *list = new TSYSF;
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, list, &QObject::deleteLater);
     QObject::connect(list->Action5, &QAction::triggered, list,
                      [list, orders] { guarded(*list, [orders](TSYSF &w) { deleteDocument(w, orders); }); });
     QObject::connect(list->Action6, &QAction::triggered, list, [list, orders] {
@@ -232,7 +228,6 @@ TSYSF &makeList(bool orders)
             }
         });
     });
-    return *list;
 }
 
 void configure(TSYSF &list, bool orders)
@@ -255,48 +250,39 @@ void configure(TSYSF &list, bool orders)
     LoadSaveWindowPlacement(&list, true, list.PARAM);
 }
 
-void showList(TSYSF &(*prepare)())
-{
-    try {
-        prepare().exec();
-    } catch (...) {
-        reportCurrentException();
-    }
-}
+struct CompanyLetterList;
+struct InternalOrderList;
 
 } // namespace
 
 TSYSF &PrepareCompanyLetterList()
 {
-    static QPointer<TSYSF> list;
-    if (!list)
-        list = &makeList(false);
+    bool created = false;
+    TSYSF *list = &keptWindow<TSYSF, CompanyLetterList>(nullptr, &created);
+    if (created)
+        setUpList(list, false);
     configure(*list, false);
     return *list;
 }
 
 TSYSF &PrepareInternalOrderList()
 {
-    static QPointer<TSYSF> list;
-    if (!list)
-        list = &makeList(true);
+    bool created = false;
+    TSYSF *list = &keptWindow<TSYSF, InternalOrderList>(nullptr, &created);
+    if (created)
+        setUpList(list, true);
     configure(*list, true);
     return *list;
 }
 
 void ShowCompanyLetterList()
 {
-    showList(PrepareCompanyLetterList);
+    showPreparedModal(PrepareCompanyLetterList);
 }
 
 void ShowInternalOrderList()
 {
-    showList(PrepareInternalOrderList);
-}
-
-void setLetterEditorRunner(LetterEditorRunner runner)
-{
-    s_editorRunner = std::move(runner);
+    showPreparedModal(PrepareInternalOrderList);
 }
 
 } // namespace tmr::registers

@@ -26,9 +26,4 @@ TSYSF &PrepareInternalOrderList();
 void ShowCompanyLetterList();
 void ShowInternalOrderList();
 
-// Runs the letter editor for the letter list (tests replace it; empty:
-// exec()).
-using LetterEditorRunner = std::function<int(TKALMOF30 &editor)>;
-void setLetterEditorRunner(LetterEditorRunner runner);
-
 } // namespace tmr::registers

@@ -12,6 +12,7 @@
 #include "foundation/ui/grid/field_binders.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -335,12 +336,7 @@ void TKSIEGAF8::done(int result)
 
 TKSIEGAF8 &KSIEGAF8()
 {
-    static QPointer<TKSIEGAF8> window;
-    if (!window) {
-        window = new TKSIEGAF8;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
-    }
-    return *window;
+    return keptWindow<TKSIEGAF8>();
 }
 
 } // namespace tmr::registers

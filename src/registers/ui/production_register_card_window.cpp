@@ -14,6 +14,8 @@
 #include "registers/register_card.h"
 #include "registers/register_save.h"
 #include "registers/ui/register_card_extras.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -190,7 +192,6 @@ TKALMOF31::TKALMOF31(QWidget *parent)
     connect(BKolumny, &QPushButton::clicked, this, &TKALMOF31::KolumnyClick);
     connect(BTekst, &QPushButton::clicked, this, &TKALMOF31::TekstClick);
 
-    runModal = [](QDialog &window) { return window.exec(); };
 }
 
 TKALMOF31::~TKALMOF31() = default;
@@ -399,7 +400,7 @@ void TKALMOF31::KolumnyClick()
     window.NAZWA = QS->text(u"REJ_NAZWA"_s);
     window.REJESTR = ID;
     window.WYDRUK = QS->integer(u"REJ_PAR5"_s);
-    runModal(window);
+    showModal(window);
     if (window.WYDRUK != QS->integer(u"REJ_PAR5"_s)) {
         if (!QS->isEditing())
             QS->edit();
@@ -421,17 +422,12 @@ void TKALMOF31::TekstClick()
     window.POLE = u"REJ_TEKST"_s;
     window.TRYB = TRYB;
     window.OPIS.clear();
-    runModal(window);
+    showModal(window);
 }
 
 TKALMOF31 &KALMOF31()
 {
-    static QPointer<TKALMOF31> window;
-    if (!window) {
-        window = new TKALMOF31;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
-    }
-    return *window;
+    return keptWindow<TKALMOF31>();
 }
 
 } // namespace tmr::registers

@@ -62,10 +62,6 @@ public:
     QPushButton *BTekst = nullptr;       // "Tekst dodawany na wydruk"
     QTableWidget *Legenda = nullptr;     // the mask legend
 
-    // A modal window the card opens (columns, printout text); tests
-    // replace it.
-    std::function<int(QDialog &window)> runModal;
-
     bool ZAPISZ(bool ask) override;
     void UstawKontrolki() override;
 

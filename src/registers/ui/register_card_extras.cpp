@@ -8,9 +8,11 @@
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/window_placement_widget.h"
 #include "foundation/ui/grid/data_grid.h"
+#include "foundation/ui/kept_window.h"
 #include "platform/messages.h"
 #include "registers/register_card.h"
 #include "registers/ui/navigator_buttons.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QApplication>
 #include <QFont>
@@ -49,15 +51,6 @@ GridColumnSpec hiddenColumn(const QString &field)
     return spec;
 }
 
-template <typename Window>
-Window &keptWindow(QPointer<Window> &slot)
-{
-    if (!slot) {
-        slot = new Window;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, slot, &QObject::deleteLater);
-    }
-    return *slot;
-}
 
 } // namespace
 
@@ -126,8 +119,7 @@ bool TKALMOF3P::Wstaw()
 
 TKALMOF3P &KALMOF3P()
 {
-    static QPointer<TKALMOF3P> window;
-    return keptWindow(window);
+    return keptWindow<TKALMOF3P>();
 }
 
 // ---------------------------------------------------------------- TKALMOF32
@@ -190,7 +182,7 @@ TKALMOF32::TKALMOF32(QWidget *parent)
         form.call().newCall(200);
         form.ID = columnId;
         form.NAZWA = name;
-        form.exec();
+        showModal(form);
     };
     try {
         QString state;
@@ -297,8 +289,7 @@ void TKALMOF32::done(int result)
 
 TKALMOF32 &KALMOF32()
 {
-    static QPointer<TKALMOF32> window;
-    return keptWindow(window);
+    return keptWindow<TKALMOF32>();
 }
 
 // ---------------------------------------------------------------- TKALMOF9
@@ -317,8 +308,7 @@ TKALMOF9::TKALMOF9(QWidget *parent)
 
 TKALMOF9 &KALMOF9()
 {
-    static QPointer<TKALMOF9> window;
-    return keptWindow(window);
+    return keptWindow<TKALMOF9>();
 }
 
 void PresetMaskOnNumberingChange(RecordBuffer &buffer, QObject *context)

@@ -15,6 +15,8 @@
 #include "registers/ui/posting_scheme_window.h"
 #include "registers/ui/register_card_extras.h"
 #include "registers/ui/standard_texts.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -279,11 +281,10 @@ TKALMOF3::TKALMOF3(QWidget *parent)
     openDictionary = [](int kind) -> std::optional<QString> {
         dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
         form.call().newCall(kind);
-        if (form.exec() != dictionaries::TSLOWNIKF::Chosen)
+        if (showModal(form) != dictionaries::TSLOWNIKF::Chosen)
             return std::nullopt;
         return form.NAZWA;
     };
-    runModal = [](QDialog &window) { return window.exec(); };
 }
 
 TKALMOF3::~TKALMOF3() = default;
@@ -606,7 +607,7 @@ void TKALMOF3::PochodnyClick()
     TKALMOF3P &window = KALMOF3P();
     window.REJESTR = ID;
     window.NAZWA = FollowUpCaptionPrefix(kindText(), QS->text(u"REJ_NAZWA"_s));
-    runModal(window);
+    showModal(window);
 }
 
 void TKALMOF3::DekretClick()
@@ -615,7 +616,7 @@ void TKALMOF3::DekretClick()
         return;
     TKSIEGAF8 &window = KSIEGAF8();
     window.ID_REJ = ID;
-    runModal(window);
+    showModal(window);
 }
 
 void TKALMOF3::WalutaClick()
@@ -654,12 +655,7 @@ void TKALMOF3::KoloryClick()
 
 TKALMOF3 &KALMOF3()
 {
-    static QPointer<TKALMOF3> window;
-    if (!window) {
-        window = new TKALMOF3;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
-    }
-    return *window;
+    return keptWindow<TKALMOF3>();
 }
 
 } // namespace tmr::registers

@@ -105,10 +105,8 @@ public:
 
     // Seams (production defaults; tests replace them). The dictionary
     // window on a kind: the chosen row's result text, nothing when none was
-    // chosen. A modal window the card opens (the follow-up documents, the
-    // posting scheme).
+    // chosen.
     std::function<std::optional<QString>(int kind)> openDictionary;
-    std::function<int(QDialog &window)> runModal;
 
     bool ZAPISZ(bool ask) override;
     void UstawKontrolki() override;

@@ -10,6 +10,8 @@
 #include "registers/register_list.h"
 #include "registers/ui/production_register_card_window.h"
 #include "registers/ui/register_card_window.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -98,7 +100,6 @@ TKALMOF2::TKALMOF2(QWidget *parent)
     connect(ActPrzenies, &QAction::triggered, this, &TKALMOF2::Przenies);
     connect(DS, &DataGrid::rowActivated, this, [this](int) { Podglad(); });
 
-    runCard = [](QDialog &card) { return card.exec(); };
 }
 
 TKALMOF2::~TKALMOF2() = default;
@@ -182,14 +183,14 @@ void TKALMOF2::OtworzKarte(QChar category, int mode)
     if (category == u'P') {
         TKALMOF31 &card = KALMOF31();
         card.prepareRegister(kindCode, registerId, mode, m_navigator.get());
-        runCard(card);
+        showModal(card);
         shown = card.REJ_REJESTR;
     } else {
         TKALMOF3 &card = KALMOF3();
         card.PROG = category;
         card.TREJ_SYMBOL = TREJ_SYMBOL;
         card.prepare(registerId, mode, m_navigator.get());
-        runCard(card);
+        showModal(card);
         shown = card.REJ_REJESTR;
     }
     reopen(shown);
@@ -245,12 +246,7 @@ void TKALMOF2::Przenies()
 
 TKALMOF2 &KALMOF2()
 {
-    static QPointer<TKALMOF2> window;
-    if (!window) {
-        window = new TKALMOF2;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
-    }
-    return *window;
+    return keptWindow<TKALMOF2>();
 }
 
 } // namespace tmr::registers

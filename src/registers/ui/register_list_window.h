@@ -52,9 +52,6 @@ public:
     QAction *ActKasuj = nullptr;
     QAction *ActPrzenies = nullptr;
 
-    // Shows a card window modally (tests replace it).
-    std::function<int(QDialog &card)> runCard;
-
     // Opens the card of a category (a creation action) or of the current
     // row (category 0: "Edytuj" with mode 2, "Podgląd" with mode 1).
     void OtworzKarte(QChar category, int mode);

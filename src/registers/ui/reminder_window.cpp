@@ -14,6 +14,7 @@
 #include "platform/messages.h"
 #include "registers/ui/contact_entry_opener.h"
 #include "registers/ui/journal_entry_opener.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -233,12 +234,7 @@ void TTERMINARZF2::stayOnTop(bool on)
 
 TTERMINARZF2 &TERMINARZF2()
 {
-    static QPointer<TTERMINARZF2> window;
-    if (!window) {
-        window = new TTERMINARZF2;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
-    }
-    return *window;
+    return keptWindow<TTERMINARZF2>();
 }
 
 void ShowRemindersAtStart()

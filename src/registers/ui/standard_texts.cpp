@@ -19,6 +19,8 @@
 #include "platform/messages.h"
 #include "registers/standard_texts.h"
 #include "registers/templates.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,8 +43,6 @@ struct Kept
 };
 
 Kept s_kept;
-StandardTextsRunner s_runner;
-StandardTextEditorRunner s_editorRunner;
 
 const QString colourField = u"SLO_KOLOR"_s;
 
@@ -105,10 +105,7 @@ QList<TKolumna> columns(bool email, bool dateColour)
 
 void runEditor(QDialog &editor)
 {
-    if (s_editorRunner)
-        s_editorRunner(editor);
-    else
-        editor.exec();
+    showModal(editor);
 }
 
 // Posts the row when an editor left it editing; a refused write is shown
@@ -263,10 +260,8 @@ void guarded(TSYSF &list, void (*handler)(TSYSF &))
     }
 }
 
-TSYSF &makeList()
+void setUpList(TSYSF *list)
 {
-    auto *list = new TSYSF;
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, list, &QObject::deleteLater);
     auto *delegate = new StandardTextsDelegate(list->DS);
     list->DS->view()->setItemDelegate(delegate);
     list->DS->frozenView()->setItemDelegate(delegate);
@@ -283,17 +278,19 @@ TSYSF &makeList()
     QObject::connect(list->Action5, &QAction::triggered, list, [list] { guarded(*list, deleteText); });
     list->klaw1->setText(u"Treść e-mail"_s);
     QObject::connect(list->klaw1, &QAction::triggered, list, [list] { guarded(*list, editEmail); });
-    return *list;
 }
+
+struct StandardTextsList;
 
 } // namespace
 
 TSYSF &PrepareStandardTexts(const QString &code, int registerId, bool remarks, bool email, bool dateColour)
 {
     s_kept = {code, registerId, remarks};
-    static QPointer<TSYSF> list;
-    if (!list)
-        list = &makeList();
+    bool created = false;
+    TSYSF *list = &keptWindow<TSYSF, StandardTextsList>(nullptr, &created);
+    if (created)
+        setUpList(list);
     list->setObjectName(remarks ? u"TEKSTU"_s : u"TEKST"_s);
     list->TYTUL = remarks ? u"Teksty uwag"_s : u"Teksty"_s;
     list->KOLUMNY = columns(email, dateColour);
@@ -321,23 +318,13 @@ void ChooseStandardText(const QString &code, int registerId, bool remarks, bool 
             TakeOverRegisterText(dataModule().POLACZENIE(), code, registerId);
         TSYSF &list = PrepareStandardTexts(code, registerId, remarks, email, dateColour);
         ChosenIdList().clear();
-        const int answer = s_runner ? s_runner(list) : list.exec();
+        const int answer = showModal(list);
         if (answer != 6 || ChosenIdList().isEmpty() || ReportQueryError(QString()))
             return;
         result = ChosenStandardText(dataModule().POLACZENIE(), ChosenIdList().first(), remarks);
     } catch (...) {
         reportCurrentException();
     }
-}
-
-void setStandardTextsRunner(StandardTextsRunner runner)
-{
-    s_runner = std::move(runner);
-}
-
-void setStandardTextEditorRunner(StandardTextEditorRunner runner)
-{
-    s_editorRunner = std::move(runner);
 }
 
 } // namespace tmr::registers

@@ -33,13 +33,4 @@ void ChooseStandardText(const QString &code, int registerId, bool remarks, bool 
 // not yet shown.
 TSYSF &PrepareStandardTexts(const QString &code, int registerId, bool remarks, bool email, bool dateColour);
 
-// Runs the list for ChooseStandardText (tests replace it; empty: exec()).
-using StandardTextsRunner = std::function<int(TSYSF &list)>;
-void setStandardTextsRunner(StandardTextsRunner runner);
-
-// Runs a text editor the list opens, TSYSF18 or TSYSF34 (tests replace
-// it; empty: the editor's exec()).
-using StandardTextEditorRunner = std::function<void(QDialog &editor)>;
-void setStandardTextEditorRunner(StandardTextEditorRunner runner);
-
 } // namespace tmr::registers

@@ -12,6 +12,8 @@
 #include "foundation/ui/grid/list_window.h"
 #include "platform/messages.h"
 #include "registers/templates.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/prepared_modal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,7 +83,7 @@ void editText(RecordBuffer &row, const QString &field)
     if (s_textEditor)
         s_textEditor(editor);
     else
-        editor.exec();
+        showModal(editor);
     editor.ZRODLO = nullptr;
     if (row.isEditing()) {
         try {
@@ -132,10 +134,8 @@ void openSmsText(TSYSF &list)
 // The set-up both lists share: the grid writes edited cells at once by the
 // key, only "Podgląd", "Ekran" and "Eksport" are offered and both control
 // panels are hidden.
-TSYSF &makeList(const QString &name)
+void setUpList(TSYSF *list, const QString &name)
 {
-    auto *list = new TSYSF;
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, list, &QObject::deleteLater);
     list->setObjectName(name);
     list->UstawPasek = [](TSYSF &w) {
         w.Sterowanie1->hide();
@@ -145,7 +145,6 @@ TSYSF &makeList(const QString &name)
         a->setVisible(false);
     for (QAction *a : {list->Action3, list->Action7, list->Action8})
         a->setVisible(true);
-    return *list;
 }
 
 void configure(TSYSF &list, const QString &table, const QString &key)
@@ -156,22 +155,17 @@ void configure(TSYSF &list, const QString &table, const QString &key)
     LoadSaveWindowPlacement(&list, true, list.PARAM);
 }
 
-void showList(TSYSF &(*prepare)())
-{
-    try {
-        prepare().exec();
-    } catch (...) {
-        reportCurrentException();
-    }
-}
+struct EmailTemplatesList;
+struct SmsTemplatesList;
 
 } // namespace
 
 TSYSF &PrepareEmailTemplates()
 {
-    static QPointer<TSYSF> list;
-    if (!list)
-        list = &makeList(u"EMAIL"_s);
+    bool created = false;
+    TSYSF *list = &keptWindow<TSYSF, EmailTemplatesList>(nullptr, &created);
+    if (created)
+        setUpList(list, u"EMAIL"_s);
     list->TYTUL = u"Szablony email"_s;
     list->KOLUMNY = emailColumns();
     list->UstawQS = [](TSYSF &w) {
@@ -187,9 +181,10 @@ TSYSF &PrepareEmailTemplates()
 
 TSYSF &PrepareSmsTemplates()
 {
-    static QPointer<TSYSF> list;
-    if (!list)
-        list = &makeList(u"SMS"_s);
+    bool created = false;
+    TSYSF *list = &keptWindow<TSYSF, SmsTemplatesList>(nullptr, &created);
+    if (created)
+        setUpList(list, u"SMS"_s);
     list->TYTUL = u"Szablony SMS"_s;
     list->KOLUMNY = smsColumns();
     list->UstawQS = [](TSYSF &w) {
@@ -204,12 +199,12 @@ TSYSF &PrepareSmsTemplates()
 
 void ShowEmailTemplates()
 {
-    showList(PrepareEmailTemplates);
+    showPreparedModal(PrepareEmailTemplates);
 }
 
 void ShowSmsTemplates()
 {
-    showList(PrepareSmsTemplates);
+    showPreparedModal(PrepareSmsTemplates);
 }
 
 void setTemplateTextEditor(TemplateTextEditor editor)

@@ -8,6 +8,7 @@
 #include "platform/error.h"
 #include "platform/messages.h"
 #include "registers/vat_rates.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
@@ -162,12 +163,7 @@ void TKALMOF33::Przerwij()
 
 TKALMOF33 &KALMOF33()
 {
-    static QPointer<TKALMOF33> form;
-    if (!form) {
-        form = new TKALMOF33;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TKALMOF33>();
 }
 
 } // namespace tmr::registers
