@@ -21,6 +21,8 @@
 #include "foundation/ui/dialogs/window_placement_widget.h"
 #include "foundation/ui/dialogs/window_sizes.h"
 #include "platform/messages.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -610,7 +612,7 @@ void TSLOWNIKF::editMemo()
     if (memoEditor())
         memoEditor()(editor);
     else
-        editor.exec();
+        showModal(editor);
     editor.ZRODLO = nullptr;
     if (row.isEditing()) {
         DefaultNullFields(row);
@@ -746,7 +748,7 @@ void TSLOWNIKF::OpisKolumny()
     form.EKRAN = this;
     form.DS = DS;
     form.WERSJA = kindKey();
-    form.exec();
+    showModal(form);
 }
 
 ReportDocument TSLOWNIKF::buildPrint() const
@@ -789,19 +791,14 @@ void TSLOWNIKF::ImportExcel()
 
 TSLOWNIKF &SLOWNIKF()
 {
-    static QPointer<TSLOWNIKF> form;
-    if (!form) {
-        form = new TSLOWNIKF;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TSLOWNIKF>();
 }
 
 void OpenDictionary(int kind)
 {
     TSLOWNIKF &form = SLOWNIKF();
     form.call().newCall(kind);
-    form.exec();
+    showModal(form);
 }
 
 } // namespace tmr::dictionaries

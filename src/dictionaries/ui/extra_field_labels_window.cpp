@@ -7,6 +7,7 @@
 #include "foundation/grid/record_buffer.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/grid/field_binders.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -132,12 +133,7 @@ void TSLOWNIKF1::done(int result)
 
 TSLOWNIKF1 &SLOWNIKF1()
 {
-    static QPointer<TSLOWNIKF1> form;
-    if (!form) {
-        form = new TSLOWNIKF1;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TSLOWNIKF1>();
 }
 
 } // namespace tmr::dictionaries

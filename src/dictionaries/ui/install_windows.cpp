@@ -4,6 +4,7 @@
 #include "foundation/ui/dialogs/extra_description_window.h"
 #include "foundation/ui/shell/main_window.h"
 #include "foundation/ui/shell/openers.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 using namespace Qt::StringLiterals;
 
@@ -30,7 +31,7 @@ void installWindows()
         TSLOWNIKF &form = SLOWNIKF();
         form.call().newCall(kind);
         form.NAZWA = caption;
-        if (form.exec() != TSLOWNIKF::Chosen)
+        if (showModal(form) != TSLOWNIKF::Chosen)
             return std::nullopt;
         return form.NAZWA;
     });
