@@ -14,7 +14,7 @@
 #include "timerecords/batch_period.h"
 #include "timerecords/ui/batch_entry_points.h"
 #include "timerecords/ui/company_calendar_window.h"
-#include "timerecords/ui/modal_runner.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 #include "timerecords/ui/time_card_window.h"
 #include "timerecords/ui/window_openers.h"
 
@@ -73,7 +73,7 @@ TMR_EXPORT int32_t TMR7(TmrRecord *system, TmrRecord *param, void *app)
 {
     return RunExport(system, param, app, [] {
         tmr::modulelib::RebuildChosenIdList(tmr::wPARAM);
-        tmr::timerecords::showModal(tmr::modulelib::TMRF7());
+        tmr::showModal(tmr::modulelib::TMRF7());
     });
 }
 
@@ -100,7 +100,7 @@ TMR_EXPORT int32_t TMR13(TmrRecord *system, TmrRecord *param, void *app)
 // Emergency opening of several employees' shift (kept window).
 TMR_EXPORT int32_t TMR14(TmrRecord *system, TmrRecord *param, void *app)
 {
-    return RunExport(system, param, app, [] { tmr::timerecords::showModal(tmr::modulelib::TMRF14()); });
+    return RunExport(system, param, app, [] { tmr::showModal(tmr::modulelib::TMRF14()); });
 }
 
 // Who should be at work at a moment and who is missing.
@@ -139,5 +139,5 @@ TMR_EXPORT int32_t TMR4(TmrRecord *system, TmrRecord *param, void *app)
 // The yearly cards of the marked employees (kept window).
 TMR_EXPORT int32_t TMR18(TmrRecord *system, TmrRecord *param, void *app)
 {
-    return RunExport(system, param, app, [] { tmr::timerecords::showModal(tmr::modulelib::TMRF15()); });
+    return RunExport(system, param, app, [] { tmr::showModal(tmr::modulelib::TMRF15()); });
 }

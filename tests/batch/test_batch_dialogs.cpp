@@ -1,6 +1,7 @@
 #include "scripted_messages.h"
 #include "test_main.h"
 
+#include "foundation/ui/dialogs/modal_runner.h"
 #include "timerecords/ui/batch_entry_points.h"
 #include "timerecords/ui/install_windows.h"
 #include "timerecords/ui/period_dialogs.h"
@@ -33,6 +34,11 @@ class BatchDialogsTest : public QObject
     }
 
 private slots:
+    void cleanup()
+    {
+        setModalRunner({});
+    }
+
     void periodAndUnit()
     {
         const QStringList units{u"Wszystkie"_s, u"Produkcja"_s, u"Magazyn"_s};
@@ -41,7 +47,7 @@ private slots:
         QString caption;
         QStringList items;
         QString preset;
-        PeriodDialogsForBatch dialogs([&](QDialog &dialog) {
+        setModalRunner([&](QDialog &dialog) {
             TSYSF6 &f = SYSF6();
             shared = &dialog == &f;
             shown = unitChoiceShown();
@@ -54,6 +60,7 @@ private slots:
             f.ComboBox1->setCurrentIndex(2);
             return int(QDialog::Accepted);
         });
+        PeriodDialogsForBatch dialogs;
         const std::optional<PeriodAndUnit> answer = dialogs.askPeriodAndUnit(units);
         QVERIFY(shared);
         QVERIFY(shown);
@@ -68,11 +75,12 @@ private slots:
 
         // Opened again, the unit is preset to every unit once more; not
         // accepted, it gives nothing and hides the choice all the same.
-        PeriodDialogsForBatch cancelled([&](QDialog &) {
+        setModalRunner([&](QDialog &) {
             shown = unitChoiceShown();
             preset = SYSF6().ComboBox1->currentText();
             return int(QDialog::Rejected);
         });
+        PeriodDialogsForBatch cancelled;
         QVERIFY(!cancelled.askPeriodAndUnit(units));
         QVERIFY(shown);
         QCOMPARE(preset, u"Wszystkie"_s);
@@ -85,7 +93,7 @@ private slots:
     {
         bool keptOpen = false;
         QString selected;
-        PeriodDialogsForBatch dialogs([&](QDialog &dialog) {
+        setModalRunner([&](QDialog &dialog) {
             TSYSF6 &f = SYSF6();
             f.show();
             f.EROK->setText(u"20x6"_s);
@@ -101,6 +109,7 @@ private slots:
             f.BOtworz->click();
             return dialog.result();
         });
+        PeriodDialogsForBatch dialogs;
         const std::optional<PeriodAndUnit> answer = dialogs.askPeriodAndUnit({u"Wszystkie"_s});
         QVERIFY(keptOpen);
         QCOMPARE(selected, u"20x6"_s);
@@ -126,13 +135,14 @@ private slots:
         QFETCH(bool, accepted);
         bool shared = false;
         QStringList preset;
-        PeriodDialogsForBatch dialogs([&](QDialog &dialog) {
+        setModalRunner([&](QDialog &dialog) {
             TSYSF13 &f = SYSF13();
             shared = &dialog == &f;
             preset = {f.EOD->text(), f.EDO->text()};
             f.EDO->setText(u"2024-01-07"_s);
             return result;
         });
+        PeriodDialogsForBatch dialogs;
         const std::optional<PeriodDates> answer = dialogs.askDates(u"2024-01-05"_s, u"2024-01-06"_s);
         QVERIFY(shared);
         QCOMPARE(preset, (QStringList{u"2024-01-05"_s, u"2024-01-06"_s}));

@@ -10,7 +10,7 @@
 #include "foundation/ui/print/report_renderer.h"
 #include "modulelib/ui/presence_report_dialogs.h"
 #include "platform/clock.h"
-#include "timerecords/ui/modal_runner.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 #include "timerecords/ui/period_dialogs.h"
 
 #include <QComboBox>
@@ -46,7 +46,7 @@ class PresenceReportWindowsTest : public QObject
     // fill it in and returns its result (Rejected without an answer).
     void answerWith(const std::function<int(QDialog &)> &answer)
     {
-        timerecords::setModalRunner([this, answer](QDialog &dialog) {
+        setModalRunner([this, answer](QDialog &dialog) {
             m_shown << dialog.objectName();
             return answer ? answer(dialog) : int(QDialog::Rejected);
         });
@@ -99,7 +99,7 @@ private slots:
 
     void cleanup()
     {
-        timerecords::setModalRunner({});
+        setModalRunner({});
         m_database.reset();
     }
 

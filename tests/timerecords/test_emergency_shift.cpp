@@ -19,7 +19,7 @@
 #include "timerecords/emergency_shift.h"
 #include "timerecords/ui/emergency_shift_window.h"
 #include "timerecords/ui/install_windows.h"
-#include "timerecords/ui/modal_runner.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 #include "timerecords/ui/window_openers.h"
 
 #include <QLabel>

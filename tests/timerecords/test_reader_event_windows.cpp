@@ -24,7 +24,7 @@
 #include "timerecords/ui/breaks_window.h"
 #include "timerecords/ui/employee_events_window.h"
 #include "timerecords/ui/install_windows.h"
-#include "timerecords/ui/modal_runner.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 #include "timerecords/ui/period_dialogs.h"
 #include "timerecords/ui/window_openers.h"
 

@@ -11,7 +11,8 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "timerecords/reader_event_queries.h"
-#include "timerecords/ui/modal_runner.h"
+#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -246,7 +247,7 @@ void TTMRF14::pickDate()
     TDATAF &picker = DATAF();
     const std::optional<QDate> shown = parseDate(EOD->text());
     picker.DATA = shown && shown->isValid() ? *shown : workstationToday();
-    timerecords::showModal(picker);
+    showModal(picker);
     EOD->setText(formatShortDate(picker.DATA));
 }
 
@@ -274,10 +275,7 @@ void TTMRF14::OtworzZmiane()
 
 TTMRF14 &TMRF14()
 {
-    static QPointer<TTMRF14> form;
-    if (!form)
-        form = new TTMRF14;
-    return *form;
+    return keptWindow<TTMRF14>();
 }
 
 } // namespace tmr::modulelib

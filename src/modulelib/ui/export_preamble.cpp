@@ -7,6 +7,7 @@
 #include "modulelib/module_connection.h"
 #include "platform/messages.h"
 #include "platform/ui/message_box_service.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -64,6 +65,7 @@ void releaseLibrary()
         return;
     s.released = true;
     if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        closeKeptWindows();
         QList<QPointer<QWidget>> windows;
         for (QWidget *w : QApplication::topLevelWidgets())
             if (definedHere(w))

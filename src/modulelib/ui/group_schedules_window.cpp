@@ -16,8 +16,9 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "timerecords/month_totals.h"
-#include "timerecords/ui/modal_runner.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 #include "timerecords/ui/time_card_window.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -407,7 +408,7 @@ void TTMRF7::reopen(const QVariant &currentKey)
     m_schemes.clear();
     {
         db::Query schemes(db, u"SELECT SLO_KOD FROM slownik WHERE SLO_SLOWNIK = 90 ORDER BY SLO_KOD"_s);
-        schemes.exec();
+        showModal(schemes);
         while (schemes.next())
             m_schemes.append(schemes.value(0).toString());
     }
@@ -670,7 +671,7 @@ void TTMRF7::Harmonogram()
         card.ROK = year();
         card.MC = month();
         card.ZS_Przewin = &navigator;
-        timerecords::showModal(card);
+        showModal(card);
     }
     try {
         reopen(DS->currentKey());
@@ -849,10 +850,7 @@ void TTMRF7::PrzywrocUklad()
 
 TTMRF7 &TMRF7()
 {
-    static QPointer<TTMRF7> form;
-    if (!form)
-        form = new TTMRF7;
-    return *form;
+    return keptWindow<TTMRF7>();
 }
 
 } // namespace tmr::modulelib

@@ -6,7 +6,8 @@
 #include "foundation/ui/print/report_renderer.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
-#include "timerecords/ui/modal_runner.h"
+#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -85,10 +86,7 @@ int TTMRF4::month() const
 
 TTMRF4 &TMRF4()
 {
-    static QPointer<TTMRF4> form;
-    if (!form)
-        form = new TTMRF4;
-    return *form;
+    return keptWindow<TTMRF4>();
 }
 
 TTMRW1 &TMRW1()
@@ -109,7 +107,7 @@ QWidget *LibraryReportParent(QWidget *fallback)
 void PrintMonthCard(QWidget *fallbackParent)
 {
     TTMRF4 &dialog = TMRF4();
-    if (timerecords::showModal(dialog) != QDialog::Accepted)
+    if (showModal(dialog) != QDialog::Accepted)
         return;
     TTMRW1 &report = TMRW1();
     report.ROK = dialog.year();

@@ -9,8 +9,9 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "timerecords/presence_events.h"
-#include "timerecords/ui/modal_runner.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 #include "timerecords/ui/period_dialogs.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -80,7 +81,7 @@ void TSYSF25::SODClick()
 {
     TDATAF &picker = DATAF();
     picker.DATA = parseDate(EOD->text().trimmed()).value_or(workstationToday());
-    timerecords::showModal(picker);
+    showModal(picker);
     EOD->setText(formatShortDate(picker.DATA));
 }
 
@@ -95,10 +96,7 @@ void TSYSF25::done(int result)
 
 TSYSF25 &SYSF25()
 {
-    static QPointer<TSYSF25> instance;
-    if (!instance)
-        instance = new TSYSF25;
-    return *instance;
+    return keptWindow<TSYSF25>();
 }
 
 void PrintPresenceAtMoment()
@@ -107,7 +105,7 @@ void PrintPresenceAtMoment()
     const QDateTime now = workstationNow();
     dialog.EOD->setText(formatShortDate(now.date()));
     dialog.EH->setText(formatShortTime(now.time()));
-    if (timerecords::showModal(dialog) != TSYSF25::Yes)
+    if (showModal(dialog) != TSYSF25::Yes)
         return;
     const QString dateText = dialog.EOD->text();
     const QString hourText = dialog.EH->text();
@@ -122,13 +120,13 @@ void PrintPresenceAtMoment()
     window->loadControls();
     window->loadReport();
     window->hide();   // a window left showing by an earlier report comes back modal
-    timerecords::showModal(*window);
+    showModal(*window);
 }
 
 void PrintMonthlyPresenceReport()
 {
     timerecords::TSYSF6 &dialog = timerecords::SYSF6();
-    if (timerecords::showModal(dialog) != QDialog::Accepted)
+    if (showModal(dialog) != QDialog::Accepted)
         return;
     PrintMonthlyPresence(dataModule().POLACZENIE(), TDRUK::instance(), dialog.EROK->text(),
                          dialog.EMIES->currentText());

@@ -10,6 +10,7 @@
 #include "modulelib/ui/month_card_dialog.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -158,10 +159,7 @@ void TTMRF15::Drukuj()
 
 TTMRF15 &TMRF15()
 {
-    static QPointer<TTMRF15> form;
-    if (!form)
-        form = new TTMRF15;
-    return *form;
+    return keptWindow<TTMRF15>();
 }
 
 } // namespace tmr::modulelib

@@ -11,8 +11,9 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "timerecords/ui/employee_pick.h"
-#include "timerecords/ui/modal_runner.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 #include "timerecords/ui/period_dialogs.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -324,10 +325,7 @@ void TTMRF5::showPopup(const QPoint &globalPos)
 
 TTMRF5 &TMRF5()
 {
-    static QPointer<TTMRF5> instance;
-    if (!instance)
-        instance = new TTMRF5;
-    return *instance;
+    return keptWindow<TTMRF5>();
 }
 
 } // namespace tmr::timerecords

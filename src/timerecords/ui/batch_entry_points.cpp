@@ -1,6 +1,7 @@
 #include "timerecords/ui/batch_entry_points.h"
 
 #include "foundation/data/data_module.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 #include "platform/messages.h"
 #include "timerecords/batch_entry_points.h"
 #include "timerecords/ui/period_dialogs.h"
@@ -14,17 +15,12 @@ using namespace Qt::StringLiterals;
 
 namespace tmr::timerecords {
 
-PeriodDialogsForBatch::PeriodDialogsForBatch(RunDialog run)
-    : m_run(run ? std::move(run) : RunDialog([](QDialog &dialog) { return dialog.exec(); }))
-{
-}
-
 std::optional<PeriodDates> PeriodDialogsForBatch::askDates(const QString &from, const QString &to)
 {
     TSYSF13 &dialog = SYSF13();
     dialog.EOD->setText(from);
     dialog.EDO->setText(to);
-    if (m_run(dialog) != TSYSF13::Yes)
+    if (showModal(dialog) != TSYSF13::Yes)
         return std::nullopt;
     return PeriodDates{dialog.EOD->text(), dialog.EDO->text()};
 }
@@ -58,7 +54,7 @@ std::optional<PeriodAndUnit> PeriodDialogsForBatch::askPeriodAndUnit(const QStri
         dialog.ComboBox1->hide();
         dialog.setAcceptCheck({});
     });
-    if (m_run(dialog) != QDialog::Accepted)
+    if (showModal(dialog) != QDialog::Accepted)
         return std::nullopt;
     return PeriodAndUnit{dialog.EROK->text(), dialog.EMIES->currentText(), dialog.ComboBox1->currentText()};
 }
@@ -68,7 +64,7 @@ std::optional<PeriodAndUnit> PeriodDialogsForBatch::askPeriod()
     TSYSF6 &dialog = SYSF6();
     dialog.Label3->hide();
     dialog.ComboBox1->hide();
-    if (m_run(dialog) != QDialog::Accepted)
+    if (showModal(dialog) != QDialog::Accepted)
         return std::nullopt;
     return PeriodAndUnit{dialog.EROK->text(), dialog.EMIES->currentText(), QString()};
 }

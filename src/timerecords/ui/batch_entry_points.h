@@ -21,19 +21,10 @@ namespace tmr::timerecords {
 class PeriodDialogsForBatch : public BatchPeriodDialogs
 {
 public:
-    // Shows a dialog modally and gives its result: exec() unless told
-    // otherwise (tests answer in the user's place).
-    using RunDialog = std::function<int(QDialog &)>;
-
-    explicit PeriodDialogsForBatch(RunDialog run = {});
-
     std::optional<PeriodDates> askDates(const QString &from, const QString &to) override;
     std::optional<PeriodAndUnit> askPeriodAndUnit(const QStringList &units) override;
     // TSYSF6 as it is, without the unit choice.
     std::optional<PeriodAndUnit> askPeriod() override;
-
-private:
-    RunDialog m_run;
 };
 
 // The procedures; a database error is shown and ends the procedure.

@@ -4,6 +4,7 @@
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "platform/clock.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -118,10 +119,7 @@ void TTMRF6::showEvent(QShowEvent *event)
 
 TTMRF6 &TMRF6()
 {
-    static QPointer<TTMRF6> instance;
-    if (!instance)
-        instance = new TTMRF6;
-    return *instance;
+    return keptWindow<TTMRF6>();
 }
 
 } // namespace tmr::timerecords

@@ -16,7 +16,8 @@
 #include "platform/messages.h"
 #include "timerecords/calendar_year.h"
 #include "timerecords/schema.h"
-#include "timerecords/ui/modal_runner.h"
+#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -517,12 +518,9 @@ void TTMRF2::hideEvent(QHideEvent *event)
         m_rows->close();
 }
 
-TTMRF2 &TMRF2()
+TTMRF2 &TMRF2(QWidget *owner)
 {
-    static QPointer<TTMRF2> form;
-    if (!form)
-        form = new TTMRF2;
-    return *form;
+    return keptWindow<TTMRF2>(owner);
 }
 
 namespace {
@@ -531,9 +529,7 @@ namespace {
 // calendar of a company (0: the login's).
 void openCompanyCalendar(QWidget *owner, bool production, int companyId)
 {
-    TTMRF2 &form = TMRF2();
-    if (owner && form.parentWidget() != owner)
-        form.setParent(owner, form.windowFlags());
+    TTMRF2 &form = TMRF2(owner);
     form.PROD = production;
     form.ID = companyId;
     showModal(form);

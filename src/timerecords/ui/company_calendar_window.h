@@ -125,8 +125,8 @@ private:
     QHash<qlonglong, PendingMonth> m_pending;   // by TMR_ID
 };
 
-// The window of the program, created on first use and kept.
-TTMRF2 &TMRF2();
+// The window of the program, created on first use and kept under `owner`.
+TTMRF2 &TMRF2(QWidget *owner = nullptr);
 
 // Registers the calendar under CompanyCalendarOpener and the main window's
 // ActPar6 (company) and ActPar7 (production).

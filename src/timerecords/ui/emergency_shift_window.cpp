@@ -8,8 +8,9 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "timerecords/ui/employee_pick.h"
-#include "timerecords/ui/modal_runner.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 #include "timerecords/ui/window_openers.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -166,12 +167,7 @@ void TTMRF16::WyjscieZPracy()
 
 TTMRF16 &TMRF16()
 {
-    static QPointer<TTMRF16> form;
-    if (!form) {
-        form = new TTMRF16;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
+    return keptWindow<TTMRF16>();
 }
 
 void installEmergencyShiftWindow()

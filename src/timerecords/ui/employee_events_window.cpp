@@ -6,8 +6,10 @@
 #include "foundation/ui/grid/data_grid.h"
 #include "platform/messages.h"
 #include "timerecords/reader_event_queries.h"
-#include "timerecords/ui/modal_runner.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 #include "timerecords/ui/reader_event_lists.h"
+#include "foundation/ui/kept_window.h"
+#include "timerecords/ui/employee_month_window.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -118,21 +120,14 @@ void TTMRF10::Wydruk()
     }
 }
 
-TTMRF10 &TMRF10()
+TTMRF10 &TMRF10(QWidget *owner)
 {
-    static QPointer<TTMRF10> instance;
-    if (!instance)
-        instance = new TTMRF10;
-    return *instance;
+    return keptWindow<TTMRF10>(owner);
 }
 
 void openEmployeeEvents(QWidget *owner, int employeeId, int year, int month)
 {
-    TTMRF10 &window = TMRF10();
-    window.ID = employeeId;
-    window.ROK = year;
-    window.MC = month;
-    showModalOver(window, owner);
+    showEmployeeMonth<TTMRF10>(owner, employeeId, year, month);
 }
 
 } // namespace tmr::timerecords

@@ -41,8 +41,8 @@ protected:
     void hideEvent(QHideEvent *event) override;
 };
 
-// The one TTMRF10, created on first use.
-TTMRF10 &TMRF10();
+// The one TTMRF10, kept once made and placed under `owner`.
+TTMRF10 &TMRF10(QWidget *owner = nullptr);
 
 // Shows the employee's events of the month modally.
 void openEmployeeEvents(QWidget *owner, int employeeId, int year, int month);

@@ -30,6 +30,6 @@ void OpenEmployeeCatalogue(QWidget *owner);
 void OpenModelScheduleDictionary();
 // "Slownik kategorii": the task categories (dictionary kind 366).
 void OpenCategoryDictionary();
-// (Both are shown through showModal of timerecords/ui/modal_runner.h.)
+// (Both are shown through showModal of foundation/ui/dialogs/modal_runner.h.)
 
 } // namespace tmr::timerecords

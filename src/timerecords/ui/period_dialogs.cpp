@@ -2,6 +2,8 @@
 
 #include "foundation/records/polish_formats.h"
 #include "foundation/ui/dialogs/date_picker.h"
+#include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -112,10 +114,7 @@ void TSYSF6::done(int result)
 
 TSYSF6 &SYSF6()
 {
-    static QPointer<TSYSF6> instance;
-    if (!instance)
-        instance = new TSYSF6;
-    return *instance;
+    return keptWindow<TSYSF6>();
 }
 
 // ---- TSYSF13
@@ -198,7 +197,7 @@ void TSYSF13::SODClick()
 {
     TDATAF &picker = DATAF();
     picker.DATA = dateOf(EOD);
-    picker.exec();
+    showModal(picker);
     setStart(picker.DATA);
 }
 
@@ -206,7 +205,7 @@ void TSYSF13::SDOClick()
 {
     TDATAF &picker = DATAF();
     picker.DATA = dateOf(EDO);
-    picker.exec();
+    showModal(picker);
     setEnd(picker.DATA);
 }
 
@@ -229,10 +228,7 @@ void TSYSF13::restoreDefaultLook()
 
 TSYSF13 &SYSF13()
 {
-    static QPointer<TSYSF13> instance;
-    if (!instance)
-        instance = new TSYSF13;
-    return *instance;
+    return keptWindow<TSYSF13>();
 }
 
 } // namespace tmr::timerecords

@@ -1,7 +1,7 @@
 #include "timerecords/ui/attendance_report_window.h"
 #include "timerecords/ui/breaks_window.h"
 #include "timerecords/ui/employee_events_window.h"
-#include "timerecords/ui/modal_runner.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 #include "timerecords/ui/reader_event_lists.h"
 #include "timerecords/ui/window_openers.h"
 

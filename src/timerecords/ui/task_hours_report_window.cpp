@@ -5,8 +5,9 @@
 #include "foundation/ui/grid/list_window.h"
 #include "platform/messages.h"
 #include "timerecords/task_hours_report.h"
-#include "timerecords/ui/modal_runner.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 #include "timerecords/ui/window_openers.h"
+#include "foundation/ui/kept_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,13 +82,14 @@ void buildQuery(TSYSF &w)
     w.OpenQS(query.select, query.bindings, query.defaultOrder);
 }
 
+struct ReportWindowWindow;
+
 TSYSF &reportWindow()
 {
-    static QPointer<TSYSF> list;
-    if (list)
+    bool created = false;
+    TSYSF *list = &keptWindow<TSYSF, ReportWindowWindow>(nullptr, &created);
+    if (!created)
         return *list;
-    list = new TSYSF;
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, list, &QObject::deleteLater);
     list->setObjectName(u"TMRO2"_s);
     list->TYTUL = u"Raport realizacji zadań"_s;
     list->Filtrowanie = true;

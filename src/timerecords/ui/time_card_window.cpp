@@ -15,6 +15,7 @@
 #include "platform/messages.h"
 #include "timerecords/month_sheet.h"
 #include "timerecords/ui/window_openers.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -455,7 +456,7 @@ void TTMRF3::FormShow()
     try {
         db::Query schemes(dataModule().POLACZENIE(),
                           u"SELECT SLO_KOD FROM slownik WHERE (SLO_SLOWNIK = 90) ORDER BY SLO_KOD"_s);
-        schemes.exec();
+        showModal(schemes);
         while (schemes.next())
             EZMIANA->addItem(schemes.value(0).toString().trimmed());
     } catch (...) {
@@ -1064,7 +1065,7 @@ void openTimeCard(QWidget *owner, int employeeId, int mode, int year, int month)
     card->TRYB = mode;
     card->ROK = year;
     card->MC = month;
-    card->exec();
+    showModal(*card);
     delete card;
 }
 

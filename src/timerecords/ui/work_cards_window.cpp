@@ -12,9 +12,11 @@
 #include "platform/messages.h"
 #include "timerecords/reader_event_queries.h"
 #include "timerecords/work_cards.h"
-#include "timerecords/ui/modal_runner.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 #include "timerecords/ui/reader_event_lists.h"
 #include "timerecords/ui/window_openers.h"
+#include "foundation/ui/kept_window.h"
+#include "timerecords/ui/employee_month_window.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -474,21 +476,14 @@ void TTMRF11::Wydruk()
     }
 }
 
-TTMRF11 &TMRF11()
+TTMRF11 &TMRF11(QWidget *owner)
 {
-    static QPointer<TTMRF11> instance;
-    if (!instance)
-        instance = new TTMRF11;
-    return *instance;
+    return keptWindow<TTMRF11>(owner);
 }
 
 void openWorkCards(QWidget *owner, int employeeId, int year, int month)
 {
-    TTMRF11 &window = TMRF11();
-    window.ID = employeeId;
-    window.ROK = year;
-    window.MC = month;
-    showModalOver(window, owner);
+    showEmployeeMonth<TTMRF11>(owner, employeeId, year, month);
 }
 
 void installWorkCards()

@@ -93,7 +93,7 @@ private:
 };
 
 // The one TTMRF11, created on first use.
-TTMRF11 &TMRF11();
+TTMRF11 &TMRF11(QWidget *owner = nullptr);
 
 // Shows the employee's work cards of the month modally.
 void openWorkCards(QWidget *owner, int employeeId, int year, int month);
