@@ -1,5 +1,6 @@
 #include "test_main.h"
 #include "test_database.h"
+#include "scripted_modals.h"
 
 #include "admin/ui/admin_windows.h"
 #include "admin/ui/rights_editors.h"

@@ -85,19 +85,25 @@ private slots:
     void runnerAnswersInTheUsersPlace()
     {
         KeptDialog dialog;
-        bool shownToRunner = false;
-        setModalRunner([&](QDialog &shown) {
-            shownToRunner = shown.isVisible();
+        QDialog *given = nullptr;
+        setModalRunner([&](QDialog &prepared) {
+            given = &prepared;
             return 7;
         });
         QCOMPARE(showModal(dialog), 7);
-        QVERIFY(shownToRunner);
-        QVERIFY(dialog.isHidden());
+        QCOMPARE(given, &dialog);
 
-        // Answers stack by type: another type goes to the runner before.
-        test::answerModal<OtherDialog>([](OtherDialog &other) { other.accept(); });
+        // A test answers a type as the user would, on the shown window;
+        // answers stack, another type goes to the runner before.
+        bool shownToAnswer = false;
+        test::answerModal<OtherDialog>([&](OtherDialog &other) {
+            shownToAnswer = other.isVisible();
+            other.accept();
+        });
         OtherDialog other;
         QCOMPARE(showModal(other), int(QDialog::Accepted));
+        QVERIFY(shownToAnswer);
+        QVERIFY(other.isHidden());
         QCOMPARE(showModal(dialog), 7);
 
         // Without a runner the dialog's own loop runs.

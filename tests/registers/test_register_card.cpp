@@ -7,6 +7,7 @@
 #include "foundation/data/row_insert.h"
 #include "foundation/grid/grid_query_model.h"
 #include "foundation/grid/record_buffer.h"
+#include "foundation/ui/grid/list_window.h"
 #include "foundation/records/records.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "registers/register_card.h"

@@ -16,21 +16,26 @@
 
 namespace tmr::test {
 
-// From now on a W shown modally is handed, shown, to `answer`: its return
-// value is the window's result, or the window's own result when it returns
-// nothing.
+// From now on a W shown modally is shown as to the user and handed to
+// `answer`, then hidden again; the answer's return value is the window's
+// result, or the window's own result when it returns nothing.
 template <typename W, typename Answer>
 void answerModal(Answer answer)
 {
     ModalRunner others = setModalRunner({});
     setModalRunner([answer = std::move(answer), others = std::move(others)](QDialog &dialog) mutable {
         if (auto *window = dynamic_cast<W *>(&dialog)) {
+            window->setResult(0);
+            window->show();
+            int result = 0;
             if constexpr (std::is_void_v<std::invoke_result_t<Answer &, W &>>) {
                 answer(*window);
-                return window->result();
+                result = window->result();
             } else {
-                return int(answer(*window));
+                result = int(answer(*window));
             }
+            window->hide();
+            return result;
         }
         return others ? others(dialog) : dialog.exec();
     });

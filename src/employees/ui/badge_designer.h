@@ -44,6 +44,9 @@ class TPRACOWF3 : public QDialog
     Q_OBJECT
 
 public:
+    // Made once, as a kept window (instance(), the opener).
+    explicit TPRACOWF3(QWidget *parent = nullptr);
+
     // The one designer of the process, created on first use.
     static TPRACOWF3 &instance();
 
@@ -97,8 +100,6 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    explicit TPRACOWF3(QWidget *parent = nullptr);
-
     void loadCompany();
     void applyLayout(const BadgeLayout &layout);
     void applyColors();

@@ -408,7 +408,7 @@ void TTMRF7::reopen(const QVariant &currentKey)
     m_schemes.clear();
     {
         db::Query schemes(db, u"SELECT SLO_KOD FROM slownik WHERE SLO_SLOWNIK = 90 ORDER BY SLO_KOD"_s);
-        showModal(schemes);
+        schemes.exec();
         while (schemes.next())
             m_schemes.append(schemes.value(0).toString());
     }

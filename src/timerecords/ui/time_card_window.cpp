@@ -456,7 +456,7 @@ void TTMRF3::FormShow()
     try {
         db::Query schemes(dataModule().POLACZENIE(),
                           u"SELECT SLO_KOD FROM slownik WHERE (SLO_SLOWNIK = 90) ORDER BY SLO_KOD"_s);
-        showModal(schemes);
+        schemes.exec();
         while (schemes.next())
             EZMIANA->addItem(schemes.value(0).toString().trimmed());
     } catch (...) {

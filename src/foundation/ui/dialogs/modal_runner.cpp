@@ -25,13 +25,7 @@ int showModal(QDialog &dialog)
 {
     // A copy: the runner may install another one while it answers.
     const ModalRunner run = runner();
-    if (!run)
-        return dialog.exec();
-    dialog.setResult(0);
-    dialog.show();
-    const int result = run(dialog);
-    dialog.hide();
-    return result;
+    return run ? run(dialog) : dialog.exec();
 }
 
 } // namespace tmr

@@ -15,9 +15,9 @@ using ModalRunner = std::function<int(QDialog &)>;
 // it replaces.
 ModalRunner setModalRunner(ModalRunner runner);
 
-// Shows the dialog modally and gives its result. With a runner installed the
-// dialog is shown, handed to the runner (whose answer is the result) and
-// hidden again, as exec() would leave it.
+// Shows the dialog modally and gives its result; with a runner installed the
+// dialog, prepared but not shown, goes to the runner, whose answer is the
+// result.
 int showModal(QDialog &dialog);
 
 } // namespace tmr
