@@ -563,7 +563,7 @@ PickList DictionaryCall::readPickList(const DictionaryColumn &column) const
             db,
             u"SELECT KSP_KONTO, KSP_KONTOA, KSP_NAZWA FROM zkplan WHERE (KSP_ROK = :ROK) AND (KSP_FIRMA = :FIRMA) "
             u"ORDER BY KSP_KONTO, KSP_KONTOA "_s,
-            {{u":ROK"_s, workstationToday().year()}, {u":FIRMA"_s, ReadInteger(wSYSTEM.get(9)).value_or(0)}});
+            {{u":ROK"_s, workstationToday().year()}, {u":FIRMA"_s, CurrentCompanyId()}});
         for (const QStringList &row : accounts) {
             const QString account = RemoveSpaces(row.value(0));
             const QString analytic = RemoveSpaces(row.value(1));
@@ -594,7 +594,6 @@ PickList DictionaryCall::readPickList(const DictionaryColumn &column) const
         return valuesAndTexts(kindColumn(db, u"SLO_NAZWA"_s, 343), 0, 0);
     case PickSource::MailRegisters: {
         const QStringList kinds = mailRegisterKinds();
-        QStringList parameters;
         db::Bindings bindings;
         for (int i = 0; i < kinds.size(); ++i) {
             parameters.append(u":OZN"_s + QString::number(i));

@@ -78,7 +78,7 @@ QSqlDatabase AbsenceEditor::database() const
 
 bool AbsenceEditor::inOtherModule()
 {
-    return wSYSTEM.get(8) != u"TMR"_s;
+    return wSYSTEM.get(SystemSlot::ModuleCode) != u"TMR"_s;
 }
 
 void AbsenceEditor::fieldChanged(const QString &field)
@@ -299,7 +299,7 @@ double AbsenceEditor::InsurancePercent(const QSqlDatabase &db, const QString &co
     query.bind(u":KOD"_s, code).exec();
     if (!query.next())
         return 100;
-    QString text = query.value(0).toString().trimmed();
+    QString text = entry->constFirst().toString().trimmed();
     text.replace(u',', u'.');
     bool ok = false;
     const double percent = text.toDouble(&ok);
@@ -519,7 +519,7 @@ bool AbsenceEditor::save(const MonthRepost &repost)
             QS->setValue(u"UPR_TYP"_s, TYP);
         }
         QS->setValue(u"UPR_DATA_ZMI"_s, workstationNow());
-        QS->setValue(u"UPR_NICK_ZMI"_s, wSYSTEM.get(2));
+        QS->setValue(u"UPR_NICK_ZMI"_s, wSYSTEM.get(SystemSlot::Nick));
         DefaultNullFields(*QS);
     }
     SaveScope scope(db, {QS});

@@ -384,7 +384,7 @@ void SicknessBaseSheet::setDailyBase(Money base)
 // with pay and worked days.
 bool SicknessBaseSheet::componentPass(bool firstPass)
 {
-    const bool siteVariant = wSYSTEM.get(17) == QStringView(SiteVariant);
+    const bool siteVariant = wSYSTEM.get(SystemSlot::SiteVariant) == QStringView(SiteVariant);
     const QDate okres7 = m_row.date(column(u"UPO_OKRES", 7));
     Money sum;
     int months = 0;
@@ -469,7 +469,7 @@ bool SicknessBaseSheet::componentPath()
     {
         db::Query query(db, u"SELECT REJ_REJESTR FROM hrejestry WHERE REJ_OZN = 'LWY' AND REJ_FIR_ID = :FIRMA"
                             " ORDER BY REJ_REJESTR"_s);
-        query.bind(u":FIRMA"_s, ReadInteger(wSYSTEM.get(9)).value_or(0)).exec();
+        query.bind(u":FIRMA"_s, CurrentCompanyId()).exec();
         while (query.next())
             registers.append(query.value(0).toInt());
     }
@@ -528,7 +528,7 @@ bool SicknessBaseSheet::componentPath()
         addPay(k, paymentMonthOf(pay), fixed + variable + whole);
     }
 
-    applyMonthRules(employment, wSYSTEM.get(17) == QStringView(SiteVariant));
+    applyMonthRules(employment, wSYSTEM.get(SystemSlot::SiteVariant) == QStringView(SiteVariant));
 
     componentPass(true);
     Money base = dailyBase(30);
@@ -777,7 +777,7 @@ bool SicknessBaseSheet::save(bool ask)
             return true;
         }
         m_row.setValue(u"UPO_DATA_ZMI"_s, workstationNow());
-        m_row.setValue(u"UPO_NICK_ZMI"_s, wSYSTEM.get(2));
+        m_row.setValue(u"UPO_NICK_ZMI"_s, wSYSTEM.get(SystemSlot::Nick));
         if (!m_row.post())
             return false;
         ID = m_row.integer(u"UPO_ID"_s);

@@ -52,7 +52,7 @@ Employee readEmployee(const QSqlDatabase &db, int employeeId)
             e.dailyNorm = norm;
         company = query.value(u"KON_FIRMA"_s).toInt();
     }
-    e.company = company != 0 ? company : ReadInteger(wSYSTEM.get(9)).value_or(0);
+    e.company = company != 0 ? company : CurrentCompanyId();
     return e;
 }
 
@@ -203,7 +203,6 @@ MonthPay paidInMonth(const QSqlDatabase &db, int employeeId, const QDate &month,
     sql += u" INNER JOIN zumowy ON ULI_UMO_ID = UMO_ID AND UMO_TYP = 'P'"
            " WHERE (UMO_KON_ID = :KON_ID) AND ULS_ULW_OZN = 'W' AND "_s
         + dialect.inRange(u"ULI_DATA"_s, u":OD"_s, u":DO"_s);
-    const db::DateRange range = db::monthRange(month.year(), month.month());
     db::Query query(db, sql);
     query.bind(u":KON_ID"_s, employeeId).bind(u":OD"_s, range.from).bind(u":DO"_s, range.to).exec();
     MonthPay pay;
@@ -251,7 +250,7 @@ void addVariablePart(const QSqlDatabase &db, int employeeId, const Employee &e, 
     QDate month = walkStart(db, employeeId, date);
     int found = 0;
     for (int walked = 0; walked < MonthsWalked && found < VariableMonths; ++walked, month = month.addMonths(-1)) {
-        const MonthPay pay = paidInMonth(db, employeeId, month, codes, registers);
+        const MonthPay pay = paidInMonth(db, employeeId, month, variableCodes, registers);
         if (pay.lines == 0)
             continue;
         QDate settled = month;

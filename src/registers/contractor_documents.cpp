@@ -150,7 +150,6 @@ QList<DocumentRegister> SelectDocumentRegisters(const QSqlDatabase &db, const QS
     QList<DocumentRegister> registers;
     if (kinds.isEmpty())
         return registers;
-    QStringList names;
     db::Bindings bindings;
     for (int i = 0; i < kinds.size(); ++i) {
         names.append(u":OZN"_s + QString::number(i));

@@ -22,7 +22,6 @@ namespace tmr::registers {
 
 namespace {
 
-constexpr int nickSlot = 2;
 
 using ColumnPair = std::pair<const char16_t *, const char16_t *>;
 
@@ -248,7 +247,7 @@ SqlCondition ViewableDocumentsCondition(const QSqlDatabase &db, const QString &a
         parts.append(u"( "_s + own + u" AND "_s
                      + db::dialectOf(db).equalsIgnoreCase(qualified(alias, u"GLO_NICK_WYS"_s), u":OWN_NICK"_s)
                      + u" )"_s);
-        condition.bindings.append({u":OWN_NICK"_s, wSYSTEM.get(nickSlot)});
+        condition.bindings.append({u":OWN_NICK"_s, wSYSTEM.get(SystemSlot::Nick)});
     }
     condition.sql = parts.isEmpty() ? u"( 1 = 0 )"_s : u"( "_s + parts.join(u" OR "_s) + u" )"_s;
     return condition;

@@ -245,7 +245,7 @@ ChosenRate ChooseRate(const QVariantMap &row, const QString &waluta, const RateM
 
 QString ListedCurrency(const QString &firmaWaluta)
 {
-    return firmaWaluta.isEmpty() ? wSYSTEM.get(30) : firmaWaluta;
+    return firmaWaluta.isEmpty() ? wSYSTEM.get(SystemSlot::Currency) : firmaWaluta;
 }
 
 QString RateListSql()

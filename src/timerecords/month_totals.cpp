@@ -23,8 +23,6 @@ double rounded2(Fixed4 sum)
 // year added to the row's own. The whole excess goes into the last month.
 void settlePeriod(const QSqlDatabase &db, TimeRow &row, int earlierMonths)
 {
-    QString sql = u"SELECT SUM(TMR_HG) AS HG, SUM(TMR_C1) AS C1 FROM ztmr"
-                  " WHERE TMR_IDN = :IDN AND TMR_ROK = :ROK AND TMR_MC IN ("_s;
     db::Bindings bindings{{u":IDN"_s, row.TMR_IDN}, {u":ROK"_s, row.TMR_ROK}};
     for (int i = 1; i <= earlierMonths; ++i) {
         const QString name = u":MC"_s + QString::number(i);

@@ -19,7 +19,7 @@ namespace {
 
 QString userNick()
 {
-    return wSYSTEM[2];
+    return wSYSTEM[SystemSlot::Nick];
 }
 
 // The fields the lookup writes and reads, and those of the value rule.

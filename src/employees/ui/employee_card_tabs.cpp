@@ -272,8 +272,8 @@ void TPRACOWF1::ObslugaDatiPol()
         LNaz[i]->setVisible(fields.at(i).visible);
         ENaz[i]->setVisible(fields.at(i).visible);
     }
-    // Access "110" hides the first two fields whatever their labels.
-    if (wSYSTEM.get(0).trimmed() == u"110"_s) {
+    // This level hides the first two fields whatever their labels.
+    if (CurrentAccessLevel() == AccessLevel::NoIdentityData) {
         for (int i = 0; i < 2; ++i) {
             LNaz[i]->setVisible(false);
             ENaz[i]->setVisible(false);
@@ -331,8 +331,8 @@ void TPRACOWF1::SlownikDat()
 void TPRACOWF1::showExtraData()
 {
     showCardLabels();
-    // Access "111": dates 12 and 13 can be changed even in view mode.
-    if (wSYSTEM.get(0).trimmed() == u"111"_s && m_dates20) {
+    // This level may change dates 12 and 13 even in view mode.
+    if (CurrentAccessLevel() == AccessLevel::UnitKeeping && m_dates20) {
         for (int i : {11, 12}) {
             EData[i]->setReadOnly(false);
             BData[i]->setEnabled(true);
@@ -346,7 +346,7 @@ void TPRACOWF1::showCardLabels()
     const RecordBuffer &qs = *m_card->QS;
     const bool hasRow = qs.isOpen() && !qs.isEmpty();
     const QString card = hasRow ? qs.text(u"KON_EAN"_s) : QString();
-    LKarta->setText(RegisteredCardText(card, wSYSTEM.get(17)));
+    LKarta->setText(RegisteredCardText(card, wSYSTEM.get(SystemSlot::SiteVariant)));
     LKarta->setVisible(!card.isEmpty());
     LHaslo->setVisible(hasRow && !qs.text(u"KON_HASLO"_s).isEmpty());
 }
@@ -778,7 +778,7 @@ void TPRACOWF1::afterEmployeeWritten()
         openHrTabs();
     try {
         // BREDMOR: the employee's group is its basic position.
-        if (wSYSTEM.get(17).trimmed() == u"BREDMOR"_s
+        if (wSYSTEM.get(SystemSlot::SiteVariant).trimmed() == u"BREDMOR"_s
             && LinkGroupPosition(database(), id, m_card->QS->text(u"KON_SD"_s).trimmed()))
             m_skillsChanged = true;
         if (m_skillsChanged)

@@ -258,10 +258,10 @@ TPRACOWF1::TPRACOWF1(QWidget *parent)
         box->setChecked(m_state.contains(box->objectName()));
     CBPPK->setVisible(false);
     CBSam->setVisible(false);
-    const QString access = wSYSTEM.get(0).trimmed();
-    if (access == u"110"_s || access == u"112"_s)
+    const AccessLevel access = CurrentAccessLevel();
+    if (access == AccessLevel::NoIdentityData || access == AccessLevel::CatalogueOnly)
         CBIdentyfikacyjne->setVisible(false);
-    if (access == u"112"_s)
+    if (access == AccessLevel::CatalogueOnly)
         PT->setTabVisible(PT->indexOf(TSDodatkowe), false);
     PT->setTabVisible(PT->indexOf(TSUmowy), true);
     CBCzas->setChecked(true);
@@ -900,7 +900,7 @@ void TPRACOWF1::Slowniki(QObject *sender)
         return items;
     };
     const bool all = sender == nullptr;
-    const bool bredmor = wSYSTEM.get(17).trimmed() == u"BREDMOR"_s;
+    const bool bredmor = wSYSTEM.get(SystemSlot::SiteVariant).trimmed() == u"BREDMOR"_s;
     if (all || sender == BKraj || sender == CBKraj)
         fillTextList(CBKraj, names(u"SELECT SLO_KOD,SLO_NAZWA FROM slownik WHERE SLO_SLOWNIK = 4"_s, true));
     if (all || sender == BObyw || sender == CBObyw)
@@ -975,8 +975,8 @@ void TPRACOWF1::UstawKontrolki()
         return;
     RecordBuffer &qs = *m_card->QS;
     m_skillsChanged = false;
-    const QString access = wSYSTEM.get(0).trimmed();
-    const bool restricted = access == u"111"_s || access == u"112"_s;
+    const AccessLevel access = CurrentAccessLevel();
+    const bool restricted = access == AccessLevel::UnitKeeping || access == AccessLevel::CatalogueOnly;
     if (restricted)
         TRYB = 1;
     if (TRYB > 1 && !hasWriteRight())
@@ -984,7 +984,7 @@ void TPRACOWF1::UstawKontrolki()
     CardWindow::UstawKontrolki();
 
     setNumberReadOnly(EKonto, TRYB != 2 || (m_card->numbering.automatic && !m_numberUnlocked));
-    if (access == u"111"_s) {
+    if (access == AccessLevel::UnitKeeping) {
         // The unit and the acronym stay editable in view mode.
         qs.setAutoEdit(true);
         CBJednostka->setEnabled(true);

@@ -420,7 +420,7 @@ void TPRACOWF6::Kopiuj()
     finishGrids();
     int copy = 0;
     try {
-        copy = CopyHrCardTemplate(database(), source, wSYSTEM.get(2), ServerNow());
+        copy = CopyHrCardTemplate(database(), source, wSYSTEM.get(SystemSlot::Nick), ServerNow());
     } catch (...) {
         ReportWriteError(WriteAction::Save, u"szablonu"_s);
         return;

@@ -58,7 +58,7 @@ QSqlDatabase connection()
 
 QString nick()
 {
-    return wSYSTEM.get(2);
+    return wSYSTEM.get(SystemSlot::Nick);
 }
 
 // The text between the first two "%" replaced by that environment variable.

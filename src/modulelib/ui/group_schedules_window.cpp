@@ -111,7 +111,7 @@ QAction *action(QMenu *menu, const QString &name, const QString &text)
 
 bool administrator()
 {
-    return wSYSTEM.get(1) == u"1"_s;
+    return wSYSTEM.get(SystemSlot::Administrator) == u"1"_s;
 }
 
 // The card's "Poprzedni" and "Następny" step through the grid; the card
@@ -360,7 +360,7 @@ void TTMRF7::showEvent(QShowEvent *event)
     USTAW_QS();
     BitBtn11->setVisible(administrator());
     BitBtn1->setVisible(administrator());
-    const bool shop = wSYSTEM.get(8) == u"TMR_SKLEP"_s;
+    const bool shop = wSYSTEM.get(SystemSlot::ModuleCode) == u"TMR_SKLEP"_s;
     AWydrukEwidencjiRoczny->setVisible(!shop);
     AKartaEwidencji->setVisible(!shop);
 }
@@ -389,7 +389,7 @@ void TTMRF7::USTAW_QS()
     try {
         const QSqlDatabase db = dataModule().POLACZENIE();
         EnsureMonthRows(db, ChosenIdList(), year(), month());
-        m_calendar = CompanyCalendarMonth(db, wSYSTEM.get(9).toInt(), year(), month());
+        m_calendar = CompanyCalendarMonth(db, CurrentCompanyId(), year(), month());
         ENomGodziny->setText(formatPlainNumber(m_calendar.TMR_H));
         ENomDni->setText(formatPlainNumber(m_calendar.TMR_C1));
         reopen();
@@ -536,7 +536,7 @@ std::optional<WindowsColor> TTMRF7::cellColor(int row, int column) const
 
 void TTMRF7::writeCell(const QVariant &rowKey, const QString &field, const QVariant &value)
 {
-    const GroupScheduleEdit edit{m_night, m_mode, wSYSTEM.get(2)};
+    const GroupScheduleEdit edit{m_night, m_mode, wSYSTEM.get(SystemSlot::Nick)};
     // Whatever the outcome, the grid shows the row as stored.
     const auto reread = qScopeGuard([this] { DS->model()->rereadRows(); });
     WriteGroupScheduleCell(dataModule().POLACZENIE(), rowKey.toInt(), field, value, edit);
@@ -568,7 +568,7 @@ void TTMRF7::GenerujHarmonogram()
         return;
     const QVariant current = DS->currentKey();
     try {
-        GenerateGroupSchedules(dataModule().POLACZENIE(), rows, year(), month(), m_calendar, wSYSTEM.get(2));
+        GenerateGroupSchedules(dataModule().POLACZENIE(), rows, year(), month(), m_calendar, wSYSTEM.get(SystemSlot::Nick));
     } catch (...) {
         reportCurrentException();
     }
@@ -587,7 +587,7 @@ void TTMRF7::setApproval(bool approve)
         return;
     const QVariant current = DS->currentKey();
     try {
-        SetGroupScheduleApproval(dataModule().POLACZENIE(), rows, year(), month(), approve, wSYSTEM.get(2));
+        SetGroupScheduleApproval(dataModule().POLACZENIE(), rows, year(), month(), approve, wSYSTEM.get(SystemSlot::Nick));
     } catch (...) {
         reportCurrentException();
     }

@@ -426,7 +426,7 @@ void TKALMOF30::UstawKontrolki()
     // The printout is the invoicing module's: without it "Drukuj" is off
     // and says why (service mode loads without looking).
     const QString invoicing = QString::fromUtf16(SuiteLibrary::Invoicing);
-    const bool printable = wSYSTEM.get(16) == u"1"_s || isModuleInstalled(invoicing);
+    const bool printable = wSYSTEM.get(SystemSlot::ServiceMode) == u"1"_s || isModuleInstalled(invoicing);
     BDrukuj->setEnabled(printable);
     BDrukuj->setToolTip(printable ? QString() : ModuleNotInstalledText(invoicing, {}));
     setCaption();
@@ -496,7 +496,7 @@ bool TKALMOF30::writeRecord()
 {
     RecordBuffer &letter = *QS;
     letter.setValue(u"GLO_DATA_ZMI"_s, workstationNow());
-    letter.setValue(u"GLO_NICK_ZMI"_s, wSYSTEM.get(2));
+    letter.setValue(u"GLO_NICK_ZMI"_s, wSYSTEM.get(SystemSlot::Nick));
     if (RemoveSpaces(letter.text(u"GLO_SYMBOL"_s)).isEmpty() && !NumberLetter(letter))
         return false;
     if (m_register.numbering != 5) {

@@ -51,7 +51,7 @@ constexpr int matterKind = 214;
 
 QString ownNick()
 {
-    return wSYSTEM.get(nickSlot);
+    return wSYSTEM.get(SystemSlot::Nick);
 }
 
 QToolButton *toolButton(QWidget *parent, const QString &name, const QString &text, int tag)

@@ -4,6 +4,7 @@
 #include "dictionaries/ui/dictionary_window.h"
 #include "employees/ui/window_openers.h"
 #include "foundation/data/data_module.h"
+#include "foundation/data/rights.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
@@ -125,15 +126,15 @@ void SetupModuleMainWindow(TOKNOF &window)
         if (QAction *action = window.findAction(QString::fromUtf16(name)))
             action->setVisible(false);
 
-    const QString accessLevel = wSYSTEM[0];
-    if (accessLevel == QStringView(RestrictedAccessLevel)) {
+    const QString accessLevel = wSYSTEM[SystemSlot::AccessLevel];
+    if (AccessLevel(accessLevel) == AccessLevel::CatalogueOnly) {
         for (QAction *action : window.actionList())
             action->setVisible(false);
         for (const char16_t *page : restrictedPages)
             window.Ribbon1->setPageVisible(QString::fromUtf16(page), false);
     }
 
-    for (const ModuleAction &definition : ModuleActionSet(accessLevel, wSYSTEM[17])) {
+    for (const ModuleAction &definition : ModuleActionSet(accessLevel, wSYSTEM[SystemSlot::SiteVariant])) {
         const Handler handler = handlerFor(definition.handler);
         std::function<void()> run;
         if (handler.run)

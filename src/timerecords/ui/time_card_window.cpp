@@ -471,7 +471,7 @@ void TTMRF3::FormShow()
     BKsiegujRCP->setVisible(reader);
     // The employee's absences come with the employees area.
     BPrzerwy->setVisible(hasOpener(employees::EmployeeAbsencesOpener));
-    if (wSYSTEM.get(8) == QStringView(ShopModule)) {
+    if (wSYSTEM.get(SystemSlot::ModuleCode) == QStringView(ShopModule)) {
         for (QPushButton *b : {BPrzeniesHarmonogram, BKsiegujKartyPracy, BKsiegujPrzerwy, BKsiegujRCP, BKartyPracy,
                                BKartyRCP, BPrzerwy, BZatwierdz})
             b->setVisible(false);
@@ -631,7 +631,7 @@ void TTMRF3::applyRules()
     BGenerujHarmonogram->setEnabled(card.isEditable(CardControl::ScheduleActions));
 
     BZatwierdz->setText(card.isApproved() ? u"Odtwierdź"_s : u"Zatwierdź"_s);
-    if (wSYSTEM.get(8) != QStringView(ShopModule))
+    if (wSYSTEM.get(SystemSlot::ModuleCode) != QStringView(ShopModule))
         BZatwierdz->setVisible(TimeCard::approvalOffered());
     // Offered for any list the opener gave, also an empty one: stepping then
     // stays on the employee shown, as it does at either end of the list.
@@ -832,7 +832,7 @@ void TTMRF3::KartyPracy()
 {
     if (!m_card)
         return;
-    if (wSYSTEM.get(17) == QStringView(TaskHoursVariant))
+    if (wSYSTEM.get(SystemSlot::SiteVariant) == QStringView(TaskHoursVariant))
         runOpener(OpenTaskHoursReportFor, m_card->KON_ID, m_card->shownYear(), m_card->shownMonth());
     else
         runOpener(OpenWorkCards, this, m_card->KON_ID, m_card->shownYear(), m_card->shownMonth());

@@ -362,7 +362,7 @@ bool TZALF5::writeRecord()
     if (QZAL->isEditing()) {
         const QDateTime now = ServerNow();
         QZAL->setValue(u"LIN_DATA_ZMI"_s, now.isValid() ? QVariant(now) : QVariant());
-        QZAL->setValue(u"LIN_NICK_ZMI"_s, wSYSTEM.get(2));
+        QZAL->setValue(u"LIN_NICK_ZMI"_s, wSYSTEM.get(SystemSlot::Nick));
         if (QZAL->isNull(u"LIN_DATA_WYS"_s) && now.isValid())
             QZAL->setValue(u"LIN_DATA_WYS"_s, now);
         DefaultNullFields(*QZAL);

@@ -23,7 +23,6 @@ namespace tmr {
 
 namespace {
 
-constexpr int applicationTitleSlot = 23;
 
 ChoiceMenuRunner &choiceRunner()
 {
@@ -163,7 +162,7 @@ int PrintReportTemplate(const ReportTemplateCall &call)
         ReportDocument document = report;
         document.printerName = printerName;
         document.copies = std::max(1, delivery.copies);
-        document.author = wSYSTEM.get(applicationTitleSlot);
+        document.author = wSYSTEM.get(SystemSlot::ApplicationTitle);
         if (call.saveAsPdf) {
             document.copies = 1;
             savePdf(document, pdfPath);
