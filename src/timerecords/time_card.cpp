@@ -3,6 +3,8 @@
 #include "db/query.h"
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
+#include "dictionaries/dictionary_kinds.h"
+#include "foundation/data/dictionary_entries.h"
 #include "foundation/records/records.h"
 #include "foundation/data/rights.h"
 #include "foundation/data/server_now.h"
@@ -224,10 +226,9 @@ TimeCardEmployee TimeCard::readEmployee(int employeeId, int year, int month)
     person.raw().finish();
 
     const QString limit = db::dialectOf(m_db).limitClause(1);
-    db::Query &manager = statement(u"SELECT SLO_PAR9 FROM slownik WHERE SLO_SLOWNIK = 49 AND SLO_NAZWA = :SD "
-                                   "ORDER BY SLO_ID"_s
-                                   + limit);
-    manager.bind(u":SD"_s, department).exec();
+    db::Query &manager = statement(
+        DictionaryEntriesSql(dictionaries::PositionDictionary, {u"SLO_PAR9"_s}, {u"SLO_NAZWA"_s}) + limit);
+    manager.bind(u":SLO_NAZWA"_s, department).exec();
     e.manager = manager.next() && manager.value(0).toString().trimmed() == u"1"_s;
     manager.raw().finish();
 

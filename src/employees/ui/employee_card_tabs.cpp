@@ -6,6 +6,7 @@
 #include "employees/ui/employee_card_window.h"
 
 #include "db/query.h"
+#include "dictionaries/dictionary_kinds.h"
 #include "employees/card_number.h"
 #include "employees/employee_card_extras.h"
 #include "employees/skills_matrix.h"
@@ -13,6 +14,7 @@
 #include "employees/ui/positions_dictionary_window.h"
 #include "employees/ui/skills_dictionary_window.h"
 #include "foundation/data/data_module.h"
+#include "foundation/data/dictionary_entries.h"
 #include "foundation/data/query_errors.h"
 #include "foundation/data/rights.h"
 #include "foundation/grid/record_buffer.h"
@@ -111,10 +113,7 @@ QStringList confirmingPersons()
 {
     QStringList names;
     try {
-        db::Query q(database(), u"SELECT SLO_NAZWA FROM slownik WHERE SLO_SLOWNIK = 374"_s);
-        q.exec();
-        while (q.next())
-            names.append(q.value(0).toString());
+        names = DictionaryTexts(database(), dictionaries::ConfirmingPersonKind, u"SLO_NAZWA"_s);
     } catch (const std::exception &) {
         names.clear();
     }

@@ -139,7 +139,7 @@ void writeWindowPlacement(const QString &key, const QString &placement, const QS
     if (!row.next()) {
         QVariantMap values{{u"SLO_SLOWNIK"_s, WindowPlacementKind},
                            {u"SLO_KOD"_s, key},
-                           {u"SLO_NAZWA"_s, wSYSTEM[2]},
+                           {u"SLO_NAZWA"_s, wSYSTEM[SystemSlot::Nick]},
                            {u"SLO_PAR2"_s, stateText}};
         if (!placement.isEmpty())
             values.insert(u"SLO_PAR1"_s, placement);

@@ -1,7 +1,9 @@
 #include "modulelib/ui/group_schedules_window.h"
 
 #include "db/query.h"
+#include "dictionaries/dictionary_kinds.h"
 #include "foundation/data/data_module.h"
+#include "foundation/data/dictionary_entries.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/modules/chosen_ids.h"
 #include "foundation/records/polish_formats.h"
@@ -228,11 +230,12 @@ TTMRF7::TTMRF7(QWidget *parent)
 
     try {
         const QSqlDatabase db = dataModule().POLACZENIE();
-        db::Query titles(db, u"SELECT * FROM slownik WHERE SLO_SLOWNIK = 110 AND SLO_KOD = :KOD"_s);
-        titles.bind(u":KOD"_s, u"O"_s).exec();
-        if (titles.next())
-            for (int i = 1; i <= 6; ++i)
-                m_extraTitles.append(titles.value(u"SLO_PAR"_s + QString::number(i)).toString());
+        const QStringList titleColumns{u"SLO_PAR1"_s, u"SLO_PAR2"_s, u"SLO_PAR3"_s,
+                                       u"SLO_PAR4"_s, u"SLO_PAR5"_s, u"SLO_PAR6"_s};
+        if (const std::optional<QVariantList> titles =
+                DictionaryEntry(db, dictionaries::ExtraFieldKind, u"SLO_KOD"_s, u"O"_s, titleColumns))
+            for (const QVariant &title : *titles)
+                m_extraTitles.append(title.toString());
     } catch (...) {
         reportCurrentException();
     }
@@ -404,13 +407,7 @@ void TTMRF7::reopen(const QVariant &currentKey)
     const std::pair<int, int> period{year(), month()};
     const QVariantList marks =
         DS->model()->isOpen() && m_openPeriod == period ? DS->model()->markedKeys() : QVariantList();
-    m_schemes.clear();
-    {
-        db::Query schemes(db, u"SELECT SLO_KOD FROM slownik WHERE SLO_SLOWNIK = 90 ORDER BY SLO_KOD"_s);
-        schemes.exec();
-        while (schemes.next())
-            m_schemes.append(schemes.value(0).toString());
-    }
+    m_schemes = DictionaryTexts(db, dictionaries::ShiftSchemeKind, u"SLO_KOD"_s, DictionaryOrder::ByCode);
     DS->setColumnSpecs(columnSpecs());
     const GroupScheduleQuery query = GroupScheduleListQuery(ChosenIdList(), year(), month());
     DS->setQuery(db, query.select, query.bindings);

@@ -1,5 +1,7 @@
 #include "registers/ui/company_letter_window.h"
 
+#include "dictionaries/dictionary_kinds.h"
+#include "foundation/data/dictionary_entries.h"
 #include "foundation/modules/module_calls.h"
 #include "foundation/shell/main_window_rules.h"
 
@@ -342,11 +344,9 @@ void TKALMOF30::FormShow()
         showBody();
         // Letters have no statuses of their own: the list is read with kind 0.
         EStan->clear();
-        db::Query statuses(db, u"SELECT SLO_KOD, SLO_NAZWA FROM slownik WHERE SLO_SLOWNIK = :SLO_SLOWNIK "
-                               u"ORDER BY SLO_KOD, SLO_NAZWA"_s);
-        statuses.bind(u":SLO_SLOWNIK"_s, 0).exec();
-        while (statuses.next())
-            EStan->addItem(statuses.value(1).toString(), statuses.value(0).toString());
+        for (const QVariantList &row : DictionaryEntries(db, dictionaries::LetterStatusKind,
+                                                         {u"SLO_KOD"_s, u"SLO_NAZWA"_s}, DictionaryOrder::ByCode))
+            EStan->addItem(row.at(1).toString(), row.at(0).toString());
         fillCases();
         fillCountries();
     } catch (...) {

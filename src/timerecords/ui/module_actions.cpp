@@ -1,6 +1,7 @@
 #include "timerecords/ui/module_actions.h"
 
 #include "db/transaction.h"
+#include "dictionaries/dictionary_kinds.h"
 #include "dictionaries/ui/dictionary_window.h"
 #include "employees/ui/window_openers.h"
 #include "foundation/data/data_module.h"
@@ -33,7 +34,6 @@ constexpr char16_t ModuleExtensionKey[] = u"TMR";
 // The pages the restricted access level does not see.
 constexpr const char16_t *restrictedPages[] = {u"RibbonPage2", u"RibbonPage3", u"RibbonPage4"};
 
-constexpr int ModelScheduleKind = 90;
 constexpr char16_t ModelScheduleSeed[] = u"U;Umysłowi;7-15;r";
 constexpr int CategoryKind = 366;
 constexpr int UnitParameter = 16;   // "Jednostka bilansu głównego"
@@ -169,7 +169,7 @@ void OpenEmployeeCatalogue(QWidget *owner)
 void OpenModelScheduleDictionary()
 {
     dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
-    form.SLOWNIK = ModelScheduleKind;
+    form.SLOWNIK = dictionaries::ShiftSchemeKind;
     form.NAZWA = QString::fromUtf16(ModelScheduleSeed);
     showModal(form);
 }

@@ -1,7 +1,9 @@
 #include "timerecords/ui/time_card_window.h"
 
 #include "db/query.h"
+#include "dictionaries/dictionary_kinds.h"
 #include "foundation/data/data_module.h"
+#include "foundation/data/dictionary_entries.h"
 #include "foundation/data/query_errors.h"
 #include "foundation/grid/list_navigator.h"
 #include "foundation/records/polish_formats.h"
@@ -453,11 +455,9 @@ void TTMRF3::FormShow()
     EZMIANA->clear();
     EZMIANA->addItem(QString());
     try {
-        db::Query schemes(dataModule().POLACZENIE(),
-                          u"SELECT SLO_KOD FROM slownik WHERE (SLO_SLOWNIK = 90) ORDER BY SLO_KOD"_s);
-        schemes.exec();
-        while (schemes.next())
-            EZMIANA->addItem(schemes.value(0).toString().trimmed());
+        for (const QString &code : DictionaryTexts(dataModule().POLACZENIE(), dictionaries::ShiftSchemeKind,
+                                                   u"SLO_KOD"_s, DictionaryOrder::ByCode))
+            EZMIANA->addItem(code.trimmed());
     } catch (...) {
         reportCurrentException();
     }
