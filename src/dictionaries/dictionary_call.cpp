@@ -1,6 +1,7 @@
 #include "dictionaries/dictionary_call.h"
 
 #include "db/db_error.h"
+#include "db/in_list.h"
 #include "platform/error.h"
 #include "db/schema_catalogue.h"
 #include "db/sql_dialect.h"
@@ -595,13 +596,10 @@ PickList DictionaryCall::readPickList(const DictionaryColumn &column) const
     case PickSource::MailRegisters: {
         const QStringList kinds = mailRegisterKinds();
         db::Bindings bindings;
-        for (int i = 0; i < kinds.size(); ++i) {
-            parameters.append(u":OZN"_s + QString::number(i));
-            bindings.append({parameters.last(), kinds[i]});
-        }
+        const QString ofKinds = db::inList(u"REJ_OZN"_s, kinds, u"OZN"_s, bindings);
         return valuesAndTexts(sourceRows(db,
-                                         u"SELECT REJ_REJESTR, REJ_NAZWA FROM hrejestry WHERE REJ_OZN IN ("_s
-                                             + parameters.join(u", "_s) + u") ORDER BY REJ_OZN, REJ_REJESTR"_s,
+                                         u"SELECT REJ_REJESTR, REJ_NAZWA FROM hrejestry WHERE "_s + ofKinds
+                                             + u" ORDER BY REJ_OZN, REJ_REJESTR"_s,
                                          bindings),
                               0, 1);
     }

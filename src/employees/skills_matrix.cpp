@@ -1,5 +1,6 @@
 #include "employees/skills_matrix.h"
 
+#include "db/in_list.h"
 #include "db/transaction.h"
 #include "foundation/data/dictionary_entries.h"
 #include "foundation/data/row_insert.h"
@@ -330,13 +331,10 @@ void VerifyEmployeeSkills(const QSqlDatabase &db, int employeeId)
     }
     // The rows neither possessed nor required go; a failure here is ignored.
     QString sql = u"DELETE FROM mu_prac  WHERE PMP_KON_ID = :KON_ID AND PMP_STAN=0 "_s;
-    if (!required.isEmpty()) {
-        QStringList ids;
-        for (int skill : std::as_const(required))
-            ids.append(QString::number(skill));
-        sql += u" AND NOT ( PMP_PMU_ID IN ("_s + ids.join(u',') + u"))"_s;
-    }
-    db::execIgnoringError(db, sql, {{u":KON_ID"_s, employeeId}});
+    db::Bindings bindings{{u":KON_ID"_s, employeeId}};
+    if (!required.isEmpty())
+        sql += u" AND NOT "_s + db::inList(u"PMP_PMU_ID"_s, required, u"PMU"_s, bindings);
+    db::execIgnoringError(db, sql, bindings);
     transaction.commit();
 }
 
