@@ -145,7 +145,7 @@ PasswordChangeResult ChangePassword(const QSqlDatabase &db, const QString &nick,
     transaction.commit();
 
     if (sessionPassword)
-        wSYSTEM.set(7, password);
+        wSYSTEM.set(SystemSlot::Password, password);
     return PasswordChangeResult::Changed;
 }
 

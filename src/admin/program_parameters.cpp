@@ -282,7 +282,7 @@ ParameterCodec ClosedPeriodCodec()
                 if (shown.value(0) == loaded.value(0))
                     return std::nullopt;
                 return shown.value(0).left(closedPeriodDateLength)
-                       + workstationNow().toString(u"yyyy-MM-dd hh:mm:ss"_s) + u"   "_s + wSYSTEM[2];
+                       + workstationNow().toString(u"yyyy-MM-dd hh:mm:ss"_s) + u"   "_s + wSYSTEM[SystemSlot::Nick];
             }};
 }
 

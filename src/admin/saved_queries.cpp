@@ -5,6 +5,7 @@
 #include "db/schema_catalogue.h"
 #include "db/transaction.h"
 #include "foundation/data/default_null_fields.h"
+#include "foundation/data/dictionary_entries.h"
 #include "foundation/data/protected_data.h"
 #include "foundation/grid/record_buffer.h"
 
@@ -133,11 +134,10 @@ QString JoinSavedText(const QStringList &pieces)
 
 QList<SavedQuery> SavedQueries(const QSqlDatabase &db)
 {
-    db::Query query(db, u"SELECT SLO_ID, SLO_NAZWA FROM slownik WHERE SLO_SLOWNIK = :KIND ORDER BY SLO_NAZWA"_s);
-    query.bind(u":KIND"_s, SavedQueryKind).exec();
     QList<SavedQuery> list;
-    while (query.next())
-        list.append({query.value(0).toInt(), query.value(1).toString()});
+    for (const QVariantList &row :
+         DictionaryEntries(db, SavedQueryKind, {u"SLO_ID"_s, u"SLO_NAZWA"_s}, DictionaryOrder::ByName))
+        list.append({row.at(0).toInt(), row.at(1).toString()});
     return list;
 }
 

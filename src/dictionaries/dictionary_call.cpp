@@ -1,6 +1,7 @@
 #include "dictionaries/dictionary_call.h"
 
 #include "db/db_error.h"
+#include "db/in_list.h"
 #include "platform/error.h"
 #include "db/schema_catalogue.h"
 #include "db/sql_dialect.h"
@@ -563,7 +564,7 @@ PickList DictionaryCall::readPickList(const DictionaryColumn &column) const
             db,
             u"SELECT KSP_KONTO, KSP_KONTOA, KSP_NAZWA FROM zkplan WHERE (KSP_ROK = :ROK) AND (KSP_FIRMA = :FIRMA) "
             u"ORDER BY KSP_KONTO, KSP_KONTOA "_s,
-            {{u":ROK"_s, workstationToday().year()}, {u":FIRMA"_s, ReadInteger(wSYSTEM.get(9)).value_or(0)}});
+            {{u":ROK"_s, workstationToday().year()}, {u":FIRMA"_s, CurrentCompanyId()}});
         for (const QStringList &row : accounts) {
             const QString account = RemoveSpaces(row.value(0));
             const QString analytic = RemoveSpaces(row.value(1));
@@ -594,15 +595,11 @@ PickList DictionaryCall::readPickList(const DictionaryColumn &column) const
         return valuesAndTexts(kindColumn(db, u"SLO_NAZWA"_s, 343), 0, 0);
     case PickSource::MailRegisters: {
         const QStringList kinds = mailRegisterKinds();
-        QStringList parameters;
         db::Bindings bindings;
-        for (int i = 0; i < kinds.size(); ++i) {
-            parameters.append(u":OZN"_s + QString::number(i));
-            bindings.append({parameters.last(), kinds[i]});
-        }
+        const QString ofKinds = db::inList(u"REJ_OZN"_s, kinds, u"OZN"_s, bindings);
         return valuesAndTexts(sourceRows(db,
-                                         u"SELECT REJ_REJESTR, REJ_NAZWA FROM hrejestry WHERE REJ_OZN IN ("_s
-                                             + parameters.join(u", "_s) + u") ORDER BY REJ_OZN, REJ_REJESTR"_s,
+                                         u"SELECT REJ_REJESTR, REJ_NAZWA FROM hrejestry WHERE "_s + ofKinds
+                                             + u" ORDER BY REJ_OZN, REJ_REJESTR"_s,
                                          bindings),
                               0, 1);
     }

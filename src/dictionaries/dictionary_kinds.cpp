@@ -992,8 +992,8 @@ void placeColumns(DictionaryLayout &layout, const QList<std::pair<int, QString>>
 LayoutContext LayoutContext::current()
 {
     LayoutContext c;
-    c.moduleCode = wSYSTEM.get(8);
-    c.siteVariant = wSYSTEM.get(17);
+    c.moduleCode = wSYSTEM.get(SystemSlot::ModuleCode);
+    c.siteVariant = wSYSTEM.get(SystemSlot::SiteVariant);
     c.parameter299 = SystemParameter(299) == u"1"_s;
     return c;
 }

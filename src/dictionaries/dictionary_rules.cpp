@@ -82,7 +82,7 @@ ResultField resultField(int kind, const QString &siteVariant)
         return ResultField::CodeAndName;
     if (kind == 335)
         return ResultField::Text;
-    if (kind == EmployeeGroupKind && siteVariant == QString::fromUtf16(SiteBredmor))
+    if (kind == PositionDictionary && siteVariant == QString::fromUtf16(SiteBredmor))
         return ResultField::Code;
     for (const auto &[first, last] : codeResultKinds) {
         if (kind >= first && kind <= last)

@@ -47,11 +47,11 @@ const SampleRow insuranceCodes[] = {
 // Employee groups: position (code), group (name), the position it reports
 // to, sort text, then SLO_PAR9 "1" for the managers' group.
 const SampleRow employeeGroups[] = {
-    {EmployeeGroupKind, u"Kierownik", u"Kierownictwo", {u"", u"01"}},
-    {EmployeeGroupKind, u"Mistrz", u"Dozór", {u"Kierownik", u"02"}},
-    {EmployeeGroupKind, u"Operator", u"Produkcja", {u"Mistrz", u"03"}},
-    {EmployeeGroupKind, u"Magazynier", u"Magazyn", {u"Kierownik", u"04"}},
-    {EmployeeGroupKind, u"Referent", u"Administracja", {u"Kierownik", u"05"}},
+    {PositionDictionary, u"Kierownik", u"Kierownictwo", {u"", u"01"}},
+    {PositionDictionary, u"Mistrz", u"Dozór", {u"Kierownik", u"02"}},
+    {PositionDictionary, u"Operator", u"Produkcja", {u"Mistrz", u"03"}},
+    {PositionDictionary, u"Magazynier", u"Magazyn", {u"Kierownik", u"04"}},
+    {PositionDictionary, u"Referent", u"Administracja", {u"Kierownik", u"05"}},
 };
 
 // Countries with their currency.

@@ -2,11 +2,13 @@
 
 #include "db/query.h"
 #include "db/sql_dialect.h"
+#include "dictionaries/dictionary_kinds.h"
 #include "employees/absence_rules.h"
 #include "employees/contract_validity.h"
 #include "employees/vacation_pay_base.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/default_null_fields.h"
+#include "foundation/data/dictionary_entries.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/records/records.h"
 #include "foundation/text/rounding.h"
@@ -78,7 +80,7 @@ QSqlDatabase AbsenceEditor::database() const
 
 bool AbsenceEditor::inOtherModule()
 {
-    return wSYSTEM.get(8) != u"TMR"_s;
+    return wSYSTEM.get(SystemSlot::ModuleCode) != u"TMR"_s;
 }
 
 void AbsenceEditor::fieldChanged(const QString &field)
@@ -295,11 +297,11 @@ double AbsenceEditor::InsurancePercent(const QSqlDatabase &db, const QString &co
 {
     if (pregnancy)
         return 100;
-    db::Query query(db, u"SELECT SLO_PAR1 FROM slownik WHERE (SLO_SLOWNIK = 58) AND (SLO_KOD = :KOD)"_s);
-    query.bind(u":KOD"_s, code).exec();
-    if (!query.next())
+    const std::optional<QVariantList> entry =
+        DictionaryEntry(db, dictionaries::InsuranceCodeKind, u"SLO_KOD"_s, code, {u"SLO_PAR1"_s});
+    if (!entry)
         return 100;
-    QString text = query.value(0).toString().trimmed();
+    QString text = entry->constFirst().toString().trimmed();
     text.replace(u',', u'.');
     bool ok = false;
     const double percent = text.toDouble(&ok);
@@ -483,12 +485,11 @@ QList<AbsenceCodeEntry> AbsenceEditor::payComponents() const
 
 QList<InsuranceCodeEntry> AbsenceEditor::insuranceCodes() const
 {
-    db::Query query(database(), u"SELECT SLO_KOD,SLO_NAZWA FROM slownik WHERE SLO_SLOWNIK = 58"_s);
-    query.exec();
     QList<InsuranceCodeEntry> list;
-    while (query.next()) {
-        const QString code = query.value(0).toString().left(3).leftJustified(3, u' ');
-        list.append({code, code + u' ' + query.value(1).toString()});
+    for (const QVariantList &row :
+         DictionaryEntries(database(), dictionaries::InsuranceCodeKind, {u"SLO_KOD"_s, u"SLO_NAZWA"_s})) {
+        const QString code = row.at(0).toString().left(3).leftJustified(3, u' ');
+        list.append({code, code + u' ' + row.at(1).toString()});
     }
     return list;
 }
@@ -519,7 +520,7 @@ bool AbsenceEditor::save(const MonthRepost &repost)
             QS->setValue(u"UPR_TYP"_s, TYP);
         }
         QS->setValue(u"UPR_DATA_ZMI"_s, workstationNow());
-        QS->setValue(u"UPR_NICK_ZMI"_s, wSYSTEM.get(2));
+        QS->setValue(u"UPR_NICK_ZMI"_s, wSYSTEM.get(SystemSlot::Nick));
         DefaultNullFields(*QS);
     }
     SaveScope scope(db, {QS});

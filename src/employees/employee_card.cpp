@@ -156,12 +156,12 @@ EmployeeCard::~EmployeeCard() = default;
 
 QString EmployeeCard::nick()
 {
-    return wSYSTEM.get(2);
+    return wSYSTEM.get(SystemSlot::Nick);
 }
 
 int EmployeeCard::loginCompany()
 {
-    return wSYSTEM.get(9).trimmed().toInt();
+    return CurrentCompanyId();
 }
 
 QSqlDatabase EmployeeCard::database() const

@@ -367,4 +367,20 @@ void DeleteEmployee(const QSqlDatabase &db, int employeeId)
     transaction.commit();
 }
 
+CatalogueActionsView CatalogueActionsRules(const CatalogueActionsContext &context)
+{
+    const AccessLevel &level = context.level;
+    const bool limited = level == AccessLevel::NoIdentityData || level == AccessLevel::UnitKeeping;
+    const bool picking = context.mode == 2 || context.mode == 3;
+    CatalogueActionsView view;
+    view.transferShown = context.mode >= 1 && context.mode <= 3;
+    view.cardActionsShown = !picking && !limited;
+    view.badgesShown = !limited;
+    view.schedulesShown = !limited;
+    view.gridEditable = context.mode == 0 && context.gridEditingAllowed && !(level == AccessLevel::Read)
+                        && !(level == AccessLevel::UnitKeeping);
+    view.cardsViewOnly = level == AccessLevel::CatalogueOnly;
+    return view;
+}
+
 } // namespace tmr::employees

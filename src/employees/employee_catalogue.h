@@ -7,6 +7,7 @@
 // delete of an employee.
 
 #include "db/query.h"
+#include "foundation/data/rights.h"
 #include "foundation/grid/grid_query_model.h"
 #include "foundation/text/colors.h"
 
@@ -98,6 +99,33 @@ QString FilterStateText(const CatalogueFilterState &state);
 // take a number within their group; anything else leaves the group as it
 // is. RG3 ticks the unit check box with its value.
 void ReadFilterState(const QString &text, CatalogueFilterState &state);
+
+// --- What the user may do --------------------------------------------------
+
+// The window's mode (TRYB: 0 the catalogue, 1 with "Przenieś", 2 and 3
+// picking), the user's access level and whether program parameter 104
+// allows editing in the grid.
+struct CatalogueActionsContext
+{
+    int mode = 0;
+    AccessLevel level{u"0"};
+    bool gridEditingAllowed = false;
+};
+
+// Which actions the catalogue shows and what opening a card does; the
+// rights checks of the level apply on top of the shown card actions.
+struct CatalogueActionsView
+{
+    bool transferShown = false;     // "Przenieś"
+    bool cardActionsShown = false;  // "Nowy", "Edytuj", "Podgląd", "Kasuj"
+    bool badgesShown = false;       // "Identyfikatory"
+    bool schedulesShown = false;    // "Harmonogram", when its library is there
+    bool gridEditable = false;      // editing in place in the grid
+    // A card opens for viewing when the list has rows, without a rights check.
+    bool cardsViewOnly = false;
+};
+
+CatalogueActionsView CatalogueActionsRules(const CatalogueActionsContext &context);
 
 // --- "Przenieś" ------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "db/schema_catalogue.h"
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
+#include "foundation/data/dictionary_entries.h"
 #include "foundation/data/row_insert.h"
 #include "platform/error.h"
 
@@ -127,12 +128,7 @@ std::optional<HrCardSchema> ReadHrCardSchema(const QSqlDatabase &db, int schemaI
 
 QStringList ReadDictionaryNames(const QSqlDatabase &db, int kind)
 {
-    db::Query q(db, u"SELECT SLO_NAZWA FROM slownik WHERE SLO_SLOWNIK = :ID ORDER BY SLO_SLOWNIK, SLO_ID"_s);
-    q.bind(u":ID"_s, kind).exec();
-    QStringList names;
-    while (q.next())
-        names.append(q.value(0).toString());
-    return names;
+    return DictionaryTexts(db, kind, u"SLO_NAZWA"_s);
 }
 
 QStringList HrCardCycles()

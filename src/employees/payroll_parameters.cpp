@@ -178,7 +178,7 @@ QString MissingPayrollParameterText(PayrollKind kind, int code)
 
 bool LookupPayrollParameter(const QSqlDatabase &db, PayrollKind kind, const QDate &date)
 {
-    const int company = ReadInteger(wSYSTEM.get(9)).value_or(0);
+    const int company = CurrentCompanyId();
     PayrollParameterTable &t = table(kind);
     if (t.loaded && t.date == date && t.company == company)
         return t.complete;

@@ -2,6 +2,7 @@
 
 #include "db/query.h"
 #include "employees/skills_matrix.h"
+#include "foundation/data/dictionary_entries.h"
 #include "foundation/data/row_insert.h"
 
 #include <QDateTime>
@@ -76,10 +77,9 @@ void WriteSampleSkillsMatrix(const QSqlDatabase &db)
         const QString name = QString::fromUtf16(p.name);
         // A position the sample dictionaries already hold gets the counts
         // and keeps its place in their order.
-        int position =
-            db::selectValue(db, u"SELECT MIN(SLO_ID) FROM slownik WHERE SLO_SLOWNIK = :KIND AND SLO_KOD = :KOD"_s,
-                            {{u":KIND"_s, PositionDictionary}, {u":KOD"_s, name}})
-                .toInt();
+        const std::optional<QVariantList> entry =
+            DictionaryEntry(db, PositionDictionary, u"SLO_KOD"_s, name, {u"SLO_ID"_s});
+        int position = entry ? entry->constFirst().toInt() : 0;
         if (position == 0)
             position = insertRow(db, u"slownik"_s,
                                  {{u"SLO_SLOWNIK"_s, PositionDictionary},

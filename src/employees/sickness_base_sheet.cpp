@@ -1,5 +1,6 @@
 #include "employees/sickness_base_sheet.h"
 
+#include "db/in_list.h"
 #include "db/query.h"
 #include "db/sql_dialect.h"
 #include "employees/contract_validity.h"
@@ -43,15 +44,6 @@ bool handledApart(const QString &code)
 QString column(const char16_t *stem, int month)
 {
     return SicknessBaseColumn(QStringView(stem), month);
-}
-
-// "1,2,3": a list of integers for IN (...), written from integers only.
-QString integerList(const QList<int> &values)
-{
-    QStringList texts;
-    for (int v : values)
-        texts << QString::number(v);
-    return texts.join(u',');
 }
 
 bool sameMonth(const QDate &a, const QDate &b)
@@ -384,7 +376,7 @@ void SicknessBaseSheet::setDailyBase(Money base)
 // with pay and worked days.
 bool SicknessBaseSheet::componentPass(bool firstPass)
 {
-    const bool siteVariant = wSYSTEM.get(17) == QStringView(SiteVariant);
+    const bool siteVariant = wSYSTEM.get(SystemSlot::SiteVariant) == QStringView(SiteVariant);
     const QDate okres7 = m_row.date(column(u"UPO_OKRES", 7));
     Money sum;
     int months = 0;
@@ -469,7 +461,7 @@ bool SicknessBaseSheet::componentPath()
     {
         db::Query query(db, u"SELECT REJ_REJESTR FROM hrejestry WHERE REJ_OZN = 'LWY' AND REJ_FIR_ID = :FIRMA"
                             " ORDER BY REJ_REJESTR"_s);
-        query.bind(u":FIRMA"_s, ReadInteger(wSYSTEM.get(9)).value_or(0)).exec();
+        query.bind(u":FIRMA"_s, CurrentCompanyId()).exec();
         while (query.next())
             registers.append(query.value(0).toInt());
     }
@@ -492,11 +484,14 @@ bool SicknessBaseSheet::componentPath()
                 variableCodes.append(code);
         }
     }
-    const auto classSum = [](const QList<int> &codes, const QString &name) -> QString {
+    db::Bindings bindings{{u":KON_ID"_s, KON_ID},
+                          {u":OD"_s, m_row.date(column(u"UPO_OKRES", SicknessBaseMonthCount))},
+                          {u":DO"_s, referenceMonth()}};
+    const auto classSum = [&bindings](const QList<int> &codes, const QString &name) -> QString {
         if (codes.isEmpty())
             return u", 0 AS "_s + name;
-        return u", SUM(CASE WHEN ULS_ULW_OZN = 'W' AND ULS_ULW_KOD IN ("_s + integerList(codes)
-            + u") THEN ULS_KWOTA ELSE 0 END) AS "_s + name;
+        return u", SUM(CASE WHEN ULS_ULW_OZN = 'W' AND "_s + db::inList(u"ULS_ULW_KOD"_s, codes, name, bindings)
+            + u" THEN ULS_KWOTA ELSE 0 END) AS "_s + name;
     };
 
     // The approved pay of the twelve months, by settled and payment month.
@@ -508,12 +503,9 @@ bool SicknessBaseSheet::componentPath()
                             " INNER JOIN zlistas ON ULI_ID = ULS_ULI_ID"
                             " INNER JOIN zumowy ON ULI_UMO_ID = UMO_ID AND UMO_TYP = 'P'"
                             " WHERE (UMO_KON_ID = :KON_ID) AND (ULI_OKRES >= :OD) AND (ULI_OKRES < :DO)"
-                            " AND (ULG_NICK_ZATW LIKE '_%') AND (ULG_REJESTR IN ("_s
-                          + integerList(registers) + u"))"_s + periodGrouping(dialect));
-    pay.bind(u":KON_ID"_s, KON_ID)
-        .bind(u":OD"_s, m_row.date(column(u"UPO_OKRES", SicknessBaseMonthCount)))
-        .bind(u":DO"_s, referenceMonth())
-        .exec();
+                            " AND (ULG_NICK_ZATW LIKE '_%') AND "_s
+                          + db::inList(u"ULG_REJESTR"_s, registers, u"REJ"_s, bindings) + periodGrouping(dialect));
+    pay.bind(bindings).exec();
     while (pay.next()) {
         const int k = monthOf(pay.value(u"ROK"_s).toInt(), pay.value(u"MC"_s).toInt());
         if (k == 0)
@@ -528,7 +520,7 @@ bool SicknessBaseSheet::componentPath()
         addPay(k, paymentMonthOf(pay), fixed + variable + whole);
     }
 
-    applyMonthRules(employment, wSYSTEM.get(17) == QStringView(SiteVariant));
+    applyMonthRules(employment, wSYSTEM.get(SystemSlot::SiteVariant) == QStringView(SiteVariant));
 
     componentPass(true);
     Money base = dailyBase(30);
@@ -585,8 +577,9 @@ void SicknessBaseSheet::linePath()
         + u", SUM(zlista.ULI_SC) AS KWOTA"
           " FROM zlista INNER JOIN zlistag ON (zlista.ULI_ULG_ID = zlistag.ULG_ID)"
           " AND (zlistag.ULG_NICK_ZATW LIKE :ZATW)"_s;
+    db::Bindings excludedBindings;
     if (!excluded.isEmpty())
-        sql += u" AND NOT (zlistag.ULG_REJESTR IN ("_s + integerList(excluded) + u"))"_s;
+        sql += u" AND NOT "_s + db::inList(u"zlistag.ULG_REJESTR"_s, excluded, u"REJ"_s, excludedBindings);
     sql += u" INNER JOIN zumowy ON ULI_UMO_ID = UMO_ID AND UMO_TYP = 'P'"
            " WHERE (UMO_KON_ID = :KON_ID) AND (ULI_OKRES >= :OD) AND (ULI_OKRES < :DO)"_s
         + periodGrouping(dialect);
@@ -595,6 +588,7 @@ void SicknessBaseSheet::linePath()
         .bind(u":KON_ID"_s, KON_ID)
         .bind(u":OD"_s, m_row.date(column(u"UPO_OKRES", SicknessBaseMonthCount)))
         .bind(u":DO"_s, referenceMonth())
+        .bind(excludedBindings)
         .exec();
     while (pay.next()) {
         const int k = monthOf(pay.value(u"ROK"_s).toInt(), pay.value(u"MC"_s).toInt());
@@ -777,7 +771,7 @@ bool SicknessBaseSheet::save(bool ask)
             return true;
         }
         m_row.setValue(u"UPO_DATA_ZMI"_s, workstationNow());
-        m_row.setValue(u"UPO_NICK_ZMI"_s, wSYSTEM.get(2));
+        m_row.setValue(u"UPO_NICK_ZMI"_s, wSYSTEM.get(SystemSlot::Nick));
         if (!m_row.post())
             return false;
         ID = m_row.integer(u"UPO_ID"_s);

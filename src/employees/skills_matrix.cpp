@@ -1,6 +1,8 @@
 #include "employees/skills_matrix.h"
 
+#include "db/in_list.h"
 #include "db/transaction.h"
+#include "foundation/data/dictionary_entries.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/text/progress.h"
 #include "platform/clock.h"
@@ -217,11 +219,12 @@ db::Bindings SkillsListBindings(std::optional<int> category)
 
 QString PositionsListSql()
 {
-    return u"SELECT P.*, COALESCE(P.SLO_LICZBA3, 0) - P.ILOSC AS POTRZEBA\n"
-           u"  FROM (SELECT NULL AS DS_OZN, SLO_ID, SLO_PAR2, SLO_KOD, SLO_NAZWA, SLO_PAR1, SLO_PAR3, SLO_PAR5,\n"
-           u"               SLO_LICZBA1, SLO_LICZBA2, SLO_LICZBA3,\n"
-           u"               (SELECT COUNT(KON_ID) FROM hkontrah WHERE KON_SD = SLO_KOD AND KON_WIDOK = 0) AS ILOSC\n"
-           u"          FROM slownik WHERE SLO_SLOWNIK = 49) P"_s;
+    const QStringList columns{
+        u"NULL AS DS_OZN"_s, u"SLO_ID"_s, u"SLO_PAR2"_s, u"SLO_KOD"_s, u"SLO_NAZWA"_s, u"SLO_PAR1"_s,
+        u"SLO_PAR3"_s, u"SLO_PAR5"_s, u"SLO_LICZBA1"_s, u"SLO_LICZBA2"_s, u"SLO_LICZBA3"_s,
+        u"(SELECT COUNT(KON_ID) FROM hkontrah WHERE KON_SD = SLO_KOD AND KON_WIDOK = 0) AS ILOSC"_s};
+    return u"SELECT P.*, COALESCE(P.SLO_LICZBA3, 0) - P.ILOSC AS POTRZEBA\n  FROM ("_s
+           + DictionaryEntriesSql(PositionDictionary, columns) + u") P"_s;
 }
 
 QString RequiredSkillsSql()
@@ -328,13 +331,10 @@ void VerifyEmployeeSkills(const QSqlDatabase &db, int employeeId)
     }
     // The rows neither possessed nor required go; a failure here is ignored.
     QString sql = u"DELETE FROM mu_prac  WHERE PMP_KON_ID = :KON_ID AND PMP_STAN=0 "_s;
-    if (!required.isEmpty()) {
-        QStringList ids;
-        for (int skill : std::as_const(required))
-            ids.append(QString::number(skill));
-        sql += u" AND NOT ( PMP_PMU_ID IN ("_s + ids.join(u',') + u"))"_s;
-    }
-    db::execIgnoringError(db, sql, {{u":KON_ID"_s, employeeId}});
+    db::Bindings bindings{{u":KON_ID"_s, employeeId}};
+    if (!required.isEmpty())
+        sql += u" AND NOT "_s + db::inList(u"PMP_PMU_ID"_s, required, u"PMU"_s, bindings);
+    db::execIgnoringError(db, sql, bindings);
     transaction.commit();
 }
 

@@ -1,5 +1,6 @@
 #include "employees/vacation_pay_base.h"
 
+#include "db/in_list.h"
 #include "db/query.h"
 #include "db/sql_dialect.h"
 #include "employees/contract_validity.h"
@@ -52,7 +53,7 @@ Employee readEmployee(const QSqlDatabase &db, int employeeId)
             e.dailyNorm = norm;
         company = query.value(u"KON_FIRMA"_s).toInt();
     }
-    e.company = company != 0 ? company : ReadInteger(wSYSTEM.get(9)).value_or(0);
+    e.company = company != 0 ? company : CurrentCompanyId();
     return e;
 }
 
@@ -150,15 +151,6 @@ QList<int> payrollRegisters(const QSqlDatabase &db, int company)
     return registers;
 }
 
-// "1,2,3": a list of integers for IN (...), written from integers only.
-QString integerList(const QList<int> &values)
-{
-    QStringList texts;
-    for (int v : values)
-        texts << QString::number(v);
-    return texts.join(u',');
-}
-
 // The first month the walk looks at: the month after the employee's latest
 // month with hours worked before the reference month, when that lies more
 // than a year before the date; otherwise the month before the reference month.
@@ -188,24 +180,25 @@ struct MonthPay
     Money amount;
 };
 
-MonthPay paidInMonth(const QSqlDatabase &db, int employeeId, const QDate &month, const QString &codes,
-                     const QString &registers)
+MonthPay paidInMonth(const QSqlDatabase &db, int employeeId, const QDate &month, const QList<int> &codes,
+                     const QList<int> &registers)
 {
     const db::SqlDialect &dialect = db::dialectOf(db);
+    const db::DateRange range = db::monthRange(month.year(), month.month());
+    db::Bindings bindings{{u":KON_ID"_s, employeeId}, {u":OD"_s, range.from}, {u":DO"_s, range.to}};
     QString sql = u"SELECT COUNT(ULI_ID) AS ILOSC, MIN(ULI_OKRES) AS OKRES,"
-                  " SUM(CASE WHEN ULS_ULW_KOD IN ("_s
-        + codes
-        + u") THEN ULS_KWOTA ELSE 0 END) AS WARTOSC"
+                  " SUM(CASE WHEN "_s
+        + db::inList(u"ULS_ULW_KOD"_s, codes, u"KOD"_s, bindings)
+        + u" THEN ULS_KWOTA ELSE 0 END) AS WARTOSC"
           " FROM zlistas INNER JOIN zlista ON ULS_ULI_ID = ULI_ID"
           " INNER JOIN zlistag ON (zlista.ULI_ULG_ID = zlistag.ULG_ID)"_s;
     if (!registers.isEmpty())
-        sql += u" AND (zlistag.ULG_REJESTR IN ("_s + registers + u"))"_s;
+        sql += u" AND "_s + db::inList(u"zlistag.ULG_REJESTR"_s, registers, u"REJ"_s, bindings);
     sql += u" INNER JOIN zumowy ON ULI_UMO_ID = UMO_ID AND UMO_TYP = 'P'"
            " WHERE (UMO_KON_ID = :KON_ID) AND ULS_ULW_OZN = 'W' AND "_s
         + dialect.inRange(u"ULI_DATA"_s, u":OD"_s, u":DO"_s);
-    const db::DateRange range = db::monthRange(month.year(), month.month());
     db::Query query(db, sql);
-    query.bind(u":KON_ID"_s, employeeId).bind(u":OD"_s, range.from).bind(u":DO"_s, range.to).exec();
+    query.bind(bindings).exec();
     MonthPay pay;
     if (query.next()) {
         pay.lines = query.value(u"ILOSC"_s).toInt();
@@ -246,12 +239,11 @@ void addVariablePart(const QSqlDatabase &db, int employeeId, const Employee &e, 
                      const QList<int> &variableCodes, VacationPayBase &base)
 {
     const int mode = ReadInteger(SystemParameter(72)).value_or(0);
-    const QString codes = integerList(variableCodes);
-    const QString registers = integerList(payrollRegisters(db, e.company));
+    const QList<int> registers = payrollRegisters(db, e.company);
     QDate month = walkStart(db, employeeId, date);
     int found = 0;
     for (int walked = 0; walked < MonthsWalked && found < VariableMonths; ++walked, month = month.addMonths(-1)) {
-        const MonthPay pay = paidInMonth(db, employeeId, month, codes, registers);
+        const MonthPay pay = paidInMonth(db, employeeId, month, variableCodes, registers);
         if (pay.lines == 0)
             continue;
         QDate settled = month;

@@ -44,13 +44,13 @@ QList<QString> CalendarDayTypes(const QSqlDatabase &db, int company, int year, i
 
 QList<ReportDocument> TTMRW4::build(const QSqlDatabase &db, const TextMeasure &measure, const TypID &ids) const
 {
-    const bool bredmor = wSYSTEM.get(4) == u"BREDMOR"_s;
-    const QString firm = wSYSTEM.get(4);
+    const bool bredmor = wSYSTEM.get(SystemSlot::Database) == u"BREDMOR"_s;
+    const QString firm = wSYSTEM.get(SystemSlot::Database);
     const QString title = u"Lista obecności na mc : "_s + FormatByMask(u"99"_s, MC) + u'-' + QString::number(ROK);
     const QList<SheetEmployee> employees = ReadSheetEmployees(db, ids, ROK, MC, SORT);
     // Read once for the whole print.
     const QList<QString> calendar =
-        bredmor ? CalendarDayTypes(db, wSYSTEM.get(9).toInt(), ROK, MC) : QList<QString>(timerecords::DaysPerRow);
+        bredmor ? CalendarDayTypes(db, CurrentCompanyId(), ROK, MC) : QList<QString>(timerecords::DaysPerRow);
 
     const QDate first(ROK, MC, 1);
     const int days = first.isValid() ? first.daysInMonth() : 0;

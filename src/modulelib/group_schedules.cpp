@@ -1,5 +1,6 @@
 #include "modulelib/group_schedules.h"
 
+#include "db/in_list.h"
 #include "db/transaction.h"
 #include "foundation/text/progress.h"
 #include "foundation/text/text_helpers.h"
@@ -20,13 +21,7 @@ IdClause EmployeeIdClause(const TypID &ids)
     IdClause clause;
     if (ids.isEmpty())
         return clause;
-    QStringList names;
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        const QString name = u":ID"_s + QString::number(i);
-        names.append(name);
-        clause.bindings.append({name, ids.at(i)});
-    }
-    clause.sql = u" AND TMR_IDN IN ("_s + names.join(u", "_s) + u')';
+    clause.sql = u" AND "_s + db::inList(u"TMR_IDN"_s, ids, u"ID"_s, clause.bindings);
     return clause;
 }
 

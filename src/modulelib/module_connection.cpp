@@ -25,15 +25,15 @@ TDANE *moduleDataModule()
 
 db::ConnectionSettings fdConnectionSettings(const db::ConnectionSettings &main)
 {
-    const LoginDescriptor login = LoginDescriptor::parse(wSYSTEM[36]);
+    const LoginDescriptor login = LoginDescriptor::parse(wSYSTEM[SystemSlot::LoginDescriptor]);
     db::ConnectionSettings fd = main;
-    fd.server = wSYSTEM[3];
-    fd.database = wSYSTEM[4];
+    fd.server = wSYSTEM[SystemSlot::Server];
+    fd.database = wSYSTEM[SystemSlot::Database];
     fd.osAuthentication = login.osAuthentication;
     fd.user = login.osAuthentication ? QString() : login.user;
     fd.password = login.osAuthentication ? QString() : login.password;
-    fd.applicationName = sessionApplicationName(u"DLL-"_s + wSYSTEM[8],
-                                                wSYSTEM[2] + u" ("_s + computerName() + u')');
+    fd.applicationName = sessionApplicationName(u"DLL-"_s + wSYSTEM[SystemSlot::ModuleCode],
+                                                wSYSTEM[SystemSlot::Nick] + u" ("_s + computerName() + u')');
     return fd;
 }
 
@@ -44,7 +44,7 @@ bool ConnectModuleDataModule()
         dane = new TDANE(QString::fromUtf16(ModuleConnectionName));
     if (!dane->DatabaseOpen()) {
         try {
-            dane->ConnectFromString(wSYSTEM[45]);
+            dane->ConnectFromString(wSYSTEM[SystemSlot::ConnectionString]);
         } catch (...) {
         }
     }

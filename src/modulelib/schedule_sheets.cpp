@@ -84,11 +84,11 @@ ReportDocument TTMRW2::build(const QSqlDatabase &db, const TextMeasure &measure,
     QString company;
     try {
         company = db::selectValue(db, u"SELECT KON_SKROT FROM hkontrah WHERE KON_ID = :ID"_s,
-                                  {{u":ID"_s, wSYSTEM.get(9).toInt()}})
+                                  {{u":ID"_s, CurrentCompanyId()}})
                       .toString();
     } catch (const std::exception &) {
     }
-    const bool extraField = wSYSTEM.get(4) == u"BREDMOR"_s;
+    const bool extraField = wSYSTEM.get(SystemSlot::Database) == u"BREDMOR"_s;
 
     QList<SheetEmployee> sheets = ReadSheetEmployees(db, ids, ROK, MC, SORT);
     if (!extraField)

@@ -86,7 +86,7 @@ ReportDocument TTMRW5::build(const QSqlDatabase &db, const TextMeasure &measure)
     document.paper = PaperSize::A4;
 
     const QString company = db::selectValue(db, u"SELECT KON_SKROT FROM hkontrah WHERE KON_ID = :FIRMA"_s,
-                                            {{u":FIRMA"_s, wSYSTEM.get(9).toInt()}})
+                                            {{u":FIRMA"_s, CurrentCompanyId()}})
                                 .toString();
     const PartyNames names = partyNames(db, ID);
 
@@ -124,7 +124,7 @@ ReportDocument TTMRW6::build(const QSqlDatabase &db, const TextMeasure &measure)
     document.orientation = PageOrientation::Landscape;
     document.paper = PaperSize::A4;
 
-    const int company = wSYSTEM.get(9).toInt();
+    const int company = CurrentCompanyId();
     const PartyNames employer = partyNames(db, company);
     const PartyNames employee = partyNames(db, KON_ID);
 

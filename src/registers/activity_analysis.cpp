@@ -1,6 +1,7 @@
 #include "registers/activity_analysis.h"
 
 #include "db/sql_dialect.h"
+#include "foundation/data/dictionary_entries.h"
 
 #include <QDateTime>
 
@@ -91,11 +92,9 @@ QString DetailTitle(const QString &ownerName, AnalysisPeriod period, const QStri
 
 QList<Matter> Matters(const QSqlDatabase &db)
 {
-    db::Query query(db, u"SELECT SLO_ID, SLO_KOD FROM slownik WHERE SLO_SLOWNIK = :KIND ORDER BY SLO_KOD"_s);
-    query.bind(u":KIND"_s, MatterKind).exec();
     QList<Matter> matters;
-    while (query.next())
-        matters.append({query.value(0).toInt(), query.value(1).toString()});
+    for (const QVariantList &row : DictionaryEntries(db, MatterKind, {u"SLO_ID"_s, u"SLO_KOD"_s}, DictionaryOrder::ByCode))
+        matters.append({row.at(0).toInt(), row.at(1).toString()});
     return matters;
 }
 

@@ -7,6 +7,7 @@
 // texts are the same on both engines: "2020 05", "2020 2", "2020".
 
 #include "db/query.h"
+#include "dictionaries/dictionary_kinds.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -20,8 +21,7 @@ class SqlDialect;
 
 namespace tmr::registers {
 
-// The dictionary kind of the matters ("Sprawa").
-inline constexpr int MatterKind = 214;
+using dictionaries::MatterKind;
 
 enum class AnalysisPeriod { Month, Quarter, Year };
 

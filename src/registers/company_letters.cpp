@@ -1,6 +1,8 @@
 #include "registers/company_letters.h"
 
 #include "db/query.h"
+#include "dictionaries/dictionary_kinds.h"
+#include "foundation/data/dictionary_entries.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/modules/module_calls.h"
@@ -178,11 +180,10 @@ QStringList LetterCases(const QSqlDatabase &db)
 
 QStringList CountryItems(const QSqlDatabase &db)
 {
-    db::Query query(db, u"SELECT SLO_KOD, SLO_NAZWA FROM slownik WHERE SLO_SLOWNIK = 4 ORDER BY SLO_KOD"_s);
-    query.exec();
     QStringList items;
-    while (query.next())
-        items.append(query.value(0).toString().left(2).leftJustified(2, u' ') + u' ' + query.value(1).toString());
+    for (const QVariantList &row :
+         DictionaryEntries(db, dictionaries::CountryKind, {u"SLO_KOD"_s, u"SLO_NAZWA"_s}, DictionaryOrder::ByCode))
+        items.append(row.at(0).toString().left(2).leftJustified(2, u' ') + u' ' + row.at(1).toString());
     return items;
 }
 

@@ -1,6 +1,7 @@
 #include "registers/contacts.h"
 
 #include "foundation/data/default_null_fields.h"
+#include "foundation/data/dictionary_entries.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/modules/module_calls.h"
 #include "foundation/records/records.h"
@@ -96,8 +97,11 @@ bool SaveContact(RecordBuffer &entry, const QDateTime &stamp, const QString &nic
 
 QStringList DictionaryCodes(const QSqlDatabase &db, int kind)
 {
-    return sorted(
-        column(db, u"SELECT SLO_KOD FROM slownik WHERE SLO_SLOWNIK = :KIND AND SLO_KOD IS NOT NULL"_s, {{u":KIND"_s, kind}}));
+    QStringList codes;
+    for (const QVariantList &row : DictionaryEntries(db, kind, {u"SLO_KOD"_s}))
+        if (!row.constFirst().isNull())
+            codes.append(row.constFirst().toString());
+    return sorted(codes);
 }
 
 QStringList UserNicks(const QSqlDatabase &db)

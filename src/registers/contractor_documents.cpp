@@ -1,5 +1,6 @@
 #include "registers/contractor_documents.h"
 
+#include "db/in_list.h"
 #include "db/sql_dialect.h"
 #include "foundation/data/register_kinds.h"
 #include "foundation/data/rights.h"
@@ -39,19 +40,6 @@ constexpr char16_t remaining[] =
 QString str(const char16_t *text)
 {
     return QString::fromUtf16(text);
-}
-
-// "( column IN ( :P0, :P1 ) )" with the values appended; "( 1 = 0 )" for none.
-QString inList(const QString &column, const QList<int> &ids, const QString &stem, db::Bindings &bindings)
-{
-    if (ids.isEmpty())
-        return u"( 1 = 0 )"_s;
-    QStringList names;
-    for (int i = 0; i < ids.size(); ++i) {
-        names.append(u':' + stem + QString::number(i));
-        bindings.append({names.last(), ids.at(i)});
-    }
-    return u"( "_s + column + u" IN ( "_s + names.join(u", "_s) + u" ) )"_s;
 }
 
 // The expression a field of the list is computed by.
@@ -150,16 +138,12 @@ QList<DocumentRegister> SelectDocumentRegisters(const QSqlDatabase &db, const QS
     QList<DocumentRegister> registers;
     if (kinds.isEmpty())
         return registers;
-    QStringList names;
     db::Bindings bindings;
-    for (int i = 0; i < kinds.size(); ++i) {
-        names.append(u":OZN"_s + QString::number(i));
-        bindings.append({names.last(), kinds.at(i)});
-    }
+    const QString ofKinds = db::inList(u"REJ_OZN"_s, kinds, u"OZN"_s, bindings);
     const SqlCondition viewable = ViewableRegistersCondition(db);
     bindings.append(viewable.bindings);
-    db::Query query(db, u"SELECT REJ_OZN, REJ_REJESTR, REJ_NAZWA FROM hrejestry WHERE ( REJ_OZN IN ( "_s
-                            + names.join(u", "_s) + u" ) ) AND "_s + viewable.sql + u" ORDER BY REJ_OZN, REJ_REJESTR"_s);
+    db::Query query(db, u"SELECT REJ_OZN, REJ_REJESTR, REJ_NAZWA FROM hrejestry WHERE "_s + ofKinds + u" AND "_s
+                            + viewable.sql + u" ORDER BY REJ_OZN, REJ_REJESTR"_s);
     query.bind(bindings).exec();
     while (query.next())
         registers.append({query.value(1).toInt(), query.value(0).toString(), query.value(2).toString()});
@@ -231,7 +215,7 @@ ContractorDocumentsQuery BuildContractorDocumentsQuery(const QSqlDatabase &db,
         sql += u"\n   AND ( hglowka.GLO_REJESTR = :GLO_REJESTR )"_s;
         query.bindings.append({u":GLO_REJESTR"_s, filter.currentRegister});
     } else {
-        sql += u"\n   AND "_s + inList(u"hglowka.GLO_REJESTR"_s, filter.registers, u"REJESTR"_s, query.bindings);
+        sql += u"\n   AND "_s + db::inList(u"hglowka.GLO_REJESTR"_s, filter.registers, u"REJESTR"_s, query.bindings);
     }
 
     if (filter.year) {

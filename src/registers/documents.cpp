@@ -1,5 +1,6 @@
 #include "registers/documents.h"
 
+#include "db/in_list.h"
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
 #include "foundation/data/default_null_fields.h"
@@ -22,7 +23,6 @@ namespace tmr::registers {
 
 namespace {
 
-constexpr int nickSlot = 2;
 
 using ColumnPair = std::pair<const char16_t *, const char16_t *>;
 
@@ -119,17 +119,6 @@ RegisterLevels registerLevels(const QSqlDatabase &db)
             levels.ownEntries.append(query.value(0).toInt());
     }
     return levels;
-}
-
-// "column IN ( :P0, :P1 )" over the ids, the values appended to bindings.
-QString inList(const QString &columnName, const QList<int> &ids, const QString &stem, db::Bindings &bindings)
-{
-    QStringList names;
-    for (int i = 0; i < ids.size(); ++i) {
-        names.append(u':' + stem + QString::number(i));
-        bindings.append({names.last(), ids.at(i)});
-    }
-    return columnName + u" IN ( "_s + names.join(u", "_s) + u" )"_s;
 }
 
 } // namespace
@@ -242,13 +231,13 @@ SqlCondition ViewableDocumentsCondition(const QSqlDatabase &db, const QString &a
     QStringList parts;
     const QString registerColumn = qualified(alias, u"GLO_REJESTR"_s);
     if (!levels.viewable.isEmpty())
-        parts.append(inList(registerColumn, levels.viewable, u"VIEW_REJ"_s, condition.bindings));
+        parts.append(db::inList(registerColumn, levels.viewable, u"VIEW_REJ"_s, condition.bindings));
     if (!levels.ownEntries.isEmpty()) {
-        const QString own = inList(registerColumn, levels.ownEntries, u"OWN_REJ"_s, condition.bindings);
+        const QString own = db::inList(registerColumn, levels.ownEntries, u"OWN_REJ"_s, condition.bindings);
         parts.append(u"( "_s + own + u" AND "_s
                      + db::dialectOf(db).equalsIgnoreCase(qualified(alias, u"GLO_NICK_WYS"_s), u":OWN_NICK"_s)
                      + u" )"_s);
-        condition.bindings.append({u":OWN_NICK"_s, wSYSTEM.get(nickSlot)});
+        condition.bindings.append({u":OWN_NICK"_s, wSYSTEM.get(SystemSlot::Nick)});
     }
     condition.sql = parts.isEmpty() ? u"( 1 = 0 )"_s : u"( "_s + parts.join(u" OR "_s) + u" )"_s;
     return condition;
@@ -261,11 +250,7 @@ SqlCondition ViewableRegistersCondition(const QSqlDatabase &db, const QString &a
     const RegisterLevels levels = registerLevels(db);
     const QList<int> offered = levels.viewable + levels.ownEntries;
     SqlCondition condition;
-    condition.sql = offered.isEmpty()
-                        ? u"( 1 = 0 )"_s
-                        : u"( "_s + inList(qualified(alias, u"REJ_REJESTR"_s), offered, u"VIEW_REJ"_s,
-                                           condition.bindings)
-                              + u" )"_s;
+    condition.sql = db::inList(qualified(alias, u"REJ_REJESTR"_s), offered, u"VIEW_REJ"_s, condition.bindings);
     return condition;
 }
 

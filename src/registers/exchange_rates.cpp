@@ -6,7 +6,9 @@
 #include "db/schema_catalogue.h"
 #include "db/schema_update.h"
 #include "db/sql_dialect.h"
+#include "dictionaries/dictionary_kinds.h"
 #include "foundation/data/default_null_fields.h"
+#include "foundation/data/dictionary_entries.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/records/records.h"
 #include "platform/error.h"
@@ -187,10 +189,9 @@ void DeleteRateRow(const QSqlDatabase &db, const QString &base, const QDateTime 
 QList<Currency> ReadCurrencies(const QSqlDatabase &db)
 {
     QList<Currency> currencies;
-    db::Query query(db, u"SELECT SLO_ID, SLO_KOD, SLO_NAZWA FROM slownik WHERE SLO_SLOWNIK = 12 ORDER BY SLO_ID"_s);
-    query.exec();
-    while (query.next())
-        currencies.append({query.value(0).toInt(), query.value(1).toString(), query.value(2).toString()});
+    for (const QVariantList &row :
+         DictionaryEntries(db, dictionaries::CurrencyKind, {u"SLO_ID"_s, u"SLO_KOD"_s, u"SLO_NAZWA"_s}))
+        currencies.append({row.at(0).toInt(), row.at(1).toString(), row.at(2).toString()});
     return currencies;
 }
 
@@ -245,7 +246,7 @@ ChosenRate ChooseRate(const QVariantMap &row, const QString &waluta, const RateM
 
 QString ListedCurrency(const QString &firmaWaluta)
 {
-    return firmaWaluta.isEmpty() ? wSYSTEM.get(30) : firmaWaluta;
+    return firmaWaluta.isEmpty() ? wSYSTEM.get(SystemSlot::Currency) : firmaWaluta;
 }
 
 QString RateListSql()

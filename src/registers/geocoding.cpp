@@ -328,14 +328,14 @@ QString MapPage(const GeocodeAddressInput &address, const QString &position, con
 
 QString MapPagePath()
 {
-    QString folder = wSYSTEM.get(18);
+    QString folder = wSYSTEM.get(SystemSlot::ScreenFolder);
     // Without a screen folder the page goes to the run's private folder,
     // never to whatever folder is current.
     if (folder.trimmed().isEmpty())
         return QDir(privateRunFolder()).filePath(u"mapa.html"_s);
     if (!folder.endsWith(u'/')) {
         folder += u'/';
-        wSYSTEM.set(18, folder);
+        wSYSTEM.set(SystemSlot::ScreenFolder, folder);
     }
     return folder + u"mapa.html"_s;
 }

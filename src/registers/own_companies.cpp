@@ -75,7 +75,7 @@ void SetNewCompanyDefaults(RecordBuffer &row)
 void StampCompanyRow(RecordBuffer &row)
 {
     row.setValue(u"KON_DATA_ZMI"_s, ServerNow());
-    row.setValue(u"KON_NICK_ZMI"_s, wSYSTEM.get(2));
+    row.setValue(u"KON_NICK_ZMI"_s, wSYSTEM.get(SystemSlot::Nick));
     DefaultNullFields(row);
 }
 

@@ -71,7 +71,7 @@ bool StartExchangeRateAutoUpdate()
             day = MappingRowDate().date();
         if (day >= workstationToday())
             return false;
-        auto *worker = new TPOBIERZ(dataModule().settings(), wSYSTEM.get(30));
+        auto *worker = new TPOBIERZ(dataModule().settings(), wSYSTEM.get(SystemSlot::Currency));
         QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
         s.started = true;
         s.worker = worker;

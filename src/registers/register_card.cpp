@@ -2,6 +2,8 @@
 
 #include "db/db_error.h"
 #include "db/query.h"
+#include "dictionaries/dictionary_kinds.h"
+#include "foundation/data/dictionary_entries.h"
 #include "foundation/data/register_kinds.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/grid/record_buffer.h"
@@ -41,13 +43,12 @@ CardCompany ReadCardCompany(const QSqlDatabase &db, int companyId)
 
 QStringList CurrencyCodes(const QSqlDatabase &db)
 {
-    return firstColumn(db, u"SELECT SLO_KOD FROM slownik WHERE SLO_SLOWNIK = :KIND ORDER BY SLO_KOD"_s,
-                       {{u":KIND"_s, 12}});
+    return DictionaryTexts(db, dictionaries::CurrencyKind, u"SLO_KOD"_s, DictionaryOrder::ByCode);
 }
 
 QStringList PaymentMethods(const QSqlDatabase &db)
 {
-    return firstColumn(db, u"SELECT SLO_NAZWA FROM slownik WHERE SLO_SLOWNIK = :KIND"_s, {{u":KIND"_s, 2}});
+    return DictionaryTexts(db, dictionaries::PaymentMethodKind, u"SLO_NAZWA"_s);
 }
 
 bool RegistersHaveDefaultWarehouse(const QSqlDatabase &db)

@@ -1,5 +1,6 @@
 #include "registers/reminders.h"
 
+#include "db/in_list.h"
 #include "db/sql_dialect.h"
 #include "foundation/modules/module_calls.h"
 #include "foundation/records/records.h"
@@ -76,10 +77,11 @@ public:
     // as the original server compared codes.
     QString kindIn(int part, const QStringList &kinds)
     {
-        QStringList placeholders;
-        for (int i = 0; i < kinds.size(); ++i)
-            placeholders << bind(u"OZN"_s + QString::number(part) + u'_', i + 1, kinds.at(i).toUpper());
-        return u"( "_s + d.upper(u"RTRIM(GLO_OZN)"_s) + u" IN ("_s + placeholders.join(u", "_s) + u") )"_s;
+        QStringList upper;
+        for (const QString &kind : kinds)
+            upper << kind.toUpper();
+        return db::inList(d.upper(u"RTRIM(GLO_OZN)"_s), upper, u"OZN"_s + QString::number(part) + u'_',
+                          query.bindings);
     }
 
     // A document of kinds due within [from, to].

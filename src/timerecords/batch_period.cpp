@@ -33,11 +33,6 @@ QStringList UnitChoices(const QSqlDatabase &db)
     return choices;
 }
 
-int OwnCompanyId()
-{
-    return wSYSTEM.get(9).toInt();
-}
-
 std::optional<int> ReadPeriodYear(const QString &yearText)
 {
     const std::optional<int> year = ReadInteger(yearText);

@@ -34,9 +34,6 @@ std::optional<int> ReadPeriodMonth(const QString &monthText);
 // the organisational units (hkontrah, KON_TYP 'J'). Throws DbError.
 QStringList UnitChoices(const QSqlDatabase &db);
 
-// The own company's id (wSYSTEM slot 9).
-int OwnCompanyId();
-
 // The year typed in the period dialog (EROK); an unreadable text is
 // reported as an error, a year outside FirstPeriodYear to LastPeriodYear
 // warns PeriodYearErrorText; both give nothing.

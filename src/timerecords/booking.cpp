@@ -4,6 +4,7 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "employees/employee_codes.h"
+#include "foundation/records/records.h"
 #include "foundation/text/progress.h"
 #include "foundation/text/time_ranges.h"
 #include "platform/messages.h"
@@ -46,7 +47,7 @@ bool BookScheduleAsExecuted(const QSqlDatabase &db, int year, int month, const Q
         return false;
     }
     TimeRowRepository repository(db);
-    if (!repository.find(OwnCompanyId(), year, month)) {
+    if (!repository.find(CurrentCompanyId(), year, month)) {
         warning(QString::fromUtf16(NoCalendarText));
         return false;
     }

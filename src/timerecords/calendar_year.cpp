@@ -15,7 +15,7 @@ namespace tmr::timerecords {
 
 ChangeStamp ChangeStamp::workstation()
 {
-    return {workstationNow(), wSYSTEM.get(2)};
+    return {workstationNow(), wSYSTEM.get(SystemSlot::Nick)};
 }
 
 void FillCalendarMonth(TimeRow &row, int year, int month)

@@ -13,7 +13,6 @@ namespace tmr::timerecords {
 
 namespace {
 
-constexpr int nickSlot = 2;
 
 const QString openShiftMark = u" zmiana otwarta "_s;
 
@@ -158,7 +157,7 @@ bool EmergencyShift::closeShift(const QSqlDatabase &db, const QString &exitText)
 
 QString EmergencyShift::changeStamp()
 {
-    return formatShortDate(ServerNow().date()) + u" - "_s + wSYSTEM[nickSlot];
+    return formatShortDate(ServerNow().date()) + u" - "_s + wSYSTEM[SystemSlot::Nick];
 }
 
 } // namespace tmr::timerecords

@@ -53,9 +53,9 @@ std::optional<double> readNumber(const QString &field)
 // when the slot holds no number.
 std::optional<int> ownCompany()
 {
-    const std::optional<int> company = ReadInteger(wSYSTEM[9]);
+    const std::optional<int> company = ReadInteger(wSYSTEM[SystemSlot::CompanyId]);
     if (!company)
-        error(invalidIntegerText(wSYSTEM[9]));
+        error(invalidIntegerText(wSYSTEM[SystemSlot::CompanyId]));
     return company;
 }
 

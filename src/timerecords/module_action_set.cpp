@@ -1,6 +1,7 @@
 #include "timerecords/module_action_set.h"
 
 #include "db/query.h"
+#include "foundation/data/rights.h"
 
 using namespace Qt::StringLiterals;
 
@@ -44,7 +45,7 @@ constexpr ActionRow actionRows[] = {
 
 QList<ModuleAction> ModuleActionSet(const QString &accessLevel, const QString &siteVariant)
 {
-    const bool restricted = accessLevel == QStringView(RestrictedAccessLevel);
+    const bool restricted = AccessLevel(accessLevel) == AccessLevel::CatalogueOnly;
     const bool taskReportSite = siteVariant == QStringView(TaskReportSiteVariant);
     QList<ModuleAction> actions;
     for (const ActionRow &row : actionRows) {

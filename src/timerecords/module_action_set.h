@@ -21,9 +21,6 @@ struct ModuleAction
     bool operator==(const ModuleAction &) const = default;
 };
 
-// The access level that sees only the employee catalogue and the absence
-// register (wSYSTEM slot 0).
-inline constexpr char16_t RestrictedAccessLevel[] = u"112";
 // The site variant with the task-hours report and the task categories
 // (wSYSTEM slot 17).
 inline constexpr char16_t TaskReportSiteVariant[] = u"GASKOR";

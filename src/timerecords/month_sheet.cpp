@@ -97,7 +97,7 @@ ReportDocument TTMRW3::build(const QSqlDatabase &db, const TextMeasure &measure)
     QString company;
     try {
         company = db::selectValue(db, u"SELECT KON_SKROT FROM hkontrah WHERE (KON_ID = :ID)"_s,
-                                  {{u":ID"_s, wSYSTEM.get(9).toInt()}})
+                                  {{u":ID"_s, CurrentCompanyId()}})
                       .toString();
     } catch (const std::exception &) {
     }

@@ -1,5 +1,6 @@
 #include "timerecords/month_totals.h"
 
+#include "db/in_list.h"
 #include "db/query.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/text/text_helpers.h"
@@ -23,16 +24,13 @@ double rounded2(Fixed4 sum)
 // year added to the row's own. The whole excess goes into the last month.
 void settlePeriod(const QSqlDatabase &db, TimeRow &row, int earlierMonths)
 {
-    QString sql = u"SELECT SUM(TMR_HG) AS HG, SUM(TMR_C1) AS C1 FROM ztmr"
-                  " WHERE TMR_IDN = :IDN AND TMR_ROK = :ROK AND TMR_MC IN ("_s;
     db::Bindings bindings{{u":IDN"_s, row.TMR_IDN}, {u":ROK"_s, row.TMR_ROK}};
-    for (int i = 1; i <= earlierMonths; ++i) {
-        const QString name = u":MC"_s + QString::number(i);
-        sql += (i > 1 ? u", "_s : QString()) + name;
-        bindings.append({name, row.TMR_MC - i});
-    }
-    sql += u')';
-    db::Query query(db, sql);
+    QList<int> months;
+    for (int i = 1; i <= earlierMonths; ++i)
+        months.append(row.TMR_MC - i);
+    db::Query query(db, u"SELECT SUM(TMR_HG) AS HG, SUM(TMR_C1) AS C1 FROM ztmr"
+                        " WHERE TMR_IDN = :IDN AND TMR_ROK = :ROK AND "_s
+                            + db::inList(u"TMR_MC"_s, months, u"MC"_s, bindings));
     query.bind(bindings).exec();
     double plannedBefore = 0;
     double workedBefore = 0;

@@ -4,6 +4,7 @@
 #include "db/sql_dialect.h"
 #include "foundation/print/line_printer.h"
 #include "foundation/data/number_mask.h"
+#include "foundation/records/records.h"
 #include "foundation/text/progress.h"
 #include "platform/messages.h"
 #include "timerecords/batch_period.h"
@@ -74,7 +75,7 @@ bool VerifyMonthRecords(const QSqlDatabase &db, const QDate &from, const QDate &
     double calendarDays = 0;
     {
         db::Query query(db, u"SELECT TMR_H, TMR_C1 FROM ztmr WHERE (TMR_IDN = :ID) AND (TMR_ROK = :ROK) AND (TMR_MC = :MC)"_s);
-        query.bind(u":ID"_s, OwnCompanyId()).bind(u":ROK"_s, year).bind(u":MC"_s, month).exec();
+        query.bind(u":ID"_s, CurrentCompanyId()).bind(u":ROK"_s, year).bind(u":MC"_s, month).exec();
         if (query.next())
             calendarDays = std::trunc(query.value(1).toDouble());
     }

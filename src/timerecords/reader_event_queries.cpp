@@ -13,7 +13,6 @@ namespace tmr::timerecords {
 
 namespace {
 
-constexpr int companySlot = 9;
 
 // The employee columns every list shows, the join and the key.
 constexpr char16_t employeeColumns[] =
@@ -212,7 +211,7 @@ QStringList AttendancePrintTitles(const QString &companyLines, const QString &fu
 QString CompanyLinesForPrint(const QSqlDatabase &db)
 {
     db::Query query(db, u"SELECT KON_NAZWA1, KON_NAZWA2 FROM hkontrah WHERE KON_ID = :ID "_s);
-    query.bind(u":ID"_s, ReadInteger(wSYSTEM[companySlot]).value_or(0)).exec();
+    query.bind(u":ID"_s, CurrentCompanyId()).exec();
     if (!query.next())
         return {};
     return query.value(0).toString() + u'\n' + query.value(1).toString();

@@ -29,7 +29,6 @@ namespace tmr::timerecords {
 namespace {
 
 constexpr int UnitParameter = 16;
-constexpr int NickSlot = 2;
 constexpr int FixedFields = 27;          // number, month figures, yearly figures
 constexpr int FieldsPerDay = 9;
 constexpr int UnitPartStart = 12;        // the 13th character of a file name
@@ -442,7 +441,7 @@ bool SendSchedules(const QSqlDatabase &db, BatchPeriodDialogs &dialogs)
         TimeRowRepository rows(db);
         OutgoingFile file(client);
         const QDate today = workstationToday();
-        const QString nick = wSYSTEM[NickSlot];
+        const QString nick = wSYSTEM[SystemSlot::Nick];
         for (const Entry &entry : std::as_const(entries)) {
             run.step();
             if ((!unitToSend.isEmpty() && entry.unit != unitToSend) || !hasNonBlank(entry.unit))

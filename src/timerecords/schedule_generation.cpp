@@ -5,6 +5,7 @@
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
 #include "employees/contract_validity.h"
+#include "foundation/records/records.h"
 #include "foundation/text/progress.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/text/time_ranges.h"
@@ -365,7 +366,7 @@ bool GenerateSchedules(const QSqlDatabase &db, int year, int month, const QStrin
         return false;
 
     TimeRowRepository repository(db);
-    const std::optional<TimeRow> calendar = repository.find(OwnCompanyId(), year, month);
+    const std::optional<TimeRow> calendar = repository.find(CurrentCompanyId(), year, month);
     if (!calendar) {
         warning(QString::fromUtf16(NoCalendarText));
         return false;

@@ -1,6 +1,8 @@
 #include "timerecords/shift_schemes.h"
 
 #include "db/query.h"
+#include "dictionaries/dictionary_kinds.h"
+#include "foundation/data/dictionary_entries.h"
 
 using namespace Qt::StringLiterals;
 
@@ -8,11 +10,10 @@ namespace tmr::timerecords {
 
 ShiftSchemes ShiftSchemes::load(const QSqlDatabase &db)
 {
-    db::Query query(db, u"SELECT SLO_KOD, SLO_PAR1, SLO_PAR2 FROM slownik WHERE SLO_SLOWNIK = :KIND ORDER BY SLO_ID"_s);
-    query.bind(u":KIND"_s, ShiftSchemeDictionary).exec();
     QList<ShiftScheme> rows;
-    while (query.next())
-        rows.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString()});
+    for (const QVariantList &row :
+         DictionaryEntries(db, dictionaries::ShiftSchemeKind, {u"SLO_KOD"_s, u"SLO_PAR1"_s, u"SLO_PAR2"_s}))
+        rows.append({row.at(0).toString(), row.at(1).toString(), row.at(2).toString()});
     return ShiftSchemes(std::move(rows));
 }
 

@@ -6,8 +6,6 @@
 
 namespace tmr::timerecords {
 
-// The dictionary kind of the shift schemes in slownik.
-inline constexpr int ShiftSchemeDictionary = 90;
 // The free day's code and the fallback scheme's code.
 inline constexpr char16_t FreeDayCode[] = u"w";
 inline constexpr char16_t FallbackSchemeCode[] = u"U";

@@ -3,6 +3,8 @@
 #include "db/query.h"
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
+#include "dictionaries/dictionary_kinds.h"
+#include "foundation/data/dictionary_entries.h"
 #include "foundation/records/records.h"
 #include "foundation/data/rights.h"
 #include "foundation/data/server_now.h"
@@ -224,10 +226,9 @@ TimeCardEmployee TimeCard::readEmployee(int employeeId, int year, int month)
     person.raw().finish();
 
     const QString limit = db::dialectOf(m_db).limitClause(1);
-    db::Query &manager = statement(u"SELECT SLO_PAR9 FROM slownik WHERE SLO_SLOWNIK = 49 AND SLO_NAZWA = :SD "
-                                   "ORDER BY SLO_ID"_s
-                                   + limit);
-    manager.bind(u":SD"_s, department).exec();
+    db::Query &manager = statement(
+        DictionaryEntriesSql(dictionaries::PositionDictionary, {u"SLO_PAR9"_s}, {u"SLO_NAZWA"_s}) + limit);
+    manager.bind(u":SLO_NAZWA"_s, department).exec();
     e.manager = manager.next() && manager.value(0).toString().trimmed() == u"1"_s;
     manager.raw().finish();
 
@@ -246,7 +247,7 @@ TimeCardEmployee TimeCard::readEmployee(int employeeId, int year, int month)
 
 TimeCard::MonthRows TimeCard::readMonth(int employeeId, int year, int month)
 {
-    const int company = wSYSTEM.get(9).toInt();
+    const int company = CurrentCompanyId();
     MonthRows rows;
     rows.calendar = m_repository->find(company, year, month).value_or(TimeRow::create(company, year, month));
     rows.month = m_repository->find(employeeId, year, month).value_or(TimeRow::create(employeeId, year, month));
@@ -317,7 +318,7 @@ bool TimeCard::post()
         month.TMR_ROK = m_shownYear;
         month.TMR_MC = m_shownMonth;
         month.TMR_DATA_ZMI = ServerNow();
-        month.TMR_NICK_ZMI = wSYSTEM.get(2);
+        month.TMR_NICK_ZMI = wSYSTEM.get(SystemSlot::Nick);
         m_repository->save(month);
     }
     if (m_yearDirty) {
@@ -335,7 +336,7 @@ bool TimeCard::post()
 
 NightWindow TimeCard::actualNightWindow(int day) const
 {
-    if (wSYSTEM.get(17) == QStringView(OldNightVariant)) {
+    if (wSYSTEM.get(SystemSlot::SiteVariant) == QStringView(OldNightVariant)) {
         const QDate date(m_shownYear, m_shownMonth, day);
         if (date.isValid() && date < oldNightUntil)
             return NightWindow{22, 30};
@@ -598,7 +599,7 @@ bool TimeCard::viewOnlyUser()
 
 bool TimeCard::approvalOffered()
 {
-    return wSYSTEM.get(1) == u"1"_s;
+    return wSYSTEM.get(SystemSlot::Administrator) == u"1"_s;
 }
 
 bool TimeCard::isEditable(CardControl control) const
@@ -624,7 +625,7 @@ bool TimeCard::isEditable(CardControl control) const
 
 void TimeCard::edit()
 {
-    if (wSYSTEM.get(0).trimmed() == u"112"_s)
+    if (CurrentAccessLevel() == AccessLevel::CatalogueOnly)
         return;
     TRYB = 2;
 }

@@ -126,7 +126,7 @@ void TimeCard::toggleApproval()
         // server's.
         const QDateTime now = workstationNow();
         m_month.TMR_DATA_ZATW = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
-        m_month.TMR_NICK_ZATW = wSYSTEM.get(2);
+        m_month.TMR_NICK_ZATW = wSYSTEM.get(SystemSlot::Nick);
         m_monthDirty = true;
         post();
         TRYB = 1;
@@ -211,7 +211,7 @@ void TimeCard::bookReaderEvents()
 void TimeCard::bookWorkCards()
 {
     requireLoaded();
-    if (wSYSTEM.get(17) == QStringView(TaskHoursVariant)) {
+    if (wSYSTEM.get(SystemSlot::SiteVariant) == QStringView(TaskHoursVariant)) {
         bookTaskHours();
         return;
     }

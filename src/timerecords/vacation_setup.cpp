@@ -3,6 +3,7 @@
 #include "db/batch_commits.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "foundation/records/records.h"
 #include "foundation/text/progress.h"
 #include "platform/messages.h"
 #include "timerecords/batch_period.h"
@@ -49,7 +50,7 @@ bool SetUpYearVacation(const QSqlDatabase &db, const QDate &today, BatchSummary 
         db::Query query(db, u"SELECT UMO_KON_ID FROM zumowy INNER JOIN hkontrah ON zumowy.UMO_KON_ID = hkontrah.KON_ID"
                             " WHERE (KON_FIRMA = :FIRMA) AND ((UMO_DATA_DO IS NULL) OR (UMO_DATA_DO >= :DATA))"
                             " ORDER BY UMO_KON_ID"_s);
-        query.bind(u":FIRMA"_s, OwnCompanyId()).bind(u":DATA"_s, today).exec();
+        query.bind(u":FIRMA"_s, CurrentCompanyId()).bind(u":DATA"_s, today).exec();
         QSet<int> seen;
         while (query.next()) {
             const int id = query.value(0).toInt();

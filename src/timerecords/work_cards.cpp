@@ -3,6 +3,8 @@
 #include "db/query.h"
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
+#include "dictionaries/dictionary_kinds.h"
+#include "foundation/data/dictionary_entries.h"
 #include "foundation/data/document_numbering.h"
 #include "foundation/data/number_mask.h"
 #include "foundation/records/records.h"
@@ -19,7 +21,7 @@ namespace {
 
 QString userNick()
 {
-    return wSYSTEM[2];
+    return wSYSTEM[SystemSlot::Nick];
 }
 
 // The fields the lookup writes and reads, and those of the value rule.
@@ -93,12 +95,11 @@ std::optional<WorkCardEmployee> ReadWorkCardEmployee(const QSqlDatabase &db, int
 QStringList WorkCardExtraTitles(const QSqlDatabase &db)
 {
     QStringList titles(6);
-    db::Query q(db, u"SELECT * FROM slownik WHERE (SLO_SLOWNIK = 110) AND (SLO_KOD = :KOD)"_s);
-    q.bind(u":KOD"_s, u"R"_s).exec();
-    if (q.next()) {
+    const QStringList columns{u"SLO_PAR1"_s, u"SLO_PAR2"_s, u"SLO_PAR3"_s, u"SLO_PAR4"_s, u"SLO_PAR5"_s, u"SLO_PAR6"_s};
+    if (const std::optional<QVariantList> entry =
+            DictionaryEntry(db, dictionaries::ExtraFieldKind, u"SLO_KOD"_s, u"R"_s, columns))
         for (int i = 0; i < 6; ++i)
-            titles[i] = q.value(u"SLO_PAR"_s + QString::number(i + 1)).toString().trimmed();
-    }
+            titles[i] = entry->at(i).toString().trimmed();
     return titles;
 }
 

@@ -352,6 +352,39 @@ private slots:
         QCOMPARE(titles.watched, WatchedDates(1u << 11));
     }
 
+    // What the catalogue offers by its mode and the user's level: the
+    // restricted kinds of work hide editing, badges and schedules (110, 111),
+    // keep the grid read-only (1, 111) or open cards for viewing (112).
+    void actionsByLevel_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<bool>("gridParameter");
+        // transfer, card actions, badges, schedules, grid editable, cards view only
+        QTest::addColumn<QList<bool>>("shown");
+        using L = QList<bool>;
+        QTest::newRow("write level, catalogue") << 0 << u"2"_s << true << L{false, true, true, true, true, false};
+        QTest::newRow("grid not editable without the parameter") << 0 << u"2"_s << false << L{false, true, true, true, false, false};
+        QTest::newRow("read level keeps the grid read-only") << 0 << u"1"_s << true << L{false, true, true, true, false, false};
+        QTest::newRow("110 hides editing, badges, schedules") << 0 << u"110"_s << true << L{false, false, false, false, true, false};
+        QTest::newRow("111 also keeps the grid read-only") << 0 << u"111"_s << true << L{false, false, false, false, false, false};
+        QTest::newRow("112 opens cards for viewing") << 0 << u"112"_s << true << L{false, true, true, true, true, true};
+        QTest::newRow("transfer mode") << 1 << u"2"_s << true << L{true, true, true, true, false, false};
+        QTest::newRow("picking hides card actions") << 2 << u"2"_s << true << L{true, false, true, true, false, false};
+        QTest::newRow("picking for a unit") << 3 << u"4"_s << true << L{true, false, true, true, false, false};
+    }
+
+    void actionsByLevel()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, level);
+        QFETCH(bool, gridParameter);
+        const CatalogueActionsView view = CatalogueActionsRules({mode, AccessLevel(level), gridParameter});
+        const QList<bool> shown{view.transferShown, view.cardActionsShown, view.badgesShown,
+                                view.schedulesShown, view.gridEditable, view.cardsViewOnly};
+        QTEST(shown, "shown");
+    }
+
     void cardSearchTexts()
     {
         QCOMPARE(CardSearchTexts(u"P00451"_s), (QStringList{u"P00451"_s, u"00451"_s}));

@@ -277,7 +277,20 @@ private slots:
         QCOMPARE(prompt.Nazwa, u"Nazwa załącznika:"_s);
         QCOMPARE(prompt.Tekst, u"a.pdf"_s);
         QVERIFY(prompt.Kontrola);
-        QCOMPARE(prompt.SQL, u"SELECT SLO_NAZWA AS NAZWA FROM slownik WHERE SLO_SLOWNIK = 157 ORDER BY SLO_NAZWA "_s);
+        // The prompt offers the names of dictionary kind 157 in Polish order.
+        const QList<std::pair<int, QString>> entries{{AttachmentNameKind, u"Zlecenie"_s},
+                                                     {AttachmentNameKind, u"Aneks"_s},
+                                                     {AttachmentNameKind + 1, u"Inny rodzaj"_s},
+                                                     {AttachmentNameKind, u"Świadectwo"_s},
+                                                     {AttachmentNameKind, u"Umowa"_s}};
+        for (const auto &[kind, name] : entries)
+            insertRow(db(), u"slownik"_s, {{u"SLO_SLOWNIK"_s, kind}, {u"SLO_NAZWA"_s, name}});
+        db::Query offered(db(), prompt.SQL);
+        offered.exec();
+        QStringList names;
+        while (offered.next())
+            names.append(offered.value(u"NAZWA"_s).toString());
+        QCOMPARE(names, (QStringList{u"Aneks"_s, u"Świadectwo"_s, u"Umowa"_s, u"Zlecenie"_s}));
         QCOMPARE(db::selectValue(db(), u"SELECT COUNT(*) FROM slinki WHERE LIN_OPIS = 'Umowa'"_s).toInt(), 3);
         // Without storage the link is the file's full path, handed back too.
         QCOMPARE(path, root() + u"src/c.pdf"_s);

@@ -1,5 +1,7 @@
 #include "test_main.h"
 #include "foundation/records/records.h"
+#include "foundation/records/polish_formats.h"
+#include "platform/error.h"
 
 #include <QLibrary>
 #include <malloc.h>
@@ -94,6 +96,38 @@ private slots:
         QCOMPARE(wSYSTEM[2], u"KOWALSKI"_s);
         tmr_record_clear(&host);
         QVERIFY(allSlotsNull(host));
+    }
+
+    // The own company is slot 9 read as a number: an empty slot is no company
+    // yet; text that is no number is refused with the Polish message instead
+    // of silently meaning company 0.
+    void currentCompanyId_data()
+    {
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("a company") << u"12"_s << 12 << false;
+        QTest::newRow("blanks around it") << u" 7 "_s << 7 << false;
+        QTest::newRow("empty slot") << u""_s << 0 << false;
+        QTest::newRow("only blanks") << u"  "_s << 0 << false;
+        QTest::newRow("letters") << u"abc"_s << 0 << true;
+        QTest::newRow("a number with text after it") << u"12x"_s << 0 << true;
+        QTest::newRow("a fraction") << u"1,5"_s << 0 << true;
+    }
+
+    void currentCompanyId()
+    {
+        QFETCH(QString, slot);
+        QFETCH(bool, refused);
+        wSYSTEM.set(tmr::SystemSlot::CompanyId, slot);
+        try {
+            const int id = tmr::CurrentCompanyId();
+            QVERIFY2(!refused, "bad text read as a company");
+            QTEST(id, "id");
+        } catch (const tmr::Error &e) {
+            QVERIFY2(refused, qPrintable(e.message()));
+            QCOMPARE(e.message(), tmr::invalidIntegerText(slot));
+        }
     }
 
     // The C library writes longer texts into the caller's slots, freeing the

@@ -116,6 +116,38 @@ private slots:
         QTEST(HasPermissionBits(mask), "has");
     }
 
+    // ---- the access level as windows read it
+
+    // Slot 0 read as a number: the restricted kinds of work are told apart
+    // by name; blanks around the number do not count, text is no level.
+    void accessLevel_data()
+    {
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("isNumber");
+        QTest::newRow("read") << u"1"_s << int(AccessLevel::Read) << true;
+        QTest::newRow("no identity data") << u"110"_s << int(AccessLevel::NoIdentityData) << true;
+        QTest::newRow("unit keeping with blanks") << u" 111 "_s << int(AccessLevel::UnitKeeping) << true;
+        QTest::newRow("catalogue only") << u"112"_s << int(AccessLevel::CatalogueOnly) << true;
+        QTest::newRow("empty slot") << u""_s << 0 << false;
+        QTest::newRow("text") << u"112a"_s << 0 << false;
+    }
+
+    void accessLevel()
+    {
+        QFETCH(QString, slot);
+        QFETCH(int, level);
+        QFETCH(bool, isNumber);
+        wSYSTEM.set(SystemSlot::AccessLevel, slot);
+        const AccessLevel current = CurrentAccessLevel();
+        QCOMPARE(current.number().has_value(), isNumber);
+        if (isNumber)
+            QVERIFY(current == level);
+        for (int named : {AccessLevel::None, AccessLevel::Read, AccessLevel::NoIdentityData,
+                          AccessLevel::UnitKeeping, AccessLevel::CatalogueOnly})
+            QCOMPARE(current == named, isNumber && named == level);
+    }
+
     // ---- CheckRights
 
     void checkRights_data()

@@ -188,7 +188,7 @@ TPROGF::TPROGF(QWidget *parent)
 
 void TPROGF::FormShow()
 {
-    Naglowek->setText(u"Program "_s + wSYSTEM[23]);
+    Naglowek->setText(u"Program "_s + wSYSTEM[SystemSlot::ApplicationTitle]);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

@@ -101,7 +101,7 @@ void TSYSF19::FormShow()
     LStatus->clear();
     const QStringList arguments = argumentsOverride() ? *argumentsOverride() : QCoreApplication::arguments().mid(1);
     EKatalog->setText(admin::BackupFolder(SystemParameter(admin::BackupFolderParameter), arguments));
-    EPlik->setText(admin::BackupFileName(wSYSTEM[4], workstationNow()));
+    EPlik->setText(admin::BackupFileName(wSYSTEM[SystemSlot::Database], workstationNow()));
     EDni->setText(SystemParameter(admin::BackupIntervalParameter));
     LOstatnie->setText(SystemParameter(admin::LastBackupParameter));
     m_shown = true;
@@ -137,7 +137,7 @@ void TSYSF19::Archiwizuj()
     try {
         admin::WriteDatabaseBackup(dataModule().settings(), path, limitSeconds);
         LStatus->setText(u"ARCHIWIZOWANIE ZAKOŃCZONE POPRAWNIE"_s);
-        const QString text = admin::LastBackupText(ServerNow(), wSYSTEM[6]);
+        const QString text = admin::LastBackupText(ServerNow(), wSYSTEM[SystemSlot::UserFullName]);
         SystemParameter(admin::LastBackupParameter, text);
         LOstatnie->setText(text);
     } catch (const std::exception &e) {

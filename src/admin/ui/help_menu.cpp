@@ -150,11 +150,11 @@ int THELPF::ShowModal()
 {
     const QStringList texts = {
         u"Formularz: "_s + FormHelpDescription(),
-        u"Firma: "_s + wSYSTEM[5],
-        u"Baza danych: "_s + wSYSTEM[3] + u" / "_s + wSYSTEM[4],
-        u"Użytkownik: "_s + wSYSTEM[6] + u" ("_s + wSYSTEM[2] + u')',
-        u"Uprawnienia: UPS "_s + wSYSTEM[1] + u" / UP "_s + wSYSTEM[0],
-        u"Program: "_s + wSYSTEM[8],
+        u"Firma: "_s + wSYSTEM[SystemSlot::CompanyShortName],
+        u"Baza danych: "_s + wSYSTEM[SystemSlot::Server] + u" / "_s + wSYSTEM[SystemSlot::Database],
+        u"Użytkownik: "_s + wSYSTEM[SystemSlot::UserFullName] + u" ("_s + wSYSTEM[SystemSlot::Nick] + u')',
+        u"Uprawnienia: UPS "_s + wSYSTEM[SystemSlot::Administrator] + u" / UP "_s + wSYSTEM[SystemSlot::AccessLevel],
+        u"Program: "_s + wSYSTEM[SystemSlot::ModuleCode],
     };
     for (int i = 0; i < Linie.size(); ++i)
         Linie[i]->setText(texts[i]);

@@ -119,7 +119,7 @@ void TGrafikaF1::Dodaj()
         return;
     }
     try {
-        admin::StoreImage(dataModule().POLACZENIE(), {TYP, IDN, NICK}, bytes, wSYSTEM[2], ServerNow());
+        admin::StoreImage(dataModule().POLACZENIE(), {TYP, IDN, NICK}, bytes, wSYSTEM[SystemSlot::Nick], ServerNow());
         m_bytes = bytes;
     } catch (...) {
         reportCurrentException();

@@ -98,7 +98,7 @@ void TSYSF8::Zmien()
 {
     admin::PasswordChangeResult result = admin::PasswordChangeResult::NoUser;
     try {
-        result = admin::ChangePassword(dataModule().POLACZENIE(), wSYSTEM[2], EHaslo1->text(),
+        result = admin::ChangePassword(dataModule().POLACZENIE(), wSYSTEM[SystemSlot::Nick], EHaslo1->text(),
                                        EHaslo2->text(), ownPassword);
     } catch (...) {
         ReportWriteError(WriteAction::Save, u"hasła"_s);

@@ -524,7 +524,7 @@ void TSYSF31::buildContractorsPage()
     QS3->onBeforePost(
         [this] {
             if (QS3->state() == BufferState::Insert) {
-                QS3->setValue(u"TXT_IDN"_s, ReadInteger(wSYSTEM[9]).value_or(0));
+                QS3->setValue(u"TXT_IDN"_s, CurrentCompanyId());
                 QS3->setValue(u"TXT_TYP"_s, QString::fromUtf16(admin::CompanyTextType));
             }
             return true;
@@ -758,7 +758,7 @@ void TSYSF31::FormShow()
             if (label)
                 label->setVisible(administrator);
     }
-    const bool service = wSYSTEM[2] == QStringView(ServiceNick);
+    const bool service = wSYSTEM[SystemSlot::Nick] == QStringView(ServiceNick);
     MSystem->setVisible(service);
     MSystem->setPlainText(service ? admin::ServiceMemoText(dataModule().connectionString()) : QString());
 
@@ -788,7 +788,7 @@ void TSYSF31::loadBlock(ParameterBlock block)
         break;
     case ParameterBlock::FixedAssets: {
         const QStringList accounts = admin::ChartOfAccountsItems(
-            dataModule().POLACZENIE(), workstationToday().year(), ReadInteger(wSYSTEM[9]).value_or(0));
+            dataModule().POLACZENIE(), workstationToday().year(), CurrentCompanyId());
         for (int id = 105; id <= 107; ++id)
             if (auto *list = qobject_cast<QComboBox *>(control(id, 2))) {
                 list->clear();
@@ -818,7 +818,7 @@ void TSYSF31::loadBlock(ParameterBlock block)
 
 void TSYSF31::openRegisters()
 {
-    const admin::BoundQuery query = admin::PrintingRegistersQuery(ReadInteger(wSYSTEM[9]).value_or(0));
+    const admin::BoundQuery query = admin::PrintingRegistersQuery(CurrentCompanyId());
     QS1->close();
     QS1->setDatabase(dataModule().POLACZENIE());
     QS1->setTable(u"hrejestry"_s);
@@ -852,7 +852,7 @@ void TSYSF31::openCompany()
     QS2->setDatabase(dataModule().POLACZENIE());
     QS2->setTable(u"hkontrah"_s);
     QS2->setSql(u"SELECT KON_ID, KON_CRM1, KON_CRM2, KON_CRM3 FROM hkontrah WHERE KON_ID=:FIRMA"_s);
-    QS2->setParameter(u"FIRMA"_s, ReadInteger(wSYSTEM[9]).value_or(0));
+    QS2->setParameter(u"FIRMA"_s, CurrentCompanyId());
     QS2->open();
     const bool found = !QS2->isEmpty();
     setRadioIndex(RGPowiazanie, found ? QS2->integer(u"KON_CRM1"_s) : -1);
@@ -868,7 +868,7 @@ void TSYSF31::openCompanyText()
     QS3->setDatabase(dataModule().POLACZENIE());
     QS3->setTable(u"stext"_s);
     QS3->setSql(u"SELECT * FROM stext WHERE (TXT_IDN = :FIRMA) AND (TXT_TYP = :TYP)"_s);
-    QS3->setParameter(u"FIRMA"_s, ReadInteger(wSYSTEM[9]).value_or(0));
+    QS3->setParameter(u"FIRMA"_s, CurrentCompanyId());
     QS3->setParameter(u"TYP"_s, QString::fromUtf16(admin::CompanyTextType));
     QS3->open();
     m_companyText = QS3->isEmpty() ? QString() : QS3->text(u"TXT_UWAGI"_s);
@@ -888,7 +888,7 @@ void TSYSF31::FormClose()
     if (!m_shown)
         return;
     m_shown = false;
-    wSYSTEM.set(16, CBSerwis->isChecked() ? u"1"_s : u"0"_s);
+    wSYSTEM.set(SystemSlot::ServiceMode, CBSerwis->isChecked() ? u"1"_s : u"0"_s);
     for (ParameterBlock block : admin::ParameterBlockOrder())
         if (blockActive(block))
             saveBlock(block);
@@ -931,7 +931,7 @@ void TSYSF31::saveBlock(ParameterBlock block)
         QStringList dates;
         for (int id : admin::ClosedPeriodParameters)
             dates.append(static_cast<QLineEdit *>(control(id))->text());
-        wSYSTEM.set(19, admin::ClosedPeriodSlot(dates));
+        wSYSTEM.set(SystemSlot::ClosedPeriods, admin::ClosedPeriodSlot(dates));
         break;
     }
     case ParameterBlock::Sales:
@@ -939,11 +939,11 @@ void TSYSF31::saveBlock(ParameterBlock block)
         break;
     case ParameterBlock::Goods:
         if (decimals)
-            wSYSTEM.set(27, admin::PriceDecimalMask(ReadInteger(*decimals).value_or(2)));
+            wSYSTEM.set(SystemSlot::PriceMask, admin::PriceDecimalMask(ReadInteger(*decimals).value_or(2)));
         break;
     case ParameterBlock::Production:
         if (level)
-            wSYSTEM.set(22, *level);
+            wSYSTEM.set(SystemSlot::DocumentParameter, *level);
         break;
     case ParameterBlock::Trimo:
         saveStep([this] { saveRoadCards(); });

@@ -24,7 +24,6 @@ namespace tmr::admin {
 
 namespace {
 
-constexpr int companySlot = 9;
 const QString rightsGroup = u"Użytkownicy uprawnieni do"_s;
 
 // The list the picker marks at its next open, and its confirmed answer.
@@ -32,11 +31,6 @@ QString s_pickerList;
 QString s_pickerAnswer;
 // Whether the held list has been shown as marks since the picker was prepared.
 bool s_pickerMarksShown = false;
-
-int currentCompany()
-{
-    return wSYSTEM.get(companySlot).trimmed().toInt();
-}
 
 TKolumna column(const QString &field, const QString &caption, int width, bool editable,
                 const QString &group = {})
@@ -210,7 +204,7 @@ void confirmPick(TSYSF &w)
 
 TSYSF &PrepareRegisterRightsEditor()
 {
-    EnsureCatalogueRegisters(dataModule().POLACZENIE(), currentCompany());
+    EnsureCatalogueRegisters(dataModule().POLACZENIE(), CurrentCompanyId());
     bool created = false;
     TSYSF *list = &keptWindow<TSYSF, RegisterRightsList>(nullptr, &created);
     if (created) {
@@ -224,7 +218,7 @@ TSYSF &PrepareRegisterRightsEditor()
         w.OpenQS(u"SELECT REJ_REJESTR AS [ID], REJ_OZN, REJ_NAZWA, REJ_UPR1, REJ_UPR2, REJ_UPR3, REJ_UPR4, REJ_UPR9\n"
                  u"  FROM hrejestry\n"
                  u" WHERE ( REJ_FIR_ID = :FIRMA )"_s,
-                 {{u":FIRMA"_s, currentCompany()}}, u"REJ_OZN"_s);
+                 {{u":FIRMA"_s, CurrentCompanyId()}}, u"REJ_OZN"_s);
     };
     list->Otwarcie = pickForCell;
     list->QS->setCellWriter(rightsWriter(u"hrejestry"_s, u"REJ_REJESTR"_s));

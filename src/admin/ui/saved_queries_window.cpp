@@ -336,7 +336,7 @@ ReportDocument TSYSF14::buildPrint() const
     }
     GridPrintOptions options;
     options.title = CBRaport->currentText();
-    options.headerTexts = {u"Program : "_s + wSYSTEM[23], u"Data : "_s + workstationToday().toString(u"yyyy-MM-dd"_s)};
+    options.headerTexts = {u"Program : "_s + wSYSTEM[SystemSlot::ApplicationTitle], u"Data : "_s + workstationToday().toString(u"yyyy-MM-dd"_s)};
     const QString web = makerService().webAddress;
     if (!web.isEmpty())
         options.footerText = u"ORB - "_s + web.toUpper();

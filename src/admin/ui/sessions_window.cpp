@@ -86,11 +86,11 @@ void TSYSF9::Odswiez()
         const TDANE &data = dataModule();
         QString program = data.settings().applicationName;
         if (program.isEmpty())
-            program = wSYSTEM[20] + u'-' + wSYSTEM[8];
+            program = wSYSTEM[SystemSlot::ModuleNumber] + u'-' + wSYSTEM[SystemSlot::ModuleCode];
         const QString computer = computerName();
         const QList<admin::SessionRow> rows =
-            sessions.rows(data.POLACZENIE(), data.settings(), wSYSTEM[4], program,
-                          wSYSTEM[2] + u" ("_s + computer + u')', computer, workstationNow());
+            sessions.rows(data.POLACZENIE(), data.settings(), wSYSTEM[SystemSlot::Database], program,
+                          wSYSTEM[SystemSlot::Nick] + u" ("_s + computer + u')', computer, workstationNow());
         for (const admin::SessionRow &row : rows) {
             QList<QStandardItem *> items;
             const QStringList texts = {QString::number(row.session), timeText(row.start), row.user,

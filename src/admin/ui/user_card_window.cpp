@@ -225,7 +225,7 @@ void TSYSF12::FormShow()
         showLevel(c.combo, row.value(c.field));
 
     const int restrictions = row.integer(restrictionsField);
-    const QString site = wSYSTEM[17];
+    const QString site = wSYSTEM[SystemSlot::SiteVariant];
     for (const BitBox &b : std::as_const(m_restrictions)) {
         b.box->setChecked((restrictions & b.value) != 0);
         b.box->setVisible(admin::RestrictionBitShown(b.value, site));

@@ -316,11 +316,11 @@ void TSYSF35::FormShow()
     m_shown = false;
     m_loadFailed = false;
     setWindowTitle(ServiceCaption(u"Parametry użytkownika"_s, objectName()));
-    PageControl->setTabVisible(PageControl->indexOf(TabTrimo), wSYSTEM[8] == u"TRIMO"_s);
+    PageControl->setTabVisible(PageControl->indexOf(TabTrimo), wSYSTEM[SystemSlot::ModuleCode] == u"TRIMO"_s);
     PageControl->setCurrentIndex(0);
     try {
         const QSqlDatabase db = dataModule().POLACZENIE();
-        const QString nick = wSYSTEM[2];
+        const QString nick = wSYSTEM[SystemSlot::Nick];
 
         m_messenger = UserSetting(UserMessenger);
         CBKomunikator->setChecked(admin::MessengerTicked(m_messenger));
@@ -401,7 +401,7 @@ void TSYSF35::FormHide()
         return;
     m_shown = false;
     const QSqlDatabase db = dataModule().POLACZENIE();
-    const QString nick = wSYSTEM[2];
+    const QString nick = wSYSTEM[SystemSlot::Nick];
     const auto flag = [](const QCheckBox *box) { return box->isChecked() ? u"1"_s : u"0"_s; };
 
     saveStep([&] { UserSetting(UserMessenger, admin::MessengerToStore(m_messenger, CBKomunikator->isChecked())); });
@@ -412,7 +412,7 @@ void TSYSF35::FormHide()
     });
     RegistrySetting(RegStartupCheck, flag(CBKontrola));
     const QString directory = EKatalog->text().isEmpty() ? u" "_s : EKatalog->text();
-    wSYSTEM.set(18, RegistrySetting(RegScreenDirectory, directory));
+    wSYSTEM.set(SystemSlot::ScreenFolder, RegistrySetting(RegScreenDirectory, directory));
     saveStep([&] {
         UserSetting(UserLoadingReminder,
                     admin::LoadingReminderText({ETrimoCoIle->value(), ETrimoPrzed->value()}));
@@ -460,7 +460,7 @@ void TSYSF35::hideEvent(QHideEvent *event)
 
 void TSYSF35::KasowanieUstawien()
 {
-    admin::ResetWindowLayouts(dataModule().POLACZENIE(), wSYSTEM[2]);
+    admin::ResetWindowLayouts(dataModule().POLACZENIE(), wSYSTEM[SystemSlot::Nick]);
 }
 
 void TSYSF35::Czcionka()

@@ -294,13 +294,13 @@ void TSYSF7::Action3Execute()
         return;
     followGrid();
     const QString nick = QS->text(nickField);
-    const QString previous = wSYSTEM[2];
+    const QString previous = wSYSTEM[SystemSlot::Nick];
     TSYSF8 &window = passwordWindow();
     // The logged-in user's own password stays in slot 7 unless it is his row.
     window.ownPassword = nick == previous;
-    wSYSTEM.set(2, nick);
+    wSYSTEM.set(SystemSlot::Nick, nick);
     window.ShowModal();
-    wSYSTEM.set(2, previous);
+    wSYSTEM.set(SystemSlot::Nick, previous);
     window.ownPassword = true;
 }
 

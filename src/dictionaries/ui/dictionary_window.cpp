@@ -387,7 +387,7 @@ void TSLOWNIKF::FormShow()
     TSYSF38::LadujUstawienia(this, DS, kindKey());
     DS->setFixedField(AZablokowane->isChecked() ? rememberedFixedField() : QString());
 
-    BOpis->setVisible(wSYSTEM.get(17) == QString::fromUtf16(SiteBredmor));
+    BOpis->setVisible(wSYSTEM.get(SystemSlot::SiteVariant) == QString::fromUtf16(SiteBredmor));
     LKolumna->setText(u"Kolumna : Kod"_s);
     const QSignalBlocker blocker(EFraza);
     EFraza->clear();

@@ -598,9 +598,9 @@ ReportDocument TPLACEF15::screenPrint() const
     options.title = u"ORB - "_s + reportName;
     options.headerTexts = {
         OwnCompanyNameForPrint(),
-        u"Operator : "_s + wSYSTEM.get(6) + u"\r"_s + u"Data wydruku : "_s
+        u"Operator : "_s + wSYSTEM.get(SystemSlot::UserFullName) + u"\r"_s + u"Data wydruku : "_s
             + workstationNow().toString(u"yyyy-MM-dd hh:mm:ss"_s),
-        u" Program : "_s + wSYSTEM.get(23) + u"\r\r"_s + reportName,
+        u" Program : "_s + wSYSTEM.get(SystemSlot::ApplicationTitle) + u"\r\r"_s + reportName,
     };
     options.signature = printSignature;
     ReportDocument document = buildGridPrint(table, options, QtTextMeasure());

@@ -302,7 +302,7 @@ void TPRACOWF3::loadCompany()
                             + dialect.concat({dialect.coalesce(u"KON_NAZWA1"_s, u"''"_s), u"' '"_s,
                                               dialect.coalesce(u"KON_NAZWA2"_s, u"''"_s)})
                             + u" AS NAZWA, KON_ZDJECIE FROM hkontrah\nWHERE KON_ID=:ID"_s);
-    query.bind(u":ID"_s, ReadInteger(wSYSTEM.get(9)).value_or(0)).exec();
+    query.bind(u":ID"_s, CurrentCompanyId()).exec();
     m_companyName.clear();
     m_logoData.clear();
     m_logo = QPixmap();

@@ -6,6 +6,7 @@
 #include "employees/ui/employee_card_window.h"
 
 #include "db/query.h"
+#include "dictionaries/dictionary_kinds.h"
 #include "employees/card_number.h"
 #include "employees/employee_card_extras.h"
 #include "employees/skills_matrix.h"
@@ -13,6 +14,7 @@
 #include "employees/ui/positions_dictionary_window.h"
 #include "employees/ui/skills_dictionary_window.h"
 #include "foundation/data/data_module.h"
+#include "foundation/data/dictionary_entries.h"
 #include "foundation/data/query_errors.h"
 #include "foundation/data/rights.h"
 #include "foundation/grid/record_buffer.h"
@@ -111,10 +113,7 @@ QStringList confirmingPersons()
 {
     QStringList names;
     try {
-        db::Query q(database(), u"SELECT SLO_NAZWA FROM slownik WHERE SLO_SLOWNIK = 374"_s);
-        q.exec();
-        while (q.next())
-            names.append(q.value(0).toString());
+        names = DictionaryTexts(database(), dictionaries::ConfirmingPersonKind, u"SLO_NAZWA"_s);
     } catch (const std::exception &) {
         names.clear();
     }
@@ -272,8 +271,8 @@ void TPRACOWF1::ObslugaDatiPol()
         LNaz[i]->setVisible(fields.at(i).visible);
         ENaz[i]->setVisible(fields.at(i).visible);
     }
-    // Access "110" hides the first two fields whatever their labels.
-    if (wSYSTEM.get(0).trimmed() == u"110"_s) {
+    // This level hides the first two fields whatever their labels.
+    if (CurrentAccessLevel() == AccessLevel::NoIdentityData) {
         for (int i = 0; i < 2; ++i) {
             LNaz[i]->setVisible(false);
             ENaz[i]->setVisible(false);
@@ -331,8 +330,8 @@ void TPRACOWF1::SlownikDat()
 void TPRACOWF1::showExtraData()
 {
     showCardLabels();
-    // Access "111": dates 12 and 13 can be changed even in view mode.
-    if (wSYSTEM.get(0).trimmed() == u"111"_s && m_dates20) {
+    // This level may change dates 12 and 13 even in view mode.
+    if (CurrentAccessLevel() == AccessLevel::UnitKeeping && m_dates20) {
         for (int i : {11, 12}) {
             EData[i]->setReadOnly(false);
             BData[i]->setEnabled(true);
@@ -346,7 +345,7 @@ void TPRACOWF1::showCardLabels()
     const RecordBuffer &qs = *m_card->QS;
     const bool hasRow = qs.isOpen() && !qs.isEmpty();
     const QString card = hasRow ? qs.text(u"KON_EAN"_s) : QString();
-    LKarta->setText(RegisteredCardText(card, wSYSTEM.get(17)));
+    LKarta->setText(RegisteredCardText(card, wSYSTEM.get(SystemSlot::SiteVariant)));
     LKarta->setVisible(!card.isEmpty());
     LHaslo->setVisible(hasRow && !qs.text(u"KON_HASLO"_s).isEmpty());
 }
@@ -778,7 +777,7 @@ void TPRACOWF1::afterEmployeeWritten()
         openHrTabs();
     try {
         // BREDMOR: the employee's group is its basic position.
-        if (wSYSTEM.get(17).trimmed() == u"BREDMOR"_s
+        if (wSYSTEM.get(SystemSlot::SiteVariant).trimmed() == u"BREDMOR"_s
             && LinkGroupPosition(database(), id, m_card->QS->text(u"KON_SD"_s).trimmed()))
             m_skillsChanged = true;
         if (m_skillsChanged)

@@ -1,6 +1,7 @@
 #include "employees/ui/employee_card_window.h"
 
 #include "db/query.h"
+#include "dictionaries/dictionary_kinds.h"
 #include "dictionaries/ui/dictionary_window.h"
 #include "dictionaries/ui/extra_field_labels_window.h"
 #include "employees/employee_codes.h"
@@ -9,6 +10,7 @@
 #include "employees/ui/line_prompt.h"
 #include "employees/ui/window_openers.h"
 #include "foundation/data/data_module.h"
+#include "foundation/data/dictionary_entries.h"
 #include "foundation/data/query_errors.h"
 #include "foundation/data/rights.h"
 #include "foundation/data/system_parameters.h"
@@ -260,10 +262,10 @@ TPRACOWF1::TPRACOWF1(QWidget *parent)
         box->setChecked(m_state.contains(box->objectName()));
     CBPPK->setVisible(false);
     CBSam->setVisible(false);
-    const QString access = wSYSTEM.get(0).trimmed();
-    if (access == u"110"_s || access == u"112"_s)
+    const AccessLevel access = CurrentAccessLevel();
+    if (access == AccessLevel::NoIdentityData || access == AccessLevel::CatalogueOnly)
         CBIdentyfikacyjne->setVisible(false);
-    if (access == u"112"_s)
+    if (access == AccessLevel::CatalogueOnly)
         PT->setTabVisible(PT->indexOf(TSDodatkowe), false);
     PT->setTabVisible(PT->indexOf(TSUmowy), true);
     CBCzas->setChecked(true);
@@ -901,16 +903,23 @@ void TPRACOWF1::Slowniki(QObject *sender)
                                   : q.value(0).toString());
         return items;
     };
+    // The entries of a kind as "code name" items or as their first column.
+    const auto entries = [&db](int kind, const QStringList &columns) {
+        QStringList items;
+        for (const QVariantList &row : DictionaryEntries(db, kind, columns))
+            items.append(row.size() > 1 ? codeNameItem(row.at(0).toString(), row.at(1).toString())
+                                        : row.at(0).toString());
+        return items;
+    };
+    const QStringList codeName{u"SLO_KOD"_s, u"SLO_NAZWA"_s};
     const bool all = sender == nullptr;
-    const bool bredmor = wSYSTEM.get(17).trimmed() == u"BREDMOR"_s;
+    const bool bredmor = wSYSTEM.get(SystemSlot::SiteVariant).trimmed() == u"BREDMOR"_s;
     if (all || sender == BKraj || sender == CBKraj)
-        fillTextList(CBKraj, names(u"SELECT SLO_KOD,SLO_NAZWA FROM slownik WHERE SLO_SLOWNIK = 4"_s, true));
+        fillTextList(CBKraj, entries(dictionaries::CountryKind, codeName));
     if (all || sender == BObyw || sender == CBObyw)
-        fillTextList(CBObyw, names(u"SELECT SLO_KOD,SLO_NAZWA FROM slownik WHERE SLO_SLOWNIK = 387"_s, true));
+        fillTextList(CBObyw, entries(dictionaries::CitizenshipKind, codeName));
     if (all || sender == BGrupa || sender == CBGrupa)
-        fillTextList(CBGrupa, names(bredmor ? u"SELECT SLO_KOD FROM slownik WHERE SLO_SLOWNIK = 49"_s
-                                            : u"SELECT SLO_NAZWA FROM slownik WHERE SLO_SLOWNIK = 49"_s,
-                                    false));
+        fillTextList(CBGrupa, entries(dictionaries::PositionDictionary, {bredmor ? u"SLO_KOD"_s : u"SLO_NAZWA"_s}));
     if (!all)
         return;
     fillIdList(CBFirma, m_companies, u"SELECT KON_ID, KON_SKROT FROM hkontrah WHERE KON_TYP = :TYP"_s,
@@ -924,14 +933,14 @@ void TPRACOWF1::Slowniki(QObject *sender)
                {{u":S"_s, u"S"_s}, {u":FIRMA"_s, m_card->QS->integer(u"KON_FIRMA"_s)}});
     fillIdList(CBUrzad, m_taxOffices, u"SELECT KON_ID, KON_SKROT FROM hkontrah WHERE KON_TYP = :TYP"_s,
                {{u":TYP"_s, u"U"_s}});
-    fillTextList(CBWoj, names(u"SELECT SLO_NAZWA FROM slownik WHERE SLO_SLOWNIK = 56"_s, false));
+    fillTextList(CBWoj, entries(dictionaries::ProvinceKind, {u"SLO_NAZWA"_s}));
     db::Query units(db, u"SELECT KON_SKROT FROM hkontrah WHERE KON_TYP = :TYP"_s);
     units.bind(u":TYP"_s, u"J"_s).exec();
     QStringList unitNames;
     while (units.next())
         unitNames.append(units.value(0).toString());
     fillTextList(CBJednostka, unitNames);
-    fillTextList(CBNFZ, names(u"SELECT SLO_NAZWA FROM slownik WHERE SLO_SLOWNIK = 57"_s, false));
+    fillTextList(CBNFZ, entries(dictionaries::HealthFundKind, {u"SLO_NAZWA"_s}));
 }
 
 void TPRACOWF1::showIdListEntry(QComboBox *combo, const IdList &list, int id)
@@ -977,8 +986,8 @@ void TPRACOWF1::UstawKontrolki()
         return;
     RecordBuffer &qs = *m_card->QS;
     m_skillsChanged = false;
-    const QString access = wSYSTEM.get(0).trimmed();
-    const bool restricted = access == u"111"_s || access == u"112"_s;
+    const AccessLevel access = CurrentAccessLevel();
+    const bool restricted = access == AccessLevel::UnitKeeping || access == AccessLevel::CatalogueOnly;
     if (restricted)
         TRYB = 1;
     if (TRYB > 1 && !hasWriteRight())
@@ -986,7 +995,7 @@ void TPRACOWF1::UstawKontrolki()
     CardWindow::UstawKontrolki();
 
     setNumberReadOnly(EKonto, TRYB != 2 || (m_card->numbering.automatic && !m_numberUnlocked));
-    if (access == u"111"_s) {
+    if (access == AccessLevel::UnitKeeping) {
         // The unit and the acronym stay editable in view mode.
         qs.setAutoEdit(true);
         CBJednostka->setEnabled(true);

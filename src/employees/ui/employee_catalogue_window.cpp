@@ -162,12 +162,7 @@ void arrangeColumns(DataGrid &grid)
 
 bool isBredmor()
 {
-    return wSYSTEM.get(17).trimmed().compare(u"BREDMOR"_s, Qt::CaseInsensitive) == 0;
-}
-
-QString accessLevel()
-{
-    return wSYSTEM.get(0).trimmed();
+    return wSYSTEM.get(SystemSlot::SiteVariant).trimmed().compare(u"BREDMOR"_s, Qt::CaseInsensitive) == 0;
 }
 
 // CheckRights at the user's level, without a message; a level that is no
@@ -480,7 +475,7 @@ bool TPRACOWF::rebuild(bool reportErrors)
     const QSqlDatabase db = dataModule().POLACZENIE();
     CatalogueQueryInput input;
     input.company = RG1->checkedId() == 1 ? CompanyChoice::All : CompanyChoice::Own;
-    input.companyId = ReadInteger(wSYSTEM.get(9)).value_or(0);
+    input.companyId = CurrentCompanyId();
     input.visibility = VisibilityChoice(qBound(0, RG2->checkedId(), 2));
     if (RG3->isChecked())
         input.unit = ESTAN->currentText();
@@ -597,20 +592,22 @@ void TPRACOWF::applyTransferLook()
                                                  : QKeySequence());
 }
 
+CatalogueActionsView TPRACOWF::actionsView() const
+{
+    return CatalogueActionsRules({TRYB, CurrentAccessLevel(), SystemParameter(editParameter) == u"1"_s});
+}
+
 void TPRACOWF::setVisibilityByMode()
 {
-    const QString level = accessLevel();
-    const bool limited = level == u"110"_s || level == u"111"_s;
-    const bool picking = TRYB == 2 || TRYB == 3;
-    APrzenies->setVisible(TRYB >= 1 && TRYB <= 3);
+    const CatalogueActionsView view = actionsView();
+    APrzenies->setVisible(view.transferShown);
     // The rights of the user's level apply on top of the mode.
-    const bool editing = !picking && !limited;
-    ANowy->setVisible(editing && allowed(3));
-    AEdytuj->setVisible(editing && allowed(3));
-    APodglad->setVisible(editing);
-    AKasuj->setVisible(editing && allowed(4));
-    AIdentyfikatory->setVisible(!limited);
-    AHarmonogram->setVisible(!limited && m_scheduleLibrary);
+    ANowy->setVisible(view.cardActionsShown && allowed(3));
+    AEdytuj->setVisible(view.cardActionsShown && allowed(3));
+    APodglad->setVisible(view.cardActionsShown);
+    AKasuj->setVisible(view.cardActionsShown && allowed(4));
+    AIdentyfikatory->setVisible(view.badgesShown);
+    AHarmonogram->setVisible(view.schedulesShown && m_scheduleLibrary);
     ADepozyt->setVisible(false);
     Pomoc->setVisible(SystemParameter(helpParameter) == u"1"_s && ANowy->isVisible());
 }
@@ -621,14 +618,11 @@ void TPRACOWF::FormShow()
     m_phrase.clear();
     applyTransferLook();
     try {
-        RG1->button(0)->setText(OwnCompanyShortName(dataModule().POLACZENIE(), ReadInteger(wSYSTEM.get(9)).value_or(0)));
+        RG1->button(0)->setText(OwnCompanyShortName(dataModule().POLACZENIE(), CurrentCompanyId()));
     } catch (...) {
         reportCurrentException();
     }
-    const QString level = accessLevel();
-    const bool editable =
-        TRYB == 0 && SystemParameter(editParameter) == u"1"_s && level != u"1"_s && level != u"111"_s;
-    DS->setReadOnly(!editable);
+    DS->setReadOnly(!actionsView().gridEditable);
     setVisibilityByMode();
     USTAW_QS();
     if (ID != 0)
@@ -685,7 +679,7 @@ void TPRACOWF::openCard(int cardId, int mode)
     if (!card)
         return;
     const bool hasRows = DS->model()->isOpen() && DS->model()->totalRowCount() > 0;
-    if (accessLevel() == u"112"_s) {
+    if (actionsView().cardsViewOnly) {
         mode = hasRows ? 1 : 0;
     } else if (mode != 0) {
         try {

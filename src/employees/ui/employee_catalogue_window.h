@@ -158,6 +158,8 @@ private:
     void columnsDialog();
     void applyTransferLook();
     void setVisibilityByMode();
+    // The actions and the grid editing allowed now, by the mode and the access level.
+    CatalogueActionsView actionsView() const;
     void fillPlanMenus();
     QWidget *shownCard() const;
     QVariant currentValue(const QString &field) const;

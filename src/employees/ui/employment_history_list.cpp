@@ -199,7 +199,7 @@ TSYSF &PreparePpkEvents(int partyId, const QString &name)
 {
     TSYSF &list = ppkList();
     s_partyId = partyId;
-    const bool ownCompany = QString::number(partyId) == wSYSTEM.get(9);
+    const bool ownCompany = partyId == CurrentCompanyId();
     list.setObjectName(ownCompany ? u"PLACE_F7F"_s : u"PLACE_F7"_s);
     list.TYTUL = u"PPK "_s + name;
     list.KOLUMNY = ppkColumns(ownCompany);

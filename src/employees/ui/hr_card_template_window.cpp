@@ -2,6 +2,7 @@
 
 #include "dictionaries/ui/dictionary_window.h"
 #include "foundation/data/data_module.h"
+#include "foundation/data/dictionary_entries.h"
 #include "foundation/data/grid_layout.h"
 #include "foundation/data/query_errors.h"
 #include "foundation/data/row_insert.h"
@@ -377,7 +378,7 @@ void TPRACOWF6::FormShow()
     m_opening = true;
     try {
         XDBGrid1->model()->close();
-        XDBGrid1->setQuery(db, u"SELECT SLO_ID, SLO_NAZWA\n  FROM slownik\n WHERE SLO_SLOWNIK = 252"_s);
+        XDBGrid1->setQuery(db, DictionaryEntriesSql(HrCardTemplateKind, {u"SLO_ID"_s, u"SLO_NAZWA"_s}));
         XDBGrid1->model()->setKeyField(u"SLO_ID"_s);
         XDBGrid1->model()->setCellWriter(GridQueryModel::tableWriter(db, u"slownik"_s, u"SLO_ID"_s));
         XDBGrid1->model()->setRowInserter([db]() -> QVariant {
@@ -417,7 +418,7 @@ void TPRACOWF6::Kopiuj()
     finishGrids();
     int copy = 0;
     try {
-        copy = CopyHrCardTemplate(database(), source, wSYSTEM.get(2), ServerNow());
+        copy = CopyHrCardTemplate(database(), source, wSYSTEM.get(SystemSlot::Nick), ServerNow());
     } catch (...) {
         ReportWriteError(WriteAction::Save, u"szablonu"_s);
         return;

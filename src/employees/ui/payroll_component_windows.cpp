@@ -184,7 +184,7 @@ void TPLACEF11::loadAccounts()
                     u"SELECT KSP_KONTO, KSP_KONTOA, KSP_NAZWA FROM zkplan WHERE (KSP_ROK = :ROK) "
                     u"AND (KSP_FIRMA = :FIRMA) ORDER BY KSP_KONTO "_s);
         q.bind(u":ROK"_s, workstationToday().year());
-        q.bind(u":FIRMA"_s, ReadInteger(wSYSTEM.get(9)).value_or(0));
+        q.bind(u":FIRMA"_s, CurrentCompanyId());
         q.exec();
         while (q.next()) {
             const QString account = RemoveSpaces(q.value(0).toString());
@@ -257,7 +257,7 @@ bool TPLACEF11::checkBeforeSave()
         return false;
     }
     QS->setValue(u"ULW_DATA_ZMI"_s, workstationNow());
-    QS->setValue(u"ULW_NICK_ZMI"_s, wSYSTEM.get(2));
+    QS->setValue(u"ULW_NICK_ZMI"_s, wSYSTEM.get(SystemSlot::Nick));
     return true;
 }
 

@@ -37,9 +37,6 @@ namespace tmr::employees {
 
 namespace {
 
-constexpr int fullNameSlot = 6;
-constexpr int applicationTitleSlot = 23;
-constexpr int siteSlot = 17;
 constexpr qint64 white = 0xFFFFFF;
 
 QSqlDatabase database()
@@ -272,8 +269,8 @@ ReportDocument TMATRYCAF2::gridPrint(DataGrid &grid, const QString &title, PageO
     GridPrintOptions options;
     options.title = u"ORB - "_s + title;
     options.headerTexts = timerecords::AttendancePrintTitles(
-        timerecords::CompanyLinesForPrint(database()), wSYSTEM[fullNameSlot],
-        formatShortDate(now.date()) + u' ' + formatShortTime(now.time()), wSYSTEM[applicationTitleSlot], title);
+        timerecords::CompanyLinesForPrint(database()), wSYSTEM[SystemSlot::UserFullName],
+        formatShortDate(now.date()) + u' ' + formatShortTime(now.time()), wSYSTEM[SystemSlot::ApplicationTitle], title);
     options.signature = timerecords::ReaderEventPrintSignature();
     options.orientation = orientation;
     ReportDocument document = buildGridPrint(grid.printTable(), options, QtTextMeasure());
@@ -417,7 +414,7 @@ TSYSF &trainedList()
                      listColumn(u"ID"_s, u"ID"_s, 30, false, false),
                      listColumn(u"KON_SKROT"_s, u"Imię i Nazwisko"_s, 250, true, false), level};
     list->UstawQS = [](TSYSF &w) {
-        const TrainedPersonsQuery q = TrainedPersonsListQuery(s_trainedPosition, wSYSTEM[siteSlot]);
+        const TrainedPersonsQuery q = TrainedPersonsListQuery(s_trainedPosition, wSYSTEM[SystemSlot::SiteVariant]);
         w.OpenQS(q.sql, q.bindings, u"KON_SKROT"_s);
     };
     list->UstawPasek = [](TSYSF &w) {

@@ -19,7 +19,7 @@ QVariant now()
 
 QString nick()
 {
-    return wSYSTEM.get(2);
+    return wSYSTEM.get(SystemSlot::Nick);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "foundation/data/data_module.h"
+#include "foundation/data/dictionary_entries.h"
 #include "foundation/data/query_errors.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/data/server_now.h"
@@ -26,7 +27,6 @@ namespace tmr {
 namespace {
 
 const QString StoragePrefix = u"%KATALOG%\\"_s;
-const QString NamePromptSql = u"SELECT SLO_NAZWA AS NAZWA FROM slownik WHERE SLO_SLOWNIK = 157 ORDER BY SLO_NAZWA "_s;
 const QString CopyErrorText = u"Błąd kopiowana pliku do katalogu  : "_s;
 const QString StorageCopyErrorText = u"Błąd kopiowana pliku do katalogu składowania : "_s;
 const QString NoStorageText = u"Brak dostępu do katalogu składowania : "_s;
@@ -58,7 +58,7 @@ QSqlDatabase connection()
 
 QString nick()
 {
-    return wSYSTEM.get(2);
+    return wSYSTEM.get(SystemSlot::Nick);
 }
 
 // The text between the first two "%" replaced by that environment variable.
@@ -332,7 +332,8 @@ int AttachmentCall::add(const QStringList &files)
             AttachmentNamePrompt prompt;
             prompt.Nazwa = u"Nazwa załącznika:"_s;
             prompt.Tekst = QFileInfo(file).fileName();
-            prompt.SQL = NamePromptSql;
+            prompt.SQL = DictionaryEntriesSql(connection(), AttachmentNameKind, {u"SLO_NAZWA AS NAZWA"_s},
+                                              DictionaryOrder::ByName);
             prompt.Kontrola = true;
             const std::optional<QString> asked = installedDialogs ? installedDialogs->askName(prompt) : std::nullopt;
             if (!asked)

@@ -31,6 +31,8 @@ enum AttachmentMode : int {
 
 // The object kind of the dictionary entries (kind 137 attachments).
 inline constexpr int DictionaryObjectKind = 95;
+// The dictionary kind of the attachment names offered when adding one.
+inline constexpr int AttachmentNameKind = 157;
 
 // What the name dialog TSYSF42 is shown with.
 struct AttachmentNamePrompt

@@ -13,7 +13,6 @@ namespace tmr {
 
 namespace {
 
-constexpr int companySlot = 9;
 
 bool filled(const QString &text)
 {
@@ -25,7 +24,7 @@ bool filled(const QString &text)
 HeaderLines ContractorHeader(int companyId)
 {
     if (companyId == 0)
-        companyId = ReadInteger(wSYSTEM[companySlot]).value_or(0);
+        companyId = CurrentCompanyId();
 
     db::Query row(dataModule().POLACZENIE(),
                   u"SELECT KON_NAZWA1, KON_NAZWA2, KON_ULICA, KON_KOD, KON_POCZTA, KON_NIP, KON_KRS, "

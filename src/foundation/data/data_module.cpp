@@ -378,7 +378,7 @@ bool TDANE::reachServer(const db::ConnectionSettings &settings)
         return folder.isDir() && folder.isWritable();
     }
     const QString probe = m_connectionName + u"-probe"_s;
-    const QStringList databases{u"postgres"_s, u"template1"_s, wSYSTEM[4]};
+    const QStringList databases{u"postgres"_s, u"template1"_s, wSYSTEM[SystemSlot::Database]};
     for (const QString &database : databases) {
         if (database.trimmed().isEmpty())
             continue;
@@ -398,10 +398,10 @@ void TDANE::Login()
 {
     closeConnections();
     const QString computer = computerName();
-    const LoginDescriptor descriptor = LoginDescriptor::parse(wSYSTEM[36]);
-    const QString workstation = wSYSTEM[2] + u" ("_s + computer + u')';
-    const QString application = wSYSTEM[20] + u'-' + wSYSTEM[8];
-    const QString server = wSYSTEM[3];
+    const LoginDescriptor descriptor = LoginDescriptor::parse(wSYSTEM[SystemSlot::LoginDescriptor]);
+    const QString workstation = wSYSTEM[SystemSlot::Nick] + u" ("_s + computer + u')';
+    const QString application = wSYSTEM[SystemSlot::ModuleNumber] + u'-' + wSYSTEM[SystemSlot::ModuleCode];
+    const QString server = wSYSTEM[SystemSlot::Server];
 
     ConnectionString c;
     c.settings.server = server;
@@ -421,10 +421,10 @@ void TDANE::Login()
     if (descriptor.login && m_state == State::Closed && connectionErrorOpener())
         connectionErrorOpener()(u"Nazwa serwera : "_s + server);
 
-    wSYSTEM.set(15, server.contains(u"local"_s, Qt::CaseSensitive) ? u"1"_s : u"0"_s);
+    wSYSTEM.set(SystemSlot::LocalServer, server.contains(u"local"_s, Qt::CaseSensitive) ? u"1"_s : u"0"_s);
 
     // The second connection is opened with the database (Baza).
-    m_fdApplicationName = (descriptor.login ? u"DLL-"_s : u"FD--"_s) + wSYSTEM[8];
+    m_fdApplicationName = (descriptor.login ? u"DLL-"_s : u"FD--"_s) + wSYSTEM[SystemSlot::ModuleCode];
 }
 
 bool TDANE::openDatabase(const QString &database)
@@ -466,7 +466,7 @@ void TDANE::Baza()
 {
     if (m_state == State::Closed)
         return;
-    if (!openDatabase(wSYSTEM[4])) {
+    if (!openDatabase(wSYSTEM[SystemSlot::Database])) {
         closeConnections();
         return;
     }
@@ -480,7 +480,7 @@ void TDANE::Baza()
     if (!loggedIn) {
         closeConnections();
         if (m_wrongPassword)
-            wSYSTEM.set(7, wrongPasswordMarker);
+            wSYSTEM.set(SystemSlot::Password, wrongPasswordMarker);
     }
 }
 
@@ -490,7 +490,7 @@ bool TDANE::checkUser()
     m_wrongPassword = false;
     const QSqlDatabase db = POLACZENIE();
     bool found = false;
-    QSqlRecord row = userRow(db, wSYSTEM[2], &found);
+    QSqlRecord row = userRow(db, wSYSTEM[SystemSlot::Nick], &found);
 
     if (!found) {
         db::Query nicks(db, u"SELECT UZY_NICK FROM snick ORDER BY UZY_NICK"_s);
@@ -515,8 +515,8 @@ bool TDANE::checkUser()
         } catch (const db::DbError &) {
             // Another workstation created it at the same moment: its row is read below.
         }
-        wSYSTEM.set(2, u"DEMO"_s);
-        wSYSTEM.set(7, QString());
+        wSYSTEM.set(SystemSlot::Nick, u"DEMO"_s);
+        wSYSTEM.set(SystemSlot::Password, QString());
         row = userRow(db, u"DEMO"_s, &found);
         if (!found)
             throw db::DbError(u"logowanie"_s, u"Nie można utworzyć użytkownika DEMO."_s);
@@ -532,20 +532,20 @@ bool TDANE::checkUser()
                       loginCaption);
         return false;
     }
-    if (PasswordFromStoredForm(stored.toString()) != wSYSTEM[7]) {
+    if (PasswordFromStoredForm(stored.toString()) != wSYSTEM[SystemSlot::Password]) {
         showTaskModal(MessageKind::Warning, u"Błędne hasło."_s, loginCaption);
         m_wrongPassword = true;
         return false;
     }
 
     const QString nick = field(row, u"UZY_NICK"_s).toString();
-    wSYSTEM.set(6, field(row, u"UZY_NAZWISKO"_s).toString());
-    wSYSTEM.set(2, nick);
+    wSYSTEM.set(SystemSlot::UserFullName, field(row, u"UZY_NAZWISKO"_s).toString());
+    wSYSTEM.set(SystemSlot::Nick, nick);
     if (field(row, u"UZY_TERMINARZ"_s).toInt() != 0)
-        wSYSTEM.set(42, u"1"_s);
+        wSYSTEM.set(SystemSlot::CalendarReminders, u"1"_s);
     // Service mode only once the service account's password matched.
     if (nick.toUpper() == serviceNick)
-        wSYSTEM.set(16, u"1"_s);
+        wSYSTEM.set(SystemSlot::ServiceMode, u"1"_s);
 
     if (m_passwordChange) {
         m_passwordChange = false;
@@ -581,7 +581,7 @@ void TDANE::checkPasswordChange(const QSqlDatabase &db, const QVariant &policy, 
 
 bool TDANE::connectWith(const db::ConnectionSettings &settings, const QString &workstation)
 {
-    return connectDirectly(settings, workstation, u"DLL-"_s + wSYSTEM[8]);
+    return connectDirectly(settings, workstation, u"DLL-"_s + wSYSTEM[SystemSlot::ModuleCode]);
 }
 
 // An empty fdApplicationName leaves the second connection closed.

@@ -225,7 +225,7 @@ bool LoadSaveGridLayout(const QString &formName, const QString &gridName, GridLa
         user = userTemplate;
         break;
     default:
-        user = wSYSTEM[2];
+        user = wSYSTEM[SystemSlot::Nick];
     }
     const QString form = BaseFormName(formName);
     const bool templateMode = mode == GridLoadTemplate || mode == GridStoreTemplate || mode == GridDeleteTemplate;

@@ -16,7 +16,7 @@ bool ReportQueryError(const QSqlQuery &query, const QString &text, const QString
 {
     if (!query.isActive())
         return false;
-    if (wSYSTEM[2] == QStringView(ServiceNick)) {
+    if (wSYSTEM[SystemSlot::Nick] == QStringView(ServiceNick)) {
         Message message;
         message.kind = MessageKind::Error;
         message.icon = MessageIcon::Error;
@@ -41,7 +41,7 @@ QString WriteErrorText(WriteAction action, const QString &what, const db::DbErro
         text += u"\nTaka wartość już istnieje w bazie danych."_s;
     else
         text += action == WriteAction::Save ? u"\nZmiany nie zostały zapisane."_s : u"\nNic nie zostało usunięte."_s;
-    if (wSYSTEM[2] == QStringView(ServiceNick)) {
+    if (wSYSTEM[SystemSlot::Nick] == QStringView(ServiceNick)) {
         text += u"\n\n"_s + error.engineMessage();
         if (!error.sql().isEmpty())
             text += u"\nSQL: "_s + error.sql();

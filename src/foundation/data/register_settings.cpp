@@ -15,7 +15,6 @@ namespace tmr {
 
 namespace {
 
-constexpr int companySlot = 9;
 
 bool isKind(const QString &kindCode, const QString &code)
 {
@@ -31,7 +30,7 @@ bool parentSymbolInMask(const QString &kindCode, const QString &moduleNumber)
 // smallest own company when the slot holds 0.
 int newRegisterCompany(const QSqlDatabase &db, bool smallestWhenNone)
 {
-    const int company = wSYSTEM.get(companySlot).trimmed().toInt();
+    const int company = CurrentCompanyId();
     if (company != 0 || !smallestWhenNone)
         return company;
     return db::selectValue(db, u"SELECT MIN(KON_ID) FROM hkontrah WHERE (KON_TYP = :KON_TYP)"_s,

@@ -20,10 +20,6 @@ namespace tmr {
 
 namespace {
 
-constexpr int accessLevelSlot = 0;
-constexpr int administratorSlot = 1;
-constexpr int nickSlot = 2;
-constexpr int restrictionBitsSlot = 25;
 
 // The level that stands for "the access level of slot 0".
 constexpr int accessLevelOfUser = -10;
@@ -32,16 +28,15 @@ constexpr int accessLevelOfUser = -10;
 // login, reported to the caller.
 int accessLevel()
 {
-    const QString text = wSYSTEM[accessLevelSlot];
-    if (const std::optional<int> level = ReadInteger(text))
+    if (const std::optional<int> level = CurrentAccessLevel().number())
         return *level;
-    throw Error(invalidIntegerText(text),
+    throw Error(invalidIntegerText(wSYSTEM[SystemSlot::AccessLevel]),
                 u"wSYSTEM slot 0 (access level) is not a number"_s);
 }
 
 QString userNick()
 {
-    return wSYSTEM[nickSlot];
+    return wSYSTEM[SystemSlot::Nick];
 }
 
 // The items of a rights list with every blank removed; a last item without
@@ -73,23 +68,33 @@ bool isBlank(const QString &text)
 
 bool IsAdministrator()
 {
-    return QString::compare(wSYSTEM[administratorSlot], u"0"_s, Qt::CaseSensitive) > 0;
+    return QString::compare(wSYSTEM[SystemSlot::Administrator], u"0"_s, Qt::CaseSensitive) > 0;
 }
 
 bool IsViewOnlyAccessLevel()
 {
-    const std::optional<int> level = ReadInteger(wSYSTEM.get(0).trimmed());
+    const std::optional<int> level = CurrentAccessLevel().number();
     return !level || std::abs(*level) <= 1;
+}
+
+AccessLevel::AccessLevel(QStringView text)
+    : m_number(ReadInteger(text))
+{
+}
+
+AccessLevel CurrentAccessLevel()
+{
+    return AccessLevel(wSYSTEM[SystemSlot::AccessLevel]);
 }
 
 int PermissionBits()
 {
-    return ReadInteger(wSYSTEM[restrictionBitsSlot]).value_or(0);
+    return ReadInteger(wSYSTEM[SystemSlot::RestrictionBits]).value_or(0);
 }
 
 bool HasPermissionBits(int mask)
 {
-    const std::optional<int> bits = ReadInteger(wSYSTEM[restrictionBitsSlot]);
+    const std::optional<int> bits = ReadInteger(wSYSTEM[SystemSlot::RestrictionBits]);
     return bits && (*bits & mask) == mask;
 }
 

@@ -12,8 +12,42 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace tmr {
+
+// The user's access level in this module, as system-record slot 0 holds it:
+// 0 none, 1 read, 2 write, 3 approve, 4 delete, or a number that marks a
+// restricted kind of work. Windows compare it with the names below, never
+// with texts.
+class AccessLevel
+{
+public:
+    static constexpr int None = 0;
+    static constexpr int Read = 1;
+    // The employee catalogue without editing, badges or schedules; the card
+    // without the identification data and extra fields 1 and 2.
+    static constexpr int NoIdentityData = 110;
+    // The employee catalogue and card for viewing, yet the card's unit,
+    // acronym and extra dates 12 and 13 stay editable.
+    static constexpr int UnitKeeping = 111;
+    // Only the employee catalogue and the break register on the main
+    // window; time cards and employee cards open for viewing.
+    static constexpr int CatalogueOnly = 112;
+
+    // The level written as text: a number with optional blanks around it;
+    // any other text is no level and equals none of the names.
+    explicit AccessLevel(QStringView text);
+
+    std::optional<int> number() const { return m_number; }
+    bool operator==(int level) const { return m_number == level; }
+
+private:
+    std::optional<int> m_number;
+};
+
+// The access level of system-record slot 0: the one reader of that slot.
+AccessLevel CurrentAccessLevel();
 
 // The user is an administrator: system-record slot 1 compared as text is
 // greater than "0" (an empty slot is not).

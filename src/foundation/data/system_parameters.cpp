@@ -71,7 +71,7 @@ bool load(ParameterCache &cache, std::optional<int> onlyId)
 void applyCopyLockExemption(ParameterCache &cache)
 {
     if (cache.values[copyLockParameter] == u"1"_s
-        && (wSYSTEM[25].toLongLong() & copyLockExemptionBit) != 0)
+        && (wSYSTEM[SystemSlot::RestrictionBits].toLongLong() & copyLockExemptionBit) != 0)
         cache.values[copyLockParameter] = u"0"_s;
 }
 

@@ -56,7 +56,7 @@ QString UserSetting(int number, const std::optional<QString> &newValue)
         return {};
     const QSqlDatabase db = dataModule().POLACZENIE();
     const QString code = QString::number(number);
-    const QString nick = wSYSTEM[2];
+    const QString nick = wSYSTEM[SystemSlot::Nick];
     std::optional<QString> value;
     if (newValue && !newValue->isEmpty())
         value = db::catalogue().cutToWidth(u"slownik"_s, u"SLO_PAR1"_s,

@@ -123,7 +123,7 @@ QString placementText(const WindowGeometry &geometry)
 std::optional<StoredPlacement> readWindowPlacement(const QString &key)
 {
     db::Query row(dataModule().POLACZENIE(), placementQuery);
-    row.bind(u":KIND"_s, WindowPlacementKind).bind(u":KOD"_s, key).bind(u":NAZWA"_s, wSYSTEM[2]).exec();
+    row.bind(u":KIND"_s, WindowPlacementKind).bind(u":KOD"_s, key).bind(u":NAZWA"_s, wSYSTEM[SystemSlot::Nick]).exec();
     if (!row.next())
         return std::nullopt;
     return StoredPlacement{row.value(u"SLO_PAR1"_s).toString(), row.value(u"SLO_PAR2"_s).toString()};
@@ -133,13 +133,13 @@ void writeWindowPlacement(const QString &key, const QString &placement, const QS
 {
     const QSqlDatabase db = dataModule().POLACZENIE();
     db::Query row(db, placementQuery);
-    row.bind(u":KIND"_s, WindowPlacementKind).bind(u":KOD"_s, key).bind(u":NAZWA"_s, wSYSTEM[2]).exec();
+    row.bind(u":KIND"_s, WindowPlacementKind).bind(u":KOD"_s, key).bind(u":NAZWA"_s, wSYSTEM[SystemSlot::Nick]).exec();
     const db::SchemaCatalogue &c = db::catalogue();
     const QString stateText = c.cutToWidth(u"slownik"_s, u"SLO_PAR2"_s, state.isNull() ? u""_s : state);
     if (!row.next()) {
         QVariantMap values{{u"SLO_SLOWNIK"_s, WindowPlacementKind},
                            {u"SLO_KOD"_s, key},
-                           {u"SLO_NAZWA"_s, wSYSTEM[2]},
+                           {u"SLO_NAZWA"_s, wSYSTEM[SystemSlot::Nick]},
                            {u"SLO_PAR2"_s, stateText}};
         if (!placement.isEmpty())
             values.insert(u"SLO_PAR1"_s, placement);

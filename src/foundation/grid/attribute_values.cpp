@@ -2,6 +2,7 @@
 
 #include "db/query.h"
 #include "db/sql_dialect.h"
+#include "foundation/data/dictionary_entries.h"
 #include "foundation/records/polish_formats.h"
 #include "platform/money.h"
 
@@ -270,12 +271,7 @@ void AttributeValues::write(const QSqlDatabase &db, int id, const QVariant &valu
 
 QStringList AttributeValues::dictionaryNames(const QSqlDatabase &db, int dictionaryKind)
 {
-    QStringList names;
-    db::Query query(db, u"SELECT SLO_NAZWA FROM slownik WHERE SLO_SLOWNIK = :SLO_SLOWNIK"_s);
-    query.bind(u":SLO_SLOWNIK"_s, dictionaryKind).exec();
-    while (query.next())
-        names.append(query.value(0).toString());
-    return names;
+    return DictionaryTexts(db, dictionaryKind, u"SLO_NAZWA"_s);
 }
 
 } // namespace tmr

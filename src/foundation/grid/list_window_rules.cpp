@@ -15,8 +15,6 @@ namespace tmr {
 
 namespace {
 
-constexpr int administratorSlot = 1;
-constexpr int companySlot = 9;
 constexpr int shortCompanyName = 31;
 constexpr int companyLineWidth = 35;
 const QString savedFilterTable = u"sgridfiltr"_s;
@@ -70,7 +68,7 @@ std::pair<QDate, QDate> quarterOf(const QDate &date)
 
 bool ListAdministrator()
 {
-    return wSYSTEM[administratorSlot] == u"1"_s;
+    return wSYSTEM[SystemSlot::Administrator] == u"1"_s;
 }
 
 bool ListSummariesBlocked()
@@ -200,7 +198,7 @@ QString CompanyNameForPrint(const QString &name1, const QString &name2)
 QString OwnCompanyNameForPrint()
 {
     db::Query query(listDb(), u"SELECT KON_NAZWA1, KON_NAZWA2 FROM hkontrah WHERE KON_ID = :ID "_s);
-    query.bind(u":ID"_s, wSYSTEM[companySlot].trimmed().toInt()).exec();
+    query.bind(u":ID"_s, CurrentCompanyId()).exec();
     if (!query.next())
         return {};
     return CompanyNameForPrint(query.value(0).toString(), query.value(1).toString());

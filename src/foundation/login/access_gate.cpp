@@ -100,40 +100,40 @@ bool IsLocalNetworkServer(const QString &server)
 
 bool Bramka()
 {
-    wSYSTEM.set(0, u"0"_s);
+    wSYSTEM.set(SystemSlot::AccessLevel, u"0"_s);
     try {
         // The same row as the login's: a nick differing only in letter case
         // is another user, with rights of its own.
         bool found = false;
-        const QSqlRecord row = userRow(dataModule().POLACZENIE(), wSYSTEM[2], &found);
+        const QSqlRecord row = userRow(dataModule().POLACZENIE(), wSYSTEM[SystemSlot::Nick], &found);
 
         const bool administrator = intValue(row, u"UZY_U0"_s) != 0;
-        wSYSTEM.set(1, QString::number(intValue(row, u"UZY_U0"_s)));
-        wSYSTEM.set(25, levelText(row, u"UZY_U9"_s));
+        wSYSTEM.set(SystemSlot::Administrator, QString::number(intValue(row, u"UZY_U0"_s)));
+        wSYSTEM.set(SystemSlot::RestrictionBits, levelText(row, u"UZY_U9"_s));
 
-        if (wSYSTEM[20] == u"0"_s) {
-            wSYSTEM.set(0, found ? u"4"_s : u"0"_s);
+        if (wSYSTEM[SystemSlot::ModuleNumber] == u"0"_s) {
+            wSYSTEM.set(SystemSlot::AccessLevel, found ? u"4"_s : u"0"_s);
         } else {
-            const QString column = levelColumn(wSYSTEM[20]);
+            const QString column = levelColumn(wSYSTEM[SystemSlot::ModuleNumber]);
             if (!found)
-                wSYSTEM.set(0, u"0"_s);
+                wSYSTEM.set(SystemSlot::AccessLevel, u"0"_s);
             else if (administrator)
-                wSYSTEM.set(0, u"4"_s);
+                wSYSTEM.set(SystemSlot::AccessLevel, u"4"_s);
             else
-                wSYSTEM.set(0, column.isEmpty() ? u"0"_s : levelText(row, column));
+                wSYSTEM.set(SystemSlot::AccessLevel, column.isEmpty() ? u"0"_s : levelText(row, column));
             if ((intValue(row, u"UZY_HASLO_TYP"_s) & localNetworkOnlyBit)
-                && !IsLocalNetworkServer(wSYSTEM[3]))
-                wSYSTEM.set(0, u"0"_s);
+                && !IsLocalNetworkServer(wSYSTEM[SystemSlot::Server]))
+                wSYSTEM.set(SystemSlot::AccessLevel, u"0"_s);
         }
     } catch (const Error &e) {
-        wSYSTEM.set(0, u"0"_s);
+        wSYSTEM.set(SystemSlot::AccessLevel, u"0"_s);
         error(e.message(), u"Weryfikacja dostępu."_s);
         return false;
     }
 
-    if (wSYSTEM[0] == u"0"_s) {
+    if (wSYSTEM[SystemSlot::AccessLevel] == u"0"_s) {
         showMessage(Message{MessageKind::Warning,
-                            u"Brak dostępu do modułu dla użytkownika : "_s + wSYSTEM[6],
+                            u"Brak dostępu do modułu dla użytkownika : "_s + wSYSTEM[SystemSlot::UserFullName],
                             u"Weryfikacja dostępu."_s, MessageIcon::Warning, true});
         return false;
     }

@@ -34,7 +34,7 @@ bool databaseSelectable(const db::ConnectionSettings &settings)
 
 bool IsLocalServer(const QString &server)
 {
-    if (wSYSTEM[15] == u"1"_s)
+    if (wSYSTEM[SystemSlot::LocalServer] == u"1"_s)
         return true;
     db::ConnectionSettings settings;
     settings.server = server;
@@ -50,7 +50,7 @@ void Podlaczenie(const AttachDialog &dialog)
         return;
 
     AttachDialogSetup setup;
-    setup.restoreVisible = IsLocalServer(wSYSTEM[3]);
+    setup.restoreVisible = IsLocalServer(wSYSTEM[SystemSlot::Server]);
     setup.databases = dane.ListDatabases();
 
     bool firstPass = true;
@@ -80,7 +80,7 @@ void Podlaczenie(const AttachDialog &dialog)
                 attachBox(u"Brak wybranej bazy danych."_s);
                 continue;
             }
-            wSYSTEM.set(4, answer.database);
+            wSYSTEM.set(SystemSlot::Database, answer.database);
             return;
         }
 
@@ -93,7 +93,7 @@ void Podlaczenie(const AttachDialog &dialog)
             continue;
         }
         db::ConnectionSettings target = dane.settings();
-        target.database = wSYSTEM[4];
+        target.database = wSYSTEM[SystemSlot::Database];
         try {
             if (!ReadBackupContents(answer.backupFile, target.engine()).complete) {
                 attachBox(u"Błędny plik archiwum"_s);

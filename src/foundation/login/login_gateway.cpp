@@ -102,49 +102,49 @@ private:
 
 void writeLoginSlots(const LoginFields &fields, const QString &kind, const QString &database)
 {
-    wSYSTEM.set(3, fields.server);
-    wSYSTEM.set(4, database);
-    wSYSTEM.set(2, fields.user);
-    wSYSTEM.set(7, fields.password);
-    wSYSTEM.set(36, LoginDescriptorText(kind, fields));
+    wSYSTEM.set(SystemSlot::Server, fields.server);
+    wSYSTEM.set(SystemSlot::Database, database);
+    wSYSTEM.set(SystemSlot::Nick, fields.user);
+    wSYSTEM.set(SystemSlot::Password, fields.password);
+    wSYSTEM.set(SystemSlot::LoginDescriptor, LoginDescriptorText(kind, fields));
 }
 
 } // namespace
 
 void WriteBeforeLoginValues()
 {
-    wSYSTEM.set(0, u"0"_s);
-    wSYSTEM.set(1, u"0"_s);
-    wSYSTEM.set(2, u"DEMO"_s);
-    wSYSTEM.set(3, u"(local)\\KO"_s);
-    wSYSTEM.set(4, u"FIRMA"_s);
-    wSYSTEM.set(5, u"Wersja Demonstracyjna"_s);
-    wSYSTEM.set(6, u"Użytkownik Demonstracyjny"_s);
-    wSYSTEM.set(7, QString());
-    wSYSTEM.set(9, u"0"_s);
-    for (int slot = 10; slot <= 12; ++slot)
+    wSYSTEM.set(SystemSlot::AccessLevel, u"0"_s);
+    wSYSTEM.set(SystemSlot::Administrator, u"0"_s);
+    wSYSTEM.set(SystemSlot::Nick, u"DEMO"_s);
+    wSYSTEM.set(SystemSlot::Server, u"(local)\\KO"_s);
+    wSYSTEM.set(SystemSlot::Database, u"FIRMA"_s);
+    wSYSTEM.set(SystemSlot::CompanyShortName, u"Wersja Demonstracyjna"_s);
+    wSYSTEM.set(SystemSlot::UserFullName, u"Użytkownik Demonstracyjny"_s);
+    wSYSTEM.set(SystemSlot::Password, QString());
+    wSYSTEM.set(SystemSlot::CompanyId, u"0"_s);
+    for (int slot : {SystemSlot::ProductionUnit, SystemSlot::WarehouseUnit, SystemSlot::RentalUnit})
         wSYSTEM.set(slot, QString());
-    wSYSTEM.set(13, u"0"_s);
-    wSYSTEM.set(15, u"1"_s);
-    wSYSTEM.set(16, u"0"_s);
-    wSYSTEM.set(17, QString());
-    wSYSTEM.set(18, RegistrySetting(RegScreenDirectory));
-    wSYSTEM.set(19, RepeatChar(u' ', 30));
-    wSYSTEM.set(22, u"D"_s);
-    wSYSTEM.set(24, workstationToday().toString(u"yyyy-MM-dd"_s));
-    wSYSTEM.set(25, u"0"_s);
-    wSYSTEM.set(26, QString());
-    wSYSTEM.set(27, u"0.00"_s);
-    wSYSTEM.set(30, u"PLN"_s);
-    wSYSTEM.set(42, u"0"_s);
+    wSYSTEM.set(SystemSlot::GatewayZero, u"0"_s);
+    wSYSTEM.set(SystemSlot::LocalServer, u"1"_s);
+    wSYSTEM.set(SystemSlot::ServiceMode, u"0"_s);
+    wSYSTEM.set(SystemSlot::SiteVariant, QString());
+    wSYSTEM.set(SystemSlot::ScreenFolder, RegistrySetting(RegScreenDirectory));
+    wSYSTEM.set(SystemSlot::ClosedPeriods, RepeatChar(u' ', 30));
+    wSYSTEM.set(SystemSlot::DocumentParameter, u"D"_s);
+    wSYSTEM.set(SystemSlot::WorkingDate, workstationToday().toString(u"yyyy-MM-dd"_s));
+    wSYSTEM.set(SystemSlot::RestrictionBits, u"0"_s);
+    wSYSTEM.set(SystemSlot::ModuleDescription, QString());
+    wSYSTEM.set(SystemSlot::PriceMask, u"0.00"_s);
+    wSYSTEM.set(SystemSlot::Currency, u"PLN"_s);
+    wSYSTEM.set(SystemSlot::CalendarReminders, u"0"_s);
 }
 
 LoginFields InitialLoginFields()
 {
     LoginFields fields;
-    fields.user = wSYSTEM[2];
-    fields.server = wSYSTEM[3];
-    fields.database = wSYSTEM[4];
+    fields.user = wSYSTEM[SystemSlot::Nick];
+    fields.server = wSYSTEM[SystemSlot::Server];
+    fields.database = wSYSTEM[SystemSlot::Database];
     fields.windowsAuthentication = false;
     // No server password is built in: a site that wants a default login
     // for new workstations writes it into the settings file.
@@ -178,7 +178,7 @@ void ReadRememberedLogins(LoginFields &fields, QList<RememberedConnection> &reme
             fields.sqlPassword = reader.takeItemOrRest();
         } else if (upper == u"FIRMA"_s) {
             const std::optional<int> company = ReadInteger(value);
-            wSYSTEM.set(9, QString::number(company.value_or(0)));
+            wSYSTEM.set(SystemSlot::CompanyId, QString::number(company.value_or(0)));
         } else if (upper == u"BAZAO"_s) {
             ItemReader reader(value);
             const RememberedConnection last = parsePair(reader);
@@ -251,7 +251,7 @@ bool ApplyCommandLine(const QStringList &arguments, LoginFields &fields)
         } else if (key == u"sp="_s) {
             fields.sqlPassword = value;
         } else if (argument.left(7).toLower() == u"/serwis"_s) {
-            wSYSTEM.set(16, u"1"_s);
+            wSYSTEM.set(SystemSlot::ServiceMode, u"1"_s);
         }
     }
     return automatic;
@@ -303,9 +303,9 @@ bool ConnectLogin(LoginFields &fields, bool passwordButton, const AttachAction &
             dane.Baza();
             reported = counter.count();
         }
-        const bool wrongPassword = wSYSTEM[7] == QString::fromUtf16(wrongPasswordMarker);
+        const bool wrongPassword = wSYSTEM[SystemSlot::Password] == QString::fromUtf16(wrongPasswordMarker);
         if (!wrongPassword && !dane.DatabaseOpen() && reported == 0) {
-            if (IsOnHostedServiceDomain(wSYSTEM[3])) {
+            if (IsOnHostedServiceDomain(wSYSTEM[SystemSlot::Server])) {
                 showMessage(Message{MessageKind::Warning,
                                     u"Błąd podłączenia do wybranej bazy danych.\r\n"
                                     "Proszę sprawdzić nazwę bazy i spróbować ponownie."_s,
@@ -313,14 +313,14 @@ bool ConnectLogin(LoginFields &fields, bool passwordButton, const AttachAction &
             } else {
                 if (attach)
                     attach();
-                fields.database = wSYSTEM[4];
+                fields.database = wSYSTEM[SystemSlot::Database];
                 dane.Baza();
             }
         }
     }
 
-    if (wSYSTEM[7] == QString::fromUtf16(wrongPasswordMarker))
-        wSYSTEM.set(7, QString());
+    if (wSYSTEM[SystemSlot::Password] == QString::fromUtf16(wrongPasswordMarker))
+        wSYSTEM.set(SystemSlot::Password, QString());
 
     if (dane.DatabaseOpen() && (passwordButton || dane.passwordChangeRequested()))
         Zmianahasla();
@@ -328,7 +328,7 @@ bool ConnectLogin(LoginFields &fields, bool passwordButton, const AttachAction &
     if (!dane.DatabaseOpen())
         return false;
 
-    wSYSTEM.set(45, ModuleConnectionString(dane.connectionString(), wSYSTEM[8], wSYSTEM[4]));
+    wSYSTEM.set(SystemSlot::ConnectionString, ModuleConnectionString(dane.connectionString(), wSYSTEM[SystemSlot::ModuleCode], wSYSTEM[SystemSlot::Database]));
     return true;
 }
 

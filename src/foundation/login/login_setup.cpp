@@ -29,7 +29,7 @@ void readOwnCompany(const QSqlDatabase &db)
     db::Query q(db, u"SELECT KON_SKROT, KON_ID, KON_NIP, KON_WALUTA FROM hkontrah "
                     "WHERE (KON_TYP='F') ORDER BY KON_ID"_s);
     q.exec();
-    const std::optional<int> wanted = ReadInteger(wSYSTEM[9]);
+    const std::optional<int> wanted = ReadInteger(wSYSTEM[SystemSlot::CompanyId]);
     std::optional<Company> chosen;
     while (q.next()) {
         const Company row{q.value(1).toInt(), q.value(0).toString(), q.value(3).toString()};
@@ -42,12 +42,12 @@ void readOwnCompany(const QSqlDatabase &db)
     }
     if (!chosen) {
         // No own company in the database: no company id to work with.
-        wSYSTEM.set(9, u"0"_s);
+        wSYSTEM.set(SystemSlot::CompanyId, u"0"_s);
         return;
     }
-    wSYSTEM.set(9, QString::number(chosen->id));
-    wSYSTEM.set(5, chosen->name);
-    wSYSTEM.set(30, chosen->currency.trimmed().isEmpty() ? u"PLN"_s : chosen->currency);
+    wSYSTEM.set(SystemSlot::CompanyId, QString::number(chosen->id));
+    wSYSTEM.set(SystemSlot::CompanyShortName, chosen->name);
+    wSYSTEM.set(SystemSlot::Currency, chosen->currency.trimmed().isEmpty() ? u"PLN"_s : chosen->currency);
 }
 
 // Units (step 3): the last unit marked with the letter and "D", else the
@@ -55,7 +55,9 @@ void readOwnCompany(const QSqlDatabase &db)
 void readUnits(const QSqlDatabase &db)
 {
     struct Slot { int slot; QChar letter; QString fallback; };
-    const Slot unitSlots[] = {{10, u'R', u"Produkcja"_s}, {11, u'M', u"Magazyn"_s}, {12, u'W', u"Dorvant"_s}};
+    const Slot unitSlots[] = {{SystemSlot::ProductionUnit, u'R', u"Produkcja"_s},
+                             {SystemSlot::WarehouseUnit, u'M', u"Magazyn"_s},
+                             {SystemSlot::RentalUnit, u'W', u"Dorvant"_s}};
     db::Query q(db, u"SELECT KON_SKROT, KON_PROG FROM hkontrah WHERE (KON_TYP='J') ORDER BY KON_ID"_s);
     q.exec();
     while (q.next()) {
@@ -92,13 +94,13 @@ void RememberLogin(const LoginFields &fields)
         return;
     const QStringList before = file.names(key);
 
-    QString server = wSYSTEM[3];
+    QString server = wSYSTEM[SystemSlot::Server];
     if (IsHostedServiceHost(server))
         server = makerService().mainHostName.toLower();
-    const QString database = wSYSTEM[4];
+    const QString database = wSYSTEM[SystemSlot::Database];
 
-    file.setValue(key, u"UŻYTKOWNIK", wSYSTEM[2]);
-    if (const std::optional<int> company = ReadInteger(wSYSTEM[9]))
+    file.setValue(key, u"UŻYTKOWNIK", wSYSTEM[SystemSlot::Nick]);
+    if (const std::optional<int> company = ReadInteger(wSYSTEM[SystemSlot::CompanyId]))
         file.setValue(key, u"FIRMA", QString::number(*company));
     file.setValue(key, u"LOGIN", (fields.windowsAuthentication ? u"1"_s : u"0"_s) + u';'
                                      + fields.sqlLogin + u';' + fields.sqlPassword);
@@ -124,8 +126,8 @@ void RememberLogin(const LoginFields &fields)
 
 std::optional<QString> ModuleLockDate()
 {
-    const QString module = wSYSTEM[20].left(1);
-    const QString dates = wSYSTEM[19];
+    const QString module = wSYSTEM[SystemSlot::ModuleNumber].left(1);
+    const QString dates = wSYSTEM[SystemSlot::ClosedPeriods];
     if (module == u"1"_s || module == u"5"_s || module == u"7"_s || module == u"8"_s)
         return dates.mid(0, 10);
     if (module == u"2"_s || module == u"4"_s)
@@ -143,8 +145,8 @@ void UstawZapisz(const LoginFields &fields)
         RememberLogin(fields);
         readUnits(db);
 
-        wSYSTEM.set(17, SystemParameter(17));
-        wSYSTEM.set(19, PadRight(SystemParameter(28), 10) + PadRight(SystemParameter(120), 10)
+        wSYSTEM.set(SystemSlot::SiteVariant, SystemParameter(17));
+        wSYSTEM.set(SystemSlot::ClosedPeriods, PadRight(SystemParameter(28), 10) + PadRight(SystemParameter(120), 10)
                             + PadRight(SystemParameter(121), 10));
 
         const QString today = workstationToday().toString(u"yyyy-MM-dd"_s);
@@ -152,14 +154,14 @@ void UstawZapisz(const LoginFields &fields)
             info(u"Data komputera jest mniejsza od okresu zamkniętego.\r"
                  "Edycja dokumentów w ograniczonym zakresie"_s);
 
-        wSYSTEM.set(22, SystemParameter(21));
+        wSYSTEM.set(SystemSlot::DocumentParameter, SystemParameter(21));
         int decimals = ReadInteger(SystemParameter(145)).value_or(0);
         if (decimals == 0)
             decimals = 2;
         // A mistyped parameter must not build a mask of millions of zeros.
         decimals = std::min(decimals, maxQuantityDecimals);
-        wSYSTEM.set(27, u"0."_s + RepeatChar(u'0', decimals));
-        wSYSTEM.set(32, SystemParameter(154));
+        wSYSTEM.set(SystemSlot::PriceMask, u"0."_s + RepeatChar(u'0', decimals));
+        wSYSTEM.set(SystemSlot::LoginParameter154, SystemParameter(154));
     } catch (const Error &e) {
         error(e.message(), u"Logowanie"_s);
     }

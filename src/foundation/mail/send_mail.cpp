@@ -193,7 +193,7 @@ QStringList mailRecipientParts(const QString &text, bool onlyAddresses)
 MailAccount mailWindowAccount()
 {
     MailAccount account;
-    if (wSYSTEM.get(17) == MailSiteVariant) {
+    if (wSYSTEM.get(SystemSlot::SiteVariant) == MailSiteVariant) {
         account.senderName = readSetting(siteSenderName);
         account.senderAddress = readSetting(siteSenderAddress);
         account.host = readSetting(siteHost).trimmed();

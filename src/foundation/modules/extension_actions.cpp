@@ -98,7 +98,7 @@ QList<ExtensionAction> AddExtensionActions(const QString &formKey, QList<Extensi
             takeDefinition(action);
     }
 
-    const QString plugins = wSYSTEM.get(43);
+    const QString plugins = wSYSTEM.get(SystemSlot::PluginLibraries);
     if (withPlugins && !plugins.isEmpty()) {
         QStringList names = plugins.split(u';');
         names.removeLast();   // text after the last ";" is not a name

@@ -130,7 +130,7 @@ int32_t CallModule(const QString &name, const QString &exportName, bool showErro
                    bool letModuleRun)
 {
     ModuleCaches &state = caches();
-    wSYSTEM.set(49, QString());
+    wSYSTEM.set(SystemSlot::LibraryReturn, QString());
 
     const QString library = name.isEmpty() ? QString() : NormaliseModuleName(name);
     const QString exportUpper = exportName.toUpper();
@@ -189,7 +189,7 @@ int32_t CallModule(const QString &name, const QString &exportName, bool showErro
             // Outside service mode a library whose file is missing is unavailable
             // for good; in service mode the file is not looked for.
             ModuleEntry fresh;
-            if (wSYSTEM.get(16) != u"1"_s && !QFileInfo(moduleFilePath(u"ORB_"_s + library)).isFile())
+            if (wSYSTEM.get(SystemSlot::ServiceMode) != u"1"_s && !QFileInfo(moduleFilePath(u"ORB_"_s + library)).isFile())
                 fresh.state = ModuleEntry::Unavailable;
             entry = state.modules.insert(library, fresh);
         }

@@ -59,12 +59,12 @@ QString suiteExecutableName(const QString &fileName)
 QStringList suiteProgramArguments()
 {
     // The login descriptor: kind;MSSQL;authentication;SQL user;SQL password;
-    const QStringList descriptor = wSYSTEM.get(36).split(u';');
+    const QStringList descriptor = wSYSTEM.get(SystemSlot::LoginDescriptor).split(u';');
     return {
-        u"uz="_s + wSYSTEM.get(2),
-        u"pa="_s + wSYSTEM.get(7),
-        u"se="_s + wSYSTEM.get(3),
-        u"ba="_s + wSYSTEM.get(4),
+        u"uz="_s + wSYSTEM.get(SystemSlot::Nick),
+        u"pa="_s + wSYSTEM.get(SystemSlot::Password),
+        u"se="_s + wSYSTEM.get(SystemSlot::Server),
+        u"ba="_s + wSYSTEM.get(SystemSlot::Database),
         u"su="_s + descriptor.value(3),
         u"sp="_s + descriptor.value(4),
     };

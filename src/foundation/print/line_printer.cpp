@@ -273,11 +273,11 @@ bool TDRUK::saveSettings() const
 
 QString TDRUK::systemHeaderLine() const
 {
-    QString line = u"&G"_s + PadRight(wSYSTEM.get(5), 30) + u" Program : "_s
+    QString line = u"&G"_s + PadRight(wSYSTEM.get(SystemSlot::CompanyShortName), 30) + u" Program : "_s
         // The program's title is padded to 20 characters, never cut.
-        + wSYSTEM.get(23).leftJustified(20)
+        + wSYSTEM.get(SystemSlot::ApplicationTitle).leftJustified(20)
         + u" Data : "_s + formatShortDate(workstationToday()) + u" Strona : "_s + QString::number(Strona);
-    const QString user = wSYSTEM.get(6);
+    const QString user = wSYSTEM.get(SystemSlot::UserFullName);
     if (!user.isEmpty())
         line += u" Operator : "_s + user;
     return line;

@@ -22,7 +22,6 @@ namespace tmr {
 namespace {
 
 constexpr int languageParameter = 97;
-constexpr int languageSlot = 39;
 constexpr int textWidth = 100;
 // PostgreSQL cuts longer names, so such a key could never be found again.
 constexpr int maxKeyBytes = 63;
@@ -239,7 +238,7 @@ QString settleReportLanguage(ReportTemplate &reportTemplate, const QString &fold
     if (language.isEmpty())
         language = PolishLanguage;
     language = language.toLower();
-    wSYSTEM.set(languageSlot, language.toUpper());
+    wSYSTEM.set(SystemSlot::ReportLanguage, language.toUpper());
     reportTemplate.setValue(languageVariable, language);
     return language;
 }

@@ -19,7 +19,6 @@ namespace {
 constexpr int printSlot = 9;        // wPARAM: "1"/"2" print one copy, "3" print without preview
 constexpr int duplicateSlot = 10;   // wPARAM: "1" a duplicate
 constexpr int paymentSlot = 24;     // wPARAM: the payment text in the print language
-constexpr int screenFolderSlot = 18;
 constexpr int currencyKind = 12;
 
 // The number in up to five characters after a prefix; nothing when they
@@ -179,7 +178,7 @@ QString reportPdfPath(const QString &pdfFileName)
 {
     if (pdfFileName.contains(u'/') || pdfFileName.contains(u'\\'))
         return pdfFileName;
-    QString folder = wSYSTEM.get(screenFolderSlot);
+    QString folder = wSYSTEM.get(SystemSlot::ScreenFolder);
     if (folder.isEmpty())
         folder = RegistrySetting(RegScreenDirectory);
     return pathInFolder(folder, pdfFileName.isEmpty() ? u"dokument.pdf"_s : pdfFileName);

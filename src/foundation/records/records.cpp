@@ -1,5 +1,9 @@
 #include "foundation/records/records.h"
 
+#include "foundation/records/polish_formats.h"
+#include "foundation/text/text_helpers.h"
+#include "platform/error.h"
+
 #include <QtGlobal>
 #include <new>
 
@@ -32,6 +36,16 @@ void Record::set(int index, const QString &text)
 void Record::clear()
 {
     tmr_record_clear(m_record);
+}
+
+int CurrentCompanyId()
+{
+    const QString text = wSYSTEM.get(SystemSlot::CompanyId);
+    if (text.trimmed().isEmpty())
+        return 0;
+    if (const std::optional<int> id = ReadInteger(text))
+        return *id;
+    throw Error(invalidIntegerText(text), QStringLiteral("wSYSTEM slot 9 (own company id) is not a number"));
 }
 
 } // namespace tmr

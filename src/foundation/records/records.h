@@ -133,6 +133,50 @@ private:
     TmrRecord *m_record;
 };
 
+// The slots of the system record wSYSTEM by meaning; numbers are part of the
+// contract with every module library, so they never change. Slots not named
+// here are not used by this program.
+namespace SystemSlot {
+inline constexpr int AccessLevel = 0;        // "0" none to "4" delete, or a restricted kind of work
+inline constexpr int Administrator = 1;      // "1" for an administrator
+inline constexpr int Nick = 2;               // the user's nick
+inline constexpr int Server = 3;             // SQL server name
+inline constexpr int Database = 4;           // database name
+inline constexpr int CompanyShortName = 5;   // short name of the own company
+inline constexpr int UserFullName = 6;       // full name of the user
+inline constexpr int Password = 7;           // the password as typed, in memory only
+inline constexpr int ModuleCode = 8;         // "TMR"
+inline constexpr int CompanyId = 9;          // id of the own company, decimal text
+inline constexpr int ProductionUnit = 10;    // short name of the production unit
+inline constexpr int WarehouseUnit = 11;     // short name of the warehouse unit
+inline constexpr int RentalUnit = 12;        // short name of the rental unit
+inline constexpr int GatewayZero = 13;       // "0", written by the gateway
+inline constexpr int LocalServer = 15;       // "1" when the server is local
+inline constexpr int ServiceMode = 16;       // "1" in service mode
+inline constexpr int SiteVariant = 17;       // site variant code
+inline constexpr int ScreenFolder = 18;      // screen directory
+inline constexpr int ClosedPeriods = 19;     // closed-period dates, 30 characters
+inline constexpr int ModuleNumber = 20;      // "3"
+inline constexpr int DocumentParameter = 22; // program parameter 21
+inline constexpr int ApplicationTitle = 23;  // title for captions and printouts
+inline constexpr int WorkingDate = 24;       // working date "yyyy-mm-dd"
+inline constexpr int RestrictionBits = 25;   // the user's restriction bits
+inline constexpr int ModuleDescription = 26; // cleared by the gateway
+inline constexpr int PriceMask = 27;         // "0.00" and the like
+inline constexpr int HelperAddress = 28;     // document of the "Pomocnik" action
+inline constexpr int HelperF1Address = 29;   // document of the "Pomocnik F1" action
+inline constexpr int Currency = 30;          // currency code of the own company
+inline constexpr int LoginParameter154 = 32; // program parameter 154
+inline constexpr int LoginDescriptor = 36;   // kind;MSSQL;authentication;user;password;
+inline constexpr int AutomaticLogin = 37;    // "1" after a login without the login window
+inline constexpr int ReportLanguage = 39;    // set by report-template printing
+inline constexpr int CalendarReminders = 42; // "1" when the user has calendar reminders
+inline constexpr int PluginLibraries = 43;   // plug-in library names, each followed by ";"
+inline constexpr int ConnectionString = 45;  // connection string of the login
+inline constexpr int LibraryReturn = 49;     // cleared before every module-library call
+inline constexpr int ApplicationWindow = 50; // window handle of the application object
+} // namespace SystemSlot
+
 // The program's own records, zero-filled at start.
 extern TmrRecord ownSystemRecord;
 extern TmrRecord ownParamRecord;
@@ -142,6 +186,12 @@ extern TmrRecord ownParamRecord;
 // its export received.
 extern Record wSYSTEM;
 extern Record wPARAM;
+
+// The own company the user works in: system-record slot 9 as a number; 0
+// when the slot is empty (no company chosen yet). Text that is not a number
+// throws tmr::Error with the Polish message, so no query runs for a company
+// nobody chose.
+int CurrentCompanyId();
 
 } // namespace tmr
 

@@ -132,16 +132,16 @@ QString StatusPanelText(int panel)
 {
     switch (panel) {
     case PanelServerDatabase:
-        return wSYSTEM[3] + u" / "_s + wSYSTEM[4];
+        return wSYSTEM[SystemSlot::Server] + u" / "_s + wSYSTEM[SystemSlot::Database];
     case PanelUser:
-        return wSYSTEM[2] + u" - "_s + wSYSTEM[6];
+        return wSYSTEM[SystemSlot::Nick] + u" - "_s + wSYSTEM[SystemSlot::UserFullName];
     case PanelCompany:
-        return wSYSTEM[5];
+        return wSYSTEM[SystemSlot::CompanyShortName];
     case PanelDate:
-        return wSYSTEM[24];
+        return wSYSTEM[SystemSlot::WorkingDate];
     case PanelRights:
-        return wSYSTEM[0] + u" / "_s + wSYSTEM[1] + u" - "_s + AccessLevelWord(wSYSTEM[0]) + u'/'
-            + AdministratorWord(wSYSTEM[1]);
+        return wSYSTEM[SystemSlot::AccessLevel] + u" / "_s + wSYSTEM[SystemSlot::Administrator] + u" - "_s + AccessLevelWord(wSYSTEM[SystemSlot::AccessLevel]) + u'/'
+            + AdministratorWord(wSYSTEM[SystemSlot::Administrator]);
     default:
         return {};
     }
@@ -149,18 +149,18 @@ QString StatusPanelText(int panel)
 
 QString MainWindowCaption(const QString &componentName)
 {
-    return ServiceCaption(wSYSTEM[23] + u" ["_s + wSYSTEM[4] + u']', componentName);
+    return ServiceCaption(wSYSTEM[SystemSlot::ApplicationTitle] + u" ["_s + wSYSTEM[SystemSlot::Database] + u']', componentName);
 }
 
 MainWindowContext MainWindowContext::fromSystemRecord()
 {
     MainWindowContext context;
     context.restrictionBits = PermissionBits();
-    context.serviceMode = wSYSTEM[16] == u"1"_s;
+    context.serviceMode = wSYSTEM[SystemSlot::ServiceMode] == u"1"_s;
     context.administrator = IsAdministrator();
-    context.server = wSYSTEM[3];
-    context.helperAddress = wSYSTEM[28];
-    context.calendarFlag = wSYSTEM[42];
+    context.server = wSYSTEM[SystemSlot::Server];
+    context.helperAddress = wSYSTEM[SystemSlot::HelperAddress];
+    context.calendarFlag = wSYSTEM[SystemSlot::CalendarReminders];
     context.libraryPresent = probeLibrary;
     return context;
 }
@@ -237,7 +237,7 @@ const SuiteModuleCall *findSuiteModuleCall(QStringView action)
 QString SettlementsLibraryForOwnCompany()
 {
     db::Query q(dataModule().POLACZENIE(), u"SELECT KON_CRM1, KON_CRM2 FROM hkontrah WHERE KON_ID = :KON_ID"_s);
-    q.bind(u":KON_ID"_s, wSYSTEM[9].toInt()).exec();
+    q.bind(u":KON_ID"_s, CurrentCompanyId()).exec();
     const bool variant = q.next() && !q.value(0).isNull() && !q.value(1).isNull() && q.value(0).toDouble() == 1.0
         && q.value(1).toDouble() == 2.0;
     return QString::fromUtf16(variant ? SuiteLibrary::SettlementsVariant : SuiteLibrary::Settlements);
@@ -335,7 +335,7 @@ QString PluginLibraryList(const QString &folder)
 void RebuildPluginList(int restrictionBits, const QString &folder)
 {
     if (PluginsAllowed(restrictionBits))
-        wSYSTEM.set(43, PluginLibraryList(folder));
+        wSYSTEM.set(SystemSlot::PluginLibraries, PluginLibraryList(folder));
 }
 
 void SwitchOwnCompany(int id)
@@ -352,19 +352,19 @@ void SwitchOwnCompany(int id)
         }
     }
 
-    wSYSTEM.set(9, QString::number(id));
+    wSYSTEM.set(SystemSlot::CompanyId, QString::number(id));
     {
         SettingsFile settings;
         settings.setValue(rememberedLoginsKey, u"FIRMA", QString::number(id));
         settings.sync();
     }
-    wSYSTEM.set(5, shortName);
-    wSYSTEM.set(30, RemoveSpaces(currency).isEmpty() ? u"PLN"_s : currency);
+    wSYSTEM.set(SystemSlot::CompanyShortName, shortName);
+    wSYSTEM.set(SystemSlot::Currency, RemoveSpaces(currency).isEmpty() ? u"PLN"_s : currency);
 }
 
 bool IsServiceUser()
 {
-    return wSYSTEM[2].toUpper() == QStringView(ServiceNick);
+    return wSYSTEM[SystemSlot::Nick].toUpper() == QStringView(ServiceNick);
 }
 
 } // namespace tmr

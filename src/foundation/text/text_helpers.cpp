@@ -51,7 +51,7 @@ QString RomanMonth(int month)
 
 QString ServiceCaption(const QString &caption, const QString &componentName)
 {
-    if (wSYSTEM.get(16) != u"1"_s)
+    if (wSYSTEM.get(SystemSlot::ServiceMode) != u"1"_s)
         return caption;
     return u'[' + componentName + u"] "_s + caption;
 }

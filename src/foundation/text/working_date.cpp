@@ -9,7 +9,6 @@ namespace tmr {
 
 namespace {
 
-constexpr int kWorkingDateSlot = 24;
 
 QDate serverToday(const ServerClock &serverNow)
 {
@@ -35,9 +34,9 @@ int digitsValue(QStringView text)
 
 QDate WorkingDate(const ServerClock &serverNow)
 {
-    if (wSYSTEM.get(kWorkingDateSlot).isEmpty())
-        wSYSTEM.set(kWorkingDateSlot, serverToday(serverNow).toString(u"yyyy-MM-dd"_s));
-    const QString slot = wSYSTEM.get(kWorkingDateSlot);
+    if (wSYSTEM.get(SystemSlot::WorkingDate).isEmpty())
+        wSYSTEM.set(SystemSlot::WorkingDate, serverToday(serverNow).toString(u"yyyy-MM-dd"_s));
+    const QString slot = wSYSTEM.get(SystemSlot::WorkingDate);
     const QStringView text(slot);
     if (slot.size() >= 10) {
         const int year = digitsValue(text.mid(0, 4));

@@ -1,7 +1,9 @@
 #include "modulelib/ui/group_schedules_window.h"
 
 #include "db/query.h"
+#include "dictionaries/dictionary_kinds.h"
 #include "foundation/data/data_module.h"
+#include "foundation/data/dictionary_entries.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/modules/chosen_ids.h"
 #include "foundation/records/polish_formats.h"
@@ -112,7 +114,7 @@ QAction *action(QMenu *menu, const QString &name, const QString &text)
 
 bool administrator()
 {
-    return wSYSTEM.get(1) == u"1"_s;
+    return wSYSTEM.get(SystemSlot::Administrator) == u"1"_s;
 }
 
 // The card's "Poprzedni" and "Następny" step through the grid; the card
@@ -229,11 +231,12 @@ TTMRF7::TTMRF7(QWidget *parent)
 
     try {
         const QSqlDatabase db = dataModule().POLACZENIE();
-        db::Query titles(db, u"SELECT * FROM slownik WHERE SLO_SLOWNIK = 110 AND SLO_KOD = :KOD"_s);
-        titles.bind(u":KOD"_s, u"O"_s).exec();
-        if (titles.next())
-            for (int i = 1; i <= 6; ++i)
-                m_extraTitles.append(titles.value(u"SLO_PAR"_s + QString::number(i)).toString());
+        const QStringList titleColumns{u"SLO_PAR1"_s, u"SLO_PAR2"_s, u"SLO_PAR3"_s,
+                                       u"SLO_PAR4"_s, u"SLO_PAR5"_s, u"SLO_PAR6"_s};
+        if (const std::optional<QVariantList> titles =
+                DictionaryEntry(db, dictionaries::ExtraFieldKind, u"SLO_KOD"_s, u"O"_s, titleColumns))
+            for (const QVariant &title : *titles)
+                m_extraTitles.append(title.toString());
     } catch (...) {
         reportCurrentException();
     }
@@ -361,7 +364,7 @@ void TTMRF7::showEvent(QShowEvent *event)
     USTAW_QS();
     BitBtn11->setVisible(administrator());
     BitBtn1->setVisible(administrator());
-    const bool shop = wSYSTEM.get(8) == u"TMR_SKLEP"_s;
+    const bool shop = wSYSTEM.get(SystemSlot::ModuleCode) == u"TMR_SKLEP"_s;
     AWydrukEwidencjiRoczny->setVisible(!shop);
     AKartaEwidencji->setVisible(!shop);
 }
@@ -390,7 +393,7 @@ void TTMRF7::USTAW_QS()
     try {
         const QSqlDatabase db = dataModule().POLACZENIE();
         EnsureMonthRows(db, ChosenIdList(), year(), month());
-        m_calendar = CompanyCalendarMonth(db, wSYSTEM.get(9).toInt(), year(), month());
+        m_calendar = CompanyCalendarMonth(db, CurrentCompanyId(), year(), month());
         ENomGodziny->setText(formatPlainNumber(m_calendar.TMR_H));
         ENomDni->setText(formatPlainNumber(m_calendar.TMR_C1));
         reopen();
@@ -405,13 +408,7 @@ void TTMRF7::reopen(const QVariant &currentKey)
     const std::pair<int, int> period{year(), month()};
     const QVariantList marks =
         DS->model()->isOpen() && m_openPeriod == period ? DS->model()->markedKeys() : QVariantList();
-    m_schemes.clear();
-    {
-        db::Query schemes(db, u"SELECT SLO_KOD FROM slownik WHERE SLO_SLOWNIK = 90 ORDER BY SLO_KOD"_s);
-        schemes.exec();
-        while (schemes.next())
-            m_schemes.append(schemes.value(0).toString());
-    }
+    m_schemes = DictionaryTexts(db, dictionaries::ShiftSchemeKind, u"SLO_KOD"_s, DictionaryOrder::ByCode);
     DS->setColumnSpecs(columnSpecs());
     const GroupScheduleQuery query = GroupScheduleListQuery(ChosenIdList(), year(), month());
     DS->setQuery(db, query.select, query.bindings);
@@ -537,7 +534,7 @@ std::optional<WindowsColor> TTMRF7::cellColor(int row, int column) const
 
 void TTMRF7::writeCell(const QVariant &rowKey, const QString &field, const QVariant &value)
 {
-    const GroupScheduleEdit edit{m_night, m_mode, wSYSTEM.get(2)};
+    const GroupScheduleEdit edit{m_night, m_mode, wSYSTEM.get(SystemSlot::Nick)};
     // Whatever the outcome, the grid shows the row as stored.
     const auto reread = qScopeGuard([this] { DS->model()->rereadRows(); });
     WriteGroupScheduleCell(dataModule().POLACZENIE(), rowKey.toInt(), field, value, edit);
@@ -569,7 +566,7 @@ void TTMRF7::GenerujHarmonogram()
         return;
     const QVariant current = DS->currentKey();
     try {
-        GenerateGroupSchedules(dataModule().POLACZENIE(), rows, year(), month(), m_calendar, wSYSTEM.get(2));
+        GenerateGroupSchedules(dataModule().POLACZENIE(), rows, year(), month(), m_calendar, wSYSTEM.get(SystemSlot::Nick));
     } catch (...) {
         reportCurrentException();
     }
@@ -588,7 +585,7 @@ void TTMRF7::setApproval(bool approve)
         return;
     const QVariant current = DS->currentKey();
     try {
-        SetGroupScheduleApproval(dataModule().POLACZENIE(), rows, year(), month(), approve, wSYSTEM.get(2));
+        SetGroupScheduleApproval(dataModule().POLACZENIE(), rows, year(), month(), approve, wSYSTEM.get(SystemSlot::Nick));
     } catch (...) {
         reportCurrentException();
     }

@@ -98,7 +98,7 @@ TTMRW1 &TMRW1()
 QWidget *LibraryReportParent(QWidget *fallback)
 {
     bool ok = false;
-    const qulonglong handle = wSYSTEM.get(50).trimmed().toULongLong(&ok);
+    const qulonglong handle = wSYSTEM.get(SystemSlot::ApplicationWindow).trimmed().toULongLong(&ok);
     if (QWidget *window = ok && handle != 0 ? QWidget::find(WId(handle)) : nullptr)
         return window;
     return fallback ? fallback : QApplication::activeWindow();

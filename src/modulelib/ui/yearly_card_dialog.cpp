@@ -123,7 +123,7 @@ void TTMRF15::Przelicz()
                      " FROM hkontrah INNER JOIN ztmr ON ztmr.TMR_IDN = hkontrah.KON_ID AND ztmr.TMR_ROK = :ROK"
                      " WHERE hkontrah.KON_FIRMA = :FIRMA"
                      " GROUP BY hkontrah.KON_ID, hkontrah.KON_NAZWA1, hkontrah.KON_NAZWA2, hkontrah.KON_STAN"_s,
-                     {{u":ROK"_s, SpinEdit1->value()}, {u":FIRMA"_s, wSYSTEM.get(9).toInt()}});
+                     {{u":ROK"_s, SpinEdit1->value()}, {u":FIRMA"_s, CurrentCompanyId()}});
         DS->open(u"KON_NAZWA1, KON_NAZWA2"_s);
     } catch (...) {
         reportCurrentException();

@@ -45,11 +45,6 @@ namespace tmr::registers {
 
 namespace {
 
-constexpr int administratorSlot = 1;
-constexpr int nickSlot = 2;
-constexpr int operatorSlot = 6;
-constexpr int companySlot = 9;
-constexpr int titleSlot = 23;
 
 constexpr WindowsColor moneyGreen = 0xC0DCC0;
 constexpr WindowsColor clYellow = 0x00FFFF;
@@ -289,7 +284,7 @@ void TTERMINARZF::showEvent(QShowEvent *event)
 
 void TTERMINARZF::FormShow()
 {
-    BAnalizator->setVisible(wSYSTEM.get(administratorSlot) == u"1");
+    BAnalizator->setVisible(wSYSTEM.get(SystemSlot::Administrator) == u"1");
     fillUsers();
     WYSKAL();
     selectedDay = workstationToday();
@@ -301,7 +296,7 @@ void TTERMINARZF::fillUsers()
     m_filling = true;
     EUSERSList->clear();
     try {
-        const QString nick = wSYSTEM.get(nickSlot);
+        const QString nick = wSYSTEM.get(SystemSlot::Nick);
         const CalendarUserList users = CalendarUsers(dataModule().POLACZENIE(), nick,
                                                      dataModule().UserFullName(nick),
                                                      HasPermissionBits(OwnCalendarOnlyBit));
@@ -493,8 +488,8 @@ ReportDocument TTERMINARZF::dayPlanPrint()
     const QString day = XFPanel3->text();
     GridPrintOptions options;
     options.title = DayPlanTitle(day);
-    options.headerTexts = DayPlanHeaderTexts(dataModule().POLACZENIE(), wSYSTEM.get(companySlot).trimmed().toInt(),
-                                             wSYSTEM.get(operatorSlot), workstationNow(), wSYSTEM.get(titleSlot), day);
+    options.headerTexts = DayPlanHeaderTexts(dataModule().POLACZENIE(), CurrentCompanyId(),
+                                             wSYSTEM.get(SystemSlot::UserFullName), workstationNow(), wSYSTEM.get(SystemSlot::ApplicationTitle), day);
     options.signature = u"Wydrukowano w systemie ORB"_s;
     options.orientation = PageOrientation::Portrait;
     options.paper = PaperSize::A4;

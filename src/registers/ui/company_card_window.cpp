@@ -5,6 +5,7 @@
 #include "dictionaries/dictionary_rules.h"
 #include "dictionaries/ui/dictionary_window.h"
 #include "foundation/data/data_module.h"
+#include "foundation/data/dictionary_entries.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/records/polish_formats.h"
 #include "foundation/text/text_helpers.h"
@@ -65,10 +66,8 @@ void fillCodeNames(QComboBox *combo, int kind, int width)
 {
     const QSignalBlocker blocker(combo);
     combo->clear();
-    db::Query query(database(), u"SELECT SLO_KOD,SLO_NAZWA FROM slownik WHERE SLO_SLOWNIK = :K"_s);
-    query.bind(u":K"_s, kind).exec();
-    while (query.next())
-        combo->addItem(dictionaries::CodeNameItem(query.value(0).toString(), query.value(1).toString(), width));
+    for (const QVariantList &row : DictionaryEntries(database(), kind, {u"SLO_KOD"_s, u"SLO_NAZWA"_s}))
+        combo->addItem(dictionaries::CodeNameItem(row.at(0).toString(), row.at(1).toString(), width));
 }
 
 GridColumnSpec accountColumn(const QString &field, const QString &caption, int width)

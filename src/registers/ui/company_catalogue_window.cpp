@@ -195,7 +195,7 @@ void installCompanyWindows()
               }));
     setOpener<MainWindowActionOpener>(u"Action21"_s, [](TOKNOF &window) {
         TFIRMAF1 &card = FIRMAF1();
-        card.prepare(wSYSTEM.get(9).toInt(), 1);
+        card.prepare(CurrentCompanyId(), 1);
         FitAndCentre(&card, &window);
         showModal(card);
     });

@@ -1,5 +1,7 @@
 #include "registers/ui/company_letter_window.h"
 
+#include "dictionaries/dictionary_kinds.h"
+#include "foundation/data/dictionary_entries.h"
 #include "foundation/modules/module_calls.h"
 #include "foundation/shell/main_window_rules.h"
 
@@ -344,11 +346,9 @@ void TKALMOF30::FormShow()
         showBody();
         // Letters have no statuses of their own: the list is read with kind 0.
         EStan->clear();
-        db::Query statuses(db, u"SELECT SLO_KOD, SLO_NAZWA FROM slownik WHERE SLO_SLOWNIK = :SLO_SLOWNIK "
-                               u"ORDER BY SLO_KOD, SLO_NAZWA"_s);
-        statuses.bind(u":SLO_SLOWNIK"_s, 0).exec();
-        while (statuses.next())
-            EStan->addItem(statuses.value(1).toString(), statuses.value(0).toString());
+        for (const QVariantList &row : DictionaryEntries(db, dictionaries::LetterStatusKind,
+                                                         {u"SLO_KOD"_s, u"SLO_NAZWA"_s}, DictionaryOrder::ByCode))
+            EStan->addItem(row.at(1).toString(), row.at(0).toString());
         fillCases();
         fillCountries();
     } catch (...) {
@@ -428,7 +428,7 @@ void TKALMOF30::UstawKontrolki()
     // The printout is the invoicing module's: without it "Drukuj" is off
     // and says why (service mode loads without looking).
     const QString invoicing = QString::fromUtf16(SuiteLibrary::Invoicing);
-    const bool printable = wSYSTEM.get(16) == u"1"_s || isModuleInstalled(invoicing);
+    const bool printable = wSYSTEM.get(SystemSlot::ServiceMode) == u"1"_s || isModuleInstalled(invoicing);
     BDrukuj->setEnabled(printable);
     BDrukuj->setToolTip(printable ? QString() : ModuleNotInstalledText(invoicing, {}));
     setCaption();
@@ -498,7 +498,7 @@ bool TKALMOF30::writeRecord()
 {
     RecordBuffer &letter = *QS;
     letter.setValue(u"GLO_DATA_ZMI"_s, workstationNow());
-    letter.setValue(u"GLO_NICK_ZMI"_s, wSYSTEM.get(2));
+    letter.setValue(u"GLO_NICK_ZMI"_s, wSYSTEM.get(SystemSlot::Nick));
     if (RemoveSpaces(letter.text(u"GLO_SYMBOL"_s)).isEmpty() && !NumberLetter(letter))
         return false;
     if (m_register.numbering != 5) {

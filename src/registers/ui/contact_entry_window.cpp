@@ -1,5 +1,6 @@
 #include "registers/ui/contact_entry_window.h"
 
+#include "dictionaries/dictionary_kinds.h"
 #include "dictionaries/ui/dictionary_window.h"
 #include "dictionaries/ui/extra_field_labels_window.h"
 #include "employees/extra_field_labels.h"
@@ -47,13 +48,12 @@ namespace tmr::registers {
 
 namespace {
 
-constexpr int nickSlot = 2;
-constexpr int statusKind = 212;
-constexpr int matterKind = 214;
+using dictionaries::ContactStatusKind;
+using dictionaries::MatterKind;
 
 QString ownNick()
 {
-    return wSYSTEM.get(nickSlot);
+    return wSYSTEM.get(SystemSlot::Nick);
 }
 
 QToolButton *toolButton(QWidget *parent, const QString &name, const QString &text, int tag)
@@ -301,8 +301,8 @@ TTERMINARZF1::TTERMINARZF1(QWidget *parent)
     connect(BPrzypomnij, &QToolButton::clicked, this, [this] { DateClick(EPrzypomnij); });
     connect(BTeraz, &QToolButton::clicked, this, &TTERMINARZF1::TerazClick);
     connect(BPrzypomnijKasuj, &QPushButton::clicked, this, &TTERMINARZF1::PrzypomnijKasujClick);
-    connect(BSprawa, &QToolButton::clicked, this, [this] { SlownikClick(matterKind); });
-    connect(BStatus, &QToolButton::clicked, this, [this] { SlownikClick(statusKind); });
+    connect(BSprawa, &QToolButton::clicked, this, [this] { SlownikClick(MatterKind); });
+    connect(BStatus, &QToolButton::clicked, this, [this] { SlownikClick(ContactStatusKind); });
     connect(BKontrahent, &QToolButton::clicked, this, &TTERMINARZF1::KontrahentClick);
     connect(BDelegacja, &QToolButton::clicked, this, &TTERMINARZF1::DelegacjaClick);
     connect(BDelegacjaKasuj, &QToolButton::clicked, this, &TTERMINARZF1::DelegacjaKasujClick);
@@ -407,9 +407,9 @@ void TTERMINARZF1::Slowniki(bool onlyPersons)
             binder->refresh();
     };
     if (!onlyPersons) {
-        fill(EStatus, DictionaryCodes(db, statusKind), m_statusBinder);
+        fill(EStatus, DictionaryCodes(db, ContactStatusKind), m_statusBinder);
         fill(EWlasciciel, UserNicks(db), m_ownerBinder);
-        fill(ESprawa, DictionaryCodes(db, matterKind), m_matterBinder);
+        fill(ESprawa, DictionaryCodes(db, MatterKind), m_matterBinder);
     }
     fill(EOsoba, ContactEntryPersons(db, contractorId()), m_personBinder);
 }
@@ -572,7 +572,7 @@ void TTERMINARZF1::SlownikClick(int kind)
         return;
     const std::optional<QString> chosen = chooseDictionary(kind);
     if (chosen)
-        QS->setValue(kind == statusKind ? u"KOK_STATUS"_s : u"KOK_SPRAWA"_s, *chosen);
+        QS->setValue(kind == ContactStatusKind ? u"KOK_STATUS"_s : u"KOK_SPRAWA"_s, *chosen);
 }
 
 void TTERMINARZF1::KontrahentClick()

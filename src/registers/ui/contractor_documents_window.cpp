@@ -46,9 +46,6 @@ constexpr qint64 moneyGreen = 0xC0DCC0;
 constexpr qint64 white = 0xFFFFFF;
 constexpr char16_t printSignature[] = u"Wydrukowano w systemie ORB";
 
-constexpr int companyShortNameSlot = 5;
-constexpr int fullNameSlot = 6;
-constexpr int applicationTitleSlot = 23;
 
 // The month as two digits ("07"); a typed single digit is rewritten so.
 class MonthSpinBox : public QSpinBox
@@ -525,11 +522,11 @@ ReportDocument TKONTRAHF6::buildPrint()
     const PrintTable table = DS->printTableUnlessOneMarked();
 
     const QString caption = windowTitle();
-    const QString fullName = wSYSTEM.get(fullNameSlot);
+    const QString fullName = wSYSTEM.get(SystemSlot::UserFullName);
     GridPrintOptions options;
     options.title = u"ORB - "_s + caption;
     options.headerTexts = {
-        PadRight(wSYSTEM.get(companyShortNameSlot), 30) + u" Program : "_s + wSYSTEM.get(applicationTitleSlot),
+        PadRight(wSYSTEM.get(SystemSlot::CompanyShortName), 30) + u" Program : "_s + wSYSTEM.get(SystemSlot::ApplicationTitle),
         fullName.isEmpty() ? QString() : u"Operator : "_s + fullName,
         caption,
     };

@@ -1,6 +1,8 @@
 #include "registers/ui/currency_dictionary_window.h"
 
+#include "dictionaries/dictionary_kinds.h"
 #include "foundation/data/data_module.h"
+#include "foundation/data/dictionary_entries.h"
 #include "foundation/data/query_errors.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/text/text_helpers.h"
@@ -24,7 +26,7 @@ namespace tmr::registers {
 
 namespace {
 
-constexpr int CurrencyKind = 12;
+using dictionaries::CurrencyKind;
 const QString keyField = u"SLO_ID"_s;
 
 QSqlDatabase database()
@@ -33,9 +35,9 @@ QSqlDatabase database()
 }
 
 // The dictionary's columns the window shows, and the key.
-constexpr char16_t listSql[] =
-    u"SELECT SLO_KOD, SLO_NAZWA, SLO_PAR1, SLO_PAR2, SLO_PAR3, SLO_PAR4, SLO_PAR5, SLO_PAR6, SLO_PAR9, SLO_PAR8, "
-    u"SLO_ID FROM slownik WHERE SLO_SLOWNIK = :SLOWNIK";
+const QStringList listColumns{u"SLO_KOD"_s,  u"SLO_NAZWA"_s, u"SLO_PAR1"_s, u"SLO_PAR2"_s,
+                              u"SLO_PAR3"_s, u"SLO_PAR4"_s,  u"SLO_PAR5"_s, u"SLO_PAR6"_s,
+                              u"SLO_PAR9"_s, u"SLO_PAR8"_s,  u"SLO_ID"_s};
 
 GridColumnSpec column(const QString &field, const QString &caption, int width, const QString &group = {})
 {
@@ -156,7 +158,7 @@ void TKALMOF14::FormShow()
 void TKALMOF14::openList()
 {
     const QSqlDatabase db = database();
-    DS->setQuery(db, QString::fromUtf16(listSql), {{u":SLOWNIK"_s, CurrencyKind}});
+    DS->setQuery(db, DictionaryEntriesSql(CurrencyKind, listColumns));
     DS->model()->setCellWriter(GridQueryModel::tableWriter(db, u"slownik"_s, keyField));
     // A new row is a currency: kind 12, the other columns their null-field defaults.
     DS->model()->setRowInserter(

@@ -362,7 +362,7 @@ void TKALMOF15::Przenies()
 
 void TKALMOF15::WWW()
 {
-    const QUrl page = RatePublisherPage(wSYSTEM.get(30));
+    const QUrl page = RatePublisherPage(wSYSTEM.get(SystemSlot::Currency));
     if (!page.isEmpty())
         openUrl(page);
 }
@@ -372,7 +372,7 @@ void TKALMOF15::PobierzKursy()
     DS->finishEditing();
     RateDownload run;
     run.interactive = true;
-    run.companyCurrency = wSYSTEM.get(30);
+    run.companyCurrency = wSYSTEM.get(SystemSlot::Currency);
     try {
         DownloadExchangeRates(database(), run);
     } catch (...) {

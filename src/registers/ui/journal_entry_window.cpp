@@ -48,8 +48,6 @@ namespace tmr::registers {
 
 namespace {
 
-constexpr int nickSlot = 2;
-constexpr int companySlot = 9;
 const char kindProperty[] = "journalKind";
 
 QToolButton *dotsButton(QWidget *parent, const QString &name)
@@ -64,11 +62,6 @@ QToolButton *dotsButton(QWidget *parent, const QString &name)
 QDateTime midnight(const QDate &day)
 {
     return QDateTime(day, QTime(0, 0));
-}
-
-int userCompany()
-{
-    return wSYSTEM.get(companySlot).trimmed().toInt();
 }
 
 } // namespace
@@ -316,7 +309,7 @@ void TKALMOF37::newRecord()
     values.registrationDate = workstationToday();
     values.documentDate = WorkingDate();
     values.serverNow = ServerNow();
-    values.nick = wSYSTEM.get(nickSlot);
+    values.nick = wSYSTEM.get(SystemSlot::Nick);
     StartJournalEntry(*QS, values);
 }
 
@@ -338,7 +331,7 @@ bool TKALMOF37::ZAPISZ(bool ask)
 
 bool TKALMOF37::writeRecord()
 {
-    return SaveJournalEntry(*QS, userCompany(), ServerNow(), wSYSTEM.get(nickSlot));
+    return SaveJournalEntry(*QS, CurrentCompanyId(), ServerNow(), wSYSTEM.get(SystemSlot::Nick));
 }
 
 void TKALMOF37::saveAndClose()
@@ -379,8 +372,8 @@ void TKALMOF37::PotwierdzenieClick()
     const QVariant date = QS->value(u"GLO_DATA_ZATW"_s);
     bool posted = false;
     try {
-        ToggleJournalConfirmation(*QS, ServerNow(), wSYSTEM.get(nickSlot));
-        posted = PostJournalEntry(*QS, userCompany());
+        ToggleJournalConfirmation(*QS, ServerNow(), wSYSTEM.get(SystemSlot::Nick));
+        posted = PostJournalEntry(*QS, CurrentCompanyId());
     } catch (const std::exception &) {
         ReportWriteError(WriteAction::Save, u"danych"_s);
     }

@@ -89,7 +89,7 @@ void openDocuments(TSYSF &w, bool orders)
     values.append(viewable.bindings);
     if (orders) {
         sql += u"\n   AND ( "_s + dialect.equalsIgnoreCase(u"GLO_NICK_WYS"_s, u":NICK"_s) + u" )"_s;
-        values.append({u":NICK"_s, wSYSTEM.get(2)});
+        values.append({u":NICK"_s, wSYSTEM.get(SystemSlot::Nick)});
     }
     const bool year = w.SROK->isChecked();
     const bool month = w.SMC->isChecked();
@@ -151,10 +151,10 @@ void openLetter(TSYSF &w)
 // to "2" for the call and restored on every way out.
 void openOrder(TSYSF &w)
 {
-    const QString level = wSYSTEM.get(0);
-    const auto restore = qScopeGuard([level] { wSYSTEM.set(0, level); });
+    const QString level = wSYSTEM.get(SystemSlot::AccessLevel);
+    const auto restore = qScopeGuard([level] { wSYSTEM.set(SystemSlot::AccessLevel, level); });
     if (level == u"1")
-        wSYSTEM.set(0, u"2"_s);
+        wSYSTEM.set(SystemSlot::AccessLevel, u"2"_s);
     wPARAM.clear();
     wPARAM.set(0, QString::number(w.ID.toInt()));
     wPARAM.set(1, QString::number(w.TRYB));

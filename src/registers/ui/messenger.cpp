@@ -105,7 +105,7 @@ QSqlDatabase Messenger::database() const
 
 QString Messenger::nick() const
 {
-    return wSYSTEM[2];
+    return wSYSTEM[SystemSlot::Nick];
 }
 
 bool Messenger::gridShown() const

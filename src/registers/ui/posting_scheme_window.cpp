@@ -31,7 +31,6 @@ namespace tmr::registers {
 
 namespace {
 
-constexpr int companySlot = 9;
 
 GridColumnSpec column(const QString &field, const QString &caption, int width)
 {
@@ -164,7 +163,7 @@ void TKSIEGAF8::openScheme()
 {
     const QSqlDatabase db = dataModule().POLACZENIE();
     try {
-        const int company = wSYSTEM.get(companySlot).trimmed().toInt();
+        const int company = CurrentCompanyId();
         {
             const QSignalBlocker block(CRejestr);
             CRejestr->clear();
@@ -209,7 +208,7 @@ void TKSIEGAF8::openLines()
     kind.pickList = kindPicks(statement ? StatementFieldKinds() : AmountKinds());
     GridColumnSpec text = column(u"KSA_TRESC"_s, statement ? u"Numer pola"_s : u"Treść operacji"_s, 220);
     const QStringList accounts = AccountPickEntries(db, workstationToday().year(),
-                                                    wSYSTEM.get(companySlot).trimmed().toInt());
+                                                    CurrentCompanyId());
     GridColumnSpec debit = column(u"KSA_WN"_s, u"Konto Winien"_s, 150);
     debit.pickList.texts = accounts;
     GridColumnSpec credit = column(u"KSA_MA"_s, u"Konto Ma"_s, 150);

@@ -40,9 +40,6 @@ namespace tmr::registers {
 
 namespace {
 
-constexpr int companySlot = 9;
-constexpr int moduleCodeSlot = 8;
-constexpr int moduleNumberSlot = 20;
 
 // Editing controls are read-only in view mode (class 1); option controls
 // and their commands are disabled there (class 11).
@@ -326,13 +323,13 @@ void TKALMOF3::FormShow()
 void TKALMOF3::readContext()
 {
     const QSqlDatabase db = dataModule().POLACZENIE();
-    const int company = wSYSTEM.get(companySlot).trimmed().toInt();
+    const int company = CurrentCompanyId();
     const CardCompany card = ReadCardCompany(db, company);
     LFirmaNazwa->setText(card.name);
     m_context.accountingMode = card.accountingMode;
     m_context.category = PROG;
-    m_context.moduleNumber = wSYSTEM.get(moduleNumberSlot).trimmed();
-    m_context.moduleCode = wSYSTEM.get(moduleCodeSlot).trimmed();
+    m_context.moduleNumber = wSYSTEM.get(SystemSlot::ModuleNumber).trimmed();
+    m_context.moduleCode = wSYSTEM.get(SystemSlot::ModuleCode).trimmed();
     m_context.chartAccounts = ChartAccountTexts(db, workstationToday().year(), company);
     m_context.paymentMethods = PaymentMethods(db);
     m_banks = CompanyBankAccounts(db, company);

@@ -29,8 +29,6 @@ namespace tmr::registers {
 
 namespace {
 
-constexpr int companySlot = 9;
-constexpr int moduleCodeSlot = 8;
 
 GridColumnSpec column(const QString &field, const QString &caption, int width)
 {
@@ -112,7 +110,7 @@ void TKALMOF2::showEvent(QShowEvent *event)
     ID = 0;
     NAZWA.clear();
     setWindowTitle(ServiceCaption(u"Rejestry"_s, objectName()));
-    TREJ_SYMBOL = ExtraRegisterKindCodes(wSYSTEM.get(moduleCodeSlot));
+    TREJ_SYMBOL = ExtraRegisterKindCodes(wSYSTEM.get(SystemSlot::ModuleCode));
     ActPrzenies->setVisible(!SYMBOL.isEmpty());
     reopen();
 }
@@ -145,7 +143,7 @@ void TKALMOF2::reopen(int registerId)
         DS->setColumnSpecs({id, kind, description, column(u"REJ_NAZWA"_s, u"Nazwa"_s, 150),
                             column(u"REJ_WZOR"_s, u"Maska numeratora"_s, 150),
                             column(u"REJ_KONTO"_s, u"Konto księgowe"_s, 80), numbering});
-        db::Bindings bindings{{u":FIRMA"_s, wSYSTEM.get(companySlot).trimmed().toInt()}};
+        db::Bindings bindings{{u":FIRMA"_s, CurrentCompanyId()}};
         if (!SYMBOL.isEmpty())
             bindings.append({u":OZN"_s, SYMBOL});
         DS->setQuery(db, RegisterListSql(!SYMBOL.isEmpty()), bindings);

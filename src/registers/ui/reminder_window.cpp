@@ -148,7 +148,7 @@ void TTERMINARZF2::XFBitBtn2Click()
         // Nothing of the previous refresh counts when a reading fails.
         m_settings = {};
         m_dateNames = {};
-        m_settings = ReadReminderSettings(db, wSYSTEM[2]);
+        m_settings = ReadReminderSettings(db, wSYSTEM[SystemSlot::Nick]);
         m_dateNames = ReadEmployeeDateNames(db);
         CBWszystkie->setVisible(OffersAllUsers(m_settings.mask));
         UstawQS();
@@ -162,7 +162,7 @@ void TTERMINARZF2::UstawQS()
     const QSqlDatabase db = dataModule().POLACZENIE();
     const std::optional<ReminderListQuery> query = BuildReminderListQuery(
         db::dialectOf(db),
-        {m_settings, m_dateNames, wSYSTEM[2], CBWszystkie->isChecked(), workstationNow()});
+        {m_settings, m_dateNames, wSYSTEM[SystemSlot::Nick], CBWszystkie->isChecked(), workstationNow()});
     if (!query)
         return;
     DS->model()->close();

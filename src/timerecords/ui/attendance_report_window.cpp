@@ -35,9 +35,6 @@ namespace tmr::timerecords {
 
 namespace {
 
-constexpr int nickSlot = 2;
-constexpr int fullNameSlot = 6;
-constexpr int titleSlot = 23;
 
 QList<GridColumnSpec> attendanceColumns()
 {
@@ -177,7 +174,7 @@ void TTMRF5::showEvent(QShowEvent *event)
     if (editing) {
         DS->model()->setCellWriter([db = dataModule().POLACZENIE()](const QVariant &key, const QString &field,
                                                                     const QVariant &value) {
-            WriteReaderEventCell(db, key, field, value, EventEditStamp(ServerNow(), wSYSTEM[nickSlot]));
+            WriteReaderEventCell(db, key, field, value, EventEditStamp(ServerNow(), wSYSTEM[SystemSlot::Nick]));
         });
     } else {
         DS->model()->setCellWriter({});
@@ -303,7 +300,7 @@ ReportDocument TTMRF5::buildPrint()
     const QString printedAt = formatShortDate(now.date()) + u' ' + formatLongTime(now.time());
     return ReaderEventGridPrint(*DS,
                                 AttendancePrintTitles(CompanyLinesForPrint(dataModule().POLACZENIE()),
-                                                      wSYSTEM[fullNameSlot], printedAt, wSYSTEM[titleSlot], viewText),
+                                                      wSYSTEM[SystemSlot::UserFullName], printedAt, wSYSTEM[SystemSlot::ApplicationTitle], viewText),
                                 viewText);
 }
 

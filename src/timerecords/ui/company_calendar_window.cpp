@@ -289,9 +289,9 @@ void TTMRF2::FormShow()
     EROK->setValue(year);
 
     if (ID == 0) {
-        const std::optional<int> company = ReadInteger(wSYSTEM[9]);
+        const std::optional<int> company = ReadInteger(wSYSTEM[SystemSlot::CompanyId]);
         if (!company) {
-            error(invalidIntegerText(wSYSTEM[9]));
+            error(invalidIntegerText(wSYSTEM[SystemSlot::CompanyId]));
             return;
         }
         ID = *company;

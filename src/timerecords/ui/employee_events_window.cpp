@@ -23,9 +23,6 @@ namespace tmr::timerecords {
 
 namespace {
 
-constexpr int databaseSlot = 4;
-constexpr int fullNameSlot = 6;
-constexpr int titleSlot = 23;
 
 QList<GridColumnSpec> eventColumns()
 {
@@ -106,7 +103,7 @@ ReportDocument TTMRF10::buildPrint()
 {
     const QString caption = windowTitle();
     return ReaderEventGridPrint(
-        *DS, EmployeeEventsPrintTitles(wSYSTEM[databaseSlot], wSYSTEM[titleSlot], wSYSTEM[fullNameSlot], caption),
+        *DS, EmployeeEventsPrintTitles(wSYSTEM[SystemSlot::Database], wSYSTEM[SystemSlot::ApplicationTitle], wSYSTEM[SystemSlot::UserFullName], caption),
         caption);
 }
 

@@ -1,9 +1,11 @@
 #include "timerecords/ui/module_actions.h"
 
 #include "db/transaction.h"
+#include "dictionaries/dictionary_kinds.h"
 #include "dictionaries/ui/dictionary_window.h"
 #include "employees/ui/window_openers.h"
 #include "foundation/data/data_module.h"
+#include "foundation/data/rights.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
@@ -32,7 +34,6 @@ constexpr char16_t ModuleExtensionKey[] = u"TMR";
 // The pages the restricted access level does not see.
 constexpr const char16_t *restrictedPages[] = {u"RibbonPage2", u"RibbonPage3", u"RibbonPage4"};
 
-constexpr int ModelScheduleKind = 90;
 constexpr char16_t ModelScheduleSeed[] = u"U;Umysłowi;7-15;r";
 constexpr int CategoryKind = 366;
 constexpr int UnitParameter = 16;   // "Jednostka bilansu głównego"
@@ -125,15 +126,15 @@ void SetupModuleMainWindow(TOKNOF &window)
         if (QAction *action = window.findAction(QString::fromUtf16(name)))
             action->setVisible(false);
 
-    const QString accessLevel = wSYSTEM[0];
-    if (accessLevel == QStringView(RestrictedAccessLevel)) {
+    const QString accessLevel = wSYSTEM[SystemSlot::AccessLevel];
+    if (AccessLevel(accessLevel) == AccessLevel::CatalogueOnly) {
         for (QAction *action : window.actionList())
             action->setVisible(false);
         for (const char16_t *page : restrictedPages)
             window.Ribbon1->setPageVisible(QString::fromUtf16(page), false);
     }
 
-    for (const ModuleAction &definition : ModuleActionSet(accessLevel, wSYSTEM[17])) {
+    for (const ModuleAction &definition : ModuleActionSet(accessLevel, wSYSTEM[SystemSlot::SiteVariant])) {
         const Handler handler = handlerFor(definition.handler);
         std::function<void()> run;
         if (handler.run)
@@ -168,7 +169,7 @@ void OpenEmployeeCatalogue(QWidget *owner)
 void OpenModelScheduleDictionary()
 {
     dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
-    form.SLOWNIK = ModelScheduleKind;
+    form.SLOWNIK = dictionaries::ShiftSchemeKind;
     form.NAZWA = QString::fromUtf16(ModelScheduleSeed);
     showModal(form);
 }

@@ -1,7 +1,9 @@
 #include "timerecords/ui/time_card_window.h"
 
 #include "db/query.h"
+#include "dictionaries/dictionary_kinds.h"
 #include "foundation/data/data_module.h"
+#include "foundation/data/dictionary_entries.h"
 #include "foundation/data/query_errors.h"
 #include "foundation/grid/list_navigator.h"
 #include "foundation/records/polish_formats.h"
@@ -454,11 +456,9 @@ void TTMRF3::FormShow()
     EZMIANA->clear();
     EZMIANA->addItem(QString());
     try {
-        db::Query schemes(dataModule().POLACZENIE(),
-                          u"SELECT SLO_KOD FROM slownik WHERE (SLO_SLOWNIK = 90) ORDER BY SLO_KOD"_s);
-        schemes.exec();
-        while (schemes.next())
-            EZMIANA->addItem(schemes.value(0).toString().trimmed());
+        for (const QString &code : DictionaryTexts(dataModule().POLACZENIE(), dictionaries::ShiftSchemeKind,
+                                                   u"SLO_KOD"_s, DictionaryOrder::ByCode))
+            EZMIANA->addItem(code.trimmed());
     } catch (...) {
         reportCurrentException();
     }
@@ -472,7 +472,7 @@ void TTMRF3::FormShow()
     BKsiegujRCP->setVisible(reader);
     // The employee's absences come with the employees area.
     BPrzerwy->setVisible(hasOpener(employees::EmployeeAbsencesOpener));
-    if (wSYSTEM.get(8) == QStringView(ShopModule)) {
+    if (wSYSTEM.get(SystemSlot::ModuleCode) == QStringView(ShopModule)) {
         for (QPushButton *b : {BPrzeniesHarmonogram, BKsiegujKartyPracy, BKsiegujPrzerwy, BKsiegujRCP, BKartyPracy,
                                BKartyRCP, BPrzerwy, BZatwierdz})
             b->setVisible(false);
@@ -632,7 +632,7 @@ void TTMRF3::applyRules()
     BGenerujHarmonogram->setEnabled(card.isEditable(CardControl::ScheduleActions));
 
     BZatwierdz->setText(card.isApproved() ? u"Odtwierdź"_s : u"Zatwierdź"_s);
-    if (wSYSTEM.get(8) != QStringView(ShopModule))
+    if (wSYSTEM.get(SystemSlot::ModuleCode) != QStringView(ShopModule))
         BZatwierdz->setVisible(TimeCard::approvalOffered());
     // Offered for any list the opener gave, also an empty one: stepping then
     // stays on the employee shown, as it does at either end of the list.
@@ -833,7 +833,7 @@ void TTMRF3::KartyPracy()
 {
     if (!m_card)
         return;
-    if (wSYSTEM.get(17) == QStringView(TaskHoursVariant))
+    if (wSYSTEM.get(SystemSlot::SiteVariant) == QStringView(TaskHoursVariant))
         runOpener(OpenTaskHoursReportFor, m_card->KON_ID, m_card->shownYear(), m_card->shownMonth());
     else
         runOpener(OpenWorkCards, this, m_card->KON_ID, m_card->shownYear(), m_card->shownMonth());

@@ -38,9 +38,6 @@ namespace tmr::timerecords {
 
 namespace {
 
-constexpr int databaseSlot = 4;
-constexpr int fullNameSlot = 6;
-constexpr int titleSlot = 23;
 constexpr int editMode = 2;
 constexpr WindowsColor moneyGreen = 0xC0DCC0;
 // Orange (red FF, green 80, blue 00) in the stored colour form.
@@ -463,7 +460,7 @@ ReportDocument TTMRF11::buildPrint()
 {
     const QString caption = windowTitle();
     return ReaderEventGridPrint(
-        *DS, EmployeeEventsPrintTitles(wSYSTEM[databaseSlot], wSYSTEM[titleSlot], wSYSTEM[fullNameSlot], caption),
+        *DS, EmployeeEventsPrintTitles(wSYSTEM[SystemSlot::Database], wSYSTEM[SystemSlot::ApplicationTitle], wSYSTEM[SystemSlot::UserFullName], caption),
         caption);
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/attachments/attachments.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/default_null_fields.h"
+#include "foundation/data/dictionary_entries.h"
 #include "foundation/data/query_errors.h"
 #include "foundation/data/rights.h"
 #include "foundation/data/row_insert.h"
@@ -247,11 +248,7 @@ void TZALF5::fillCombo(QComboBox *combo)
     const QSignalBlocker blocker(combo);
     combo->clear();
     try {
-        db::Query q(dataModule().POLACZENIE(),
-                    u"SELECT SLO_NAZWA FROM slownik WHERE SLO_SLOWNIK = :KIND ORDER BY SLO_NAZWA"_s);
-        q.bind(u":KIND"_s, kind->kind).exec();
-        while (q.next())
-            combo->addItem(q.value(0).toString());
+        combo->addItems(DictionaryTexts(dataModule().POLACZENIE(), kind->kind, u"SLO_NAZWA"_s, DictionaryOrder::ByName));
     } catch (const std::exception &) {
         reportCurrentException();
     }
@@ -364,7 +361,7 @@ bool TZALF5::writeRecord()
     if (QZAL->isEditing()) {
         const QDateTime now = ServerNow();
         QZAL->setValue(u"LIN_DATA_ZMI"_s, now.isValid() ? QVariant(now) : QVariant());
-        QZAL->setValue(u"LIN_NICK_ZMI"_s, wSYSTEM.get(2));
+        QZAL->setValue(u"LIN_NICK_ZMI"_s, wSYSTEM.get(SystemSlot::Nick));
         if (QZAL->isNull(u"LIN_DATA_WYS"_s) && now.isValid())
             QZAL->setValue(u"LIN_DATA_WYS"_s, now);
         DefaultNullFields(*QZAL);

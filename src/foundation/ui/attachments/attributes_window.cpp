@@ -5,6 +5,7 @@
 #include "foundation/attachments/attachments.h"
 #include "foundation/attachments/object_attributes.h"
 #include "foundation/data/data_module.h"
+#include "foundation/data/dictionary_entries.h"
 #include "foundation/data/grid_layout.h"
 #include "foundation/data/query_errors.h"
 #include "foundation/data/rights.h"
@@ -245,10 +246,7 @@ void TZALF1::fillDescriptionList()
 {
     QStringList names;
     try {
-        db::Query q(database(), u"SELECT SLO_NAZWA FROM slownik WHERE SLO_SLOWNIK = 157 ORDER BY SLO_NAZWA"_s);
-        q.exec();
-        while (q.next())
-            names.append(q.value(0).toString());
+        names = DictionaryTexts(database(), AttachmentNameKind, u"SLO_NAZWA"_s, DictionaryOrder::ByName);
     } catch (const std::exception &) {
         reportCurrentException();
     }

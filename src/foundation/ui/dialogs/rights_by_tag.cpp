@@ -1,5 +1,6 @@
 #include "foundation/ui/dialogs/rights_by_tag.h"
 
+#include "foundation/data/rights.h"
 #include "foundation/records/records.h"
 #include "foundation/ui/grid/data_grid.h"
 
@@ -68,7 +69,7 @@ void ApplyReadOnlyByRights(QObject *owner, int mode, bool approved)
 {
     if (!owner)
         return;
-    const bool readOnlyUser = wSYSTEM.get(0) == u"1"_s;
+    const bool readOnlyUser = CurrentAccessLevel() == AccessLevel::Read;
     const auto readOnlyByTag = [&](int tag) {
         return readOnlyUser || mode != 2 || (tag == 2 && approved);
     };

@@ -3,6 +3,7 @@
 #include "db/query.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/default_null_fields.h"
+#include "foundation/data/dictionary_entries.h"
 #include "foundation/grid/grid_columns.h"
 #include "foundation/data/query_errors.h"
 #include "foundation/grid/record_buffer.h"
@@ -198,12 +199,10 @@ void TSYSF38::Aktualizuj()
 
     try {
         RecordBuffer row(u"slownik"_s);
-        row.setSql(u"SELECT * FROM slownik WHERE SLO_SLOWNIK = :SLOWNIK AND SLO_KOD = :KOD "
-                   u"AND SLO_NAZWA = :NAZWA AND SLO_PAR1 = :POLE"_s);
-        row.setParameter(u"SLOWNIK"_s, ColumnDescriptionKind);
-        row.setParameter(u"KOD"_s, EKRAN ? EKRAN->objectName() : QString());
-        row.setParameter(u"NAZWA"_s, QString(DS->objectName() + WERSJA));
-        row.setParameter(u"POLE"_s, field);
+        row.setSql(DictionaryEntriesSql(ColumnDescriptionKind, {u"*"_s}, {u"SLO_KOD"_s, u"SLO_NAZWA"_s, u"SLO_PAR1"_s}));
+        row.setParameter(u"SLO_KOD"_s, EKRAN ? EKRAN->objectName() : QString());
+        row.setParameter(u"SLO_NAZWA"_s, QString(DS->objectName() + WERSJA));
+        row.setParameter(u"SLO_PAR1"_s, field);
         row.open();
         if (row.isEmpty()) {
             row.append();
@@ -229,11 +228,11 @@ void TSYSF38::LadujUstawienia(const QWidget *form, DataGrid *grid, const QString
     QHash<QString, StoredDescription> stored;
     try {
         db::Query query(dataModule().POLACZENIE(),
-                        u"SELECT SLO_PAR1, SLO_PAR2, SLO_PAR3, SLO_PAR4 FROM slownik WHERE SLO_SLOWNIK = :SLOWNIK "
-                        u"AND SLO_KOD = :KOD AND SLO_NAZWA = :NAZWA"_s);
-        query.bind(u"SLOWNIK"_s, ColumnDescriptionKind)
-            .bind(u"KOD"_s, form ? form->objectName() : QString())
-            .bind(u"NAZWA"_s, QString(grid->objectName() + key))
+                        DictionaryEntriesSql(ColumnDescriptionKind,
+                                             {u"SLO_PAR1"_s, u"SLO_PAR2"_s, u"SLO_PAR3"_s, u"SLO_PAR4"_s},
+                                             {u"SLO_KOD"_s, u"SLO_NAZWA"_s}));
+        query.bind(u"SLO_KOD"_s, form ? form->objectName() : QString())
+            .bind(u"SLO_NAZWA"_s, QString(grid->objectName() + key))
             .exec();
         while (query.next()) {
             const QString field = query.value(0).toString().toUpper();

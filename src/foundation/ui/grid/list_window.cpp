@@ -68,9 +68,6 @@ const QString datePrefix = u"Data : "_s;
 const QString filtersCaption = u"Obsługa filtrów"_s;
 const QString templatesCaption = u"Obsługa szablonów"_s;
 const QString printSignature = u"Wydrukowano w systemie ORB"_s;
-constexpr int nickSlot = 6;
-constexpr int titleSlot = 23;
-constexpr int workingDateSlot = 24;
 constexpr int registerRows = 20;
 
 bool isOwnColumn(const QString &field)
@@ -1254,7 +1251,7 @@ void TSYSF::DATA(QObject *sender)
             EOD->setText(dateText);
     } else {
         XFLabel1->setText(datePrefix + dateText);
-        wSYSTEM.set(workingDateSlot, date.toString(u"yyyy-MM-dd"_s));
+        wSYSTEM.set(SystemSlot::WorkingDate, date.toString(u"yyyy-MM-dd"_s));
     }
     STERQS(sender);
 }
@@ -1623,8 +1620,8 @@ std::optional<ReportDocument> TSYSF::ScreenPrint(const QString &title, const QSt
 
     GridPrintOptions options;
     options.headerTexts = {company,
-                           u"Operator : "_s + wSYSTEM[nickSlot] + u'\n' + u"Data wydruku : "_s + dateText,
-                           u" Program : "_s + wSYSTEM[titleSlot] + u"\n\n"_s + title};
+                           u"Operator : "_s + wSYSTEM[SystemSlot::UserFullName] + u'\n' + u"Data wydruku : "_s + dateText,
+                           u" Program : "_s + wSYSTEM[SystemSlot::ApplicationTitle] + u"\n\n"_s + title};
     options.signature = printSignature;
     options.orientation = Wydruk_Orientacja;
     options.paper = paperOfPrinter(Wydruk_Drukarka);

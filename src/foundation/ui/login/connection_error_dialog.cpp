@@ -48,7 +48,7 @@ void TSYSF28::FormShow()
 {
     setWindowTitle(ServiceCaption(u"Błąd połączenia z serwerem"_s, objectName()));
     Memo1->clear();
-    Memo1->setPlainText(ConnectionErrorLines(wSYSTEM[3], TEKST).join(u'\n'));
+    Memo1->setPlainText(ConnectionErrorLines(wSYSTEM[SystemSlot::Server], TEKST).join(u'\n'));
 }
 
 int TSYSF28::ShowModal()

@@ -311,13 +311,13 @@ bool RunLoginGateway(const QStringList &arguments)
     window.EserwerChange();
     window.Ebaza->setEditText(fields.database);
 
-    bool automatic = ReadAutoLoginFile(wSYSTEM[18], fields);
+    bool automatic = ReadAutoLoginFile(wSYSTEM[SystemSlot::ScreenFolder], fields);
     if (!automatic)
         automatic = ApplyCommandLine(arguments, fields);
     window.setFields(fields);
 
     if (automatic) {
-        wSYSTEM.set(37, u"1"_s);
+        wSYSTEM.set(SystemSlot::AutomaticLogin, u"1"_s);
         window.BitBtn2Click();
     } else {
         window.ShowModal();

@@ -24,7 +24,6 @@ namespace tmr {
 
 namespace {
 
-constexpr int applicationTitleSlot = 23;
 
 // The pages prepared so far: a combined report grows over calls in modes 2 and 3.
 ReportDocument &preparedReport()
@@ -139,7 +138,7 @@ int PrintReportTemplate(const ReportTemplateCall &call)
         ReportDocument document = report;
         document.printerName = printerName;
         document.copies = std::max(1, delivery.copies);
-        document.author = wSYSTEM.get(applicationTitleSlot);
+        document.author = wSYSTEM.get(SystemSlot::ApplicationTitle);
         if (call.saveAsPdf) {
             document.copies = 1;
             savePdf(document, pdfPath);

@@ -174,7 +174,7 @@ TOKNOF::WorkingDatePicker &workingDatePicker()
 
 TOKNOF::TOKNOF(QWidget *parent) : QMainWindow(parent)
 {
-    setObjectName(wSYSTEM[8]);
+    setObjectName(wSYSTEM[SystemSlot::ModuleCode]);
     setWindowTitle(u"Aplikacja"_s);
 
     auto *central = new QWidget(this);
@@ -504,7 +504,7 @@ void TOKNOF::UpdateStatusBar()
 
 void TOKNOF::FormActivate()
 {
-    StatusBar1->setPanelText(PanelDate, wSYSTEM[24]);
+    StatusBar1->setPanelText(PanelDate, wSYSTEM[SystemSlot::WorkingDate]);
 }
 
 void TOKNOF::StatusBar1DblClick(const QPoint &position)
@@ -516,8 +516,8 @@ void TOKNOF::StatusBar1DblClick(const QPoint &position)
     const QDate picked = picker ? picker(current) : pickWithDatePicker(current);
     if (!picked.isValid())
         return;
-    wSYSTEM.set(24, picked.toString(u"yyyy-MM-dd"_s));
-    StatusBar1->setPanelText(PanelDate, wSYSTEM[24]);
+    wSYSTEM.set(SystemSlot::WorkingDate, picked.toString(u"yyyy-MM-dd"_s));
+    StatusBar1->setPanelText(PanelDate, wSYSTEM[SystemSlot::WorkingDate]);
 }
 
 void TOKNOF::FollowUserParameters()
@@ -540,7 +540,7 @@ void TOKNOF::Action2Execute()
     if (!id)
         return;
     SwitchOwnCompany(*id);
-    StatusBar1->setPanelText(PanelCompany, wSYSTEM[5]);
+    StatusBar1->setPanelText(PanelCompany, wSYSTEM[SystemSlot::CompanyShortName]);
 }
 
 void TOKNOF::Uruchom_proc(int number)

@@ -28,8 +28,8 @@ void installMainWindowActions()
     setOpener<MainWindowActionOpener>(u"Action24"_s, [](TOKNOF &window) { OpenReportDesigner(&window); });
     setOpener<MainWindowActionOpener>(u"Action26"_s, [](TOKNOF &window) { RunKALMOF38(&window); });
     setOpener<MainWindowActionOpener>(u"ActSlo14"_s, [](TOKNOF &) { showModal(ZALF2()); });
-    setOpener<MainWindowActionOpener>(u"Action8"_s, [](TOKNOF &) { OpenHelperTarget(wSYSTEM[28]); });
-    setOpener<MainWindowActionOpener>(u"Action1"_s, [](TOKNOF &) { OpenHelperTarget(wSYSTEM[29]); });
+    setOpener<MainWindowActionOpener>(u"Action8"_s, [](TOKNOF &) { OpenHelperTarget(wSYSTEM[SystemSlot::HelperAddress]); });
+    setOpener<MainWindowActionOpener>(u"Action1"_s, [](TOKNOF &) { OpenHelperTarget(wSYSTEM[SystemSlot::HelperF1Address]); });
     setOpener<MainWindowActionOpener>(u"ActionMonit"_s, [](TOKNOF &) { StartReminderMonitorWhenDue(); });
     setOpener(ShowPendingActivitiesHook, std::function<void()>(&ShowPendingActivities));
 }

@@ -39,10 +39,10 @@ namespace {
 // The module's identity in the system record.
 void writeModuleIdentity()
 {
-    wSYSTEM.set(8, u"TMR"_s);
-    wSYSTEM.set(20, u"3"_s);
-    wSYSTEM.set(23, u"ORB OBLIVA TMR 2020.11.1"_s);
-    wSYSTEM.set(26, u"Przygotowanie harmonogramów i rozliczenie Czasu Pracy."_s);
+    wSYSTEM.set(SystemSlot::ModuleCode, u"TMR"_s);
+    wSYSTEM.set(SystemSlot::ModuleNumber, u"3"_s);
+    wSYSTEM.set(SystemSlot::ApplicationTitle, u"ORB OBLIVA TMR 2020.11.1"_s);
+    wSYSTEM.set(SystemSlot::ModuleDescription, u"Przygotowanie harmonogramów i rozliczenie Czasu Pracy."_s);
 }
 
 // TMR_NONINTERACTIVE set: a run without a person (scripts, tests of the
@@ -77,7 +77,7 @@ void installNonInteractiveRunner()
 void runMainWindow(Application &app, bool interactive)
 {
     TOKNOF window;
-    wSYSTEM.set(50, QString::number(quintptr(window.winId())));
+    wSYSTEM.set(SystemSlot::ApplicationWindow, QString::number(quintptr(window.winId())));
     try {
         runOpener(FollowUpRegistersFormHook);
         runOpener(EmergencyShiftFormHook);
@@ -121,7 +121,7 @@ int RunProgram(int argc, char **argv)
 
     Application app(argc, argv);
     Application::setApplicationName(u"TMR"_s);
-    Application::setApplicationDisplayName(wSYSTEM[23]);
+    Application::setApplicationDisplayName(wSYSTEM[SystemSlot::ApplicationTitle]);
     InstallQtTranslations();
     KeepWindowsOnScreen();
 
