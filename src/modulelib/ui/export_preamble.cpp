@@ -7,6 +7,7 @@
 #include "modulelib/module_connection.h"
 #include "platform/messages.h"
 #include "platform/ui/message_box_service.h"
+#include "schemas/all_schemas.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -82,7 +83,8 @@ MessageBoxService &messageBoxes()
 }
 
 // First call with a graphical application: the library's message service,
-// the services of its windows and every opener the program registers.
+// every area's tables, the services of its windows and every opener the
+// program registers.
 void startLibrary()
 {
     LibraryState &s = state();
@@ -92,6 +94,7 @@ void startLibrary()
     setMessageService(&messageBoxes());
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &releaseLibrary);
     qAddPostRoutine(&releaseLibrary);
+    registerAllSchemas();
     installWindowServices();
     installAllWindows();
 }
