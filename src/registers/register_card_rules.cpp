@@ -363,13 +363,9 @@ RegisterOptionValues OptionValuesOfCard(const RegisterCardContext &context, cons
     const QString k2 = k3.left(2);
 
     // REJ_PAR5 from the checked posting, cash-document and auto-posting boxes.
-    int p = 0;
-    if (card.posting && card.postingChecked)
-        p = context.accountingMode;
-    if (card.cashDocuments && card.cashDocumentsChecked)
-        p += 10;
-    if (card.autoPosting && card.autoPostingChecked)
-        p += 100;
+    int p = EncodeAccountingOptions({card.posting && card.postingChecked ? context.accountingMode : 0,
+                                     card.cashDocuments && card.cashDocumentsChecked,
+                                     card.autoPosting && card.autoPostingChecked});
     QString t;
     // A "KSI" register: its accounts into REJ_PAR6, its bits into REJ_PAR5.
     if (code == u"KSI"_s) {
