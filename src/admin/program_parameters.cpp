@@ -154,14 +154,6 @@ const QList<ParameterBinding> &ParameterBindings()
     return table;
 }
 
-const ParameterBinding *FindParameterBinding(int id)
-{
-    for (const ParameterBinding &binding : ParameterBindings())
-        if (binding.id == id && binding.store == ParameterStore::Parameter)
-            return &binding;
-    return nullptr;
-}
-
 // ---------------------------------------------------------------- codecs
 
 ParameterCodec FlagCodec()

@@ -160,8 +160,6 @@ struct ParameterBinding
 const QList<ParameterBinding> &ParameterBindings();
 // Builds the table (program_parameter_table.cpp); ParameterBindings keeps it.
 QList<ParameterBinding> BuildParameterTable();
-// The row of a parameter (store Parameter); nullptr when the window does not bind it.
-const ParameterBinding *FindParameterBinding(int id);
 
 // ---- codecs
 

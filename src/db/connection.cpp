@@ -344,13 +344,6 @@ bool isConfigured(const QString &name)
     return r.settings.contains(name);
 }
 
-ConnectionSettings settingsOf(const QString &name)
-{
-    Registry &r = registry();
-    QMutexLocker lock(&r.mutex);
-    return r.settings.value(name);
-}
-
 void closeConnection(const QString &name)
 {
     removeQtConnection(threadConnectionName(name));

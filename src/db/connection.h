@@ -62,8 +62,6 @@ QSqlDatabase connection(const QString &name);
 
 // True when openConnection() succeeded for `name` (on any thread).
 bool isConfigured(const QString &name);
-// The settings last given to openConnection() for `name` (empty when none).
-ConnectionSettings settingsOf(const QString &name);
 
 // Closes the calling thread's connection `name`; other threads keep theirs
 // and the settings stay remembered.

@@ -43,7 +43,8 @@ bool busy(const QString &nativeCode)
     return nativeCode == u"40P01"_s || nativeCode == u"55P03"_s || nativeCode == u"40001"_s;
 }
 
-QString userMessage(const QString &operation, const QString &engineMessage, const QString &nativeCode)
+QString userMessage(const QString &operation, const QString &engineMessage, const QString &nativeCode,
+                    bool fromEngine)
 {
     if (connectionLost(engineMessage, nativeCode))
         return QString::fromUtf16(ConnectionLostText);
@@ -52,10 +53,18 @@ QString userMessage(const QString &operation, const QString &engineMessage, cons
     QString text = u"Błąd bazy danych"_s;
     if (!operation.isEmpty())
         text += u" ("_s + operation + u')';
-    if (!engineMessage.isEmpty())
-        text += u":\n"_s + engineMessage;
+    const QString reason = fromEngine ? EngineErrorText(engineMessage, nativeCode) : engineMessage;
+    if (!reason.isEmpty())
+        text += u":\n"_s + reason;
     return text;
 }
+
+// SQLite's extended result codes of the constraint kinds.
+constexpr int SqliteCheck = 275;
+constexpr int SqliteForeignKey = 787;
+constexpr int SqliteNotNull = 1299;
+constexpr int SqlitePrimaryKey = 1555;
+constexpr int SqliteUnique = 2067;
 
 QString detailText(const QString &operation, const QString &engineMessage, const QString &sql,
                    const QString &nativeCode)
@@ -71,7 +80,17 @@ QString detailText(const QString &operation, const QString &engineMessage, const
 } // namespace
 
 DbError::DbError(QString operation, QString engineMessage, QString sql, QString nativeCode)
-    : tmr::Error(userMessage(operation, engineMessage, nativeCode),
+    : DbError(std::move(operation), std::move(engineMessage), std::move(sql), std::move(nativeCode), false)
+{
+}
+
+DbError DbError::fromEngine(QString operation, QString engineMessage, QString sql, QString nativeCode)
+{
+    return DbError(std::move(operation), std::move(engineMessage), std::move(sql), std::move(nativeCode), true);
+}
+
+DbError::DbError(QString operation, QString engineMessage, QString sql, QString nativeCode, bool fromEngine)
+    : tmr::Error(userMessage(operation, engineMessage, nativeCode, fromEngine),
                  detailText(operation, engineMessage, sql, nativeCode)),
       m_operation(std::move(operation)),
       m_engineMessage(std::move(engineMessage)),
@@ -81,7 +100,7 @@ DbError::DbError(QString operation, QString engineMessage, QString sql, QString 
 }
 
 DbError::DbError(QString operation, const QSqlError &error, QString sql)
-    : DbError(std::move(operation), engineMessageOf(error), std::move(sql), error.nativeErrorCode())
+    : DbError(std::move(operation), engineMessageOf(error), std::move(sql), error.nativeErrorCode(), true)
 {
 }
 
@@ -117,6 +136,58 @@ QString engineMessageOf(const QSqlError &error)
         kept.append(lines.at(i));
     }
     return kept.join(u'\n').trimmed();
+}
+
+QString EngineErrorText(const QString &engineMessage, const QString &nativeCode)
+{
+    const auto says = [&](const char16_t *text) { return engineMessage.contains(QString::fromUtf16(text), Qt::CaseInsensitive); };
+    bool number = false;
+    const int sqlite = nativeCode.toInt(&number);
+    // SQLite's result codes are numbers of up to four digits, PostgreSQL's
+    // SQLSTATEs five characters.
+    const bool onSqlite = number && nativeCode.size() < 5;
+    const QString state = onSqlite ? QString() : nativeCode;
+
+    if (state == u"23505"_s || (onSqlite && (sqlite == SqliteUnique || sqlite == SqlitePrimaryKey))
+        || says(u"UNIQUE constraint failed"))
+        return u"Taka wartość już istnieje w bazie danych."_s;
+    if (state == u"23503"_s || (onSqlite && sqlite == SqliteForeignKey) || says(u"FOREIGN KEY constraint failed"))
+        return u"Zapis narusza powiązania z innymi danymi (inne dane wskazują ten wiersz albo wskazany wiersz nie istnieje)."_s;
+    if (state == u"23502"_s || (onSqlite && sqlite == SqliteNotNull) || says(u"NOT NULL constraint failed"))
+        return u"Nie podano wartości, która jest wymagana."_s;
+    if (state == u"23514"_s || (onSqlite && sqlite == SqliteCheck) || says(u"CHECK constraint failed"))
+        return u"Wartość nie spełnia warunku bazy danych."_s;
+    if (state.startsWith(u"23"_s) || (onSqlite && (sqlite & 0xff) == 19))
+        return u"Zapis narusza ograniczenie bazy danych."_s;
+    if (state == u"22001"_s || says(u"value too long"))
+        return u"Tekst jest za długi dla tego pola."_s;
+    if (state == u"22003"_s || state == u"22008"_s || state == u"22007"_s || state == u"22P02"_s
+        || state.startsWith(u"22"_s))
+        return u"Niepoprawna wartość w zapisywanych danych."_s;
+    if (state == u"42P01"_s || says(u"no such table"))
+        return u"W bazie danych brakuje tabeli, której wymaga program."_s;
+    if (state == u"42703"_s || says(u"no such column"))
+        return u"W bazie danych brakuje kolumny, której wymaga program."_s;
+    if (state == u"42501"_s || (onSqlite && (sqlite & 0xff) == 23))
+        return u"Brak uprawnień do tej operacji w bazie danych."_s;
+    if (state.startsWith(u"42"_s) || says(u"syntax error"))
+        return u"Serwer nie przyjął zapytania programu."_s;
+    if (state == u"28P01"_s || state == u"28000"_s || says(u"password authentication failed"))
+        return u"Niepoprawna nazwa użytkownika lub hasło do bazy danych."_s;
+    if (state == u"3D000"_s || (says(u"database") && says(u"does not exist")))
+        return u"Baza danych nie istnieje."_s;
+    if (state == u"53100"_s || (onSqlite && (sqlite & 0xff) == 13))
+        return u"Brak miejsca na dysku dla bazy danych."_s;
+    if (onSqlite && (sqlite & 0xff) == 8)
+        return u"Plik bazy danych jest tylko do odczytu."_s;
+    if (onSqlite && ((sqlite & 0xff) == 11 || (sqlite & 0xff) == 26))
+        return u"Plik nie jest poprawną bazą danych programu albo jest uszkodzony."_s;
+    if ((onSqlite && (sqlite & 0xff) == 14) || says(u"unable to open database"))
+        return u"Nie można otworzyć pliku bazy danych."_s;
+    if (says(u"could not connect") || says(u"connection refused") || says(u"could not translate host name")
+        || says(u"timeout expired") || state.startsWith(u"08"_s))
+        return u"Nie można połączyć się z serwerem bazy danych."_s;
+    return u"Serwer bazy danych odmówił wykonania operacji."_s;
 }
 
 } // namespace tmr::db

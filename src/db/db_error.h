@@ -20,15 +20,19 @@ inline constexpr char16_t DatabaseBusyText[] =
     u"wycofana. Należy powtórzyć operację za chwilę.";
 
 // A failed database operation: what the program was doing, what the engine
-// answered and the SQL text. The user message names the operation and the
-// engine's answer (a lost connection and a wait for another workstation that
-// ran out are told in Polish: ConnectionLostText, DatabaseBusyText); the
-// engine's answer and the SQL text go into the technical detail.
+// answered and the SQL text. The user message names the operation and says
+// why in Polish: a lost connection and a wait for another workstation that
+// ran out by ConnectionLostText and DatabaseBusyText, any other answer of the
+// engine by EngineErrorText; a reason the program gives itself as it stands.
+// The engine's own answer and the SQL text go into the technical detail only.
 class DbError : public tmr::Error
 {
 public:
+    // The program's own reason, in Polish (shown as it stands).
     DbError(QString operation, QString engineMessage, QString sql = {}, QString nativeCode = {});
+    // The engine's answer (shown through EngineErrorText).
     DbError(QString operation, const QSqlError &error, QString sql = {});
+    static DbError fromEngine(QString operation, QString engineMessage, QString sql, QString nativeCode);
 
     const QString &operation() const noexcept { return m_operation; }
     const QString &engineMessage() const noexcept { return m_engineMessage; }
@@ -39,6 +43,8 @@ public:
     bool isUniqueViolation() const;
 
 private:
+    DbError(QString operation, QString engineMessage, QString sql, QString nativeCode, bool fromEngine);
+
     QString m_operation;
     QString m_engineMessage;
     QString m_sql;
@@ -47,5 +53,12 @@ private:
 
 // The engine's message of a Qt SQL error, without the driver's own prefix.
 QString engineMessageOf(const QSqlError &error);
+
+// Why the engine refused, in Polish, from its code (SQLSTATE on PostgreSQL,
+// the result code on SQLite) or else from its message: a value that must be
+// unique and exists, a row other data point at, a missing value, a table or
+// column the database lacks, a server that cannot be reached, and so on; a
+// general sentence for anything else.
+QString EngineErrorText(const QString &engineMessage, const QString &nativeCode);
 
 } // namespace tmr::db

@@ -264,7 +264,7 @@ void ensureRole(const QSqlDatabase &db, const ProtectedData &data)
                 continue;
             refuse(u"Zapytanie może wykonać tylko administrator: serwer nie pozwolił przygotować roli "_s + role()
                        + u" do odczytu bez haseł (potrzebne prawo tworzenia ról i własność tabel). "_s
-                       + e.engineMessage(),
+                       + EngineErrorText(e.engineMessage(), e.nativeCode()),
                    QString(), e.nativeCode());
         }
     }
@@ -386,7 +386,7 @@ ReadRows RestrictedReading::read(const QString &sql, const QList<QVariant> &posi
         if ((sqlite && sqliteCode == SQLITE_AUTH) || code == u"42501"_s)
             refuse(u"Brak uprawnień: zapytanie użytkownika bez uprawnień administratora nie odczytuje haseł "
                    "ani nie działa na inne stanowiska ("_s
-                       + e.engineMessage() + u")."_s,
+                       + EngineErrorText(e.engineMessage(), e.nativeCode()) + u")."_s,
                    sql, code);
         if ((sqlite && sqliteCode == SQLITE_INTERRUPT) || code == u"57014"_s)
             refuse(u"Zapytanie przerwano: trwało dłużej niż "_s + QString::number(restrictedTimeLimitMs() / 1000.0)

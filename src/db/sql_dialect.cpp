@@ -234,11 +234,6 @@ QString SqlDialect::likeIgnoreCase(const QString &expression, const QString &par
     return upper(expression) + u" LIKE "_s + upper(parameter) + u" ESCAPE '\\'"_s;
 }
 
-QString SqlDialect::collatePolish(const QString &expression) const
-{
-    return expression + u' ' + polishCollation();
-}
-
 QString SqlDialect::likeContains(const QString &text)
 {
     return u'%' + escapeLike(text) + u'%';

@@ -89,9 +89,9 @@ public:
     // as they are.
     virtual QString valueText(const QString &expression) const = 0;
 
-    // The collation clause that sorts an expression in Polish order.
+    // The collation clause that sorts an expression in Polish order (written
+    // after the expression).
     virtual QString polishCollation() const = 0;
-    QString collatePolish(const QString &expression) const;
 
     // Patterns for likeIgnoreCase: the text anywhere, or at the start.
     static QString likeContains(const QString &text);

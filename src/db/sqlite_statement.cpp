@@ -86,7 +86,7 @@ void SqliteStatement::fail(const QString &operation, int code)
         sqlite3_reset(m_statement);
     m_rowPending = false;
     m_done = true;
-    throw DbError(operation, message, m_sql, QString::number(code));
+    throw DbError::fromEngine(operation, message, m_sql, QString::number(code));
 }
 
 SqliteStatement &SqliteStatement::bind(int position, const QVariant &given)

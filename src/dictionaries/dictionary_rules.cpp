@@ -251,9 +251,4 @@ QString CodeNameItem(const QString &code, const QString &name, int width)
     return code.leftJustified(width, u' ', true) + u' ' + name;
 }
 
-QString CodeOfItem(const QString &item, int width)
-{
-    return item.left(width);
-}
-
 } // namespace tmr::dictionaries

@@ -90,7 +90,6 @@ bool ChoosesByLines(int kind);
 inline constexpr int CurrencyCodeWidth = 3;
 inline constexpr int CountryCodeWidth = 2;
 QString CodeNameItem(const QString &code, const QString &name, int width);
-QString CodeOfItem(const QString &item, int width);
 
 // The composed name kept in SLO_PAR11 by kinds 131, 133 and 162: the
 // columns it is built from, in order (empty for every other kind).

@@ -1,5 +1,6 @@
 #include "employees/employee_catalogue.h"
 
+#include "db/db_error.h"
 #include "db/schema_catalogue.h"
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
@@ -145,6 +146,15 @@ QString OwnCompanyShortName(const QSqlDatabase &db, int companyId)
     return db::selectValue(db, u"SELECT KON_SKROT FROM hkontrah WHERE (KON_ID = :ID)"_s, {{u":ID"_s, companyId}})
         .toString()
         .trimmed();
+}
+
+QString OwnCompanyShortNameForPrint(const QSqlDatabase &db, int companyId)
+{
+    try {
+        return OwnCompanyShortName(db, companyId);
+    } catch (const db::DbError &) {
+        return {};
+    }
 }
 
 QStringList UnitShortNames(const QSqlDatabase &db)

@@ -80,6 +80,9 @@ CatalogueQuery BuildCatalogueQuery(const QSqlDatabase &db, const CatalogueQueryI
 // The own company's short name (RG1's first item); empty when not found.
 // Throws DbError.
 QString OwnCompanyShortName(const QSqlDatabase &db, int companyId);
+// The same as the printouts' "Firma:" label shows it: a failed read leaves
+// the label empty and the printout goes on (its own queries report theirs).
+QString OwnCompanyShortNameForPrint(const QSqlDatabase &db, int companyId);
 // The organisational units' short names (the unit combo). Throws DbError.
 QStringList UnitShortNames(const QSqlDatabase &db);
 

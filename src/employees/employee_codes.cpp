@@ -30,12 +30,6 @@ QString SettledByScheduleCondition()
     return u"(TRIM(KON_CENA) IN ('', 'H'))"_s;
 }
 
-QStringList WorkingTimeSystemNames()
-{
-    return {u"podstawowy"_s, u"zrównoważony"_s, u"zrównoważony przedłużony"_s, u"zrównoważony skrócony"_s,
-            u"zrównoważony wekendowy"_s};
-}
-
 QStringList RemunerationKindNames()
 {
     return {u"Brak"_s,
@@ -75,11 +69,6 @@ QStringList TaxKindNames()
             u"Podatek bez odliczenia skladki zdrowotnej"_s,
             QString(),
             QString()};
-}
-
-QStringList PaymentMethodNames()
-{
-    return {u"GOTÓWKA"_s, u"PRZELEW"_s};
 }
 
 } // namespace tmr::employees

@@ -43,8 +43,6 @@ bool SettledBySchedule(const QVariant &settlementType);
 QString SettledByScheduleCondition();
 
 // Names of the integer codes of a contract, index = stored value.
-// UMO_KR, the working-time system.
-QStringList WorkingTimeSystemNames();
 // UMO_PIT, the kind of remuneration.
 QStringList RemunerationKindNames();
 // UMO_RK, the kind of tax-deductible costs.
@@ -53,7 +51,5 @@ QStringList CostKindNames();
 QStringList TaxFreeAmountNames();
 // UMO_WP, the kind of tax (5 and 6 have no name).
 QStringList TaxKindNames();
-// UMO_KK, the payment method.
-QStringList PaymentMethodNames();
 
 } // namespace tmr::employees

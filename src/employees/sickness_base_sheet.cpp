@@ -370,7 +370,7 @@ void SicknessBaseSheet::setDailyBase(Money base)
     m_row.setMoney(u"UPO_PD"_s, base);
 }
 
-// Step 6 of the component path: each month's base after contributions and
+// The components' pass: each month's base after contributions and
 // the sum of the months that count. The second pass keeps the rates, leaves
 // out the excluded vacation days and the supplement, and counts every month
 // with pay and worked days.

@@ -56,9 +56,6 @@ QList<ReportDocument> TTMRW4::build(const QSqlDatabase &db, const TextMeasure &m
     const int days = first.isValid() ? first.daysInMonth() : 0;
     const int pages = int((employees.size() + BlocksPerPage - 1) / BlocksPerPage);
 
-    ReportFont titleFont;
-    titleFont.pointSize = 11;
-    titleFont.bold = true;
     ReportFont labelFont;
     labelFont.pointSize = 8;
     ReportFont nameFont = labelFont;
@@ -79,14 +76,7 @@ QList<ReportDocument> TTMRW4::build(const QSqlDatabase &db, const TextMeasure &m
         const double gap = (layout.bodyWidth() - BlocksPerPage * blockWidth) / (BlocksPerPage - 1);
 
         ReportBand band;
-        band.addText({0, 0, 12, 5}, u"Firma:"_s, labelFont);
-        band.addText({12, 0, 80, 5}, firm, nameFont);
-        band.addText({0, 5, 18, 5}, u"Jednostka:"_s, labelFont);
-        band.addText({18, 5, 80, 5}, employees.at(page * BlocksPerPage).unit, nameFont);
-        band.addText({0, 11, layout.bodyWidth(), 6}, title, titleFont, Qt::AlignHCenter | Qt::AlignTop);
-        band.addText({layout.bodyWidth() - 40, 0, 40, 5},
-                     u"Strona : "_s + QString::number(page + 1) + u" / "_s + QString::number(pages), labelFont,
-                     Qt::AlignRight | Qt::AlignTop);
+        AddSheetPageHeader(band, layout.bodyWidth(), {firm, employees.at(page * BlocksPerPage).unit, title, 11, page, pages});
         double bottom = 0;
         for (int b = 0; b < BlocksPerPage; ++b) {
             const qsizetype index = qsizetype(page) * BlocksPerPage + b;

@@ -18,11 +18,6 @@ TDANE *&dataModuleSlot()
 
 } // namespace
 
-TDANE *moduleDataModule()
-{
-    return dataModuleSlot();
-}
-
 db::ConnectionSettings fdConnectionSettings(const db::ConnectionSettings &main)
 {
     const LoginDescriptor login = LoginDescriptor::parse(wSYSTEM[SystemSlot::LoginDescriptor]);

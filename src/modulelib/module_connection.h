@@ -12,9 +12,6 @@ namespace tmr::modulelib {
 // The connection name of the library's data module.
 inline constexpr char16_t ModuleConnectionName[] = u"ORB_TMR_MODULE";
 
-// The library's data module, created on first use (nullptr before that).
-TDANE *moduleDataModule();
-
 // Connects the library's data module for an export call: while its
 // connection is closed it is opened from wSYSTEM slot 45 (errors are
 // swallowed; the next call tries again); once open it stays open, also when

@@ -43,13 +43,6 @@ double totalLeft(std::size_t total)
     return nameWidth + DaysPerRow * dayWidth + double(total) * totalWidth;
 }
 
-// A sum as it prints: two decimals at most, so adding fractions leaves no
-// binary remainder.
-QString sumText(double value)
-{
-    return formatPlainNumber(std::round(value * 100) / 100);
-}
-
 ReportFont cardFont(double size, bool bold = false)
 {
     ReportFont font;
@@ -244,7 +237,7 @@ ReportDocument TTMRW1::build(const QSqlDatabase &db, const TextMeasure &measure)
     for (std::size_t t = 0; t < totalColumns.size(); ++t) {
         const QRectF cell(totalLeft(t), 1, totalWidth, rowHeight);
         summary.addBox(cell, 0.3);
-        summary.addText(cell.adjusted(0, 0, -0.8, 0), sumText(sums[t]), boldFont, Qt::AlignRight | Qt::AlignVCenter);
+        summary.addText(cell.adjusted(0, 0, -0.8, 0), formatHours(sums[t]), boldFont, Qt::AlignRight | Qt::AlignVCenter);
     }
     layout.add(summary);
     layout.finish();

@@ -2,6 +2,7 @@
 
 #include "db/query.h"
 #include "db/sql_dialect.h"
+#include "employees/employee_catalogue.h"
 #include "foundation/data/number_mask.h"
 #include "foundation/grid/order_by.h"
 #include "foundation/records/records.h"
@@ -48,13 +49,7 @@ ReportDocument TTMRW7::build(const QSqlDatabase &db, const TextMeasure &measure)
     document.orientation = PageOrientation::Landscape;
     document.paper = PaperSize::A4;
 
-    QString company;
-    try {
-        company = db::selectValue(db, u"SELECT KON_SKROT FROM hkontrah WHERE KON_ID = :ID"_s,
-                                  {{u":ID"_s, CurrentCompanyId()}})
-                      .toString();
-    } catch (const std::exception &) {
-    }
+    const QString company = employees::OwnCompanyShortNameForPrint(db, CurrentCompanyId());
 
     // The order from the grid, each field checked against the rows' columns.
     QStringList allowed = employeeColumns;

@@ -2,6 +2,7 @@
 
 #include "db/query.h"
 #include "db/sql_dialect.h"
+#include "employees/employee_catalogue.h"
 #include "foundation/data/number_mask.h"
 #include "foundation/grid/order_by.h"
 #include "foundation/records/polish_formats.h"
@@ -73,6 +74,25 @@ QList<SheetEmployee> ReadSheetEmployees(const QSqlDatabase &db, const TypID &ids
     return employees;
 }
 
+void AddSheetPageHeader(ReportBand &band, double bodyWidth, const SheetPageHeader &header)
+{
+    ReportFont labelFont;
+    labelFont.pointSize = 8;
+    ReportFont nameFont = labelFont;
+    nameFont.bold = true;
+    ReportFont titleFont;
+    titleFont.pointSize = 11;
+    titleFont.bold = true;
+    band.addText({0, 0, 12, 5}, u"Firma:"_s, labelFont);
+    band.addText({12, 0, 80, 5}, header.company, nameFont);
+    band.addText({0, 5, 18, 5}, u"Jednostka:"_s, labelFont);
+    band.addText({18, 5, 80, 5}, header.unit, nameFont);
+    band.addText({0, header.titleTop, bodyWidth, 6}, header.title, titleFont, Qt::AlignHCenter | Qt::AlignTop);
+    band.addText({bodyWidth - 50, 0, 50, 5},
+                 u"Strona : "_s + QString::number(header.page + 1) + u" / "_s + QString::number(header.pages),
+                 labelFont, Qt::AlignRight | Qt::AlignTop);
+}
+
 ReportDocument TTMRW2::build(const QSqlDatabase &db, const TextMeasure &measure, const TypID &ids) const
 {
     ReportDocument document;
@@ -81,13 +101,7 @@ ReportDocument TTMRW2::build(const QSqlDatabase &db, const TextMeasure &measure,
     document.orientation = PageOrientation::Landscape;
     document.paper = PaperSize::A4;
 
-    QString company;
-    try {
-        company = db::selectValue(db, u"SELECT KON_SKROT FROM hkontrah WHERE KON_ID = :ID"_s,
-                                  {{u":ID"_s, CurrentCompanyId()}})
-                      .toString();
-    } catch (const std::exception &) {
-    }
+    const QString company = employees::OwnCompanyShortNameForPrint(db, CurrentCompanyId());
     const bool extraField = wSYSTEM.get(SystemSlot::Database) == u"BREDMOR"_s;
 
     QList<SheetEmployee> sheets = ReadSheetEmployees(db, ids, ROK, MC, SORT);
@@ -98,9 +112,6 @@ ReportDocument TTMRW2::build(const QSqlDatabase &db, const TextMeasure &measure,
     const QDate first(ROK, MC, 1);
     const int days = first.isValid() ? first.daysInMonth() : 0;
     const int pages = int((sheets.size() + BlocksPerPage - 1) / BlocksPerPage);
-    ReportFont titleFont;
-    titleFont.pointSize = 11;
-    titleFont.bold = true;
     ReportFont labelFont;
     labelFont.pointSize = 8;
     ReportFont nameFont = labelFont;
@@ -116,14 +127,7 @@ ReportDocument TTMRW2::build(const QSqlDatabase &db, const TextMeasure &measure,
         ReportBand band;
         band.newPageBefore = true;
         const SheetEmployee &firstSheet = sheets.at(page * BlocksPerPage);
-        band.addText({0, 0, 12, 5}, u"Firma:"_s, labelFont);
-        band.addText({12, 0, 80, 5}, company, nameFont);
-        band.addText({0, 5, 18, 5}, u"Jednostka:"_s, labelFont);
-        band.addText({18, 5, 80, 5}, firstSheet.unit, nameFont);
-        band.addText({0, 0, layout.bodyWidth(), 6}, title, titleFont, Qt::AlignHCenter | Qt::AlignTop);
-        band.addText({layout.bodyWidth() - 50, 0, 50, 5},
-                     u"Strona : "_s + QString::number(page + 1) + u" / "_s + QString::number(pages), labelFont,
-                     Qt::AlignRight | Qt::AlignTop);
+        AddSheetPageHeader(band, layout.bodyWidth(), {company, firstSheet.unit, title, 0, page, pages});
         double bottom = 0;
         for (int b = 0; b < BlocksPerPage; ++b) {
             const qsizetype index = qsizetype(page) * BlocksPerPage + b;

@@ -34,6 +34,20 @@ struct SheetEmployee
 QList<SheetEmployee> ReadSheetEmployees(const QSqlDatabase &db, const TypID &ids, int year, int month,
                                         const QString &order);
 
+// The page header of the sheets of employee blocks (the schedule sheets,
+// the attendance list): "Firma:" and the company, "Jednostka:" and the
+// unit, the title centred at `titleTop` mm, "Strona : n / m" at the right.
+struct SheetPageHeader
+{
+    QString company;
+    QString unit;
+    QString title;
+    double titleTop = 0;
+    int page = 0;    // from 0
+    int pages = 0;
+};
+void AddSheetPageHeader(ReportBand &band, double bodyWidth, const SheetPageHeader &header);
+
 class TTMRW2
 {
 public:

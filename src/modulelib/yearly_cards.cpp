@@ -1,6 +1,7 @@
 #include "modulelib/yearly_cards.h"
 
 #include "db/query.h"
+#include "employees/employee_catalogue.h"
 #include "foundation/records/polish_formats.h"
 #include "foundation/records/records.h"
 #include "modulelib/month_card.h"
@@ -30,12 +31,6 @@ ReportFont font(double size, bool bold = false)
     f.pointSize = size;
     f.bold = bold;
     return f;
-}
-
-// A sum of hours as it prints: a plain number with at most two decimals.
-QString hoursText(double value)
-{
-    return formatPlainNumber(std::round(value * 100) / 100);
 }
 
 // Surname and first name (or the other way round) of a party row.
@@ -85,9 +80,7 @@ ReportDocument TTMRW5::build(const QSqlDatabase &db, const TextMeasure &measure)
     document.orientation = PageOrientation::Landscape;
     document.paper = PaperSize::A4;
 
-    const QString company = db::selectValue(db, u"SELECT KON_SKROT FROM hkontrah WHERE KON_ID = :FIRMA"_s,
-                                            {{u":FIRMA"_s, CurrentCompanyId()}})
-                                .toString();
+    const QString company = employees::OwnCompanyShortNameForPrint(db, CurrentCompanyId());
     const PartyNames names = partyNames(db, ID);
 
     db::Query rows(db, u"SELECT TMR_MC, "_s + CardLineColumns().join(u", "_s)
@@ -249,7 +242,7 @@ ReportDocument TTMRW6::build(const QSqlDatabase &db, const TextMeasure &measure)
         for (int s = 0; s < int(sums.size()); ++s) {
             const QRectF cell(sumLeft(s), 0, sumWidth, rowHeight);
             band.addBox(cell, 0.1);
-            band.addText(cell.adjusted(0, 0, -0.8, 0), hoursText(sums[std::size_t(s)]), font(7),
+            band.addText(cell.adjusted(0, 0, -0.8, 0), formatHours(sums[std::size_t(s)]), font(7),
                          Qt::AlignRight | Qt::AlignVCenter);
         }
         layout.add(band);

@@ -141,11 +141,10 @@ void ApplyAccountUsage(RecordBuffer &account, bool salesAccount)
     account.setValue(u"KOB_OZN"_s, salesAccount ? 1 : 0);
 }
 
-void PostAccount(RecordBuffer &account, int companyId)
+void PrepareAccountForPost(RecordBuffer &account, int companyId)
 {
     account.setValue(u"KOB_KON_ID"_s, companyId);
     DefaultNullFields(account);
-    account.post();
 }
 
 QStringList BankExportKinds()

@@ -63,9 +63,9 @@ void EditOrAppendFooter(RecordBuffer &footer, const RecordBuffer &company, int c
 // Sprzedaży"), the row is put in edit (a row appended when there is none)
 // and KOB_OZN takes the choice.
 void ApplyAccountUsage(RecordBuffer &account, bool salesAccount);
-// Posts the account for the company: KOB_KON_ID, the null fields, post.
-// Throws DbError.
-void PostAccount(RecordBuffer &account, int companyId);
+// The account made ready for its post for the company: KOB_KON_ID and the
+// null fields (the account dialog before every save).
+void PrepareAccountForPost(RecordBuffer &account, int companyId);
 // Deletes a bank account unless a register keeps it for its documents
 // (REJ_DEC1): then nothing is deleted and the refusal names the first such
 // register, "Konto bankowe jest przypisane do rejestru " + kind + " " + name

@@ -98,9 +98,4 @@ QString SchemeHeaderSql()
     return u"SELECT * FROM zkdekrets WHERE (KSA_OZN = :G) AND (KSA_REJ = :REJ)"_s;
 }
 
-QString SchemeLinesSql()
-{
-    return u"SELECT * FROM zkdekrets WHERE (KSA_OZN = :P) AND (KSA_REJ = :REJ) ORDER BY KSA_ID"_s;
-}
-
 } // namespace tmr::registers

@@ -54,10 +54,8 @@ QList<AccountingRegister> AccountingRegisters(const QSqlDatabase &db, int compan
 // The kind of the register `registerId` ("" when there is none). Throws DbError.
 QString RegisterKindCode(const QSqlDatabase &db, int registerId);
 
-// The header row's SELECT and the lines' SELECT (ascending KSA_ID), both
-// with the parameter :REJ.
+// The header row's SELECT, with the parameter :REJ.
 QString SchemeHeaderSql();
-QString SchemeLinesSql();
 
 inline constexpr char16_t NoAccountingRegisterText[] = u"Brak wybranego Rejestru Księgowego.";
 

@@ -232,14 +232,16 @@ RegisterCardView RegisterCardRules(const RegisterCardContext &context, const Reg
     const QString code = RemoveSpaces(k3);
     const QString k2 = k3.left(2);
 
-    // Steps 1, 3 to 5.
+    // What every kind shows: captions, default name, numbering choices and
+    // legend, the status and colours buttons.
     view.placeCaption = placeCaption;
     view.defaultName = context.kindText.mid(6, 30);
     view.numberingChoices = TradeCardNumberingChoices(k3, context.moduleNumber);
     view.legend = NumberingMaskLegend(k3, context.moduleNumber);
     view.statusButton = context.category != u'W';
     view.coloursButton = k3 == u"ZS "_s || k3 == u"ZZ "_s;
-    // Step 6: everything kind-dependent starts hidden and cleared.
+    // Everything kind-dependent starts hidden and cleared; the table of
+    // kinds then shows it.
     view.warehouseCaption = u"Wpływa na magazyn :"_s;
     view.lists[3].caption = u"Kurs waluty :"_s;
 
@@ -360,16 +362,12 @@ RegisterOptionValues OptionValuesOfCard(const RegisterCardContext &context, cons
     const QString code = RemoveSpaces(k3);
     const QString k2 = k3.left(2);
 
-    // Step 1.
-    int p = 0;
-    if (card.posting && card.postingChecked)
-        p = context.accountingMode;
-    if (card.cashDocuments && card.cashDocumentsChecked)
-        p += 10;
-    if (card.autoPosting && card.autoPostingChecked)
-        p += 100;
+    // REJ_PAR5 from the checked posting, cash-document and auto-posting boxes.
+    int p = EncodeAccountingOptions({card.posting && card.postingChecked ? context.accountingMode : 0,
+                                     card.cashDocuments && card.cashDocumentsChecked,
+                                     card.autoPosting && card.autoPostingChecked});
     QString t;
-    // Step 2.
+    // A "KSI" register: its accounts into REJ_PAR6, its bits into REJ_PAR5.
     if (code == u"KSI"_s) {
         // A list the card does not show (a box just checked) stands for its stored account.
         const QStringList storedSlots = DecodeKsiAccounts(stored.par6);
@@ -380,7 +378,7 @@ RegisterOptionValues OptionValuesOfCard(const RegisterCardContext &context, cons
             t = EncodeKsiAccounts({slot(0), slot(1), slot(2), slot(3)});
         p = card.ksiBits;
     }
-    // Steps 3 to 5: a list's chosen entry; none keeps the stored index.
+    // The lists' indexes: a list's chosen entry; none keeps the stored index.
     const auto chosen = [&card](int list, int storedIndex) {
         return card.lists[list].index >= 0 ? card.lists[list].index : storedIndex;
     };
@@ -397,7 +395,7 @@ RegisterOptionValues OptionValuesOfCard(const RegisterCardContext &context, cons
         result.dec7 = chosen(3, stored.dec7);
     if (code == u"NWZ"_s)
         result.naz1 = card.lists[3].text;
-    // Step 6.
+    // The payroll, parent-order and gross-price boxes.
     if (k3 == u"PP "_s)
         p = card.payrollChecked ? 1 : 0;
     if (card.parentOrder)

@@ -109,13 +109,13 @@ struct RegisterCardView
 // The kind code of a kind list text: its first three characters ("PP ").
 QString KindCodeOf(const QString &kindText);
 
-// The card's kind-dependent state for the row's values: UstawKontrolki
-// steps 1 and 3 to 7 with the table of kinds applied in its order (later
+// The card's kind-dependent state for the row's values (UstawKontrolki):
+// what every kind shows, then the table of kinds applied in its order (later
 // rows undo earlier ones). Also the click handlers of the check boxes: the
 // card passes OptionValuesOfCard of what the user set.
 RegisterCardView RegisterCardRules(const RegisterCardContext &context, const RegisterOptionValues &values);
 
-// The values the shown controls stand for (ZAPISZ steps 1 to 6): REJ_PAR5
+// The values the shown controls stand for (as ZAPISZ writes them): REJ_PAR5
 // from the shown and checked boxes, REJ_PAR6 from the "KSI" accounts or
 // "Dostępna cena BRUTTO : ", the lists' chosen indexes and the payment
 // method. A value the card does not show is kept as stored: REJ_PAR5 when

@@ -122,7 +122,7 @@ std::pair<int, int> daySpan(const Absence &absence, const db::DateRange &month)
     return {firstDay, lastDay};
 }
 
-// Step 3 of the posting: what a day keeps of the previous posting.
+// Before a day is posted again: what it keeps of the previous posting.
 void clearPreviousPosting(TimeRow &row)
 {
     for (int d = 1; d <= DaysPerRow; ++d) {

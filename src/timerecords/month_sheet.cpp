@@ -1,6 +1,7 @@
 #include "timerecords/month_sheet.h"
 
 #include "db/query.h"
+#include "employees/employee_catalogue.h"
 #include "foundation/data/number_mask.h"
 #include "foundation/records/polish_formats.h"
 #include "foundation/records/records.h"
@@ -71,14 +72,8 @@ struct SheetRow
 
 QString MonthSheetHours(double value)
 {
-    QString text = formatNumber(value, 2);
-    if (text.contains(u',')) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u','))
-            text.chop(1);
-    }
-    return text == u"0"_s || text == u"-0"_s ? QString() : text;
+    const QString text = formatHours(value);
+    return text == u"0"_s ? QString() : text;
 }
 
 QString TTMRW3::title() const
@@ -94,13 +89,7 @@ ReportDocument TTMRW3::build(const QSqlDatabase &db, const TextMeasure &measure)
     document.paper = PaperSize::A4;
 
     // The own company's short name; without one the label stays empty.
-    QString company;
-    try {
-        company = db::selectValue(db, u"SELECT KON_SKROT FROM hkontrah WHERE (KON_ID = :ID)"_s,
-                                  {{u":ID"_s, CurrentCompanyId()}})
-                      .toString();
-    } catch (const std::exception &) {
-    }
+    const QString company = employees::OwnCompanyShortNameForPrint(db, CurrentCompanyId());
 
     QString sql = u"SELECT TMR_IDN, hkontrah.KON_KONTO, hkontrah.KON_NAZWA1, hkontrah.KON_NAZWA2, hkontrah.KON_STAN "
                   "FROM ztmr INNER JOIN hkontrah ON TMR_IDN = KON_ID "

@@ -14,12 +14,13 @@ using namespace tmr::admin;
 
 namespace {
 
+// The row of a parameter (store Parameter).
 const ParameterBinding &binding(int id)
 {
-    const ParameterBinding *row = FindParameterBinding(id);
-    if (!row)
-        qFatal("parameter %d is not bound", id);
-    return *row;
+    for (const ParameterBinding &row : ParameterBindings())
+        if (row.id == id && row.store == ParameterStore::Parameter)
+            return row;
+    qFatal("parameter %d is not bound", id);
 }
 
 QStringList decode(int id, const QString &stored)

@@ -79,7 +79,6 @@ private slots:
         QCOMPARE(UserSetting(0, u"x"_s), QString());
         QCOMPARE(UserSetting(14), QString());
         QCOMPARE(rows(), 0);
-        QCOMPARE(UserSettingName(13), u"Kolor dla aktywnego"_s);
         QCOMPARE(UserSettingDefault(6), u"0,60"_s);
     }
 

@@ -82,7 +82,7 @@ private slots:
         // An expression is sorted in Polish through the collation clause.
         const SqlDialect &d = dialectOf(db());
         const QString expression = d.concat({u"TT_NAME"_s, u"''"_s});
-        QCOMPARE(column(u"SELECT TT_NAME FROM t_towns ORDER BY "_s + d.collatePolish(expression)), polish);
+        QCOMPARE(column(u"SELECT TT_NAME FROM t_towns ORDER BY "_s + expression + u' ' + d.polishCollation()), polish);
     }
 
     void comparesIgnoringCase_data()

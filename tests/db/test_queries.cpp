@@ -59,7 +59,13 @@ private slots:
             QCOMPARE(e.sql(), bad);
             QVERIFY(!e.operation().isEmpty());
             QVERIFY(e.message().startsWith(u"Błąd bazy danych"_s));
-            QVERIFY(!e.message().contains(bad)); // the SQL stays in the detail
+            // The user reads why in Polish; the engine's own text and the
+            // SQL stay in the detail.
+            QVERIFY2(e.message().endsWith(u"W bazie danych brakuje kolumny, której wymaga program."_s),
+                     qPrintable(e.message()));
+            QVERIFY(!e.message().contains(e.engineMessage()));
+            QVERIFY(e.detail().contains(e.engineMessage()));
+            QVERIFY(!e.message().contains(bad));
             QVERIFY(e.detail().contains(bad));
         }
 
@@ -71,6 +77,8 @@ private slots:
         } catch (const DbError &e) {
             QCOMPARE(e.sql(), insert);
             QVERIFY(!e.nativeCode().isEmpty());
+            QVERIFY(e.isUniqueViolation());
+            QVERIFY2(e.message().endsWith(u"Taka wartość już istnieje w bazie danych."_s), qPrintable(e.message()));
         }
     }
 

@@ -138,11 +138,10 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("item");
-        QTest::addColumn<QString>("stored");
-        QTest::newRow("currency") << u"PLN"_s << int(CurrencyCodeWidth) << u"PLN Złoty"_s << u"PLN"_s;
-        QTest::newRow("short code padded") << u"L"_s << int(CurrencyCodeWidth) << u"L   Złoty"_s << u"L  "_s;
-        QTest::newRow("long code cut") << u"PLNX"_s << int(CurrencyCodeWidth) << u"PLN Złoty"_s << u"PLN"_s;
-        QTest::newRow("country") << u"PL"_s << int(CountryCodeWidth) << u"PL Złoty"_s << u"PL"_s;
+        QTest::newRow("currency") << u"PLN"_s << int(CurrencyCodeWidth) << u"PLN Złoty"_s;
+        QTest::newRow("short code padded") << u"L"_s << int(CurrencyCodeWidth) << u"L   Złoty"_s;
+        QTest::newRow("long code cut") << u"PLNX"_s << int(CurrencyCodeWidth) << u"PLN Złoty"_s;
+        QTest::newRow("country") << u"PL"_s << int(CountryCodeWidth) << u"PL Złoty"_s;
     }
 
     void codeNameItems()
@@ -150,9 +149,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(int, width);
         QFETCH(QString, item);
-        QFETCH(QString, stored);
         QCOMPARE(CodeNameItem(code, u"Złoty"_s, width), item);
-        QCOMPARE(CodeOfItem(item, width), stored);
     }
 
     void parseDefaultRow()

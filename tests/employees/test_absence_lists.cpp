@@ -456,6 +456,41 @@ private slots:
         QCOMPARE(w.LIlosc->text(), u"Ilość : 2"_s);
         w.hide();
     }
+
+    // A typed "od" or "do" that is no date is reported and the list stays
+    // as it was, whatever the mistake.
+    void mistypedFilterDateKeepsTheList_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("od, no such month") << u"od"_s << u"2024-13-01"_s;
+        QTest::newRow("do, two-digit year") << u"do"_s << u"24-05-31"_s;
+        QTest::newRow("od, letters") << u"od"_s << u"maj"_s;
+    }
+
+    void mistypedFilterDateKeepsTheList()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        FixedClock clock(at(2024, 5, 20, 9));
+        m_fixture->absence(m_nowak, 1, {2024, 5, 6}, {2024, 5, 7}, 2, 16);
+        m_fixture->absence(m_adamski, 1, {2024, 5, 8}, {2024, 5, 8}, 1, 8);
+        TPLACEF15 w;
+        w.show();
+        w.RHistoryczne->click();
+        w.EOd->setText(u"2024-05-08"_s);
+        w.EDo->setText(u"2024-05-31"_s);
+        w.USTAWQS();
+        QCOMPARE(w.LIlosc->text(), u"Ilość : 1"_s);
+        (field == u"od"_s ? w.EOd : w.EDo)->setText(typed);
+        {
+            test::ScriptedMessages messages;
+            messages.expectError(u"„"_s + typed + u"” nie jest poprawną datą."_s);
+            w.USTAWQS();
+        }
+        QCOMPARE(w.LIlosc->text(), u"Ilość : 1"_s);
+        w.hide();
+    }
 };
 
 TMR_TEST_MAIN(AbsenceListsTest)

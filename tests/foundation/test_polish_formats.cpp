@@ -65,7 +65,7 @@ private slots:
         if (pattern == u"short"_s)
             result = tmr::formatShortDate(date);
         else if (pattern == u"long"_s)
-            result = tmr::formatLongDate(date);
+            result = tmr::formatDateTime(tmr::CurrentFormats().longDateFormat, date);
         else if (pattern == u"shorttime"_s)
             result = tmr::formatShortTime(time);
         else if (pattern == u"longtime"_s)
@@ -96,25 +96,31 @@ private slots:
         QCOMPARE(tmr::formatNumber(value, decimals), expected);
     }
 
-    void currency_data()
+    void hours_data()
     {
-        QTest::addColumn<QString>("amount");
+        QTest::addColumn<double>("value");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("1234.5") << u"1234.5"_s << u"1 234,50 zł"_s;
-        QTest::newRow("negative") << u"-1234.5"_s << u"-1 234,50 zł"_s;
-        QTest::newRow("zero") << u"0"_s << u"0,00 zł"_s;
-        QTest::newRow("half away from zero") << u"0.125"_s << u"0,13 zł"_s;
-        QTest::newRow("negative half") << u"-0.125"_s << u"-0,13 zł"_s;
-        QTest::newRow("negative to zero") << u"-0.0049"_s << u"0,00 zł"_s;
-        QTest::newRow("largest") << u"922337203685477.5807"_s << u"922 337 203 685 477,58 zł"_s;
-        QTest::newRow("smallest") << u"-922337203685477.5808"_s << u"-922 337 203 685 477,58 zł"_s;
+        QTest::newRow("half") << 7.5 << u"7,5"_s;
+        QTest::newRow("whole") << 8.0 << u"8"_s;
+        QTest::newRow("binary remainder of a sum") << 0.1 + 0.2 << u"0,3"_s;
+        QTest::newRow("rounded to two decimals") << 1234.256 << u"1 234,26"_s;
+        QTest::newRow("negative to zero") << -0.001 << u"0"_s;
+        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << QString();
     }
 
-    void currency()
+    void hours()
     {
-        QFETCH(QString, amount);
+        QFETCH(double, value);
         QFETCH(QString, expected);
-        QCOMPARE(tmr::formatCurrency(tmr::Money::fromText(amount)), expected);
+        QCOMPARE(tmr::formatHours(value), expected);
+    }
+
+    void changeStamp()
+    {
+        const QDateTime when(QDate(2024, 3, 5), QTime(8, 5, 9));
+        QCOMPARE(tmr::ChangeStampText(when, u"ANNA"_s), u"2024-03-05 08:05:09 ANNA"_s);
+        QCOMPARE(tmr::ChangeStampText(when, QString()), u"2024-03-05 08:05:09"_s);
+        QCOMPARE(tmr::ChangeStampText(QDateTime(), u"ANNA"_s), u"ANNA"_s);
     }
 
     void parseDate_data()

@@ -492,7 +492,8 @@ private slots:
         auto grid = makeGrid();
         UserSetting(UserListFont, u"name=\"DejaVu Sans\";size=\"14\";style=\"[fsBold]\";"_s);
         UserSetting(UserActiveRowColor, u"65280"_s);
-        grid->loadUserAppearance();
+        // Loading a layout takes the user's font and colours.
+        grid->loadSaveLayout(u"APPEARANCEF"_s, u"DS"_s, GridLoad);
         QCOMPARE(grid->view()->font().pointSize(), 14);
         QVERIFY(grid->view()->font().bold());
         QCOMPARE(grid->frozenView()->font().pointSize(), 14);

@@ -10,6 +10,7 @@
 #include "foundation/grid/grid_query_model.h"
 #include "foundation/grid/list_window_rules.h"
 #include "foundation/grid/record_buffer.h"
+#include "foundation/records/polish_formats.h"
 #include "foundation/records/records.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/ui/dialogs/window_sizes.h"
@@ -1327,6 +1328,26 @@ private slots:
         c.w->zlDrukTytul = false;
         c.w->Action7Execute();
         QVERIFY(!c.previews.last().pageTexts(0).contains(u"Cichy"_s));
+    }
+
+    // The printed totals read as the grid's footer: money with blank
+    // thousands, other columns in their total format.
+    void printedTotalsTakeTheFooterFormat()
+    {
+        db::execute(db(), u"UPDATE tlista SET LIS_KWOTA = 1000.25 WHERE LIS_ID = 1"_s);
+        Creator c;
+        c.show();
+        const QString amount = c.w->DS->footerTotalText(c.col(u"LIS_KWOTA"_s));
+        const QString hours = c.w->DS->footerTotalText(c.col(u"LIS_GODZ"_s));
+        QVERIFY2(amount.contains(CurrentFormats().thousandsSeparator), qPrintable(amount));
+        QCOMPARE(hours, u"4,40"_s);
+        const std::optional<ReportDocument> print = c.w->ScreenPrint(u"Lista"_s, u"2024-05-15 10:00"_s);
+        QVERIFY(print);
+        QStringList texts;
+        for (int p = 0; p < print->pageCount(); ++p)
+            texts << print->pageTexts(p);
+        QVERIFY2(texts.contains(amount), qPrintable(texts.join(u'|')));
+        QVERIFY(texts.contains(hours));
     }
 
     void companyNameOfThePrint_data()

@@ -400,20 +400,16 @@ private slots:
         QVERIFY(stored(u"TB_ID"_s, b2).isNull());
     }
 
-    void afterOpenAndAfterPostHooks()
+    void afterPostHooks()
     {
         auto b = buffer();
-        int opened = 0, posted = 0;
+        int posted = 0;
         QObject context;
-        b->onAfterOpen([&] { ++opened; });
         b->onAfterPost([&] { ++posted; }, &context);
         b->openKey(insertRow(u"x"_s));
-        QCOMPARE(opened, 1);
         b->setValue(u"TB_NAZWA"_s, u"y"_s);
         QVERIFY(b->post());
         QCOMPARE(posted, 1);
-        b->reopen();
-        QCOMPARE(opened, 2);
 
         // A hook ends with its context object.
         auto gone = std::make_unique<QObject>();

@@ -173,7 +173,8 @@ private slots:
         account.openKey(0);
         ApplyAccountUsage(account, false);
         QCOMPARE(account.state(), BufferState::Insert);
-        PostAccount(account, alfa);
+        PrepareAccountForPost(account, alfa);
+        account.post();
         db::Query query(db(), u"SELECT KOB_KON_ID, KOB_OZN, KOB_BANK, KOB_RODZAJ FROM hkontrahb"_s);
         query.exec();
         QVERIFY(query.next());

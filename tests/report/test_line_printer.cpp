@@ -5,7 +5,6 @@
 #include "foundation/print/line_printer.h"
 #include "foundation/print/table_printer.h"
 #include "foundation/ui/print/line_print_window.h"
-#include "foundation/ui/print/print_table_view.h"
 #include "foundation/ui/print/report_renderer.h"
 #include "platform/settings.h"
 
@@ -780,54 +779,6 @@ private slots:
                                                     u"&GORB TMR - Koniec wydruku: T"_s}));
         QCOMPARE(druk.IlLinNag, 3);
         QCOMPARE(druk.TextNag[2], u"|Nazwa |Kod |"_s);
-    }
-
-    // A table view as the printers take it: visible columns in display
-    // order with their widths, fields, alignment and group headers; the
-    // selected rows in selection order.
-    void tableFromView()
-    {
-        QStandardItemModel model(3, 3);
-        const QStringList captions{u"Nazwa"_s, u"Ukryta"_s, u"Kwota"_s};
-        const QStringList fields{u"NAZWA"_s, u"X"_s, u"UPR_KWOTA"_s};
-        for (int c = 0; c < 3; ++c) {
-            model.setHeaderData(c, Qt::Horizontal, captions.at(c));
-            model.setHeaderData(c, Qt::Horizontal, fields.at(c), Qt::UserRole);
-        }
-        for (int r = 0; r < 3; ++r) {
-            model.setItem(r, 0, new QStandardItem(u"osoba "_s + QString::number(r)));
-            model.setItem(r, 1, new QStandardItem(u"-"_s));
-            auto *amount = new QStandardItem(QString::number(r + 1));
-            amount->setData(int(Qt::AlignRight | Qt::AlignVCenter), Qt::TextAlignmentRole);
-            model.setItem(r, 2, amount);
-        }
-        QTableView view;
-        view.setModel(&model);
-        view.setColumnHidden(1, true);
-        view.setColumnWidth(0, 60);
-        view.setColumnWidth(2, 42);
-        view.horizontalHeader()->moveSection(2, 0);
-        view.setSelectionBehavior(QAbstractItemView::SelectRows);
-        view.setSelectionMode(QAbstractItemView::MultiSelection);
-        view.selectRow(2);
-        view.selectRow(0);
-
-        const tmr::PrintTable table = tmr::printTableFromView(&view, [](const QString &field) {
-            return field == u"NAZWA"_s ? u"Grupa"_s : QString();
-        });
-        QCOMPARE(table.columns.size(), 2);
-        QCOMPARE(table.columns.at(0).field, u"UPR_KWOTA"_s);
-        QCOMPARE(table.columns.at(0).align, tmr::CellAlign::Right);
-        QCOMPARE(table.columns.at(0).pixelWidth, 42);
-        QCOMPARE(table.columns.at(1).caption, u"Nazwa"_s);
-        QCOMPARE(table.columns.at(1).group, u"Grupa"_s);
-        QCOMPARE(table.rows.at(1), (QStringList{u"2"_s, u"osoba 1"_s}));
-        QCOMPARE(QSet<int>(table.selectedRows.cbegin(), table.selectedRows.cend()), (QSet<int>{0, 2}));
-
-        tmr::TDRUK druk(&m_services);
-        druk.applySettings({});
-        tmr::DrukujTabeleX(druk, table, u"T"_s, u"UPR_KWOTA"_s, 0, false);
-        QVERIFY(druk.preview().contains(u"|   4.00|RAZEM :   |"_s));
     }
 
     void overlayText_data()

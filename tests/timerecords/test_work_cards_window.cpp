@@ -176,7 +176,7 @@ private slots:
         QCOMPARE(w->EGodzin->text(), u"0"_s);
         w->DS->model()->setKeyMarked(first, true);
         w->DS->model()->setKeyMarked(second, true);
-        QCOMPARE(w->EGodzin->text(), u"7.5"_s);
+        QCOMPARE(w->EGodzin->text(), u"7,5"_s);
         QCOMPARE(w->E50->text(), u"1"_s);
         QCOMPARE(w->E100->text(), u"0"_s);
         w->hide();

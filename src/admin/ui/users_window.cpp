@@ -199,12 +199,6 @@ void TSYSF7::FormHide()
     DS->model()->close();
 }
 
-QString TSYSF7::currentNick() const
-{
-    const QVariant key = DS->currentKey();
-    return key.isValid() ? key.toString() : QString();
-}
-
 void TSYSF7::followGrid()
 {
     if (!QS->isOpen() || QS->isEditing())

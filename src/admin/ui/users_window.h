@@ -82,7 +82,6 @@ private:
     void refresh(const QString &nick);
     // QS follows the grid's current row.
     void followGrid();
-    QString currentNick() const;
 
     QPointer<TSYSF12> m_card;
     QPushButton *m_action7Button = nullptr;

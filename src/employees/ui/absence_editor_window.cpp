@@ -84,9 +84,7 @@ void setRed(QLineEdit *edit, bool red)
 
 QString stamp(const RecordBuffer &qs, const QString &dateField, const QString &nickField)
 {
-    const QDateTime when = qs.dateTime(dateField);
-    const QString date = when.isValid() ? formatShortDate(when.date()) + u' ' + formatLongTime(when.time()) : QString();
-    return QString(date + u' ' + qs.text(nickField)).trimmed();
+    return ChangeStampText(qs.dateTime(dateField), qs.text(nickField));
 }
 
 } // namespace

@@ -196,13 +196,16 @@ AbsenceListFilter AbsenceListWindow::filter() const
     f.range = RHistoryczne->isChecked() ? AbsenceRange::Historic
         : RWszystkie->isChecked()       ? AbsenceRange::All
                                         : AbsenceRange::Current;
-    f.from = QDate::fromString(EOd->text(), u"yyyy-MM-dd"_s);
-    f.to = QDate::fromString(EDo->text(), u"yyyy-MM-dd"_s);
+    f.from = parseDate(EOd->text().trimmed()).value_or(QDate());
+    f.to = parseDate(EDo->text().trimmed()).value_or(QDate());
     return f;
 }
 
 void AbsenceListWindow::USTAWQS(const QVariant &key)
 {
+    // A typed date that is no date leaves the list as it is.
+    if (!FilterDate(EOd) || !FilterDate(EDo))
+        return;
     const QVariant target = key.isValid() ? key : DS->currentKey();
     try {
         const AbsenceListQuery query = listQuery();
@@ -318,8 +321,7 @@ void AbsenceListWindow::Ekranu()
 
 void AbsenceListWindow::pick(QLineEdit *edit)
 {
-    const QDate current = QDate::fromString(edit->text(), u"yyyy-MM-dd"_s);
-    const QDate chosen = pickDate(current.isValid() ? current : workstationToday());
+    const QDate chosen = pickDate(parseDate(edit->text().trimmed()).value_or(workstationToday()));
     if (!chosen.isValid())
         return;
     edit->setText(dateText(chosen));

@@ -120,9 +120,7 @@ QString stamp(const RecordBuffer &buffer, const QString &dateField, const QStrin
 {
     if (!buffer.isOpen() || buffer.isEmpty())
         return {};
-    const QDateTime when = buffer.dateTime(dateField);
-    const QString date = when.isValid() ? formatShortDate(when.date()) + u' ' + formatLongTime(when.time()) : QString();
-    return QString(date + u' ' + buffer.text(nickField)).trimmed();
+    return ChangeStampText(buffer.dateTime(dateField), buffer.text(nickField));
 }
 
 // The country and citizenship items: the code's first two characters

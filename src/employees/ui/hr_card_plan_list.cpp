@@ -2,6 +2,7 @@
 
 #include "employees/hr_card_schema.h"
 #include "foundation/data/data_module.h"
+#include "foundation/ui/dialogs/date_picker.h"
 #include "foundation/ui/dialogs/window_placement_widget.h"
 #include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/ui/grid/list_window.h"
@@ -27,11 +28,6 @@ namespace {
 int s_schemaId = 0;
 bool s_plan = true;
 
-QDate periodDate(const QLineEdit *edit)
-{
-    return QDate::fromString(edit->text().trimmed(), u"yyyy-MM-dd"_s);
-}
-
 struct PlanListWindow;
 
 TSYSF &planList()
@@ -43,9 +39,12 @@ TSYSF &planList()
     list->setObjectName(u"PRACOWF7"_s);
     // HrCardPlanBuildQuery
     list->UstawQS = [](TSYSF &w) {
-        const QDate first = periodDate(w.EOD);
-        const QDate last = periodDate(w.EDO);
-        const PlanQuery q = HrCardPlanQuery(dataModule().POLACZENIE(), s_schemaId, s_plan, first, last);
+        // A typed date that is no date leaves the list as it is.
+        const std::optional<QDate> first = FilterDate(w.EOD);
+        const std::optional<QDate> last = first ? FilterDate(w.EDO) : std::nullopt;
+        if (!first || !last)
+            return;
+        const PlanQuery q = HrCardPlanQuery(dataModule().POLACZENIE(), s_schemaId, s_plan, *first, *last);
         w.OpenQS(q.sql, q.bindings, u"KON_NAZWA1"_s);
     };
     // HrCardPlanSetupPanels

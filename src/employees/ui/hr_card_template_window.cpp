@@ -150,10 +150,7 @@ void TPRACOWF7::FormShow()
 
 void TPRACOWF7::EDS1Click()
 {
-    QDate preset = QDate::fromString(EDATA->text().trimmed(), dateFormat);
-    if (!preset.isValid())
-        preset = workstationToday();
-    const QDate picked = pickDate(preset);
+    const QDate picked = pickDate(parseDate(EDATA->text().trimmed()).value_or(workstationToday()));
     if (picked.isValid())
         EDATA->setText(picked.toString(dateFormat));
 }
@@ -162,9 +159,10 @@ void TPRACOWF7::Wykonaj()
 {
     if (!DS->model()->isOpen())
         return;
-    const QDate date = QDate::fromString(EDATA->text().trimmed(), dateFormat);
-    if (!date.isValid())
+    const std::optional<QDate> typed = FilterDate(EDATA);
+    if (!typed || !typed->isValid())
         return;
+    const QDate date = *typed;
     try {
         QList<int> ids;
         const QVariantList keys = DS->model()->markedKeys();

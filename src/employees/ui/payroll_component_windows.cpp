@@ -9,6 +9,7 @@
 #include "foundation/grid/record_buffer.h"
 #include "foundation/print/line_printer.h"
 #include "foundation/print/table_printer.h"
+#include "foundation/records/polish_formats.h"
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/grid/data_grid.h"
@@ -232,9 +233,9 @@ void TPLACEF11::showStamp()
     RDniowkowy->setChecked(czas == u"D"_s);
     RGodzinowy->setChecked(czas == u"G"_s);
     m_czas->setExclusive(true);
-    const QDateTime changed = QS->isOpen() ? QS->dateTime(u"ULW_DATA_ZMI"_s) : QDateTime();
-    LZmiana->setText(u"Ostatnia zmiana : "_s + (changed.isValid() ? changed.toString(u"yyyy-MM-dd hh:mm"_s) : QString())
-                     + u" "_s + (QS->isOpen() ? QS->text(u"ULW_NICK_ZMI"_s) : QString()));
+    LZmiana->setText(u"Ostatnia zmiana : "_s
+                     + (QS->isOpen() ? ChangeStampText(QS->dateTime(u"ULW_DATA_ZMI"_s), QS->text(u"ULW_NICK_ZMI"_s))
+                                     : QString()));
 }
 
 void TPLACEF11::followVacation()

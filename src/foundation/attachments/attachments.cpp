@@ -99,7 +99,7 @@ bool enterSubfolder(Storage &storage, const QString &name)
     return false;
 }
 
-// Start steps 2 and 3: where the files of the call go. False (reported)
+// Before the window opens: where the files of the call go. False (reported)
 // when the storage cannot be used.
 bool prepareStorage(int mode, int objectKind, int recordId, const QString &folderName, Storage &storage)
 {

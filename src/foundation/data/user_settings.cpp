@@ -36,13 +36,6 @@ constexpr UserSettingEntry userSettingTable[UserSettingCount] = {
 
 } // namespace
 
-QString UserSettingName(int number)
-{
-    if (number < 1 || number > UserSettingCount)
-        return {};
-    return QString::fromUtf16(userSettingTable[number - 1].name);
-}
-
 QString UserSettingDefault(int number)
 {
     if (number < 1 || number > UserSettingCount)

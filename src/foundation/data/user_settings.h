@@ -29,8 +29,7 @@ enum UserSettingNumber : int {
     UserActiveRowColor = 13,    // "Kolor dla aktywnego"
 };
 
-// The built-in name and default of setting 1 to 13 (empty for another number).
-QString UserSettingName(int number);
+// The built-in default of setting 1 to 13 (empty for another number).
 QString UserSettingDefault(int number);
 
 // Setting `number` (1 to 13) of the user in wSYSTEM slot 2, read from the

@@ -24,11 +24,6 @@ Qt::Alignment alignmentOf(CellAlign align)
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
-QString numberText(double value, int decimals)
-{
-    return QString::number(value, 'f', decimals).replace(u'.', u',');
-}
-
 // Running sums and counts of the total columns.
 struct Totals
 {
@@ -123,9 +118,11 @@ private:
         return column < m_options.totals.size() ? m_options.totals.at(column) : PrintTotal::None;
     }
 
-    int decimalsOf(int column) const
+    QString totalText(int column, double value) const
     {
-        return column < m_options.totalDecimals.size() ? m_options.totalDecimals.at(column) : 2;
+        if (column < m_options.columnSpecs.size())
+            return FormatGridTotal(value, m_options.columnSpecs.at(column));
+        return FormatGridNumber(value, u"0.00"_s);
     }
 
     bool hasTotals() const
@@ -231,11 +228,10 @@ private:
             QString text;
             switch (totalOf(c)) {
             case PrintTotal::Sum:
-                text = numberText(totals.sums.at(c), decimalsOf(c));
+                text = totalText(c, totals.sums.at(c));
                 break;
             case PrintTotal::Average:
-                text = numberText(totals.counts.at(c) > 0 ? totals.sums.at(c) / totals.counts.at(c) : 0.0,
-                                  decimalsOf(c));
+                text = totalText(c, totals.counts.at(c) > 0 ? totals.sums.at(c) / totals.counts.at(c) : 0.0);
                 break;
             case PrintTotal::None:
                 if (c == groupColumn)

@@ -7,6 +7,7 @@
 // are the caller's: the list window prints its marked rows, other grids
 // their own choice.
 
+#include "foundation/grid/grid_columns.h"
 #include "foundation/print/print_table.h"
 #include "foundation/print/report_document.h"
 
@@ -28,9 +29,12 @@ struct GridPrintOptions
     QString footerText;            // left text of every page's footer ("" none)
     PageOrientation orientation = PageOrientation::Portrait;
     PaperSize paper = PaperSize::A4;
-    // Per table column (missing entries: none / 2 decimals).
+    // Per table column (missing entries: none).
     QList<PrintTotal> totals;
-    QList<int> totalDecimals;
+    // Per table column, the column as the screen shows it: its totals print
+    // as the grid's footer writes them (FormatGridTotal). Missing entries
+    // print two decimals.
+    QList<GridColumnSpec> columnSpecs;
     // Rows are grouped by this column's text (the rows come sorted by it);
     // each group ends with its subtotals. -1: no groups.
     int groupColumn = -1;

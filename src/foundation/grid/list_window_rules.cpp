@@ -129,41 +129,6 @@ GridColumnSpec ListColumnSpec(const TKolumna &column, bool summariesBlocked)
     return spec;
 }
 
-int FormatDecimals(const QString &format)
-{
-    if (format.isEmpty())
-        return 2;
-    // The first section of "positive;negative;zero", quoted text left out.
-    QString section;
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == u'"' || c == u'\'') {
-            quoted = !quoted;
-            continue;
-        }
-        if (!quoted && c == u';')
-            break;
-        if (!quoted)
-            section += c;
-    }
-    const qsizetype point = section.indexOf(u'.');
-    if (point < 0)
-        return 0;
-    int decimals = 0;
-    for (qsizetype i = point + 1; i < section.size() && (section.at(i) == u'0' || section.at(i) == u'#'); ++i)
-        ++decimals;
-    return decimals;
-}
-
-int PrintTotalDecimals(const TKolumna &column)
-{
-    if (column.Format_Waluty)
-        return 2;
-    if (!column.MaskaSumy.isEmpty() && !column.MaskaFormatu.isEmpty())
-        return FormatDecimals(column.MaskaFormatu);
-    return 2;
-}
-
 ListLayoutMenuItems ListLayoutMenu(bool defaultLayoutLocked, bool administrator)
 {
     ListLayoutMenuItems items;

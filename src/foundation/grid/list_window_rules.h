@@ -74,12 +74,6 @@ bool DefaultLayoutLocked();
 // footer: money totals "%n", others by MaskaSumy.
 GridColumnSpec ListColumnSpec(const TKolumna &column, bool summariesBlocked);
 
-// The decimals of a number format ("0.00" 2, "# ##0" 0); 2 for an empty one.
-int FormatDecimals(const QString &format);
-// The decimals of a column's total in the printout: money 2; with MaskaSumy
-// those of MaskaFormatu; otherwise 2.
-int PrintTotalDecimals(const TKolumna &column);
-
 // Which items the layout menu shows.
 struct ListLayoutMenuItems
 {

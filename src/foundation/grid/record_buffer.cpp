@@ -363,11 +363,6 @@ void RecordBuffer::onAfterPost(Hook hook, QObject *context)
     m_afterPost.append({std::move(hook), context, context != nullptr});
 }
 
-void RecordBuffer::onAfterOpen(Hook hook, QObject *context)
-{
-    m_afterOpen.append({std::move(hook), context, context != nullptr});
-}
-
 void RecordBuffer::runFieldHooks(const QString &field)
 {
     if (m_hookBlock > 0 || m_runningHooks.contains(field))
@@ -456,13 +451,6 @@ void RecordBuffer::runQuery(const QString &sql, const Bindings &bindings)
     m_openedSql = sql;
     m_openedBindings = bindings;
     setState(BufferState::Browse);
-
-    prune(m_afterOpen);
-    const QList<HookEntry<Hook>> hooks = m_afterOpen;
-    for (const auto &h : hooks) {
-        if (h.alive())
-            h.function();
-    }
     emit recordChanged();
 }
 

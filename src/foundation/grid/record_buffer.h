@@ -204,7 +204,6 @@ public:
     void onFieldChange(const QStringList &fields, const FieldHook &hook, QObject *context = nullptr);
     void onBeforePost(PostCheck hook, QObject *context = nullptr);
     void onAfterPost(Hook hook, QObject *context = nullptr);
-    void onAfterOpen(Hook hook, QObject *context = nullptr);
     bool hooksBlocked() const { return m_hookBlock > 0; }
 
 signals:
@@ -281,7 +280,6 @@ private:
     QHash<QString, QList<HookEntry<FieldHook>>> m_fieldHooks; // by upper-case field name
     QList<HookEntry<PostCheck>> m_beforePost;
     QList<HookEntry<Hook>> m_afterPost;
-    QList<HookEntry<Hook>> m_afterOpen;
     QSet<QString> m_runningHooks;
     int m_hookBlock = 0;
 };

@@ -281,7 +281,7 @@ void createPostgresDatabase(const db::ConnectionSettings &settings)
     } catch (const db::DbError &e) {
         if (e.nativeCode() == u"42P04"_s) // duplicate_database
             throw RestoreError(u"Baza danych \""_s + settings.database + u"\" już istnieje."_s);
-        throw RestoreError(e.engineMessage(), e.sql());
+        throw RestoreError(db::EngineErrorText(e.engineMessage(), e.nativeCode()), e.sql());
     }
 }
 
@@ -295,7 +295,7 @@ QString dropPostgresDatabase(const db::ConnectionSettings &settings)
                                                 + doubleQuoted(settings.database) + u" WITH (FORCE)"_s);
         return {};
     } catch (const db::DbError &e) {
-        return e.engineMessage();
+        return db::EngineErrorText(e.engineMessage(), e.nativeCode());
     } catch (const Error &e) {
         return e.message();
     }
@@ -759,7 +759,7 @@ void restoreSqlite(const db::ConnectionSettings &settings, const QString &file)
     try {
         target = db::databaseFile(settings);
     } catch (const db::DbError &e) {
-        throw RestoreError(e.engineMessage());
+        throw RestoreError(e.message());
     }
     if (QFileInfo::exists(target))
         throw RestoreError(u"Baza danych \""_s + settings.database + u"\" już istnieje."_s);
@@ -808,7 +808,7 @@ void restorePostgres(const db::ConnectionSettings &settings, const QString &file
         db::closeConnection(name);
     } catch (const db::DbError &e) {
         db::closeConnection(name);
-        abandonDatabase(settings, e.engineMessage(), e.sql());
+        abandonDatabase(settings, db::EngineErrorText(e.engineMessage(), e.nativeCode()), e.sql());
     } catch (const RestoreError &e) {
         db::closeConnection(name);
         abandonDatabase(settings, e.message(), e.statement());

@@ -48,7 +48,7 @@ struct LoginFields
     bool operator==(const LoginFields &) const = default;
 };
 
-// Step 1 of the gateway: the before-login values of wSYSTEM (slot 18 from
+// Before the gateway shows: the before-login values of wSYSTEM (slot 18 from
 // registry setting 1, slot 24 today's date of this computer).
 void WriteBeforeLoginValues();
 

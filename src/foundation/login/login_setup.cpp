@@ -22,7 +22,7 @@ namespace {
 // More decimals than a double can hold mean nothing in a quantity mask.
 constexpr int maxQuantityDecimals = 15;
 
-// Own company (step 1): the row of slot 9, else the first one.
+// Own company: the row of slot 9, else the first one.
 void readOwnCompany(const QSqlDatabase &db)
 {
     struct Company { int id; QString name; QString currency; };
@@ -50,7 +50,7 @@ void readOwnCompany(const QSqlDatabase &db)
     wSYSTEM.set(SystemSlot::Currency, chosen->currency.trimmed().isEmpty() ? u"PLN"_s : chosen->currency);
 }
 
-// Units (step 3): the last unit marked with the letter and "D", else the
+// Units: the last unit marked with the letter and "D", else the
 // first marked with the letter.
 void readUnits(const QSqlDatabase &db)
 {

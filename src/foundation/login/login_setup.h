@@ -14,7 +14,7 @@ namespace tmr {
 // reached yet as they were.
 void UstawZapisz(const LoginFields &fields);
 
-// Remembers the login in the settings (step 2 of UstawZapisz): "UŻYTKOWNIK",
+// Remembers the login in the settings (part of UstawZapisz): "UŻYTKOWNIK",
 // "FIRMA", "LOGIN", "BAZAO" and the pair "BAZA<n>" of wSYSTEM slots 3 and 4.
 void RememberLogin(const LoginFields &fields);
 

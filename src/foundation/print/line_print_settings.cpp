@@ -36,11 +36,6 @@ Enum inRange(int value, int last, Enum fallback)
 
 } // namespace
 
-QStringView linePrintSettingsKey()
-{
-    return kKey;
-}
-
 LinePrintSettings loadLinePrintSettings()
 {
     LinePrintSettings settings;

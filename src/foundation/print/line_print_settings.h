@@ -46,9 +46,6 @@ struct LinePrintSettings
     bool operator==(const LinePrintSettings &) const = default;
 };
 
-// The key of the settings: SOFTWARE\KO\DRUK.
-QStringView linePrintSettingsKey();
-
 // The stored settings. The values are read as a set: when any of them is
 // missing or not a whole number, every value takes its default. A value
 // outside its range takes its own default; a page length under 10 becomes 70.

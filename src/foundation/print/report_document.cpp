@@ -194,11 +194,6 @@ void ReportLayout::setPageFooter(const ReportBand &band)
     m_pageFooter = measured(band);
 }
 
-void ReportLayout::clearColumnHeader()
-{
-    m_columnHeader = ReportBand();
-}
-
 double ReportLayout::bodyWidth() const
 {
     return std::max(0.0, m_document.pageSize().width() - m_margins.left - m_margins.right);

@@ -174,7 +174,6 @@ public:
     void setPageHeader(const ReportBand &band);
     void setColumnHeader(const ReportBand &band);
     void setPageFooter(const ReportBand &band);
-    void clearColumnHeader();
 
     // Places a band under the previous one, starting a page when it does
     // not fit.

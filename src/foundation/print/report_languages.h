@@ -72,7 +72,7 @@ using LanguageChooser = std::function<QString(const QStringList &items)>;
 QString TranslateReport(const QSqlDatabase &db, const QString &folder, const QString &language,
                         const LanguageChooser &choose);
 
-// Steps 6 and 7 of a template call: when parameter 97 asks and the template
+// The language of a template call: when parameter 97 asks and the template
 // declares "JEZYK", an empty language is chosen from the standard menu and
 // the j-variables take their texts from "jezyk.ini" (the polski text when
 // the language's is empty). Then an empty language becomes polski,

@@ -4,6 +4,7 @@
 #include "db/restricted_reading.h"
 #include "foundation/data/number_mask.h"
 #include "foundation/print/template_sql.h"
+#include "foundation/records/polish_formats.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,23 +54,9 @@ std::optional<double> numberOf(const QString &text)
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
-// A number without a mask: whole numbers without decimals, others with the
-// decimal comma and no trailing zeros.
-QString plainNumber(double value)
-{
-    if (std::abs(value) < 1e15 && value == std::trunc(value))
-        return QString::number(qint64(value));
-    QString text = QString::number(value, 'f', 6);
-    while (text.endsWith(u'0'))
-        text.chop(1);
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    return text.replace(u'.', u',');
-}
-
 QString numberText(double value, const QString &mask)
 {
-    return mask.isEmpty() ? plainNumber(value) : FormatByMask(mask, value);
+    return mask.isEmpty() ? formatPlainNumber(value) : FormatByMask(mask, value);
 }
 
 // A field's value as printed: dates "yyyy-mm-dd" (SQLite hands them over as

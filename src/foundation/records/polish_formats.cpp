@@ -261,11 +261,6 @@ QString formatShortDate(const QDate &date)
     return date.isValid() ? formatDateTime(table().shortDateFormat, date) : QString();
 }
 
-QString formatLongDate(const QDate &date)
-{
-    return date.isValid() ? formatDateTime(table().longDateFormat, date) : QString();
-}
-
 QString formatShortTime(const QTime &time)
 {
     return time.isValid() ? formatDateTime(table().shortTimeFormat, {}, time) : QString();
@@ -305,27 +300,6 @@ QString formatNumber(double value, int decimals)
     if (!fraction.isEmpty())
         result += f.decimalSeparator + fraction;
     return negative ? u'-' + result : result;
-}
-
-QString formatCurrency(Money value)
-{
-    const PolishFormats &f = table();
-    const int decimals = qBound(0, f.currencyDecimals, 4);
-    qint64 unit = 1;
-    for (int k = decimals; k < 4; ++k)
-        unit *= 10;
-    // Halves away from zero, as RoundTo2 does.
-    const qint64 raw = value.raw();
-    const quint64 magnitude = raw < 0 ? quint64(0) - quint64(raw) : quint64(raw);
-    const quint64 units = (magnitude + quint64(unit) / 2) / quint64(unit);
-    quint64 scale = 1;
-    for (int k = 0; k < decimals; ++k)
-        scale *= 10;
-    QString result = groupThousands(QString::number(units / scale), f.thousandsSeparator);
-    if (decimals > 0)
-        result += f.decimalSeparator + QString::number(units % scale).rightJustified(decimals, u'0');
-    result += u' ' + f.currencySymbol;
-    return (raw < 0 && units != 0) ? u'-' + result : result;
 }
 
 std::optional<QDate> parseDate(QStringView text)
@@ -387,6 +361,24 @@ QString formatShortNumber(double value)
     QString text = QString::number(value == 0 ? 0.0 : value, 'g', 15);
     text.replace(u'.', CurrentFormats().decimalSeparator);
     return text;
+}
+
+QString formatHours(double value)
+{
+    QString text = formatNumber(value, 2);
+    if (text.contains(table().decimalSeparator)) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(table().decimalSeparator))
+            text.chop(1);
+    }
+    return text;
+}
+
+QString ChangeStampText(const QDateTime &when, const QString &nick)
+{
+    const QString time = when.isValid() ? formatShortDate(when.date()) + u' ' + formatLongTime(when.time()) : QString();
+    return QString(time + u' ' + nick).trimmed();
 }
 
 QString invalidIntegerText(const QString &text)

@@ -56,7 +56,6 @@ const PolishFormats &CurrentFormats();
 QString formatDateTime(const QString &pattern, const QDate &date, const QTime &time = {});
 
 QString formatShortDate(const QDate &date);     // "2024-03-05"
-QString formatLongDate(const QDate &date);      // "5 marzec 2024"
 QString formatShortTime(const QTime &time);     // "08:05"
 QString formatLongTime(const QTime &time);      // "08:05:09"
 
@@ -68,12 +67,19 @@ QString formatNumber(double value, int decimals);
 // with the decimal separator and no thousands separators (a number as its
 // plain text). NaN and infinity give an empty text.
 QString formatPlainNumber(double value);
-// "1 234,50 zł", "-1 234,50 zł": two decimals, halves away from zero.
-QString formatCurrency(Money value);
 // A number as the program writes it into text files: the decimal sign,
 // no thousands separator, no trailing zeros, at most 15 significant
 // digits ("22", "176", "7,5", "0,1"). NaN and infinity give an empty text.
 QString formatShortNumber(double value);
+// Hours as the program shows and prints them: at most two decimals (halves
+// away from zero), no trailing zeros, blank thousands ("7,5", "8",
+// "1 234,25"). NaN and infinity give an empty text.
+QString formatHours(double value);
+
+// A change or approval stamp as the cards show it: the date and time with
+// seconds and the user's nick, one blank between ("2024-03-05 08:05:09
+// ANNA"); an empty time leaves the nick alone.
+QString ChangeStampText(const QDateTime &when, const QString &nick);
 
 // A typed date in the short format: four-digit year, "-", month and day of
 // one or two digits ("2024-03-05", "2024-3-5"). Two-digit years ("24-03-05"),

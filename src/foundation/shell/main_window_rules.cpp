@@ -226,14 +226,6 @@ std::span<const SuiteModuleCall> suiteModuleCalls()
     return moduleCalls;
 }
 
-const SuiteModuleCall *findSuiteModuleCall(QStringView action)
-{
-    for (const SuiteModuleCall &call : moduleCalls)
-        if (call.action == action)
-            return &call;
-    return nullptr;
-}
-
 QString SettlementsLibraryForOwnCompany()
 {
     db::Query q(dataModule().POLACZENIE(), u"SELECT KON_CRM1, KON_CRM2 FROM hkontrah WHERE KON_ID = :KON_ID"_s);

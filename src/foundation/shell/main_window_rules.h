@@ -104,8 +104,6 @@ struct SuiteModuleCall
 };
 // Every module-call action of the main window, in the window's order.
 std::span<const SuiteModuleCall> suiteModuleCalls();
-// The module call of that action, or nullptr.
-const SuiteModuleCall *findSuiteModuleCall(QStringView action);
 
 // The settlements library for the own company (wSYSTEM slot 9): the variant
 // library when its KON_CRM1 is 1 and KON_CRM2 is 2, otherwise (NULL

@@ -89,11 +89,6 @@ QStringList IniFile::sections() const
     return names;
 }
 
-bool IniFile::hasSection(const QString &name) const
-{
-    return section(name) != nullptr;
-}
-
 QStringList IniFile::keys(const QString &name) const
 {
     QStringList keys;

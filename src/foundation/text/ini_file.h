@@ -27,7 +27,6 @@ public:
 
     // The section names in file order, as written.
     QStringList sections() const;
-    bool hasSection(const QString &section) const;
     // The keys of a section in file order, as written (empty for no section).
     QStringList keys(const QString &section) const;
     // The value of a key; empty when the section or key is missing.

@@ -8,6 +8,7 @@
 #include "platform/messages.h"
 #include "platform/ui/message_box_service.h"
 #include "foundation/ui/kept_window.h"
+#include "schemas/all_schemas.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -84,7 +85,8 @@ MessageBoxService &messageBoxes()
 }
 
 // First call with a graphical application: the library's message service,
-// the services of its windows and every opener the program registers.
+// every area's tables, the services of its windows and every opener the
+// program registers.
 void startLibrary()
 {
     LibraryState &s = state();
@@ -94,6 +96,7 @@ void startLibrary()
     setMessageService(&messageBoxes());
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &releaseLibrary);
     qAddPostRoutine(&releaseLibrary);
+    registerAllSchemas();
     installWindowServices();
     installAllWindows();
 }

@@ -168,8 +168,7 @@ void TKONTRAHF5::collectInput()
 
 bool TKONTRAHF5::checkBeforeSave()
 {
-    QB->setValue(u"KOB_KON_ID"_s, KON_ID);
-    DefaultNullFields(*QB);
+    PrepareAccountForPost(*QB, KON_ID);
     return true;
 }
 

@@ -274,9 +274,7 @@ TFIRMAF1::TFIRMAF1(QWidget *parent) : CardWindow(parent)
             LZmiana->clear();
             return;
         }
-        const QDateTime stamp = QK->dateTime(u"KON_DATA_ZMI"_s);
-        LZmiana->setText((stamp.isValid() ? stamp.toString(u"yyyy-MM-dd hh:mm:ss"_s) : QString()) + u"  "_s
-                         + QK->text(u"KON_NICK_ZMI"_s));
+        LZmiana->setText(ChangeStampText(QK->dateTime(u"KON_DATA_ZMI"_s), QK->text(u"KON_NICK_ZMI"_s)));
     });
     // "Zapisz" closes the card once the company is saved.
     disconnect(actionZapisz(), &QAction::triggered, this, &CardWindow::Zapisz);

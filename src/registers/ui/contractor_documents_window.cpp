@@ -537,9 +537,9 @@ ReportDocument TKONTRAHF6::buildPrint()
     options.paper = PaperSize::A4;
     for (const PrintTableColumn &printed : std::as_const(table.columns)) {
         const int index = DS->columnOf(printed.field);
-        const bool sum = index >= 0 && DS->model()->columnSpec(index).total == TotalKind::Sum;
-        options.totals.append(sum ? PrintTotal::Sum : PrintTotal::None);
-        options.totalDecimals.append(2);
+        const GridColumnSpec spec = index >= 0 ? DS->model()->columnSpec(index) : GridColumnSpec();
+        options.totals.append(spec.total == TotalKind::Sum ? PrintTotal::Sum : PrintTotal::None);
+        options.columnSpecs.append(spec);
     }
     ReportDocument document = buildGridPrint(table, options, QtTextMeasure());
     addPageNumbers(document, options.footerText);

@@ -52,19 +52,6 @@ constexpr char16_t CardCaption[] = u"Miesięczna ewidencja czasu pracy";
 // The host module that gets the card without booking and approval.
 constexpr char16_t ShopModule[] = u"TMR_SKLEP";
 
-// Hours as an edit shows them: up to two decimals, no trailing zeros.
-QString hoursText(double value)
-{
-    QString text = formatNumber(value, 2);
-    if (text.contains(u',')) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u','))
-            text.chop(1);
-    }
-    return text;
-}
-
 void setBackground(QWidget *widget, const QColor &color)
 {
     QPalette palette = widget->palette();
@@ -537,7 +524,7 @@ void TTMRF3::refresh()
                                                          {c.C3, day.C3}, {c.C4, day.C4}, {c.C5, day.C5},
                                                          {c.C6, day.C6}, {c.U, day.U},   {c.Z, day.Z}};
         for (const auto &[edit, value] : values) {
-            showText(edit, hoursText(value));
+            showText(edit, formatHours(value));
             if (edit == c.B)
                 continue;
             setBackground(edit, TimeCard::isHighDayValue(value) ? highValueColor() : base.color(QPalette::Base));
@@ -550,7 +537,7 @@ void TTMRF3::refresh()
             setBackground(c.A, *color);
         }
     }
-    auto number = [](double v) { return hoursText(v); };
+    auto number = [](double v) { return formatHours(v); };
     totals.value(u"KAL_C1"_s)->setText(QString::number(card.calendarWorkingDays()));
     Edit1->setText(number(card.nominalHours()));
     const QStringList figures{u"TMR_HG"_s, u"TMR_H"_s,  u"TMR_C1"_s, u"TMR_C"_s,  u"TMR_WG"_s, u"TMR_WD"_s,
@@ -569,12 +556,8 @@ void TTMRF3::refresh()
     L1C2->setText(u"Zaległy "_s + QString::number(card.shownYear() - 1));
     L1C3->setText(u"Zaległy "_s + QString::number(card.shownYear() - 2));
 
-    auto stamp = [](const QDateTime &when, const QString &nick) {
-        return when.isValid() ? formatDateTime(u"yyyy-MM-dd hh:mm"_s, when.date(), when.time()) + u' ' + nick
-                              : nick;
-    };
-    LZmiana->setText(stamp(row.TMR_DATA_ZMI, row.TMR_NICK_ZMI));
-    LZatwierdzil->setText(stamp(row.TMR_DATA_ZATW, row.TMR_NICK_ZATW));
+    LZmiana->setText(ChangeStampText(row.TMR_DATA_ZMI, row.TMR_NICK_ZMI));
+    LZatwierdzil->setText(ChangeStampText(row.TMR_DATA_ZATW, row.TMR_NICK_ZATW));
     m_settingUp = false;
     applyChecks();
 }
@@ -971,7 +954,7 @@ bool TTMRF3::valueEdited(int day, DayField field)
                                                   : current.Z;
     // The edit still shows the stored value (rounded to two decimals): nothing
     // was typed, and the exact value stays.
-    if (edit->text() == hoursText(stored)) {
+    if (edit->text() == formatHours(stored)) {
         acceptText(edit);
         return true;
     }
@@ -994,7 +977,7 @@ bool TTMRF3::yearEdited(DayField field)
         return true;
     const TimeDay &current = m_card->year().day(1);
     const double stored = field == DayField::C1 ? current.C1 : field == DayField::C2 ? current.C2 : current.C3;
-    if (edit->text() == hoursText(stored)) {
+    if (edit->text() == formatHours(stored)) {
         acceptText(edit);
         return true;
     }
@@ -1029,7 +1012,7 @@ bool TTMRF3::monthOvertimeEdited(QLineEdit *edit)
     auto typed = [&](QLineEdit *box, double stored) -> std::optional<double> {
         if (box != edit && isRefused(box))
             return stored;
-        if (box->text() == hoursText(stored)) {
+        if (box->text() == formatHours(stored)) {
             acceptText(box);
             return stored;
         }

@@ -4,6 +4,7 @@
 #include "db/sql_dialect.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/grid_layout.h"
+#include "foundation/records/polish_formats.h"
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/rights_by_tag.h"
@@ -106,11 +107,6 @@ QList<GridColumnSpec> cardColumns(int year, int month, const QStringList &extraT
                              u"DOK_DATA_DOKAD"_s})
         specs << hidden(f);
     return specs;
-}
-
-QString plainNumber(double value)
-{
-    return QString::number(value, 'g', 12);
 }
 
 QToolButton *navButton(QWidget *parent, const QString &name, const QString &text, const QString &tip)
@@ -403,13 +399,9 @@ void TTMRF11::showCurrentStamps()
     const auto text = [&](const QString &field) {
         return row >= 0 && model->isOpen() ? model->value(row, field) : QVariant();
     };
-    const auto stamp = [](const QVariant &v) {
-        const QDateTime t = db::toDateTime(v);
-        return t.isValid() ? t.toString(u"yyyy-MM-dd hh:mm:ss"_s) : QString();
-    };
-    LDataZmiany->setText(stamp(text(u"DOK_DATA_ZMI"_s)));
+    LDataZmiany->setText(ChangeStampText(db::toDateTime(text(u"DOK_DATA_ZMI"_s)), QString()));
     LNickZmiany->setText(text(u"DOK_NICK_ZMI"_s).toString());
-    LDataZatw->setText(stamp(text(u"DOK_DATA_ZATW"_s)));
+    LDataZatw->setText(ChangeStampText(db::toDateTime(text(u"DOK_DATA_ZATW"_s)), QString()));
     LNickZatw->setText(text(u"DOK_NICK_ZATW"_s).toString());
 }
 
@@ -418,11 +410,11 @@ void TTMRF11::showTotals()
     WorkCardTotals t;
     if (m_month && DS->model()->isOpen())
         t = m_month->totalsOf(DS->model()->markedKeys());
-    EGodzin->setText(plainNumber(t.hours));
-    E50->setText(plainNumber(t.overtime50));
-    E100->setText(plainNumber(t.overtime100));
-    ENocne->setText(plainNumber(t.night));
-    ESzkodliwe->setText(plainNumber(t.harmful));
+    EGodzin->setText(formatHours(t.hours));
+    E50->setText(formatHours(t.overtime50));
+    E100->setText(formatHours(t.overtime100));
+    ENocne->setText(formatHours(t.night));
+    ESzkodliwe->setText(formatHours(t.harmful));
 }
 
 void TTMRF11::Edytuj()

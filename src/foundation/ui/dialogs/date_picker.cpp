@@ -107,6 +107,18 @@ void TDATAF::done(int result)
     QDialog::done(result);
 }
 
+std::optional<QDate> FilterDate(QLineEdit *edit)
+{
+    const QString text = edit->text().trimmed();
+    if (text.isEmpty())
+        return QDate();
+    if (const std::optional<QDate> date = parseDate(text))
+        return date;
+    error(invalidDateText(text));
+    edit->setFocus();
+    return std::nullopt;
+}
+
 TDATAF &DATAF()
 {
     return keptWindow<TDATAF>();

@@ -56,4 +56,10 @@ QPoint datePickerPosition(const QPoint &mouse, const QSize &size, const QRect &s
 // The shared date picker, created on first use.
 TDATAF &DATAF();
 
+// The date typed into a filter's edit, read as every typed date is: an
+// empty edit gives an invalid date (no limit); a text that is no date is
+// reported ("„…” nie jest poprawną datą."), the edit takes the focus, and
+// the answer is nothing, so the caller keeps what it shows.
+std::optional<QDate> FilterDate(QLineEdit *edit);
+
 } // namespace tmr

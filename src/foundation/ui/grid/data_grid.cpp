@@ -51,13 +51,6 @@ ExportCellKind exportKind(GridFieldKind kind)
     }
 }
 
-std::optional<qint64> colorSetting(int number)
-{
-    bool ok = false;
-    const qint64 color = UserSetting(number).trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(color) : std::nullopt;
-}
-
 } // namespace
 
 namespace {
@@ -696,19 +689,6 @@ void DataGrid::setAppearance(const GridAppearance &appearance)
     }
     updateRowHeight();
     repaintRows();
-}
-
-void DataGrid::loadUserAppearance()
-{
-    GridAppearance appearance;
-    try {
-        appearance.font = UserSetting(UserListFont);
-        appearance.color = colorSetting(UserListColor).value_or(GridAppearance::defaultColor);
-        appearance.selectedColor = colorSetting(UserActiveRowColor).value_or(GridAppearance::defaultSelectedColor);
-    } catch (const Error &) {
-        appearance = GridAppearance();
-    }
-    setAppearance(appearance);
 }
 
 WindowsColor DataGrid::cellBackground(const QModelIndex &index, bool *selected) const

@@ -173,8 +173,6 @@ public:
     // Font (setting 9 form), background (11) and current-row colour (13).
     void setAppearance(const GridAppearance &appearance);
     const GridAppearance &appearance() const { return m_appearance; }
-    // The current user's settings 9, 11 and 13 (defaults when unreadable).
-    void loadUserAppearance();
     void setCellColor(CellColor color) { m_cellColor = std::move(color); }
     // The background a cell is painted with; *selected tells the text colour
     // rule that the cell is in the current row of the focused grid.

@@ -50,14 +50,6 @@ QString moneyText(Money value, int decimals)
     return formatNumber(double(raw) / double(Money::Scale), decimals);
 }
 
-// "1,5", "0,25", "1234": the shortest text that reads back as the same number.
-QString shortNumberText(double value)
-{
-    QString text = QString::number(value, 'g', 15);
-    text.replace(u'.', u',');
-    return text;
-}
-
 bool hasLetterOrDigit(const QString &text)
 {
     for (const QChar c : text) {
@@ -291,7 +283,7 @@ void LineEditBinder::display(const QVariant &value)
         break;
     case TextKind::Number: {
         const double d = value.typeId() == QMetaType::QString ? value.toString().toDouble() : value.toDouble();
-        text = m_decimals >= 0 ? formatNumber(d, m_decimals) : shortNumberText(d);
+        text = m_decimals >= 0 ? formatNumber(d, m_decimals) : formatPlainNumber(d);
         break;
     }
     case TextKind::Money:

@@ -1628,11 +1628,10 @@ std::optional<ReportDocument> TSYSF::ScreenPrint(const QString &title, const QSt
     for (const PrintTableColumn &column : std::as_const(table.columns)) {
         const int index = DS->columnOf(column.field);
         const GridColumnSpec &spec = QS->columnSpec(index);
-        const TKolumna *description = descriptionOf(column.field);
         options.totals.append(spec.total == TotalKind::Sum       ? PrintTotal::Sum
                               : spec.total == TotalKind::Average ? PrintTotal::Average
                                                                  : PrintTotal::None);
-        options.totalDecimals.append(description ? PrintTotalDecimals(*description) : 2);
+        options.columnSpecs.append(spec);
     }
     if (!m_printGroupField.isEmpty()) {
         const int group = table.columnOf(m_printGroupField);

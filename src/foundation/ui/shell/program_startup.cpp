@@ -25,7 +25,6 @@
 #include "platform/ui/application.h"
 #include "platform/ui/message_box_service.h"
 #include "platform/ui/qt_desktop_services.h"
-#include "schemas/all_schemas.h"
 
 #include <QPlainTextEdit>
 #include <cstdio>
@@ -71,9 +70,9 @@ void installNonInteractiveRunner()
     });
 }
 
-// Step 10: the main window and the two start-up forms, and the message
-// loop until the main window closes. Without a person the window is shown
-// and closed at once.
+// The end of the start-up: the main window and the two start-up forms, and
+// the message loop until the main window closes. Without a person the
+// window is shown and closed at once.
 void runMainWindow(Application &app, bool interactive)
 {
     TOKNOF window;
@@ -100,7 +99,6 @@ void runMainWindow(Application &app, bool interactive)
 
 void installWindowServices()
 {
-    registerAllSchemas();
     installQtDesktopServices();
     installNumberDialog();
     installAttachmentDialogs();

@@ -6,9 +6,10 @@ namespace tmr {
 // end of the message loop. Returns the process exit code (always 0).
 int RunProgram(int argc, char **argv);
 
-// The schema catalogue and the services the windows use (desktop, dialogs,
-// progress, line printing, mailing reports), installed once by the program
-// and by the module library before their first window.
+// The services the windows use (desktop, dialogs, progress, line printing,
+// mailing reports), installed once by the program and by the module library
+// before their first window. Both register every area's tables themselves
+// (registerAllSchemas) beforehand.
 void installWindowServices();
 
 } // namespace tmr
