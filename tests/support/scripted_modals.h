@@ -25,16 +25,17 @@ void answerModal(Answer answer)
     ModalRunner others = setModalRunner({});
     setModalRunner([answer = std::move(answer), others = std::move(others)](QDialog &dialog) mutable {
         if (auto *window = dynamic_cast<W *>(&dialog)) {
-            window->setResult(0);
-            window->show();
+            // Through QDialog: a window may hide show() with its own.
+            dialog.setResult(0);
+            dialog.show();
             int result = 0;
             if constexpr (std::is_void_v<std::invoke_result_t<Answer &, W &>>) {
                 answer(*window);
-                result = window->result();
+                result = dialog.result();
             } else {
                 result = int(answer(*window));
             }
-            window->hide();
+            dialog.hide();
             return result;
         }
         return others ? others(dialog) : dialog.exec();
