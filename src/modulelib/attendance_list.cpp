@@ -76,7 +76,8 @@ QList<ReportDocument> TTMRW4::build(const QSqlDatabase &db, const TextMeasure &m
         const double gap = (layout.bodyWidth() - BlocksPerPage * blockWidth) / (BlocksPerPage - 1);
 
         ReportBand band;
-        AddSheetPageHeader(band, layout.bodyWidth(), {firm, employees.at(page * BlocksPerPage).unit, title, 11, page, pages});
+        AddSheetPageHeader(band, layout.bodyWidth(),
+                           {firm, employees.at(page * BlocksPerPage).unit, title, 11, page, pages});
         double bottom = 0;
         for (int b = 0; b < BlocksPerPage; ++b) {
             const qsizetype index = qsizetype(page) * BlocksPerPage + b;
