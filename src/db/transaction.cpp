@@ -43,10 +43,11 @@ void run(const QSqlDatabase &db, const QString &sql, const QString &operation)
     }
 }
 
-bool runQuietly(const QSqlDatabase &db, const QString &sql)
+// Runs a statement whose failure is not thrown; returns the error (invalid on success).
+QSqlError runQuietly(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery query(db);
-    return query.exec(sql);
+    return query.exec(sql) ? QSqlError() : query.lastError();
 }
 
 } // namespace
@@ -137,7 +138,15 @@ void Transaction::commit()
     if (transactionDepth(m_db) != m_level)
         throw DbError(u"zatwierdzenie transakcji"_s, u"Wewnętrzna transakcja jest nadal otwarta."_s);
     if (detail::hasFailed(m_db)) {
-        rollback();
+        // The earlier failure may have been the end of the server session
+        // (caught and passed over by its caller): the rollback then finds no
+        // connection, and the user is told of the lost connection.
+        const QSqlError ended = rollbackWork();
+        if (ended.type() != QSqlError::NoError) {
+            DbError lost(u"zatwierdzenie transakcji"_s, ended);
+            if (lost.isConnectionLost())
+                throw lost;
+        }
         throw DbError(u"zatwierdzenie transakcji"_s,
                       u"Transakcja została przerwana przez wcześniejszy błąd i nic nie zapisano."_s);
     }
@@ -151,36 +160,50 @@ void Transaction::commit()
 
 void Transaction::rollback()
 {
+    // Errors are ignored here: a failed COMMIT on PostgreSQL has already ended
+    // the transaction, and a rollback runs from destructors.
+    rollbackWork();
+}
+
+QSqlError Transaction::rollbackWork()
+{
     if (!m_active)
-        return;
+        return {};
     m_active = false;
     setDepth(m_db, qMin(transactionDepth(m_db), m_level - 1));
     if (!m_db.isOpen())
-        return;
-    // Errors are ignored here: a failed COMMIT on PostgreSQL has already ended
-    // the transaction, and a rollback runs from destructors.
+        return QSqlError(u"Brak połączenia z bazą danych."_s, {}, QSqlError::ConnectionError);
     if (m_level == 1) {
-        runQuietly(m_db, u"ROLLBACK"_s);
+        const QSqlError error = runQuietly(m_db, u"ROLLBACK"_s);
         detail::clearFailure(m_db);
-    } else {
-        // Only the failures raised inside the savepoint are undone with it.
-        const QString name = savepointName(m_level);
-        if (runQuietly(m_db, u"ROLLBACK TO SAVEPOINT "_s + name) && !m_failedBefore)
-            detail::clearFailure(m_db);
-        runQuietly(m_db, u"RELEASE SAVEPOINT "_s + name);
+        return error;
     }
+    // Only the failures raised inside the savepoint are undone with it.
+    const QString name = savepointName(m_level);
+    const QSqlError error = runQuietly(m_db, u"ROLLBACK TO SAVEPOINT "_s + name);
+    if (error.type() == QSqlError::NoError && !m_failedBefore)
+        detail::clearFailure(m_db);
+    runQuietly(m_db, u"RELEASE SAVEPOINT "_s + name);
+    return error;
 }
 
 void Transaction::lock(const QString &key)
 {
     if (!m_active)
         throw DbError(u"blokada"_s, u"Transakcja nie jest otwarta."_s);
-    if (engineOf(m_db) == Engine::Sqlite)
+    lockUntilCommit(m_db, key);
+}
+
+void lockUntilCommit(const QSqlDatabase &db, const QString &key)
+{
+    if (engineOf(db) == Engine::Sqlite)
         return;
+    if (transactionDepth(db) == 0)
+        throw DbError(u"blokada"_s, u"Transakcja nie jest otwarta."_s);
     // A stable 64-bit number for the key (qHash is seeded per process).
     const QByteArray digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1);
     const qint64 number = qFromBigEndian<qint64>(digest.constData());
-    Query(m_db, u"SELECT pg_advisory_xact_lock(:KEY)"_s).bind(u":KEY"_s, number).exec();
+    Query(db, u"SELECT pg_advisory_xact_lock(:KEY)"_s).bind(u":KEY"_s, number).exec();
 }
 
 bool execIgnoringError(const QSqlDatabase &db, const QString &sql, const Bindings &values,
