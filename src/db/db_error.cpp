@@ -94,16 +94,6 @@ bool DbError::isUniqueViolation() const
     return m_engineMessage.startsWith(u"UNIQUE constraint failed"_s);
 }
 
-bool DbError::isConnectionLost() const
-{
-    return connectionLost(m_engineMessage, m_nativeCode);
-}
-
-bool DbError::isBusy() const
-{
-    return busy(m_nativeCode);
-}
-
 QString engineMessageOf(const QSqlError &error)
 {
     QString text = error.databaseText().trimmed();

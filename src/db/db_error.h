@@ -37,11 +37,6 @@ public:
     const QString &nativeCode() const noexcept { return m_nativeCode; }
     // True when the engine refused a value that must be unique (a key that exists).
     bool isUniqueViolation() const;
-    // True when the connection to the server broke off (ConnectionLostText).
-    bool isConnectionLost() const;
-    // True when another workstation held the data or the engine chose this
-    // work to give way (DatabaseBusyText): the work may be tried again.
-    bool isBusy() const;
 
 private:
     QString m_operation;

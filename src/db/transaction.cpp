@@ -2,8 +2,10 @@
 
 #include "db/connection.h"
 #include "db/db_error.h"
+#include "db/no_connection.h"
 #include "db/pg_statement.h"
 #include "db/sqlite_statement.h"
+#include "db/transaction_lock.h"
 #include "db/transaction_state.h"
 
 #include <QCryptographicHash>
@@ -48,6 +50,28 @@ QSqlError runQuietly(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery query(db);
     return query.exec(sql) ? QSqlError() : query.lastError();
+}
+
+// Rolls back the work of the transaction scope at `level` (1: the whole
+// transaction, above: its savepoint); returns the engine's error of the
+// rollback (none on success).
+QSqlError rollbackTo(const QSqlDatabase &db, int level, bool failedBefore)
+{
+    if (!db.isOpen())
+        return QSqlError(QString(), NoConnectionError(QString()).engineMessage(), QSqlError::ConnectionError,
+                         u"08003"_s);
+    if (level == 1) {
+        const QSqlError error = runQuietly(db, u"ROLLBACK"_s);
+        detail::clearFailure(db);
+        return error;
+    }
+    // Only the failures raised inside the savepoint are undone with it.
+    const QString name = savepointName(level);
+    const QSqlError error = runQuietly(db, u"ROLLBACK TO SAVEPOINT "_s + name);
+    if (error.type() == QSqlError::NoError && !failedBefore)
+        detail::clearFailure(db);
+    runQuietly(db, u"RELEASE SAVEPOINT "_s + name);
+    return error;
 }
 
 } // namespace
@@ -111,7 +135,7 @@ Transaction::Transaction(const QSqlDatabase &db)
     : m_db(db)
 {
     if (!m_db.isOpen())
-        throw DbError(u"rozpoczęcie transakcji"_s, u"Brak połączenia z bazą danych."_s);
+        throw NoConnectionError(u"rozpoczęcie transakcji"_s);
     const int depth = transactionDepth(m_db);
     m_level = depth + 1;
     if (depth == 0) {
@@ -141,10 +165,12 @@ void Transaction::commit()
         // The earlier failure may have been the end of the server session
         // (caught and passed over by its caller): the rollback then finds no
         // connection, and the user is told of the lost connection.
-        const QSqlError ended = rollbackWork();
+        m_active = false;
+        setDepth(m_db, qMin(transactionDepth(m_db), m_level - 1));
+        const QSqlError ended = rollbackTo(m_db, m_level, m_failedBefore);
         if (ended.type() != QSqlError::NoError) {
             DbError lost(u"zatwierdzenie transakcji"_s, ended);
-            if (lost.isConnectionLost())
+            if (lost.message() == QStringView(ConnectionLostText))
                 throw lost;
         }
         throw DbError(u"zatwierdzenie transakcji"_s,
@@ -162,29 +188,11 @@ void Transaction::rollback()
 {
     // Errors are ignored here: a failed COMMIT on PostgreSQL has already ended
     // the transaction, and a rollback runs from destructors.
-    rollbackWork();
-}
-
-QSqlError Transaction::rollbackWork()
-{
     if (!m_active)
-        return {};
+        return;
     m_active = false;
     setDepth(m_db, qMin(transactionDepth(m_db), m_level - 1));
-    if (!m_db.isOpen())
-        return QSqlError(u"Brak połączenia z bazą danych."_s, {}, QSqlError::ConnectionError);
-    if (m_level == 1) {
-        const QSqlError error = runQuietly(m_db, u"ROLLBACK"_s);
-        detail::clearFailure(m_db);
-        return error;
-    }
-    // Only the failures raised inside the savepoint are undone with it.
-    const QString name = savepointName(m_level);
-    const QSqlError error = runQuietly(m_db, u"ROLLBACK TO SAVEPOINT "_s + name);
-    if (error.type() == QSqlError::NoError && !m_failedBefore)
-        detail::clearFailure(m_db);
-    runQuietly(m_db, u"RELEASE SAVEPOINT "_s + name);
-    return error;
+    rollbackTo(m_db, m_level, m_failedBefore);
 }
 
 void Transaction::lock(const QString &key)

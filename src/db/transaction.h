@@ -3,7 +3,6 @@
 #include "db/query.h"
 
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QString>
 
 namespace tmr::db {
@@ -30,8 +29,7 @@ public:
     Transaction &operator=(const Transaction &) = delete;
 
     // Makes the work permanent (or releases the savepoint); throws DbError on
-    // failure, and when a statement failed inside the scope (rolling it back;
-    // when the connection turns out lost, the error tells so).
+    // failure, and when a statement failed inside the scope (rolling it back).
     void commit();
     // Undoes the work now; the scope is then finished.
     void rollback();
@@ -44,20 +42,12 @@ public:
     void lock(const QString &key);
 
 private:
-    // The rollback; returns the engine's error of it (none on success).
-    QSqlError rollbackWork();
-
     QSqlDatabase m_db;
     int m_level = 0;
     bool m_active = false;
     // The enclosing transaction had already failed when this savepoint opened.
     bool m_failedBefore = false;
 };
-
-// Transaction::lock for code that runs inside a transaction begun by its
-// caller: the lock `key` is held until the outermost transaction ends.
-// Throws DbError outside a transaction.
-void lockUntilCommit(const QSqlDatabase &db, const QString &key);
 
 // Number of transaction scopes open on the connection (0 outside a transaction).
 int transactionDepth(const QSqlDatabase &db);

@@ -6,6 +6,7 @@
 #include "db/native_statement.h"
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
+#include "db/transaction_lock.h"
 #include "platform/error.h"
 #include "timerecords/time_row_columns.h"
 

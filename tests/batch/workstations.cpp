@@ -115,7 +115,8 @@ struct Shared
     // Polish and counted; anything else is a fault.
     void failed(const QString &who, const std::exception &error)
     {
-        if (const auto *db = dynamic_cast<const db::DbError *>(&error); db && db->isBusy()) {
+        if (const auto *db = dynamic_cast<const db::DbError *>(&error);
+            db && db->message() == QStringView(db::DatabaseBusyText)) {
             QMutexLocker lock(&mutex);
             outcome.busy.append(db->message());
             return;
