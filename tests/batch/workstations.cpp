@@ -310,9 +310,10 @@ void cutTheClerk(const QSqlDatabase &db, Cut &cut, Shared &shared)
     if (cut.pid < 0)
         return;
     lock.unlock();
+    // Held as a workstation that writes the month holds it (the row, or the
+    // key of a row not there yet).
     db::Transaction holding(db);
-    db::execute(db, u"UPDATE ztmr SET TMR_ZMIANA = TMR_ZMIANA WHERE TMR_IDN = :ID AND TMR_ROK = :ROK AND TMR_MC = :MC"_s,
-                {{u":ID"_s, cut.employee}, {u":ROK"_s, Year}, {u":MC"_s, Month}});
+    timerecords::TimeRowRepository(db).findForWrite(cut.employee, Year, Month);
     lock.relock();
     cut.held = true;
     cut.changed.wakeAll();
