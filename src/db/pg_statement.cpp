@@ -1,6 +1,7 @@
 #include "db/pg_statement.h"
 
 #include "db/db_error.h"
+#include "db/no_connection.h"
 #include "db/query.h"
 #include "db/transaction_state.h"
 
@@ -200,7 +201,7 @@ PgStatement &PgStatement::prepared(const QSqlDatabase &db, const QString &sql)
 {
     PGconn *handle = postgresHandle(db);
     if (!db.isOpen() || !handle)
-        throw DbError(u"przygotowanie zapytania"_s, u"Brak połączenia z bazą danych."_s, sql);
+        throw NoConnectionError(u"przygotowanie zapytania"_s, sql);
     PgStatementCache::Connection &connection = PgStatementCache::instance().connections[db.connectionName()];
     if (connection.handle != handle) {
         // The connection was opened again: its old statements went with the old session.

@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 #include "db/db_error.h"
+#include "db/no_connection.h"
 #include "db/transaction_state.h"
 
 #include <QDateTime>
@@ -21,7 +22,7 @@ Query::Query(const QSqlDatabase &db, const QString &sql)
     // whole result is fetched when the statement runs.
     m_query.setForwardOnly(engineOf(db) != Engine::Postgres);
     if (!db.isOpen())
-        throw DbError(u"przygotowanie zapytania"_s, u"Brak połączenia z bazą danych."_s, sql);
+        throw NoConnectionError(u"przygotowanie zapytania"_s, sql);
     if (!m_query.prepare(sql)) {
         detail::noteFailure(m_db);
         const DbError error(u"przygotowanie zapytania"_s, m_query.lastError(), sql);
@@ -98,7 +99,7 @@ int execute(const QSqlDatabase &db, const QString &sql, const Bindings &values)
 void executeDirect(const QSqlDatabase &db, const QString &sql)
 {
     if (!db.isOpen())
-        throw DbError(u"wykonanie polecenia"_s, u"Brak połączenia z bazą danych."_s, sql);
+        throw NoConnectionError(u"wykonanie polecenia"_s, sql);
     QSqlQuery query(db);
     if (!query.exec(sql)) {
         detail::noteFailure(db);

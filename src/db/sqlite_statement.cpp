@@ -1,6 +1,7 @@
 #include "db/sqlite_statement.h"
 
 #include "db/db_error.h"
+#include "db/no_connection.h"
 #include "db/query.h"
 #include "db/transaction_state.h"
 
@@ -49,7 +50,7 @@ SqliteStatement &SqliteStatement::prepared(const QSqlDatabase &db, const QString
 {
     sqlite3 *handle = sqliteHandle(db);
     if (!db.isOpen() || !handle)
-        throw DbError(u"przygotowanie zapytania"_s, u"Brak połączenia z bazą danych."_s, sql);
+        throw NoConnectionError(u"przygotowanie zapytania"_s, sql);
     SqliteStatementCache::Connection &connection = SqliteStatementCache::instance().connections[db.connectionName()];
     if (connection.handle != handle) {
         // The connection was opened again: its old statements go.

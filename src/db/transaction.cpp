@@ -2,8 +2,10 @@
 
 #include "db/connection.h"
 #include "db/db_error.h"
+#include "db/no_connection.h"
 #include "db/pg_statement.h"
 #include "db/sqlite_statement.h"
+#include "db/transaction_lock.h"
 #include "db/transaction_state.h"
 
 #include <QCryptographicHash>
@@ -43,10 +45,33 @@ void run(const QSqlDatabase &db, const QString &sql, const QString &operation)
     }
 }
 
-bool runQuietly(const QSqlDatabase &db, const QString &sql)
+// Runs a statement whose failure is not thrown; returns the error (invalid on success).
+QSqlError runQuietly(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery query(db);
-    return query.exec(sql);
+    return query.exec(sql) ? QSqlError() : query.lastError();
+}
+
+// Rolls back the work of the transaction scope at `level` (1: the whole
+// transaction, above: its savepoint); returns the engine's error of the
+// rollback (none on success).
+QSqlError rollbackTo(const QSqlDatabase &db, int level, bool failedBefore)
+{
+    if (!db.isOpen())
+        return QSqlError(QString(), NoConnectionError(QString()).engineMessage(), QSqlError::ConnectionError,
+                         u"08003"_s);
+    if (level == 1) {
+        const QSqlError error = runQuietly(db, u"ROLLBACK"_s);
+        detail::clearFailure(db);
+        return error;
+    }
+    // Only the failures raised inside the savepoint are undone with it.
+    const QString name = savepointName(level);
+    const QSqlError error = runQuietly(db, u"ROLLBACK TO SAVEPOINT "_s + name);
+    if (error.type() == QSqlError::NoError && !failedBefore)
+        detail::clearFailure(db);
+    runQuietly(db, u"RELEASE SAVEPOINT "_s + name);
+    return error;
 }
 
 } // namespace
@@ -110,7 +135,7 @@ Transaction::Transaction(const QSqlDatabase &db)
     : m_db(db)
 {
     if (!m_db.isOpen())
-        throw DbError(u"rozpoczęcie transakcji"_s, u"Brak połączenia z bazą danych."_s);
+        throw NoConnectionError(u"rozpoczęcie transakcji"_s);
     const int depth = transactionDepth(m_db);
     m_level = depth + 1;
     if (depth == 0) {
@@ -137,7 +162,17 @@ void Transaction::commit()
     if (transactionDepth(m_db) != m_level)
         throw DbError(u"zatwierdzenie transakcji"_s, u"Wewnętrzna transakcja jest nadal otwarta."_s);
     if (detail::hasFailed(m_db)) {
-        rollback();
+        // The earlier failure may have been the end of the server session
+        // (caught and passed over by its caller): the rollback then finds no
+        // connection, and the user is told of the lost connection.
+        m_active = false;
+        setDepth(m_db, qMin(transactionDepth(m_db), m_level - 1));
+        const QSqlError ended = rollbackTo(m_db, m_level, m_failedBefore);
+        if (ended.type() != QSqlError::NoError) {
+            DbError lost(u"zatwierdzenie transakcji"_s, ended);
+            if (lost.message() == QStringView(ConnectionLostText))
+                throw lost;
+        }
         throw DbError(u"zatwierdzenie transakcji"_s,
                       u"Transakcja została przerwana przez wcześniejszy błąd i nic nie zapisano."_s);
     }
@@ -151,36 +186,32 @@ void Transaction::commit()
 
 void Transaction::rollback()
 {
+    // Errors are ignored here: a failed COMMIT on PostgreSQL has already ended
+    // the transaction, and a rollback runs from destructors.
     if (!m_active)
         return;
     m_active = false;
     setDepth(m_db, qMin(transactionDepth(m_db), m_level - 1));
-    if (!m_db.isOpen())
-        return;
-    // Errors are ignored here: a failed COMMIT on PostgreSQL has already ended
-    // the transaction, and a rollback runs from destructors.
-    if (m_level == 1) {
-        runQuietly(m_db, u"ROLLBACK"_s);
-        detail::clearFailure(m_db);
-    } else {
-        // Only the failures raised inside the savepoint are undone with it.
-        const QString name = savepointName(m_level);
-        if (runQuietly(m_db, u"ROLLBACK TO SAVEPOINT "_s + name) && !m_failedBefore)
-            detail::clearFailure(m_db);
-        runQuietly(m_db, u"RELEASE SAVEPOINT "_s + name);
-    }
+    rollbackTo(m_db, m_level, m_failedBefore);
 }
 
 void Transaction::lock(const QString &key)
 {
     if (!m_active)
         throw DbError(u"blokada"_s, u"Transakcja nie jest otwarta."_s);
-    if (engineOf(m_db) == Engine::Sqlite)
+    lockUntilCommit(m_db, key);
+}
+
+void lockUntilCommit(const QSqlDatabase &db, const QString &key)
+{
+    if (engineOf(db) == Engine::Sqlite)
         return;
+    if (transactionDepth(db) == 0)
+        throw DbError(u"blokada"_s, u"Transakcja nie jest otwarta."_s);
     // A stable 64-bit number for the key (qHash is seeded per process).
     const QByteArray digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1);
     const qint64 number = qFromBigEndian<qint64>(digest.constData());
-    Query(m_db, u"SELECT pg_advisory_xact_lock(:KEY)"_s).bind(u":KEY"_s, number).exec();
+    Query(db, u"SELECT pg_advisory_xact_lock(:KEY)"_s).bind(u":KEY"_s, number).exec();
 }
 
 bool execIgnoringError(const QSqlDatabase &db, const QString &sql, const Bindings &values,

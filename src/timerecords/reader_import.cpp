@@ -265,7 +265,7 @@ bool ImportReaderEvents(const QSqlDatabase &db, const QDate &from, const QDate &
                     continue;
                 }
                 if (!row) {
-                    row = repository.find(employee, year, month);
+                    row = repository.findForWrite(employee, year, month);
                     if (!row)
                         row = TimeRow::create(employee, year, month);
                     const auto own = ownWindows.value(employee, {0.0, 0.0});

@@ -449,7 +449,7 @@ bool GenerateSchedules(const QSqlDatabase &db, int year, int month, const QStrin
         const ScheduleWindow window =
             ConfirmScheduleWindow(ContractWindow(contracts.value(employee), year, month), year, month);
         db::Transaction transaction(db);
-        std::optional<TimeRow> row = repository.find(employee, year, month);
+        std::optional<TimeRow> row = repository.findForWrite(employee, year, month);
         if (!row)
             row = TimeRow::create(employee, year, month);
         const auto p = previous.constFind(employee);

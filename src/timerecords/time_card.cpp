@@ -313,7 +313,19 @@ bool TimeCard::post()
     db::Transaction transaction(m_db);
     TimeRow month = m_month;
     TimeRow year = m_year;
+    bool merged = false;
     if (m_monthDirty) {
+        // Another workstation may have written the month since the card read
+        // it (a batch, an absence): the card's own edits go onto the row as
+        // stored now, held until the commit, and the totals follow from it.
+        std::optional<TimeRow> stored = m_repository->findForWrite(KON_ID, m_shownYear, m_shownMonth);
+        if (stored && static_cast<const TimeRowValues &>(*stored) != m_month.storedValues()) {
+            for (const QString &column : m_month.changedColumns())
+                stored->setValue(column, m_month.value(column));
+            RecalcMonthTotals(m_db, *stored);
+            month = std::move(*stored);
+            merged = true;
+        }
         month.TMR_IDN = KON_ID;
         month.TMR_ROK = m_shownYear;
         month.TMR_MC = m_shownMonth;
@@ -331,6 +343,8 @@ bool TimeCard::post()
     m_month = month;
     m_year = year;
     m_monthDirty = m_yearDirty = false;
+    if (merged)
+        runChecks();
     return true;
 }
 

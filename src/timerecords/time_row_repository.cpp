@@ -6,6 +6,7 @@
 #include "db/native_statement.h"
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
+#include "db/transaction_lock.h"
 #include "platform/error.h"
 #include "timerecords/time_row_columns.h"
 
@@ -140,6 +141,26 @@ std::optional<TimeRow> TimeRowRepository::find(int owner, int year, int month)
     if (rows.isEmpty())
         return std::nullopt;
     return std::move(rows.first());
+}
+
+std::optional<TimeRow> TimeRowRepository::findForWrite(int owner, int year, int month)
+{
+    if (db::engineOf(m_db) == db::Engine::Sqlite)
+        return find(owner, year, month);
+    static const QString locking = selectByKey() + u" FOR UPDATE"_s;
+    const auto read = [&]() -> std::optional<TimeRow> {
+        db::NativeStatement &query = db::NativeStatement::prepared(m_db, locking);
+        QList<TimeRow> rows = readRows(query.bind(1, owner).bind(2, year).bind(3, month).exec());
+        if (rows.isEmpty())
+            return std::nullopt;
+        return std::move(rows.first());
+    };
+    if (std::optional<TimeRow> row = read())
+        return row;
+    // No row locks nothing: the key is locked instead, and the row looked
+    // for again, as a workstation that created it meanwhile has committed.
+    db::lockUntilCommit(m_db, u"ztmr:%1:%2:%3"_s.arg(owner).arg(year).arg(month));
+    return read();
 }
 
 int TimeRowRepository::ensureRow(int owner, int year, int month)

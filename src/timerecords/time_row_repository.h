@@ -37,6 +37,13 @@ public:
     // The row of an owner, year and month (month 0: the yearly row);
     // nothing when there is none. Throws DbError.
     std::optional<TimeRow> find(int owner, int year, int month);
+    // The row read to be written in the caller's transaction (which must be
+    // open): on PostgreSQL it stays locked until that transaction ends, and
+    // so does the key of a row that does not exist yet, so workstations that
+    // read, change and write one month take turns and none writes totals of
+    // a row another has changed meanwhile. SQLite's write lock of the
+    // transaction does the same. Nothing when there is no row. Throws DbError.
+    std::optional<TimeRow> findForWrite(int owner, int year, int month);
     // The row, created when there is none (its key set, every other field
     // empty: numbers 0, texts empty, date-times NULL). Throws DbError.
     TimeRow findOrCreate(int owner, int year, int month);

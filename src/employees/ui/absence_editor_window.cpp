@@ -438,7 +438,7 @@ AbsenceEditor::MonthRepost AbsenceMonthRepost(timerecords::HeldMessages &held)
     // writer of absences creates a working-time row.
     return [&held](const QSqlDatabase &db, int employeeId, int year, int month) {
         timerecords::TimeRowRepository rows(db);
-        std::optional<timerecords::TimeRow> row = rows.find(employeeId, year, month);
+        std::optional<timerecords::TimeRow> row = rows.findForWrite(employeeId, year, month);
         if (!row)
             return;
         timerecords::PostAbsencesToMonth(db, *row, held);
