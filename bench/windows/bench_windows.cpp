@@ -351,6 +351,7 @@ int main(int argc, char **argv)
                       [&] { company = buildCompany(db, harness.size(), today.year()); });
 
         QList<Window> list = windows(company, today.year(), today.month());
+        if (qEnvironmentVariableIsSet("ONLY")) list.removeIf([](const Window &w) { return !QByteArray(w.name).startsWith(qgetenv("ONLY")); });
         // One untimed opening of each warms the caches; the next one's
         // statements are recorded. A window's writes stay out of its SQL
         // alone, which must leave the data as it was.
