@@ -268,7 +268,6 @@ double openWindow(const Window &window)
     std::unique_ptr<QWidget> w = window.open();
     PaintWatch watch;
     w->installEventFilter(&watch);
-    w->resize(w->sizeHint().expandedTo(QSize(800, 600)));
     w->show();
     for (int i = 0; i < 100 && !watch.painted; ++i)
         QCoreApplication::processEvents();

@@ -834,6 +834,7 @@ void TSYSF::QSAfterOpen()
 {
     if (zl_1raz) {
         DS->setRowLines(IloscLini);
+        const QString readOrder = DS->orderFields();
         zl_ORDER = true;
         try {
             loadFirstLayout();
@@ -842,8 +843,11 @@ void TSYSF::QSAfterOpen()
         }
         zl_ORDER = false;
         zl_1raz = false;
-        // The list is read again in the stored sort order.
-        runQuery(QS);
+        // The list is read again in the stored sort order; a layout that
+        // keeps the order it was read in needs no second reading (its count
+        // and totals are a whole pass over the list).
+        if (DS->orderFields() != readOrder)
+            runQuery(QS);
         DS->setFixedField(FixedField);
         {
             const QSignalBlocker blocker(UkladZablokowane);
