@@ -64,6 +64,12 @@ QString hoursText(double value)
 
 void setBackground(QWidget *widget, const QColor &color)
 {
+    // An edit of the window's own palette already shows its base colour: a
+    // palette of its own would only polish it again (the day grid has two
+    // hundred and fifty of them).
+    if (!widget->testAttribute(Qt::WA_SetPalette) && qobject_cast<QLineEdit *>(widget)
+        && widget->palette().color(QPalette::Base) == color)
+        return;
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Base, color);
     palette.setColor(QPalette::Window, color);

@@ -54,6 +54,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -795,11 +796,24 @@ void TSYSF::OpenQS(const QString &select, const db::Bindings &bindings, const QS
             m_specsSet = specs;
         }
         QS->setKeyField(keyField);
-        QS->setRowFilters(rowFilters());
+        const QList<GridRowFilter> filters = rowFilters();
+        QS->setRowFilters(filters);
         // Every rebuild sorts as a title click does, through the sort list.
         DS->setSortList(SortList);
-        DS->setQuery(dataModule().POLACZENIE(), select, bindings);
-        DS->open(defaultOrder);
+        Reading reading{select, bindings, DS->orderBy(defaultOrder), keyField, {}};
+        for (const GridRowFilter &filter : filters)
+            reading.filters << filter.field << filter.value;
+        // The first open's reading in the stored order finds the rows shown
+        // when that order, the query and its filters are those just read:
+        // its count and totals would be a second pass over the whole list.
+        const bool storedOrder = std::exchange(m_storedOrderReading, false);
+        const bool shown = storedOrder && QS->isOpen() && reading == m_read;
+        if (!shown) {
+            m_read = {};
+            DS->setQuery(dataModule().POLACZENIE(), select, bindings);
+            DS->open(defaultOrder);
+            m_read = reading;
+        }
     } catch (...) {
         reportCurrentException();
         return;
@@ -828,13 +842,14 @@ void TSYSF::runQuery(QObject *sender)
         }
     } while (m_queryAgain);
     --m_queryDepth;
+    if (m_queryDepth == 0)
+        m_storedOrderReading = false;
 }
 
 void TSYSF::QSAfterOpen()
 {
     if (zl_1raz) {
         DS->setRowLines(IloscLini);
-        const QString readOrder = DS->orderFields();
         zl_ORDER = true;
         try {
             loadFirstLayout();
@@ -843,11 +858,9 @@ void TSYSF::QSAfterOpen()
         }
         zl_ORDER = false;
         zl_1raz = false;
-        // The list is read again in the stored sort order; a layout that
-        // keeps the order it was read in needs no second reading (its count
-        // and totals are a whole pass over the list).
-        if (DS->orderFields() != readOrder)
-            runQuery(QS);
+        // The list is read again in the stored sort order.
+        m_storedOrderReading = true;
+        runQuery(QS);
         DS->setFixedField(FixedField);
         {
             const QSignalBlocker blocker(UkladZablokowane);
