@@ -8,7 +8,8 @@
 // every row and value read, without widgets. Each window prints the medians
 // of both sides and their ratio; the closing ratio is the worst window's.
 // Median of several rounds on one engine (SQLite, or PostgreSQL with --pg
-// and TMR_TEST_PG naming the server).
+// and TMR_TEST_PG naming the server); --only NAME opens only the windows
+// whose names begin with NAME.
 
 #include "harness.h"
 #include "month_rows.h"
@@ -57,6 +58,8 @@ constexpr bench::Spec spec{.name = "bench_windows",
                            .minimumSize = 10,
                            .widgets = true};
 constexpr double frameGoalMs = 250;
+// --only NAME: the windows whose names begin with NAME alone (for profiling one).
+QByteArray only;
 constexpr int dictionary = 83;
 
 struct Company
@@ -263,6 +266,9 @@ QList<Window> windows(const Company &c, int year, int month)
 // window is closed after the time is taken.
 double openWindow(const Window &window)
 {
+    // What the windows before left behind is not this window's time.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
     QElapsedTimer timer;
     timer.start();
     std::unique_ptr<QWidget> w = window.open();
@@ -335,6 +341,9 @@ bool writes(const db::LoggedStatement &s)
 
 int main(int argc, char **argv)
 {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (QByteArray(argv[i]) == "--only")
+            only = argv[i + 1];
     return bench::run(spec, argc, argv, [](const bench::Harness &harness) {
         defaultHandler = qInstallMessageHandler(quietHandler);
         wSYSTEM.clear();
@@ -350,7 +359,8 @@ int main(int argc, char **argv)
                       [&] { company = buildCompany(db, harness.size(), today.year()); });
 
         QList<Window> list = windows(company, today.year(), today.month());
-        if (qEnvironmentVariableIsSet("ONLY")) list.removeIf([](const Window &w) { return !QByteArray(w.name).startsWith(qgetenv("ONLY")); });
+        if (!only.isEmpty())
+            list.removeIf([](const Window &w) { return !QByteArray(w.name).startsWith(only); });
         // One untimed opening of each warms the caches; the next one's
         // statements are recorded. A window's writes stay out of its SQL
         // alone, which must leave the data as it was.
