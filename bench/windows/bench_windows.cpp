@@ -13,11 +13,10 @@
 
 #include "harness.h"
 #include "month_rows.h"
+#include "statement_replay.h"
 
 #include "admin/ui/program_parameters_window.h"
-#include "db/native_statement.h"
 #include "db/query.h"
-#include "db/statement_log.h"
 #include "dictionaries/ui/dictionary_window.h"
 #include "employees/ui/absence_editor_window.h"
 #include "employees/ui/employee_card_window.h"
@@ -289,39 +288,6 @@ double openWindow(const Window &window)
     return elapsed;
 }
 
-// The window's statements run again alone, every row and value read.
-double runStatements(const QSqlDatabase &db, const QList<db::LoggedStatement> &statements)
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (const db::LoggedStatement &s : statements) {
-        if (s.native) {
-            db::NativeStatement &native = db::NativeStatement::prepared(db, s.sql);
-            for (qsizetype i = 0; i < s.values.size(); ++i)
-                native.bind(int(i) + 1, s.values.at(i));
-            native.exec();
-            const int columns = native.columnCount();
-            while (native.next())
-                for (int c = 0; c < columns; ++c)
-                    native.value(c);
-            native.finish();
-            continue;
-        }
-        db::Query query(db, s.sql);
-        for (qsizetype i = 0; i < s.values.size(); ++i)
-            query.raw().bindValue(int(i), s.values.at(i));
-        query.exec();
-        int columns = -1;
-        while (query.next()) {
-            if (columns < 0)
-                columns = query.raw().record().count();
-            for (int c = 0; c < columns; ++c)
-                query.value(c);
-        }
-    }
-    return timer.nsecsElapsed() / 1e6;
-}
-
 QtMessageHandler defaultHandler = nullptr;
 
 // The offscreen platform warns at every dialog shown that it keeps no size hints.
@@ -329,12 +295,6 @@ void quietHandler(QtMsgType type, const QMessageLogContext &context, const QStri
 {
     if (!message.contains(u"propagateSizeHints"_s))
         defaultHandler(type, context, message);
-}
-
-bool writes(const db::LoggedStatement &s)
-{
-    const QString head = s.sql.trimmed().left(6).toUpper();
-    return head == u"INSERT"_s || head == u"UPDATE"_s || head == u"DELETE"_s;
 }
 
 } // namespace
@@ -366,21 +326,17 @@ int main(int argc, char **argv)
         // alone, which must leave the data as it was.
         for (Window &window : list) {
             openWindow(window);
-            const db::StatementLog log;
-            openWindow(window);
-            for (const db::LoggedStatement &s : log.statements())
-                if (!writes(s))
-                    window.statements.append(s);
-            const qsizetype written = log.statements().size() - window.statements.size();
+            qsizetype written = 0;
+            window.statements = bench::recordReads([&] { openWindow(window); }, &written);
             if (written > 0)
                 std::printf("  %s: %lld of its statements write and are left out of its SQL alone\n", window.name,
                             static_cast<long long>(written));
-            runStatements(db, window.statements);
+            bench::replayStatements(db, window.statements);
         }
 
         for (int round = 1; round <= harness.rounds(); ++round)
             for (Window &window : list) {
-                window.sql.times.append(runStatements(db, window.statements));
+                window.sql.times.append(bench::replayStatements(db, window.statements));
                 window.frame.times.append(openWindow(window));
             }
 
