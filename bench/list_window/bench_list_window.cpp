@@ -1,14 +1,18 @@
 // bench_list_window: the generic list window over a list of a million rows.
-// One round opens the window (its first open reads the list twice: at show
-// and again in the stored order), filters a text column by Polish letters
+// One round opens the window (its first open runs the list's query twice, at
+// show and again in the stored order, which reads nothing more while that
+// order is the one read), filters a text column by Polish letters
 // in another letter case ("łódź" finds "ŁÓDŹ") and sorts by a title click,
 // each step with its first page shown, the record count and the totals.
 // The baseline is the same SQL run alone: for the open and the filter the
 // first page in the list's order and the COUNT/SUM, for the sort the first
-// page in the new order. Median of several rounds on one engine (SQLite, or
-// PostgreSQL with --pg and TMR_TEST_PG naming the server).
+// page in the new order. A line before the ratio gives the window's own
+// reads run alone, which parts its time into SQL and the rest. Median of
+// several rounds on one engine (SQLite, or PostgreSQL with --pg and
+// TMR_TEST_PG naming the server).
 
 #include "harness.h"
+#include "statement_replay.h"
 #include "test_database.h"
 
 #include "db/query.h"
@@ -23,6 +27,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -203,6 +209,18 @@ int main(int argc, char **argv)
         const bench::Measurement measurement =
             harness.measure({[&](int) { return runBaseline(db); }},
                             {[&](int) { return runWindow(rows); }, [&] { forgetLayouts(db); }});
+
+        // What of the window's time is its own SQL: the statements of one
+        // round run again alone.
+        qsizetype written = 0;
+        forgetLayouts(db);
+        const QList<db::LoggedStatement> own = bench::recordReads([&] { runWindow(rows); }, &written);
+        forgetLayouts(db);
+        bench::Figures ownSql;
+        for (int round = 0; round < harness.rounds(); ++round)
+            ownSql.times.append(bench::replayStatements(db, own));
+        std::printf("window's own reads alone (%lld statements, %lld writes left out) median %8.1f ms\n",
+                    static_cast<long long>(own.size()), static_cast<long long>(written), ownSql.median());
         return harness.report(measurement, "baseline: the same SQL alone (open, filter, sort)   ",
                               "window:   open, filter, sort, each painted          ");
     });

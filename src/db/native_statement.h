@@ -39,6 +39,8 @@ public:
     virtual NativeStatement &exec() = 0;
     virtual bool next() = 0;
     virtual QVariant value(int column) const = 0;
+    // Columns of the rows of the last execution.
+    virtual int columnCount() const = 0;
     // Rows the last INSERT, UPDATE or DELETE changed.
     virtual int numRowsAffected() const = 0;
     // Ends the reading of rows, so nothing stays behind the statement.

@@ -3,6 +3,7 @@
 #include "db/db_error.h"
 #include "db/no_connection.h"
 #include "db/query.h"
+#include "db/statement_log.h"
 #include "db/transaction_state.h"
 
 #include <QDateTime>
@@ -272,6 +273,8 @@ PgStatement &PgStatement::bind(int position, const QVariant &given)
     if (position < 1 || i >= m_values.size())
         throw DbError(u"wykonanie zapytania"_s, u"Brak parametru nr %1."_s.arg(position), m_sql);
     const QVariant value = bindableValue(given);
+    if (detail::statementLogRecording)
+        detail::noteNativeBinding(this, position, value);
     m_formats[i] = 0;
     // NULL also for a null text or byte array, as Qt's driver binds them.
     if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isNull())
@@ -335,6 +338,8 @@ PgStatement &PgStatement::exec()
     m_result = result;
     m_rows = PQntuples(result);
     m_changes = std::atoi(PQcmdTuples(result));
+    if (detail::statementLogRecording)
+        detail::logNativeExecution(this, m_sql);
     return *this;
 }
 
@@ -407,6 +412,11 @@ QVariant PgStatement::value(int column) const
     default:
         return QString::fromUtf8(text, size);
     }
+}
+
+int PgStatement::columnCount() const
+{
+    return m_result ? PQnfields(m_result) : 0;
 }
 
 int PgStatement::numRowsAffected() const

@@ -38,6 +38,7 @@ public:
     PgStatement &exec() override;
     bool next() override;
     QVariant value(int column) const override;
+    int columnCount() const override;
     int numRowsAffected() const override;
     void finish() override;
 

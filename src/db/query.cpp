@@ -3,6 +3,7 @@
 #include "db/connection.h"
 #include "db/db_error.h"
 #include "db/no_connection.h"
+#include "db/statement_log.h"
 #include "db/transaction_state.h"
 
 #include <QDateTime>
@@ -57,6 +58,8 @@ Query &Query::exec()
         detail::noteFailure(m_db);
         throw DbError(u"wykonanie zapytania"_s, m_query.lastError(), m_sql);
     }
+    if (detail::statementLogRecording)
+        detail::logStatement(m_sql, m_query.boundValues(), false);
     return *this;
 }
 

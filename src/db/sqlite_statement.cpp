@@ -3,6 +3,7 @@
 #include "db/db_error.h"
 #include "db/no_connection.h"
 #include "db/query.h"
+#include "db/statement_log.h"
 #include "db/transaction_state.h"
 
 #include <QHash>
@@ -95,6 +96,8 @@ SqliteStatement &SqliteStatement::bind(int position, const QVariant &given)
     if (!m_done)
         finish();
     const QVariant value = bindableValue(given);
+    if (detail::statementLogRecording)
+        detail::noteNativeBinding(this, position, value);
     int code = SQLITE_OK;
     if (value.isNull()) {
         code = sqlite3_bind_null(m_statement, position);
@@ -137,6 +140,8 @@ SqliteStatement &SqliteStatement::exec()
     if (code != SQLITE_ROW && code != SQLITE_DONE)
         fail(u"wykonanie zapytania"_s, code);
     m_changes = sqlite3_changes(m_handle);
+    if (detail::statementLogRecording)
+        detail::logNativeExecution(this, m_sql);
     m_rowPending = code == SQLITE_ROW;
     m_done = code == SQLITE_DONE;
     if (m_done)
@@ -179,6 +184,11 @@ QVariant SqliteStatement::value(int column) const
         return QString(static_cast<const QChar *>(text), bytes / 2);
     }
     }
+}
+
+int SqliteStatement::columnCount() const
+{
+    return sqlite3_column_count(m_statement);
 }
 
 int SqliteStatement::numRowsAffected() const

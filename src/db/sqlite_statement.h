@@ -32,6 +32,7 @@ public:
     SqliteStatement &exec() override;
     bool next() override;
     QVariant value(int column) const override;
+    int columnCount() const override;
     // Rows the last INSERT, UPDATE or DELETE changed.
     int numRowsAffected() const override;
     // Ends the reading of rows, so no read lock stays behind the statement.

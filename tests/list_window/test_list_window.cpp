@@ -5,6 +5,7 @@
 
 #include "db/query.h"
 #include "db/sql_dialect.h"
+#include "db/statement_log.h"
 #include "foundation/modules/chosen_ids.h"
 #include "foundation/data/grid_layout.h"
 #include "foundation/grid/grid_query_model.h"
@@ -286,6 +287,26 @@ private slots:
         QVERIFY2(next.orders.at(1).startsWith(u"[LIS_MIASTO] DESC"_s), qPrintable(next.orders.at(1)));
         QCOMPARE(next.w->DS->orderFields(), u"LIS_MIASTO DESC"_s);
         QCOMPARE(next.ids(), sorted);
+    }
+
+    // The reading in the stored order finds the list as it was just read
+    // when the layout keeps that order: the creator's UstawQS still runs
+    // twice, the count and totals run once. A stored order of its own
+    // reads the list again (above).
+    void storedOrderEqualToTheReadOneReadsNothingMore()
+    {
+        const db::StatementLog log;
+        Creator c;
+        c.show();
+        QCOMPARE(c.calls, 2);
+        QCOMPARE(c.senders.at(1), c.qs());
+        const QList<db::LoggedStatement> statements = log.statements();
+        const auto counts = std::count_if(statements.cbegin(), statements.cend(), [](const db::LoggedStatement &s) {
+            return s.sql.contains(u"SELECT COUNT(*)"_s);
+        });
+        QCOMPARE(counts, 1);
+        QCOMPARE(c.ids().first(), 1);
+        QVERIFY(c.qs()->totalRowCount() > 0);
     }
 
     void columnDescriptionsSetUpTheGrid()

@@ -54,6 +54,12 @@ constexpr char16_t ShopModule[] = u"TMR_SKLEP";
 
 void setBackground(QWidget *widget, const QColor &color)
 {
+    // An edit of the window's own palette already shows its base colour: a
+    // palette of its own would only polish it again (the day grid has two
+    // hundred and fifty of them).
+    if (!widget->testAttribute(Qt::WA_SetPalette) && qobject_cast<QLineEdit *>(widget)
+        && widget->palette().color(QPalette::Base) == color)
+        return;
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Base, color);
     palette.setColor(QPalette::Window, color);
@@ -70,6 +76,22 @@ void setBold(QWidget *widget, bool bold)
     }
 }
 
+// The validator of every hours edit of a window, made once: Qt's validator
+// compiles its own copy of the expression, which each of the card's three
+// hundred edits paid for at opening, at every text set and at closing.
+QValidator *hoursValidator(QWidget *parent)
+{
+    QWidget *window = parent->window();
+    const QString name = u"hoursValidator"_s;
+    auto *validator = window->findChild<QValidator *>(name, Qt::FindDirectChildrenOnly);
+    if (!validator) {
+        static const QRegularExpression number(u"^\\d{0,4}([.,]\\d{0,4})?$"_s);
+        validator = new QRegularExpressionValidator(number, window);
+        validator->setObjectName(name);
+    }
+    return validator;
+}
+
 QLineEdit *hoursEdit(QWidget *parent, const QString &name)
 {
     auto *edit = new QLineEdit(parent);
@@ -78,8 +100,7 @@ QLineEdit *hoursEdit(QWidget *parent, const QString &name)
     // passes it, so that leaving the edit reaches the check that refuses it
     // with a message (an edit whose validator finds its text unfinished
     // finishes no editing and would keep the text without a word).
-    static const QRegularExpression number(u"^\\d{0,4}([.,]\\d{0,4})?$"_s);
-    edit->setValidator(new QRegularExpressionValidator(number, edit));
+    edit->setValidator(hoursValidator(parent));
     edit->setMaximumWidth(ScaledWidth(48));
     edit->setAlignment(Qt::AlignRight);
     return edit;

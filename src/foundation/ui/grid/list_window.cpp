@@ -55,6 +55,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -793,11 +794,24 @@ void TSYSF::OpenQS(const QString &select, const db::Bindings &bindings, const QS
             m_specsSet = specs;
         }
         QS->setKeyField(keyField);
-        QS->setRowFilters(rowFilters());
+        const QList<GridRowFilter> filters = rowFilters();
+        QS->setRowFilters(filters);
         // Every rebuild sorts as a title click does, through the sort list.
         DS->setSortList(SortList);
-        DS->setQuery(dataModule().POLACZENIE(), select, bindings);
-        DS->open(defaultOrder);
+        Reading reading{select, bindings, DS->orderBy(defaultOrder), keyField, {}};
+        for (const GridRowFilter &filter : filters)
+            reading.filters << filter.field << filter.value;
+        // The first open's reading in the stored order finds the rows shown
+        // when that order, the query and its filters are those just read:
+        // its count and totals would be a second pass over the whole list.
+        const bool storedOrder = std::exchange(m_storedOrderReading, false);
+        const bool shown = storedOrder && QS->isOpen() && reading == m_read;
+        if (!shown) {
+            m_read = {};
+            DS->setQuery(dataModule().POLACZENIE(), select, bindings);
+            DS->open(defaultOrder);
+            m_read = reading;
+        }
     } catch (...) {
         reportCurrentException();
         return;
@@ -826,6 +840,8 @@ void TSYSF::runQuery(QObject *sender)
         }
     } while (m_queryAgain);
     --m_queryDepth;
+    if (m_queryDepth == 0)
+        m_storedOrderReading = false;
 }
 
 void TSYSF::QSAfterOpen()
@@ -841,6 +857,7 @@ void TSYSF::QSAfterOpen()
         zl_ORDER = false;
         zl_1raz = false;
         // The list is read again in the stored sort order.
+        m_storedOrderReading = true;
         runQuery(QS);
         DS->setFixedField(FixedField);
         {

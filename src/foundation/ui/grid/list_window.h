@@ -355,6 +355,19 @@ private:
     bool m_queryAgain = false;
     bool m_panelBusy = false;
     QList<GridColumnSpec> m_specsSet;
+    // What the list was last read with, and whether the first open's
+    // second reading (in the stored order) is under way.
+    struct Reading
+    {
+        QString select;
+        db::Bindings bindings;
+        QString order;
+        QString keyField;
+        QStringList filters;
+        bool operator==(const Reading &) const = default;
+    };
+    Reading m_read;
+    bool m_storedOrderReading = false;
     QList<QAction *> m_subtotalItems;
     QStringList m_groupFields;
     QString m_printGroupField;
