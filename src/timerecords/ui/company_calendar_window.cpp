@@ -482,7 +482,7 @@ bool TTMRF2::settlePendingEdit()
     commitGridEditor(DS);
     if (m_pending.isEmpty())
         return true;
-    if (ask(u"Czy zapisać zmiany ?"_s, {}, MessageIcon::Warning))
+    if (askSaveChanges())
         return savePending();
     m_pending.clear();
     return true;
