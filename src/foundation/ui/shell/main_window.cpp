@@ -462,6 +462,7 @@ void TOKNOF::buildRibbon()
             group->setFixedWidth(0);
         }
     }
+    Ribbon1->assignAccelerators();
 }
 
 void TOKNOF::showPictures()
