@@ -766,7 +766,7 @@ bool SicknessBaseSheet::save(bool ask)
         m_row.updateRecord();
         if (!m_row.isEditing())
             return true;
-        if (ask && !tmr::ask(u"Czy zapisać zmiany ?"_s)) {
+        if (ask && !askSaveChanges()) {
             m_row.cancel();
             return true;
         }

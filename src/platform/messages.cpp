@@ -103,6 +103,12 @@ bool ask(const QString &text, const QString &caption, MessageIcon icon)
     return showMessage(Message{MessageKind::Question, text, caption, icon, false});
 }
 
+bool askSaveChanges()
+{
+    return showMessage(Message{MessageKind::Question, QStringLiteral("Czy zapisać zmiany ?"), {},
+                               MessageIcon::Warning, false, true});
+}
+
 Answer askYesNoAbort(const QString &text, const QString &caption, MessageIcon icon)
 {
     const Message message{MessageKind::Question, text, caption, icon, false};

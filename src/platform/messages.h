@@ -21,6 +21,8 @@ struct Message
     QString caption;                       // empty: the application's title
     MessageIcon icon = MessageIcon::Information;
     bool taskModal = false;                // blocks every window of the program, not only the active one
+    bool deliberate = false;               // a question only Yes or No answers: Escape leaves it open
+    bool defaultNo = false;                // Enter answers a question No (not Yes)
 };
 
 // The answer to a question with a third button.
@@ -49,6 +51,9 @@ void warning(const QString &text, const QString &caption = {});
 void error(const QString &text, const QString &caption = {});
 // Yes/No question; true when the answer is Yes.
 bool ask(const QString &text, const QString &caption = {}, MessageIcon icon = MessageIcon::Warning);
+// "Czy zapisać zmiany ?" before a window drops or saves what was typed: a
+// deliberate question, since No loses the typing. True for Yes.
+bool askSaveChanges();
 // A Yes/No/Abort question (kind Question). Without a service: No.
 Answer askYesNoAbort(const QString &text, const QString &caption = {},
                      MessageIcon icon = MessageIcon::Question);

@@ -23,6 +23,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QSet>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -87,7 +89,7 @@ QStringList buttonTexts(const RibbonGroup *group)
 {
     QStringList texts;
     for (const QToolButton *button : group->buttons())
-        texts.append(button->text());
+        texts.append(button->text().remove(u'&'));
     return texts;
 }
 
@@ -391,6 +393,55 @@ private slots:
         AllOpeners more(unrestricted);
         unrestricted.show();
         QVERIFY(visible(unrestricted, u"ASprzedaz"_s));
+    }
+
+    // Keyboard: Enter presses a focused ribbon button; every shown button
+    // underlines a letter of its caption, none twice on a page nor one of
+    // the pages' letters, and Alt with it presses the button.
+    void ribbonKeys()
+    {
+        QStringList ran;
+        ScopedOpener<void(TOKNOF &)> hook(SetupModuleMainWindowHook, [&ran](TOKNOF &window) {
+            window.createAction(u"Obecność"_s, u"RCP"_s, [&ran] { ran.append(u"Obecność"_s); });
+            window.createAction(u"Przerwy"_s, u"RCP"_s, [&ran] { ran.append(u"Przerwy"_s); });
+            window.createAction(u"Praca"_s, u"RCP"_s, [&ran] { ran.append(u"Praca"_s); });
+        });
+        TOKNOF window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QSet<QChar> pages;
+        for (int i = 0; i < window.Ribbon1->count(); ++i) {
+            const QString text = window.Ribbon1->tabText(i);
+            if (!window.Ribbon1->isTabVisible(i))
+                continue;
+            QVERIFY2(text.count(u'&') == 1, qPrintable(text));
+            QVERIFY2(!pages.contains(text.at(text.indexOf(u'&') + 1).toLower()), qPrintable(text));
+            pages.insert(text.at(text.indexOf(u'&') + 1).toLower());
+        }
+        for (int i = 0; i < window.Ribbon1->count(); ++i) {
+            QSet<QChar> taken = pages;
+            for (const QToolButton *button : window.Ribbon1->widget(i)->findChildren<QToolButton *>()) {
+                const QString text = button->text();
+                if (!button->defaultAction() || !button->defaultAction()->isVisible() || !text.contains(u'&'))
+                    continue;
+                const QChar letter = text.at(text.indexOf(u'&') + 1).toLower();
+                QVERIFY2(!taken.contains(letter), qPrintable(text));
+                taken.insert(letter);
+            }
+        }
+
+        const QList<QToolButton *> rcp = window.Ribbon1->group(u"RCP"_s)->buttons();
+        QCOMPARE(rcp.at(0)->text(), u"&Obecność"_s);
+        QVERIFY(rcp.at(2)->text().contains(u'&')); // "Praca" and "Przerwy" start alike
+        QCOMPARE(rcp.at(1)->text().remove(u'&'), u"Przerwy"_s);
+        rcp.at(1)->setFocus();
+        QTest::keyClick(rcp.at(1), Qt::Key_Return);
+        QCOMPARE(ran, QStringList{u"Przerwy"_s});
+        const QString third = rcp.at(2)->text();
+        QTest::keyClick(&window, third.at(third.indexOf(u'&') + 1).toLatin1(), Qt::AltModifier);
+        QTRY_COMPARE(ran, (QStringList{u"Przerwy"_s, u"Praca"_s})); // a mnemonic clicks with a short delay
     }
 
     // The module hook's actions land in the group their category names; an

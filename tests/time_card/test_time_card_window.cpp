@@ -10,6 +10,7 @@
 #include "timerecords/time_row_repository.h"
 #include "timerecords/ui/time_card_window.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -155,7 +156,8 @@ private slots:
         QTest::addColumn<QVariant>("expected");
         QTest::newRow("S2, actual time") << u"S2"_s << u"CG2"_s << u"6-16"_s << 4 << u"TMR_2C1"_s << QVariant(10.0);
         QTest::newRow("S1, hours") << u"S1"_s << u"U3"_s << u"8"_s << 4 << u"TMR_WG"_s << QVariant(8.0);
-        QTest::newRow("Esc, planned time") << u"Esc"_s << u"A5"_s << u"7-15"_s << 4 << u"TMR_5H"_s << QVariant(8.0);
+        QTest::newRow("Enter and Esc, planned time") << u"Enter Esc"_s << u"A5"_s << u"7-15"_s << 4 << u"TMR_5H"_s
+                                                     << QVariant(8.0);
         QTest::newRow("Esc, month overtime") << u"Esc"_s << u"TMR_C2"_s << u"3,5"_s << 4 << u"TMR_C2"_s
                                              << QVariant(3.5);
         QTest::newRow("close button, actual time")
@@ -186,8 +188,12 @@ private slots:
             QTest::mouseClick(arrow, Qt::LeftButton);
             QCOMPARE(window->EMC->currentText(), action == u"S1"_s ? u"Marzec"_s : u"Maj"_s);
             QVERIFY(edit->hasFocus()); // the arrow left the focus where it was
-        } else if (action == u"Esc"_s) {
-            QTest::keyClick(edit, Qt::Key_Escape);
+        } else if (action == u"Esc"_s || action == u"Enter Esc"_s) {
+            // In a day edit Escape first drops the typing: there the text is
+            // taken with Enter (which moves to the next day) before Escape.
+            if (action == u"Enter Esc"_s)
+                QTest::keyClick(edit, Qt::Key_Return);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             QVERIFY(!window->isVisible());
         } else {
             QVERIFY(window->close());

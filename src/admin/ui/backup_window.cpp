@@ -179,8 +179,13 @@ void RemindDatabaseBackup()
                                        SystemParameter(admin::LastBackupParameter), ServerNow());
         if (check.repairInterval)
             SystemParameter(admin::BackupIntervalParameter, u"7"_s);
-        if (check.due
-            && ask(u"Należy wykonać archiwowanie bazy danych.\rCzy chcesz zarchiwować teraz ?"_s))
+        // Asked while the program closes: Enter, pressed to get out, must
+        // not start a backup.
+        Message question{MessageKind::Question,
+                         u"Należy wykonać archiwowanie bazy danych.\rCzy chcesz zarchiwować teraz ?"_s, {},
+                         MessageIcon::Warning};
+        question.defaultNo = true;
+        if (check.due && showMessage(question))
             backupWindow().ShowModal();
     } catch (...) {
         reportCurrentException();

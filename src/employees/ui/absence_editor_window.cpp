@@ -11,6 +11,7 @@
 #include "foundation/text/field_messages.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/attachments/attachment_openers.h"
+#include "foundation/ui/dialogs/combo_search.h"
 #include "foundation/ui/dialogs/date_picker.h"
 #include "foundation/ui/dialogs/rights_by_tag.h"
 #include "foundation/ui/grid/field_binders.h"
@@ -141,6 +142,7 @@ TPLACEF17::TPLACEF17(QWidget *parent)
 
     ED = combo(u"ED"_s);
     bindField(qs, u"UPR_KOD_D"_s, ED, ComboValue::Data);
+    FindItemsByName(ED);
     EW = combo(u"EW"_s);
     bindField(qs, u"UPR_KOD_W"_s, EW, ComboValue::Data);
     EZUS = combo(u"EZUS"_s);
@@ -166,6 +168,8 @@ TPLACEF17::TPLACEF17(QWidget *parent)
     Edit2 = readOnly(u"Edit2"_s);
     MUwagi = new QPlainTextEdit(this);
     MUwagi->setObjectName(u"MUwagi"_s);
+    // Tab leaves the notes for the buttons below.
+    MUwagi->setTabChangesFocus(true);
     bindField(qs, u"UPR_UWAGI"_s, MUwagi);
     setRightsTag(MUwagi, 1);
 
@@ -236,6 +240,10 @@ TPLACEF17::TPLACEF17(QWidget *parent)
 
     BOdtwierdz = pushButton(this, u"BOdtwierdz"_s, u"Odtwierdź"_s);
     BZalaczniki = pushButton(this, u"BZalaczniki"_s, u"Załączniki"_s);
+    // The dates and their calendar buttons in the order they stand.
+    setTabOrder(EOd, BOd);
+    setTabOrder(BOd, EDo);
+    setTabOrder(EDo, BDo);
     BPodstawa = pushButton(this, u"BPodstawa"_s, u"Podstawa"_s);
     BHarmonogram = pushButton(this, u"BHarmonogram"_s, u"Harmonogram"_s);
     auto *buttons = createStandardButtons();

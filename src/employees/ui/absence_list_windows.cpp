@@ -10,6 +10,7 @@
 #include "foundation/print/table_printer.h"
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
+#include "foundation/ui/dialogs/action_keys.h"
 #include "foundation/ui/dialogs/date_picker.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/list_window.h"
@@ -141,6 +142,10 @@ AbsenceListWindow::AbsenceListWindow(QWidget *parent)
         connect(radio, &QRadioButton::clicked, this, [this] { USTAWQS(); });
     connect(BOd, &QToolButton::clicked, this, [this] { pick(EOd); });
     connect(BDo, &QToolButton::clicked, this, [this] { pick(EDo); });
+    // Enter on a row edits it, as "Edytuj" does; a double click shows it.
+    ShowActionKey(AEdytuj, Qt::Key_Enter);
+    connect(DS, &DataGrid::rowEntered, this, &AbsenceListWindow::Edytuj);
+    AddCommandMenuKey(this, ToolBar);
     connect(AEdytuj, &QAction::triggered, this, &AbsenceListWindow::Edytuj);
     connect(AKarta, &QAction::triggered, this, &AbsenceListWindow::KartaZasilkowa);
     connect(AEkranu, &QAction::triggered, this, &AbsenceListWindow::Ekranu);
@@ -359,6 +364,8 @@ TPLACEF16::TPLACEF16(QWidget *parent)
     APrzerwy = new QAction(u"Przerwy"_s, this);
     APrzerwy->setEnabled(false);
     ToolBar->addActions({ANowyUrlop, ANowyZasilek, AEdytuj, AKopiuj, AKasuj, APrzerwy, AKarta, AEkranu});
+    SetActionKey(ANowyUrlop, Qt::Key_Insert);
+    SetActionKey(AKasuj, Qt::CTRL | Qt::Key_Delete);
 
     GridColumnSpec podstawa = column(u"UPR_PODST"_s, u"Podstawa"_s, 80);
     GridColumnSpec kwota = column(u"UPR_KWOTA"_s, u"Kwota"_s, 80);

@@ -842,6 +842,8 @@ void TPRACOWF1::FormShow()
         PT->setCurrentIndex(0);
     }
     CardWindow::FormShow();
+    // Every opening starts in the same field.
+    ENazwisko->setFocus(Qt::OtherFocusReason);
 }
 
 void TPRACOWF1::loadRecord()

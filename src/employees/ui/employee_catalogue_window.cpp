@@ -1,5 +1,7 @@
 #include "employees/ui/employee_catalogue_window.h"
 
+#include "foundation/ui/dialogs/action_keys.h"
+
 #include "employees/skills_matrix.h"
 #include "employees/ui/badge_designer.h"
 #include "employees/ui/hr_card_plan_list.h"
@@ -16,6 +18,7 @@
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/attachments/attachment_openers.h"
+#include "foundation/ui/dialogs/action_keys.h"
 #include "foundation/ui/dialogs/edit_window_focus.h"
 #include "foundation/ui/dialogs/window_placement_widget.h"
 #include "foundation/ui/grid/data_grid.h"
@@ -240,7 +243,28 @@ TPRACOWF::TPRACOWF(QWidget *parent)
     ASzukajKarty = action(u"Szukaj wg karty (F2)"_s, u"ASzukajKarty"_s);
     ASzukajKarty->setShortcut(Qt::Key_F2);
     ASzukaj = action(u"Szukaj"_s, u"ASzukaj"_s);
-    ASzukaj->setShortcut(Qt::Key_F3);
+    // Every command has a key, told in its tooltip; Enter on a row opens it.
+    const std::pair<QAction *, QKeySequence> keys[] = {
+        {ANowy, Qt::Key_Insert},
+        {AEdytuj, Qt::CTRL | Qt::Key_E},
+        {APodglad, Qt::CTRL | Qt::Key_Return},
+        {AKasuj, Qt::CTRL | Qt::Key_Delete},
+        {AWydruk, Qt::CTRL | Qt::Key_P},
+        {AExcel, Qt::CTRL | Qt::SHIFT | Qt::Key_E},
+        {AIdentyfikatory, Qt::CTRL | Qt::Key_I},
+        {ARaporty, Qt::CTRL | Qt::Key_R},
+        {APrzenies, Qt::CTRL | Qt::Key_M},
+        {Dodatkowy1, Qt::CTRL | Qt::Key_1},
+        {Dodatkowy2, Qt::CTRL | Qt::Key_2},
+        {Dodatkowy3, Qt::CTRL | Qt::Key_3},
+        {AHarmonogram, Qt::CTRL | Qt::Key_H},
+        {ADepozyt, Qt::CTRL | Qt::Key_D},
+        {Klawisz1, Qt::CTRL | Qt::Key_F1},
+        {Klawisz2, Qt::CTRL | Qt::Key_F2},
+        {ASzukaj, Qt::Key_F3}};
+    for (const auto &[command, key] : keys)
+        SetActionKey(command, key);
+    AddCommandMenuKey(this, ToolBar);
     auto *reports = new QMenu(this);
     reports->addAction(APlan);
     reports->addAction(AZestawienie);

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -22,6 +23,21 @@ namespace {
 // a box is made for its title.
 constexpr int TitleBarButtonsWidth = 140;
 constexpr int MaxTitleWidth = 700;
+
+// Keeps a deliberate question open on Escape: only Tak or Nie answers it.
+class EscapeKeeper : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 QMessageBox::Icon boxIcon(MessageIcon icon)
 {
@@ -50,8 +66,17 @@ QMessageBox *MessageBoxService::createBox(const Message &message, QWidget *paren
         box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box->button(QMessageBox::Yes)->setText(u"Tak"_s);
         box->button(QMessageBox::No)->setText(u"Nie"_s);
-        box->setDefaultButton(QMessageBox::Yes);
-        box->setEscapeButton(QMessageBox::No);
+        box->setDefaultButton(message.defaultNo ? QMessageBox::No : QMessageBox::Yes);
+        if (message.deliberate) {
+            // The title bar's close button would answer No as well.
+            box->setWindowFlag(Qt::WindowCloseButtonHint, false);
+            auto *keeper = new EscapeKeeper(box);
+            box->installEventFilter(keeper);
+            for (QAbstractButton *button : box->buttons())
+                button->installEventFilter(keeper);
+        } else {
+            box->setEscapeButton(QMessageBox::No);
+        }
     } else {
         box->setStandardButtons(QMessageBox::Ok);
         box->button(QMessageBox::Ok)->setText(u"OK"_s);

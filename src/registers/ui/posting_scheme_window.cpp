@@ -280,7 +280,7 @@ bool TKSIEGAF8::ZAPISZ(bool ask)
             return true;
         }
         m_changed = false;
-        if (ask && !tmr::ask(u"Czy zapisać zmiany ?"_s)) {
+        if (ask && !askSaveChanges()) {
             m_cancelling = true;
             QSG->cancel();
             m_cancelling = false;

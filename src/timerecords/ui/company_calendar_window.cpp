@@ -483,7 +483,7 @@ bool TTMRF2::settlePendingEdit()
     commitGridEditor(DS);
     if (m_pending.isEmpty())
         return true;
-    if (ask(u"Czy zapisać zmiany ?"_s, {}, MessageIcon::Warning))
+    if (askSaveChanges())
         return savePending();
     m_pending.clear();
     return true;

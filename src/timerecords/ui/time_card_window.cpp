@@ -10,6 +10,7 @@
 #include "foundation/records/records.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/text/text_helpers.h"
+#include "foundation/ui/dialogs/action_keys.h"
 #include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/ui/print/report_preview.h"
 #include "foundation/ui/print/report_renderer.h"
@@ -23,6 +24,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -65,6 +67,13 @@ void setBackground(QWidget *widget, const QColor &color)
     palette.setColor(QPalette::Window, color);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+}
+
+// Back to the colours the widget had before any calendar colour.
+void clearBackground(QWidget *widget)
+{
+    widget->setPalette(QPalette());
+    widget->setAutoFillBackground(false);
 }
 
 void setBold(QWidget *widget, bool bold)
@@ -211,6 +220,8 @@ void TTMRF3::buildControls()
         int column = 1;
         for (QLineEdit *edit : {row.CG, row.C1, row.C2, row.C3, row.C4, row.C5, row.C6, row.U, row.Z})
             actualGrid->addWidget(edit, d, column++);
+        for (QLineEdit *edit : {row.A, row.B, row.CG, row.C1, row.C2, row.C3, row.C4, row.C5, row.C6, row.U, row.Z})
+            edit->installEventFilter(this);
 
         connect(row.A, &QLineEdit::editingFinished, this, [this, d] { textEdited(d, DayField::HG); });
         connect(row.CG, &QLineEdit::editingFinished, this, [this, d] { textEdited(d, DayField::CG); });
@@ -551,8 +562,12 @@ void TTMRF3::refresh()
             setBackground(edit, TimeCard::isHighDayValue(value) ? highValueColor() : base.color(QPalette::Base));
             setBold(edit, value > 0);
         }
-        // Calendar colours; a day of another type keeps its colour.
-        if (const auto color = dayTypeColor(card.calendarDayType(d), base)) {
+        // Calendar colours; a day of another type keeps its colour. A month
+        // without its calendar row shows none (not the last month's).
+        if (!card.calendar().isStored()) {
+            for (QWidget *w : std::initializer_list<QWidget *>{c.E, c.D, c.A})
+                clearBackground(w);
+        } else if (const auto color = dayTypeColor(card.calendarDayType(d), base)) {
             setBackground(c.E, *color);
             setBackground(c.D, *color);
             setBackground(c.A, *color);
@@ -644,6 +659,96 @@ void TTMRF3::applyRules()
     BPoprzedni->setVisible(stepping);
     BNastepny->setVisible(stepping);
     applyChecks();
+}
+
+std::optional<std::pair<int, DayField>> TTMRF3::dayFieldOf(const QObject *edit) const
+{
+    for (int d = 1; d <= DaysPerRow; ++d) {
+        for (int f = 0; f < DayFieldCount; ++f) {
+            if (dayEdit(d, DayField(f)) == edit)
+                return std::pair{d, DayField(f)};
+        }
+    }
+    return std::nullopt;
+}
+
+bool TTMRF3::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !m_card)
+        return QDialog::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const auto at = dayFieldOf(watched);
+    if (!at || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return QDialog::eventFilter(watched, event);
+    auto *edit = static_cast<QLineEdit *>(watched);
+    switch (key->key()) {
+    case Qt::Key_Escape:
+        // Escape first drops what was typed into the day; on a day showing
+        // its stored value it closes the card (which posts).
+        if (edit->isModified() || isRefused(edit)) {
+            acceptText(edit);
+            refresh();
+            edit->setModified(false);
+            edit->selectAll();
+            return true;
+        }
+        break;
+    case Qt::Key_Down:
+        moveToDay(edit, at->first, at->second, 1);
+        return true;
+    case Qt::Key_Up:
+        moveToDay(edit, at->first, at->second, -1);
+        return true;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TTMRF3::moveToDay(QLineEdit *edit, int day, DayField field, int direction)
+{
+    // What was typed is taken first; a refused text keeps the cursor.
+    if (!commitFocusedEdit() || isRefused(edit))
+        return;
+    for (int d = day + direction; d >= 1 && d <= DaysPerRow; d += direction) {
+        QLineEdit *target = dayEdit(d, field);
+        if (target->isEnabled() && target->isVisible()) {
+            target->setFocus(Qt::TabFocusReason);
+            target->selectAll();
+            return;
+        }
+    }
+}
+
+void TTMRF3::keyPressEvent(QKeyEvent *event)
+{
+    // The month moves like a sheet: PgUp and PgDn change the month, Ctrl+S
+    // saves.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::NoModifier && event->key() == Qt::Key_PageUp) {
+        S1Click();
+        return;
+    }
+    if (modifiers == Qt::NoModifier && event->key() == Qt::Key_PageDown) {
+        S2Click();
+        return;
+    }
+    if (event->matches(QKeySequence::Save)) {
+        Zapisz();
+        return;
+    }
+    // Enter in a day edit: the edit has taken its text (or refused it) and
+    // passed the key on; the cursor goes to the same column of the next day.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+        if (const auto at = dayFieldOf(focusWidget())) {
+            auto *edit = static_cast<QLineEdit *>(focusWidget());
+            if (!isRefused(edit))
+                moveToDay(edit, at->first, at->second, 1);
+            return;
+        }
+    }
+    if (!PressFocusedButton(this, event))
+        QDialog::keyPressEvent(event);
 }
 
 bool TTMRF3::commitFocusedEdit()

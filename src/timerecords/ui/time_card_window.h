@@ -151,6 +151,12 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // A day edit: Escape drops its typing, Down goes to the same column of
+    // the next day, Up of the previous one.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // PgUp / PgDn the previous / next month, Ctrl+S saves; Enter in a day
+    // edit (after the edit took its text) goes on as Down does.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildControls();
@@ -171,6 +177,11 @@ private:
     bool yearEdited(DayField field);
     bool monthOvertimeEdited(QLineEdit *edit);
     QLineEdit *dayEdit(int day, DayField field) const;
+    // The day and column of a day edit.
+    std::optional<std::pair<int, DayField>> dayFieldOf(const QObject *edit) const;
+    // Takes the edit's typing and moves the cursor to the same column of the
+    // next (direction 1) or previous day that takes typing.
+    void moveToDay(QLineEdit *edit, int day, DayField field, int direction);
     // Runs an action of the card once what was typed is taken (nothing
     // runs while an edit holds a refused text), then shows the card.
     void runAction(const std::function<void(TimeCard &)> &action);

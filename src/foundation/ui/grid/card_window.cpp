@@ -3,6 +3,7 @@
 #include "foundation/data/query_errors.h"
 #include "foundation/grid/list_navigator.h"
 #include "foundation/grid/record_buffer.h"
+#include "foundation/ui/dialogs/action_keys.h"
 #include "foundation/ui/dialogs/rights_by_tag.h"
 #include "foundation/ui/dialogs/window_sizes.h"
 #include "platform/messages.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -92,6 +94,9 @@ QPushButton *CardWindow::actionButton(QAction *action, QWidget *parent)
 {
     auto *button = new QPushButton(action->text(), parent);
     button->setObjectName(u"button"_s + action->objectName().mid(int(qstrlen("action"))));
+    // A focused button takes Enter through the card's key handling; as an
+    // auto-default one it would become the default for the whole window.
+    button->setAutoDefault(false);
     const auto follow = [button, action] {
         button->setText(action->text());
         button->setEnabled(action->isEnabled());
@@ -110,12 +115,23 @@ QHBoxLayout *CardWindow::createStandardButtons()
     row->addWidget(actionButton(m_nastepny, this));
     row->addStretch();
     row->addWidget(actionButton(m_edytuj, this));
-    row->addWidget(actionButton(m_zapisz, this));
+    QPushButton *save = actionButton(m_zapisz, this);
+    row->addWidget(save);
     row->addWidget(actionButton(m_anuluj, this));
+    // Enter outside a button saves; it never steps to another record.
+    save->setDefault(true);
     return row;
 }
 
 // ---------------------------------------------------------------- opening
+
+void CardWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Enter on a button presses it; elsewhere the default button (Zapisz)
+    // takes it.
+    if (!PressFocusedButton(this, event))
+        QDialog::keyPressEvent(event);
+}
 
 void CardWindow::showEvent(QShowEvent *event)
 {
@@ -236,7 +252,7 @@ bool CardWindow::ZAPISZ(bool ask)
         collectInput();
         if (!hasChanges())
             return true;
-        if (ask && !tmr::ask(u"Czy zapisać zmiany ?"_s)) {
+        if (ask && !askSaveChanges()) {
             cancelChanges();
             return true;
         }

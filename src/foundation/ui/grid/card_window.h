@@ -88,7 +88,8 @@ public:
     QAction *actionPoprzedni() const { return m_poprzedni; }
     QAction *actionNastepny() const { return m_nastepny; }
     // A row of push buttons for the five commands, following their state
-    // (object names "buttonAnuluj", "buttonZapisz", ...).
+    // (object names "buttonAnuluj", "buttonZapisz", ...); "Zapisz" is the
+    // window's default button, the others never become it.
     QHBoxLayout *createStandardButtons();
     // A push button that runs the action and follows its caption, enabled
     // state and visibility.
@@ -137,6 +138,8 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    // Enter presses the focused button; anywhere else the default one.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QList<QPointer<RecordBuffer>> m_buffers;

@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
@@ -81,6 +82,25 @@ public:
 
     bool isEditing() const { return state() == EditingState; }
 
+    // Whether the current cell is in the last (next) or first shown column:
+    // Tab there leaves the grid instead of running into another row.
+    bool atTabEdge(bool next) const
+    {
+        const QHeaderView *header = horizontalHeader();
+        const int current = currentIndex().isValid() ? header->visualIndex(currentIndex().column()) : -1;
+        if (current < 0)
+            return true;
+        for (int visual = current + (next ? 1 : -1); visual >= 0 && visual < header->count();
+             visual += next ? 1 : -1) {
+            if (!header->isSectionHidden(header->logicalIndex(visual)))
+                return false;
+        }
+        return true;
+    }
+
+    // Moves the focus out of the grid to the next or previous control.
+    bool leaveGrid(bool next) { return QFrame::focusNextPrevChild(next); }
+
     void finishEditing()
     {
         if (state() != EditingState)
@@ -100,8 +120,37 @@ protected:
 
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override
     {
-        if (ownsEditor(editor))
-            QTableView::closeEditor(editor, hint);
+        if (!ownsEditor(editor))
+            return;
+        // Tab out of the last cell (Shift+Tab out of the first) leaves the
+        // grid: the typing is kept, no cell of another row opens.
+        const bool next = hint == QAbstractItemDelegate::EditNextItem;
+        if ((next || hint == QAbstractItemDelegate::EditPreviousItem) && atTabEdge(next)) {
+            QTableView::closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+            leaveGrid(next);
+            return;
+        }
+        QTableView::closeEditor(editor, hint);
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        // Ctrl+Tab always leaves the grid; Tab does on its last column.
+        if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+            const bool next = event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
+            if ((event->modifiers() & Qt::ControlModifier) || atTabEdge(next)) {
+                leaveGrid(next);
+                return;
+            }
+        }
+        QTableView::keyPressEvent(event);
+    }
+
+    bool focusNextPrevChild(bool next) override
+    {
+        if (tabKeyNavigation() && atTabEdge(next))
+            return leaveGrid(next);
+        return QTableView::focusNextPrevChild(next);
     }
 
 private:
@@ -173,7 +222,7 @@ protected:
     {
         if (m_grid->handleKey(event))
             return;
-        QTableView::keyPressEvent(event);
+        GridViewBase::keyPressEvent(event);
     }
 
     void mousePressEvent(QMouseEvent *event) override
@@ -258,6 +307,8 @@ DataGrid::DataGrid(QWidget *parent)
     m_baseFont = m_view->font();
 
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, &DataGrid::saveColumnState);
+    // Rows read again may hold others' changes: Escape then undoes nothing.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_rowKey = QVariant(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::restoreColumnState);
     connect(m_model, &GridQueryModel::totalsChanged, this, &DataGrid::updateTotals);
     connect(m_model, &GridQueryModel::marksChanged, this, &DataGrid::updateTotals);
@@ -299,6 +350,12 @@ DataGrid::DataGrid(QWidget *parent)
                         if (m_newKey.isValid() && currentKey() != m_newKey)
                             dropUntouchedNewRow();
                     });
+                }
+                // What Escape brings the row back to (a list read again under
+                // the cursor keeps it).
+                if (current.isValid() && m_model->keyAt(current.row()) != m_rowKey) {
+                    m_rowKey = m_model->keyAt(current.row());
+                    m_rowBefore = rowValues(current.row());
                 }
                 repaintRows();
                 emit currentRowChanged(current.isValid() ? current.row() : -1);
@@ -1021,6 +1078,26 @@ QVariantList DataGrid::rowValues(int row) const
     return values;
 }
 
+bool DataGrid::undoRowEdits()
+{
+    const int row = currentRow();
+    if (row < 0 || isReadOnly() || !m_rowKey.isValid() || m_model->keyAt(row) != m_rowKey)
+        return false;
+    const QVariantList now = rowValues(row);
+    if (now.size() != m_rowBefore.size() || now == m_rowBefore)
+        return false;
+    bool undone = false;
+    for (int column = 0; column < now.size(); ++column) {
+        const QModelIndex cell = m_model->index(row, column);
+        const QString field = m_model->fieldName(column);
+        if (now.at(column) == m_rowBefore.at(column) || field == markField || field == rowNumberField
+            || !(m_model->flags(cell) & Qt::ItemIsEditable))
+            continue;
+        undone = m_model->setData(cell, m_rowBefore.at(column), Qt::EditRole) || undone;
+    }
+    return undone;
+}
+
 bool DataGrid::dropUntouchedNewRow()
 {
     const QVariant key = std::exchange(m_newKey, QVariant());
@@ -1051,6 +1128,25 @@ bool DataGrid::handleKey(QKeyEvent *event)
         deleteCurrentRow();
         return true;
     }
+    // Enter opens the current row as a double click does, in grids whose
+    // window opens rows; elsewhere it goes on to the window.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+        const bool entered = isSignalConnected(QMetaMethod::fromSignal(&DataGrid::rowEntered));
+        if (entered || isSignalConnected(QMetaMethod::fromSignal(&DataGrid::rowActivated))) {
+            if (const int row = currentRow(); row >= 0) {
+                if (entered)
+                    emit rowEntered(row);
+                else
+                    emit rowActivated(row);
+            }
+            return true;
+        }
+    }
+    // Escape (no cell editor open: that one drops its own typing) undoes
+    // what was written into the current row since it became current; with
+    // nothing to undo it goes on to the window.
+    if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier && undoRowEdits())
+        return true;
     if (event->matches(QKeySequence::SelectAll)) {
         markAll();
         return true;

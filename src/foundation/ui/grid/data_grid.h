@@ -252,8 +252,12 @@ public:
 
 signals:
     void currentRowChanged(int row);
-    // Double click or Enter on a row.
+    // Double click or Enter on a row (Enter only goes to a grid whose
+    // window listens to this, and not where rowEntered is listened to).
     void rowActivated(int row);
+    // Enter on a row, for windows where Enter does something else than a
+    // double click.
+    void rowEntered(int row);
     void orderFieldsChanged(const QString &orderFields);
     void sortCaptionChanged(const QString &caption);
     void groupClicked(const QString &group);
@@ -294,6 +298,9 @@ private:
     int firstVisibleColumn() const;
     QStringList visibleColumnTexts(const QVariantList &values) const;
     QVariantList rowValues(int row) const;
+    // Writes back the values the current row had when it became current;
+    // false when it has no changes to undo.
+    bool undoRowEdits();
 
     GridQueryModel *m_model;
     QTableView *m_view;
@@ -327,6 +334,8 @@ private:
     bool m_rowInsertDelete = false;      // Insert and Ctrl+Delete take and drop rows
     QString m_deleteQuestion = QStringLiteral("Usunąć rekord?");
     QHash<QString, int> m_columnTags;    // field -> rights class
+    QVariant m_rowKey;                   // the current row, as it was when it became current
+    QVariantList m_rowBefore;
     QVariant m_newKey;                   // the row Insert added, until it is left
     QVariantList m_newValues;            // its values as inserted
     std::function<QVariantMap()> m_newRowValues;

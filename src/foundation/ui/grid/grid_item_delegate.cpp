@@ -51,6 +51,14 @@ void GridItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->save();
     painter->fillRect(option.rect, toQColor(background, option.palette));
     const QColor text = toQColor(ContrastTextColor(background, selected), option.palette);
+    // In a grid that takes typing the cell that typing goes to is framed.
+    const auto frameCurrent = [&] {
+        if (!(option.state & QStyle::State_HasFocus) || m_grid->isReadOnly())
+            return;
+        painter->setPen(QPen(text, 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
+    };
 
     const QVariant check = index.data(Qt::CheckStateRole);
     if (check.isValid()) {
@@ -63,6 +71,7 @@ void GridItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
             | (check.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
         indicator.features |= QStyleOptionViewItem::HasCheckIndicator;
         style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &indicator, painter, option.widget);
+        frameCurrent();
         painter->restore();
         return;
     }
@@ -81,6 +90,7 @@ void GridItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         else
             painter->drawText(area, int(alignment), option.fontMetrics.elidedText(value, Qt::ElideRight, area.width()));
     }
+    frameCurrent();
     painter->restore();
 }
 

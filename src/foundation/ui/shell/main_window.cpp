@@ -463,6 +463,7 @@ void TOKNOF::buildRibbon()
             group->setFixedWidth(0);
         }
     }
+    Ribbon1->assignAccelerators();
 }
 
 void TOKNOF::showPictures()

@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QSet>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -13,6 +15,60 @@ namespace {
 
 constexpr int LargeIconSize = 32;
 constexpr int SmallIconSize = 16;
+
+// A ribbon button: Enter presses it as Space does.
+class RibbonButton : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            click();
+            return;
+        }
+        QToolButton::keyPressEvent(event);
+    }
+};
+
+// The property holding the letter a button's caption underlines.
+constexpr char mnemonicProperty[] = "ribbonMnemonic";
+
+// The caption with "&" before the first occurrence of the letter (other
+// "&" doubled, so that they show).
+QString withMnemonic(QString caption, QChar letter)
+{
+    caption.replace(u'&', QStringLiteral("&&"));
+    if (letter.isNull())
+        return caption;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i).toLower() == letter && (i == 0 || caption.at(i - 1) != u'&')) {
+            caption.insert(i, u'&');
+            break;
+        }
+    }
+    return caption;
+}
+
+// The first letter or digit of the caption that is not taken yet (lower case).
+QChar freeLetter(const QString &caption, const QSet<QChar> &taken)
+{
+    for (const QChar c : caption) {
+        const QChar letter = c.toLower();
+        if (letter.isLetterOrNumber() && !taken.contains(letter))
+            return letter;
+    }
+    return {};
+}
+
+void showMnemonic(QToolButton *button)
+{
+    if (QAction *action = button->defaultAction())
+        button->setText(withMnemonic(action->iconText(), button->property(mnemonicProperty).toChar()));
+}
 
 // The layout of a page: its groups and a stretch after them.
 QHBoxLayout *pageLayout(QWidget *page)
@@ -36,9 +92,11 @@ RibbonGroup::RibbonGroup(const QString &name, const QString &caption, QWidget *p
 
 QToolButton *RibbonGroup::addAction(QAction *action, bool large)
 {
-    auto *button = new QToolButton(this);
+    auto *button = new RibbonButton(this);
     button->setObjectName(action->objectName() + QStringLiteral("_button"));
     button->setDefaultAction(action);
+    // The action's own update of the caption comes first; its letter follows.
+    connect(action, &QAction::changed, button, [button] { showMnemonic(button); });
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::StrongFocus);
     if (large) {
@@ -133,6 +191,33 @@ QList<RibbonGroup *> Ribbon::groups() const
     for (int i = 0; i < count(); ++i)
         result += widget(i)->findChildren<RibbonGroup *>(QString(), Qt::FindDirectChildrenOnly);
     return result;
+}
+
+void Ribbon::assignAccelerators()
+{
+    // Pages first: their letters work on every page.
+    QSet<QChar> pageLetters;
+    for (int i = 0; i < count(); ++i) {
+        const QString caption = tabText(i).remove(u'&');
+        const QChar letter = isTabVisible(i) ? freeLetter(caption, pageLetters) : QChar();
+        if (!letter.isNull())
+            pageLetters.insert(letter);
+        setTabText(i, withMnemonic(caption, letter));
+    }
+    // Then the shown buttons of each page, unique on their page.
+    for (int i = 0; i < count(); ++i) {
+        QSet<QChar> taken = pageLetters;
+        for (RibbonGroup *group : widget(i)->findChildren<RibbonGroup *>(QString(), Qt::FindDirectChildrenOnly)) {
+            for (QToolButton *button : group->buttons()) {
+                QAction *action = button->defaultAction();
+                const QChar letter = action && action->isVisible() ? freeLetter(action->iconText(), taken) : QChar();
+                if (!letter.isNull())
+                    taken.insert(letter);
+                button->setProperty(mnemonicProperty, letter);
+                showMnemonic(button);
+            }
+        }
+    }
 }
 
 void Ribbon::setCaption(const QString &caption)

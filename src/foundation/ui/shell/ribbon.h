@@ -5,7 +5,8 @@
 // three to a column with their text beside the icon; a large button takes a
 // whole column with its text under the icon. Buttons follow their action's
 // caption, hint, enabled state and visibility; Tab moves between them and
-// Ctrl+Tab between the pages.
+// Ctrl+Tab between the pages; Enter or Space presses a button, and Alt with
+// the underlined letter of a page or of a button on the shown page.
 
 #include <QGroupBox>
 #include <QList>
@@ -64,6 +65,11 @@ public:
     // The group of that component name on any page, or nullptr.
     RibbonGroup *group(const QString &name) const;
     QList<RibbonGroup *> groups() const;
+
+    // Underlines one letter in the caption of every shown page and of every
+    // shown button, unique among the pages and among the buttons of a page
+    // (Alt with it chooses the page or presses the button).
+    void assignAccelerators();
 
     // The ribbon's caption, shown at its right corner.
     void setCaption(const QString &caption);

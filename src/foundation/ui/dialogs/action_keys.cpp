@@ -1,0 +1,59 @@
+#include "foundation/ui/dialogs/action_keys.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QShortcut>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace tmr {
+
+void ShowActionKey(QAction *action, const QKeySequence &key)
+{
+    action->setToolTip(action->toolTip() + u" ("_s + key.toString(QKeySequence::NativeText) + u')');
+}
+
+void SetActionKey(QAction *action, const QKeySequence &key)
+{
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    ShowActionKey(action, key);
+}
+
+bool PressFocusedButton(QWidget *window, QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    QWidget *focused = QApplication::focusWidget();
+    auto *button = qobject_cast<QAbstractButton *>(focused);
+    if (!button || !(qobject_cast<QPushButton *>(button) || qobject_cast<QToolButton *>(button))
+        || button->window() != window || !button->isEnabled() || !button->isVisible())
+        return false;
+    button->click();
+    return true;
+}
+
+void AddCommandMenuKey(QWidget *window, QToolBar *bar)
+{
+    auto *key = new QShortcut(QKeySequence(Qt::Key_F10), window);
+    key->setContext(Qt::WindowShortcut);
+    QObject::connect(key, &QShortcut::activated, bar, [bar] {
+        QMenu menu(bar);
+        for (QAction *action : bar->actions()) {
+            if (action->isSeparator())
+                menu.addSeparator();
+            else if (action->isVisible())
+                menu.addAction(action);
+        }
+        menu.exec(bar->mapToGlobal(QPoint(0, bar->height())));
+    });
+}
+
+} // namespace tmr

@@ -1,0 +1,159 @@
+#include "test_main.h"
+#include "test_database.h"
+#include "scripted_messages.h"
+
+#include "db/query.h"
+#include "dictionaries/ui/dictionary_window.h"
+#include "foundation/data/row_insert.h"
+#include "foundation/records/records.h"
+#include "foundation/ui/grid/data_grid.h"
+#include "schemas/all_schemas.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace tmr;
+using namespace tmr::dictionaries;
+
+namespace {
+
+// Types into the grid as a user does: the first key opens the cell's
+// editor, the others go to whatever has the focus then.
+void typeKeys(QTableView *view, const QString &text)
+{
+    view->setFocus();
+    for (const QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+}
+
+// A key to whatever has the focus; an editor hands its text over on Enter
+// once the events queued by the key have run.
+void press(Qt::Key key)
+{
+    QTest::keyClick(QApplication::focusWidget(), key);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// The dictionary grid by keyboard on the countries: Escape drops the typing
+// of a cell, and then what was written into the row since the cursor came
+// to it; Tab on the last column leaves the grid instead of running into the
+// next country.
+class DictionaryKeyboardTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::ConnectedDatabase> m_database;
+    int m_czech = 0;
+    int m_germany = 0;
+
+    QSqlDatabase db() const { return m_database->db(); }
+
+    int entry(const QString &code, const QString &name)
+    {
+        return insertRow(db(), u"slownik"_s, {{u"SLO_SLOWNIK"_s, 4}, {u"SLO_KOD"_s, code}, {u"SLO_NAZWA"_s, name}})
+            .toInt();
+    }
+
+    QString stored(int id, const QString &field)
+    {
+        return db::selectValue(db(), u"SELECT "_s + field + u" FROM slownik WHERE SLO_ID = :ID"_s, {{u":ID"_s, id}})
+            .toString();
+    }
+
+    // The window on the countries, active, with the cursor on a cell of Czechy.
+    void open(TSLOWNIKF &w, const QString &field)
+    {
+        w.SLOWNIK = 4;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const std::optional<int> row = w.DS->model()->rowOfKey(m_czech);
+        QVERIFY(row);
+        w.DS->setCurrentRow(*row);
+        w.DS->view()->setCurrentIndex(w.DS->model()->index(*row, w.DS->columnOf(field)));
+        w.DS->view()->setFocus();
+    }
+
+private slots:
+    void initTestCase() { registerAllSchemas(); }
+
+    void init()
+    {
+        wSYSTEM.clear();
+        wSYSTEM.set(0, u"2"_s);
+        wSYSTEM.set(2, u"JAN"_s);
+        m_database = std::make_unique<test::ConnectedDatabase>();
+        entry(u"PL"_s, u"Polska"_s);
+        m_czech = entry(u"CZ"_s, u"Czechy"_s);
+        m_germany = entry(u"DE"_s, u"Niemcy"_s);
+    }
+
+    void cleanup()
+    {
+        m_database.reset();
+        wSYSTEM.clear();
+    }
+
+    void escapeLeavesTheStoredRow()
+    {
+        TSLOWNIKF w;
+        open(w, u"SLO_NAZWA"_s);
+        QTableView *view = w.DS->view();
+
+        // Escape in the open cell drops its typing.
+        typeKeys(view, u"Xyz"_s);
+        QVERIFY(w.DS->isEditing());
+        press(Qt::Key_Escape);
+        QVERIFY(w.isVisible());
+        QCOMPARE(stored(m_czech, u"SLO_NAZWA"_s), u"Czechy"_s);
+
+        // A cell handed over (written), then Escape: the row as it was.
+        typeKeys(view, u"Xyz"_s);
+        press(Qt::Key_Return);
+        QCOMPARE(stored(m_czech, u"SLO_NAZWA"_s), u"Xyz"_s);
+        press(Qt::Key_Escape);
+        QVERIFY(w.isVisible());
+        QCOMPARE(stored(m_czech, u"SLO_NAZWA"_s), u"Czechy"_s);
+        QCOMPARE(stored(m_czech, u"SLO_KOD"_s), u"CZ"_s);
+        QCOMPARE(stored(m_germany, u"SLO_NAZWA"_s), u"Niemcy"_s);
+
+        // With nothing to undo Escape closes the window.
+        press(Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+    }
+
+    // Tab on the last shown column (and Ctrl+Tab anywhere) moves the focus
+    // out of the grid; the row stays current and no other row is opened.
+    void tabLeavesTheGridAtItsEnd()
+    {
+        TSLOWNIKF w;
+        open(w, u"SLO_KOD"_s);
+        QTableView *view = w.DS->view();
+        QHeaderView *header = view->horizontalHeader();
+        int last = -1;
+        for (int visual = 0; visual < header->count(); ++visual) {
+            if (!header->isSectionHidden(header->logicalIndex(visual)))
+                last = header->logicalIndex(visual);
+        }
+        QVERIFY(last >= 0);
+
+        QTest::keyClick(view, Qt::Key_Tab, Qt::ControlModifier);
+        QVERIFY(!view->hasFocus());
+
+        view->setFocus();
+        view->setCurrentIndex(w.DS->model()->index(view->currentIndex().row(), last));
+        QTest::keyClick(view, Qt::Key_Tab);
+        QVERIFY(!view->hasFocus());
+        QCOMPARE(w.DS->currentKey().toInt(), m_czech);
+        QVERIFY(!w.DS->isEditing());
+        w.reject();
+    }
+};
+
+TMR_TEST_MAIN(DictionaryKeyboardTest)
+#include "test_keyboard.moc"

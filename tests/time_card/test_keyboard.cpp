@@ -1,0 +1,178 @@
+#include "scripted_messages.h"
+#include "test_database.h"
+#include "test_main.h"
+#include "time_fixture.h"
+
+#include "foundation/records/records.h"
+#include "timerecords/time_row_repository.h"
+#include "timerecords/ui/time_card_window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace tmr;
+using namespace tmr::timerecords;
+
+// The time card typed like a sheet, keyboard only: Enter and Down go to the
+// same column of the next day, Up of the previous one; Escape drops a cell's
+// typing before it closes the card; PgUp and PgDn change the month and
+// Ctrl+S saves. A month without its calendar row shows no calendar colours.
+class TimeCardKeyboardTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::ConnectedDatabase> m_database;
+    std::unique_ptr<test::TimeFixture> m_fixture;
+    int m_employee = 0;
+
+    QSqlDatabase db() const { return m_database->dane().POLACZENIE(); }
+
+    std::unique_ptr<TTMRF3> openCard(int year, int month)
+    {
+        auto window = std::make_unique<TTMRF3>();
+        window->KON_ID = m_employee;
+        window->TRYB = 2;
+        window->ROK = year;
+        window->MC = month;
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            return nullptr;
+        return window;
+    }
+
+    // Types into a day's edit key by key, as the clerk does.
+    static void typeInto(QLineEdit *edit, const QString &text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+
+    static QWidget *focused() { return QApplication::focusWidget(); }
+
+private slots:
+    void init()
+    {
+        m_database = std::make_unique<test::ConnectedDatabase>();
+        m_fixture = std::make_unique<test::TimeFixture>(db());
+        m_fixture->company();
+        m_fixture->calendarYear(2024);
+        m_fixture->parameter(51, u"0"_s);
+        m_employee = m_fixture->employee(u"Kowal"_s);
+        wSYSTEM.set(0, u"2"_s);
+        wSYSTEM.set(1, u"1"_s);
+        wSYSTEM.set(2, u"ANNA"_s);
+        wSYSTEM.set(8, u"TMR"_s);
+        wPARAM.set(9, QString());
+    }
+
+    void cleanup()
+    {
+        m_fixture.reset();
+        m_database.reset();
+    }
+
+    // "7-15" and Enter on day 3 leave the cursor on day 4 of the same
+    // column, the day computed; Down and Up move the same way in any column.
+    void enterGoesToTheNextDay()
+    {
+        auto window = openCard(2024, 4);
+        QVERIFY(window);
+        for (auto column : {&TTMRF3::DayControls::A, &TTMRF3::DayControls::CG}) {
+            typeInto(window->days[2].*column, u"7-15"_s);
+            QTest::keyClick(focused(), Qt::Key_Return);
+            QCOMPARE(focused(), window->days[3].*column);
+        }
+        QCOMPARE(window->days[2].B->text(), u"8"_s);
+        QCOMPARE(window->days[2].C1->text(), u"8"_s);
+
+        typeInto(window->days[5].U, u"8"_s);
+        QTest::keyClick(focused(), Qt::Key_Down);
+        QCOMPARE(focused(), window->days[6].U);
+        QTest::keyClick(focused(), Qt::Key_Up);
+        QTest::keyClick(focused(), Qt::Key_Up);
+        QCOMPARE(focused(), window->days[4].U);
+        QCOMPARE(window->days[5].U->text(), u"8"_s);
+
+        // Ctrl+S posts the month.
+        QTest::keyClick(focused(), Qt::Key_S, Qt::ControlModifier);
+        const std::optional<TimeRow> stored = TimeRowRepository(db()).find(m_employee, 2024, 4);
+        QVERIFY(stored);
+        QCOMPARE(stored->day(3).HG, u"7-15"_s);
+        QCOMPARE(stored->day(6).U, 8.0);
+        window->done(QDialog::Accepted);
+    }
+
+    // Escape in a typed cell brings back its value; a second Escape closes
+    // the card, which keeps what was taken before.
+    void escapeRevertsTheCellFirst()
+    {
+        auto window = openCard(2024, 4);
+        QVERIFY(window);
+        typeInto(window->days[1].CG, u"6-14"_s);
+        QTest::keyClick(focused(), Qt::Key_Return);
+        typeInto(window->days[2].CG, u"6-22"_s);
+        QTest::keyClick(focused(), Qt::Key_Escape);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->days[2].CG->text(), QString());
+        QCOMPARE(window->days[2].C1->text(), u"0"_s);
+        // So in a column of hours.
+        typeInto(window->days[2].C1, u"7,5"_s);
+        QTest::keyClick(focused(), Qt::Key_Escape);
+        QCOMPARE(window->days[2].C1->text(), u"0"_s);
+
+        QTest::keyClick(focused(), Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
+        const std::optional<TimeRow> stored = TimeRowRepository(db()).find(m_employee, 2024, 4);
+        QVERIFY(stored);
+        QCOMPARE(stored->day(2).CG, u"6-14"_s);
+        QCOMPARE(stored->day(3).CG, QString());
+    }
+
+    // PgDn and PgUp change the month from a day edit, posting what was typed.
+    void pageKeysChangeTheMonth()
+    {
+        auto window = openCard(2024, 4);
+        QVERIFY(window);
+        typeInto(window->days[0].A, u"8-16"_s);
+        QTest::keyClick(focused(), Qt::Key_PageDown);
+        QCOMPARE(window->EMC->currentText(), u"Maj"_s);
+        QCOMPARE(window->days[0].A->text(), QString());
+        QCOMPARE(TimeRowRepository(db()).find(m_employee, 2024, 4)->day(1).HG, u"8-16"_s);
+        QTest::keyClick(focused(), Qt::Key_PageUp);
+        QTest::keyClick(focused(), Qt::Key_PageUp);
+        QCOMPARE(window->EMC->currentText(), u"Marzec"_s);
+        window->done(QDialog::Accepted);
+    }
+
+    // January 2025 has no calendar row: after December 2024 its days show
+    // none of December's colours.
+    void monthWithoutCalendarShowsNoColours()
+    {
+        m_fixture->markCalendarDay(QDate(2024, 12, 2), u"3"_s);
+        auto window = openCard(2024, 12);
+        QVERIFY(window);
+        const QPalette plain = QLabel().palette();
+        QCOMPARE(window->days[1].A->palette().color(QPalette::Base), QColor(0, 128, 0));
+        window->days[0].A->setFocus();
+        QTest::keyClick(focused(), Qt::Key_PageDown);
+        QCOMPARE(window->EROK->value(), 2025);
+        QCOMPARE(window->EMC->currentText(), u"Styczeń"_s);
+        for (int d : {1, 6, 7}) {
+            const TTMRF3::DayControls &day = window->days[std::size_t(d)];
+            QCOMPARE(day.A->palette().color(QPalette::Base), QLineEdit().palette().color(QPalette::Base));
+            QCOMPARE(day.E->palette().color(QPalette::Window), plain.color(QPalette::Window));
+            QVERIFY(!day.D->autoFillBackground());
+        }
+        window->done(QDialog::Accepted);
+    }
+};
+
+TMR_TEST_MAIN(TimeCardKeyboardTest)
+#include "test_keyboard.moc"
