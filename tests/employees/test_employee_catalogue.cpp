@@ -17,6 +17,7 @@
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/shell/openers.h"
 #include "foundation/print/report_template.h"
+#include "foundation/ui/print/report_preview.h"
 #include "foundation/ui/print/report_templates.h"
 
 #include <QAction>

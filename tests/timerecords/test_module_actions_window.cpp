@@ -33,7 +33,7 @@ QStringList buttonTexts(const RibbonGroup *group)
     QStringList texts;
     for (const QToolButton *button : group->buttons())
         if (!button->isHidden())
-            texts.append(button->text());
+            texts.append(button->text().remove(u'&'));
     return texts;
 }
 

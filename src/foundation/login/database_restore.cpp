@@ -759,7 +759,7 @@ void restoreSqlite(const db::ConnectionSettings &settings, const QString &file)
     try {
         target = db::databaseFile(settings);
     } catch (const db::DbError &e) {
-        throw RestoreError(e.message());
+        throw RestoreError(e.engineMessage());
     }
     if (QFileInfo::exists(target))
         throw RestoreError(u"Baza danych \""_s + settings.database + u"\" już istnieje."_s);
