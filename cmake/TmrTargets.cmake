@@ -4,6 +4,16 @@
 
 set(TMR_TEST_TIMEOUT 120 CACHE STRING "Default timeout of one test, in seconds")
 
+# Unity builds: a rules library compiles its sources in batches, one
+# compiler run per TMR_UNITY_BATCH sources, so the headers are parsed and
+# their inline code generated once per batch instead of once per source.
+# Sources of one library therefore must not define the same file-static or
+# anonymous-namespace name; a clash is fixed by renaming, and a source that
+# cannot join sets SKIP_UNITY_BUILD_INCLUSION. -DTMR_UNITY_BUILD=OFF
+# compiles every source alone.
+option(TMR_UNITY_BUILD "Compile the sources of the rules libraries in batches" ON)
+set(TMR_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+
 function(tmr_set_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   target_compile_definitions(${target} PRIVATE
@@ -29,6 +39,10 @@ function(tmr_add_library name)
   tmr_set_warnings(${name})
   if(ARG_PCH)
     tmr_use_pch(${name} ${ARG_PCH})
+  endif()
+  if(TMR_UNITY_BUILD AND ARG_PCH STREQUAL "rules")
+    set_target_properties(${name} PROPERTIES
+      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TMR_UNITY_BATCH})
   endif()
 endfunction()
 

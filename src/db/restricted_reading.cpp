@@ -1,6 +1,7 @@
 #include "db/restricted_reading.h"
 
 #include "db/db_error.h"
+#include "db/sqlite_statement.h"
 #include "db/transaction.h"
 
 #include <QElapsedTimer>
@@ -99,14 +100,6 @@ int progress(void *context)
 {
     const auto *guard = static_cast<const SqliteGuard *>(context);
     return guard->started.hasExpired(guard->limitMs) ? 1 : 0;
-}
-
-sqlite3 *sqliteHandle(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3 *const *>(handle.constData());
-    return nullptr;
 }
 
 // ---- PostgreSQL

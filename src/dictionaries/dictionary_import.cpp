@@ -26,7 +26,7 @@ namespace tmr::dictionaries {
 
 namespace {
 
-const QString table = u"slownik"_s;
+const QString dictionaryTable = u"slownik"_s;
 constexpr int maxKeys = 10;
 
 // One named column of the sheet.
@@ -173,7 +173,7 @@ void writeRow(const QSqlDatabase &db, int kind, const QList<db::Column> &keyColu
               const WindowRules &rules)
 {
     const db::SqlDialect &dialect = db::dialectOf(db);
-    RecordBuffer buffer(table);
+    RecordBuffer buffer(dictionaryTable);
     buffer.setDatabase(db);
     QString sql = u"SELECT * FROM slownik WHERE SLO_SLOWNIK = :SLOWNIK"_s;
     buffer.setParameter(u":SLOWNIK"_s, kind);
@@ -270,7 +270,7 @@ ImportOutcome ImportDictionarySheet(const QSqlDatabase &db, int kind, const Xlsx
     }
 
     // Every name must be a column of the table (looked up ignoring case).
-    const std::optional<db::TableDef> def = db::catalogue().table(table);
+    const std::optional<db::TableDef> def = db::catalogue().table(dictionaryTable);
     QList<db::Column> tableColumns;
     bool missing = false;
     for (const SheetColumn &column : columns) {

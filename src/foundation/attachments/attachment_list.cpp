@@ -17,7 +17,7 @@ QVariant now()
     return time.isValid() ? QVariant(time) : QVariant();
 }
 
-QString nick()
+QString attachmentNick()
 {
     return wSYSTEM.get(SystemSlot::Nick);
 }
@@ -42,7 +42,7 @@ void WriteAttachmentDescription(const QSqlDatabase &db, int linkId, const QStrin
     db::execute(db,
                 u"UPDATE slinki SET LIN_OPIS = :OPIS, LIN_DATA_ZMI = :TERAZ, LIN_NICK_ZMI = :NICK "
                 "WHERE LIN_ID = :ID"_s,
-                {{u":OPIS"_s, description}, {u":TERAZ"_s, now()}, {u":NICK"_s, nick()}, {u":ID"_s, linkId}});
+                {{u":OPIS"_s, description}, {u":TERAZ"_s, now()}, {u":NICK"_s, attachmentNick()}, {u":ID"_s, linkId}});
 }
 
 void ToggleAttachmentArchive(const QSqlDatabase &db, int linkId)
@@ -57,13 +57,13 @@ void ToggleAttachmentArchive(const QSqlDatabase &db, int linkId)
                                      u"UPDATE slinki SET LIN_DATA_ARCH = :ARCH, LIN_NICK_ARCH = :NICK_ARCH, "
                                      "LIN_DATA_ZMI = :TERAZ, LIN_NICK_ZMI = :NICK "
                                      "WHERE LIN_ID = :ID AND LIN_DATA_ARCH IS NULL"_s,
-                                     {{u":ARCH"_s, time}, {u":NICK_ARCH"_s, nick()}, {u":TERAZ"_s, time},
-                                      {u":NICK"_s, nick()}, {u":ID"_s, linkId}});
+                                     {{u":ARCH"_s, time}, {u":NICK_ARCH"_s, attachmentNick()}, {u":TERAZ"_s, time},
+                                      {u":NICK"_s, attachmentNick()}, {u":ID"_s, linkId}});
     if (archived == 0) {
         db::execute(db,
                     u"UPDATE slinki SET LIN_DATA_ARCH = NULL, LIN_NICK_ARCH = NULL, "
                     "LIN_DATA_ZMI = :TERAZ, LIN_NICK_ZMI = :NICK WHERE LIN_ID = :ID"_s,
-                    {{u":TERAZ"_s, time}, {u":NICK"_s, nick()}, {u":ID"_s, linkId}});
+                    {{u":TERAZ"_s, time}, {u":NICK"_s, attachmentNick()}, {u":ID"_s, linkId}});
     }
     transaction.commit();
 }

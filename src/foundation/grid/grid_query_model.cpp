@@ -96,7 +96,7 @@ std::optional<db::ColumnType> catalogueType(const QList<db::TableDef> &tables, c
     return std::nullopt;
 }
 
-double numberOf(const QVariant &value, bool *ok)
+double cellNumber(const QVariant &value, bool *ok)
 {
     if (value.isNull()) {
         *ok = false;
@@ -697,7 +697,7 @@ void GridQueryModel::readTotals(const Structure &structure, int *total, Totals *
     for (int i = 0; i < totalFields.size(); ++i) {
         bool ok = false;
         Accumulator a;
-        a.sum = numberOf(query.value(1 + 2 * i), &ok);
+        a.sum = cellNumber(query.value(1 + 2 * i), &ok);
         if (!ok)
             a.sum = 0;
         a.count = query.value(2 + 2 * i).toLongLong();
@@ -736,7 +736,7 @@ GridQueryModel::Totals GridQueryModel::totalsOfKeys(const QVariantList &keys) co
             continue;
         for (int i = 0; i < m_totalFields.size(); ++i) {
             bool ok = false;
-            const double sum = numberOf(query.value(2 * i), &ok);
+            const double sum = cellNumber(query.value(2 * i), &ok);
             Accumulator &a = totals[m_totalFields.at(i)];
             if (ok)
                 a.sum += sum;

@@ -18,7 +18,7 @@ namespace tmr {
 
 namespace {
 
-void initCurlOnce()
+void initCurlForFtp()
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -152,7 +152,7 @@ FtpResult FtpClient::notConnected(FtpFailure failure) const
 FtpResult FtpClient::connect(const FtpSettings &settings)
 {
     disconnect();
-    initCurlOnce();
+    initCurlForFtp();
     auto session = std::make_unique<Session>();
     session->curl = curl_easy_init();
     if (!session->curl) {

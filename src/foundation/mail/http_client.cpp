@@ -12,7 +12,7 @@ namespace tmr {
 
 namespace {
 
-void initCurlOnce()
+void initCurlForHttp()
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -152,7 +152,7 @@ void HttpClient::disconnect()
 HttpResult HttpClient::get(const QString &path)
 {
     HttpResult result;
-    initCurlOnce();
+    initCurlForHttp();
     if (!m_session) {
         m_session = std::make_unique<Session>();
         m_session->curl = curl_easy_init();

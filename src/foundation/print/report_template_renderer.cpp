@@ -22,7 +22,7 @@ namespace tmr {
 
 namespace {
 
-QString quoted(const QString &text)
+QString quotedText(const QString &text)
 {
     return u"„"_s + text + u"”"_s;
 }
@@ -146,7 +146,7 @@ void Renderer::bindValues()
                 bool ok = false;
                 const qlonglong number = trimmed.toLongLong(&ok);
                 if (!ok)
-                    fail(v.line, u"zmienna "_s + v.name + u": "_s + quoted(trimmed) + u" nie jest liczbą całkowitą"_s);
+                    fail(v.line, u"zmienna "_s + v.name + u": "_s + quotedText(trimmed) + u" nie jest liczbą całkowitą"_s);
                 values << number;
             }
             // An empty value binds NULL, which no row equals.
