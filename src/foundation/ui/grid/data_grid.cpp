@@ -82,6 +82,9 @@ public:
 
     bool isEditing() const { return state() == EditingState; }
 
+    // Told the row before an editor may open on it.
+    std::function<void(int)> beforeEdit;
+
     // Whether the current cell is in the last (next) or first shown column:
     // Tab there leaves the grid instead of running into another row.
     bool atTabEdge(bool next) const
@@ -151,6 +154,15 @@ protected:
         if (tabKeyNavigation() && atTabEdge(next))
             return leaveGrid(next);
         return QTableView::focusNextPrevChild(next);
+    }
+
+protected:
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override
+    {
+        if (beforeEdit && index.isValid() && state() != EditingState
+            && (trigger == AllEditTriggers || (editTriggers() & trigger)))
+            beforeEdit(index.row());
+        return QTableView::edit(index, trigger, event);
     }
 
 private:
@@ -273,7 +285,21 @@ DataGrid::DataGrid(QWidget *parent)
                             | QAbstractItemView::SelectedClicked);
     m_view->setWordWrap(false);
 
-    m_frozen = new FrozenTableView(this, m_view);
+    auto *frozen = new FrozenTableView(this, m_view);
+    m_frozen = frozen;
+    // What Escape brings the row back to is read when its first edit opens,
+    // not at every move of the cursor (a move over a large list reads no row).
+    const auto rememberRow = [this](int row) {
+        if (isReadOnly())
+            return;
+        const QVariant key = m_model->keyAt(row);
+        if (!m_rowKey.isValid() || key != m_rowKey) {
+            m_rowKey = key;
+            m_rowBefore = rowValues(row);
+        }
+    };
+    view->beforeEdit = rememberRow;
+    frozen->beforeEdit = rememberRow;
     m_frozen->setObjectName(u"frozenView"_s);
     m_frozenHeader = new GridHeaderView(m_frozen);
     m_frozenHeader->setSectionsMovable(false);
@@ -351,12 +377,8 @@ DataGrid::DataGrid(QWidget *parent)
                             dropUntouchedNewRow();
                     });
                 }
-                // What Escape brings the row back to (a list read again under
-                // the cursor keeps it).
-                if (current.isValid() && m_model->keyAt(current.row()) != m_rowKey) {
-                    m_rowKey = m_model->keyAt(current.row());
-                    m_rowBefore = rowValues(current.row());
-                }
+                // A new current row has nothing to undo until it is edited.
+                m_rowKey = QVariant();
                 repaintRows();
                 emit currentRowChanged(current.isValid() ? current.row() : -1);
             });
