@@ -49,7 +49,8 @@ endfunction()
 # tmr_add_test(NAME area.subject SOURCES ... LIBS ... [LABELS gui db]
 #              [TIMEOUT s] [DEFINES ...] [INCLUDES ...] [DEPENDS ...] [ALONE])
 # A Qt Test class registered with CTest. The tests of one folder share one
-# program, test_<folder>, so the tree has few link steps; CTest runs it with
+# program, test_<folder> (its path under tests/ with "_" for "/", e.g.
+# test_foundation_grid), so the tree has few link steps; CTest runs it with
 # the test's name, and the shared test main runs that test's class (the
 # source holding TMR_TEST_MAIN is compiled with TMR_TEST_NAME set to it).
 # DEFINES are compiled into the test's own sources, INCLUDES and DEPENDS
@@ -64,7 +65,8 @@ function(tmr_add_test name)
   if(ARG_ALONE)
     string(REPLACE "." "_" exe "test_${name}")
   else()
-    get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE "/" "_" folder "${folder}")
     set(exe test_${folder})
   endif()
   if(NOT TARGET ${exe})

@@ -11,7 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-// The FTP client against a loopback server (tests/mail/ftp_server.py), in
+// The FTP client against a loopback server (tests/foundation/mail/ftp_server.py), in
 // passive and in active mode: a round trip keeps the bytes, a password with
 // ";", "@" and ":" logs in, each operation reports its own failure kind, and
 // a failed download leaves no local file.

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the mail tests share: a loopback SMTP server (tests/mail/smtp_server.py
+// What the mail tests share: a loopback SMTP server (tests/foundation/mail/smtp_server.py
 // on Debian's python3-aiosmtpd) and the messages it received, a self-signed
 // certificate for its TLS.
 

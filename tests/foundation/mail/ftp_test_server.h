@@ -1,6 +1,6 @@
 #pragma once
 
-// A loopback FTP server for one test (tests/mail/ftp_server.py on Debian's
+// A loopback FTP server for one test (tests/foundation/mail/ftp_server.py on Debian's
 // python3-pyftpdlib) over a temporary folder, with a user who may read and
 // write and a user who may only read. It is stopped when the object goes,
 // also when the test failed.
@@ -24,7 +24,7 @@ public:
 
     explicit FtpTestServer(int lifetimeSeconds = 120);
     // A server that offers TLS with the certificate and key
-    // (tests/mail/ftps_server.py) and refuses a login or a transfer that is
+    // (tests/foundation/mail/ftps_server.py) and refuses a login or a transfer that is
     // not encrypted; only the read-write user.
     FtpTestServer(const QString &certFile, const QString &keyFile, int lifetimeSeconds = 120);
     ~FtpTestServer();

@@ -42,7 +42,8 @@ tmr::GridExportData sampleData()
 }
 
 // The sheet a spreadsheet program shows when it reads the file as the
-// README says: Windows-1250, the tab as the only separator, the double
+// design record says ("Grids and lists" in docs/design/foundation.md):
+// Windows-1250, the tab as the only separator, the double
 // quote as text delimiter, formulas evaluated (="x" shows x).
 QList<QStringList> readAsSpreadsheet(const QString &path)
 {
@@ -141,7 +142,7 @@ private slots:
     }
 
     // The name chosen in the dialog gets ".txt", so that a spreadsheet
-    // program asks how to read the text; read as the README says, the
+    // program asks how to read the text; read as the design record says, the
     // sheet holds the texts whole and the numbers with the decimal comma.
     void writeFile()
     {
