@@ -362,6 +362,27 @@ private slots:
         QCOMPARE(w.DS->fixedField(), u"TMR_C"_s);
     }
 
+    // Both columns under "Urlop" (days and hours) show at every opening:
+    // the same window shown again and a new one over the stored layout.
+    void vacationColumnsShowAtEveryOpening()
+    {
+        const auto bothShown = [](TTMRF7 &w) {
+            for (const QString &field : {u"TMR_UD"_s, u"TMR_UG"_s}) {
+                if (!w.DS->isColumnVisible(field) || w.DS->columnWidth(field) <= 0)
+                    return false;
+            }
+            return true;
+        };
+        for (int window = 0; window < 2; ++window) {
+            TTMRF7 w;
+            for (int showing = 0; showing < 3; ++showing) {
+                w.show();
+                QVERIFY2(bothShown(w), qPrintable(u"window %1, showing %2"_s.arg(window).arg(showing)));
+                w.hide();
+            }
+        }
+    }
+
     // "Wydruk ewidencji" previews the month sheet of the marked employees.
     void monthSheetOfTheMarkedRows()
     {

@@ -483,8 +483,11 @@ private slots:
         QVERIFY(grid->isColumnVisible(u"TGR_KWOTA"_s));
         QVERIFY(!grid->isColumnVisible(u"TGR_GODZ"_s));
         QCOMPARE(grid->orderFields(), QString()); // no sort from the group band
+        // The folded group's box says that it hides columns; a stored layout keeps it so.
+        QCOMPARE(header->groupCaption(u"Rozliczenie"_s), u"Rozliczenie \u25B8"_s);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, band);
         QVERIFY(grid->isColumnVisible(u"TGR_GODZ"_s));
+        QCOMPARE(header->groupCaption(u"Rozliczenie"_s), u"Rozliczenie"_s);
     }
 
     void appearanceFromUserSettings()

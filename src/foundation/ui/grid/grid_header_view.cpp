@@ -17,6 +17,7 @@ namespace {
 
 constexpr int edgeMargin = 4;
 constexpr int textMargin = 3;
+const auto GroupBandTip = u"Kliknięcie zwija grupę do pierwszej kolumny albo pokazuje wszystkie jej kolumny"_s;
 
 } // namespace
 
@@ -71,6 +72,15 @@ QString GridHeaderView::groupOf(int logical) const
     if (!model())
         return {};
     return model()->headerData(logical, Qt::Horizontal, GridQueryModel::GroupHeaderRole).toString();
+}
+
+QString GridHeaderView::groupCaption(const QString &group) const
+{
+    for (int logical = 0; logical < count(); ++logical) {
+        if (isSectionHidden(logical) && groupOf(logical) == group)
+            return group + u" \u25B8"_s;
+    }
+    return group;
 }
 
 bool GridHeaderView::hasGroups() const
@@ -166,7 +176,7 @@ void GridHeaderView::paintEvent(QPaintEvent *event)
             return;
         const int left = sectionViewportPosition(runFirst);
         const int right = sectionViewportPosition(runLast) + sectionSize(runLast);
-        drawBox(&painter, QRect(left, 0, right - left, height), runGroup, Qt::AlignCenter, -1, false);
+        drawBox(&painter, QRect(left, 0, right - left, height), groupCaption(runGroup), Qt::AlignCenter, -1, false);
         runFirst = runLast = -1;
         runGroup.clear();
     };
@@ -250,6 +260,10 @@ bool GridHeaderView::viewportEvent(QEvent *event)
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         const int logical = logicalIndexAt(help->pos());
+        if (logical >= 0 && hasGroups() && help->pos().y() < lineHeight() && !groupOf(logical).isEmpty()) {
+            QToolTip::showText(help->globalPos(), GroupBandTip, this);
+            return true;
+        }
         const QString filter = logical >= 0 ? titleFilterOf(logical) : QString();
         if (!filter.isEmpty()) {
             QToolTip::showText(help->globalPos(), filter, this);

@@ -44,6 +44,9 @@ public:
     void refreshBands();
     // The group header of a column.
     QString groupOf(int logical) const;
+    // The text of a group's box: the header, marked when a click has folded
+    // the group to its first column, so the hidden columns can be found again.
+    QString groupCaption(const QString &group) const;
     // The filter value of a column (empty: none): a filtered title is drawn
     // aqua and shows the value as its tip.
     void setTitleFilter(GridBandText filter);
