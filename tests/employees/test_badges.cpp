@@ -2,7 +2,7 @@
 #include "test_database.h"
 #include "scripted_messages.h"
 #include "scripted_modals.h"
-#include "../report/report_test_support.h"
+#include "../foundation/print/report_test_support.h"
 
 #include "db/query.h"
 #include "employees/badge_printing.h"

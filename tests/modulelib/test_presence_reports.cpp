@@ -3,7 +3,7 @@
 #include "test_main.h"
 #include "time_fixture.h"
 
-#include "../report/report_test_support.h"
+#include "../foundation/print/report_test_support.h"
 
 #include "db/query.h"
 #include "foundation/print/line_printer.h"
