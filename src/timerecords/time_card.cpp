@@ -310,9 +310,29 @@ bool TimeCard::post()
     if (!hasPendingChanges())
         return false;
     requireLoaded();
-    db::Transaction transaction(m_db);
+    // Read before anything is held: the server's time is another round trip.
+    const QDateTime changed = m_monthDirty ? ServerNow() : QDateTime();
+    const auto stamp = [&](TimeRow &row) {
+        row.TMR_IDN = KON_ID;
+        row.TMR_ROK = m_shownYear;
+        row.TMR_MC = m_shownMonth;
+        row.TMR_DATA_ZMI = changed;
+        row.TMR_NICK_ZMI = wSYSTEM.get(SystemSlot::Nick);
+    };
     TimeRow month = m_month;
     TimeRow year = m_year;
+    // Only the month changed, and nobody wrote it since the card read it:
+    // one statement writes it, holding the row only while it runs.
+    if (m_monthDirty && !m_yearDirty) {
+        stamp(month);
+        if (m_repository->saveIfUnchanged(month)) {
+            m_month = std::move(month);
+            m_monthDirty = false;
+            return true;
+        }
+        month = m_month;
+    }
+    db::Transaction transaction(m_db);
     bool merged = false;
     if (m_monthDirty) {
         // Another workstation may have written the month since the card read
@@ -326,11 +346,7 @@ bool TimeCard::post()
             month = std::move(*stored);
             merged = true;
         }
-        month.TMR_IDN = KON_ID;
-        month.TMR_ROK = m_shownYear;
-        month.TMR_MC = m_shownMonth;
-        month.TMR_DATA_ZMI = ServerNow();
-        month.TMR_NICK_ZMI = wSYSTEM.get(SystemSlot::Nick);
+        stamp(month);
         m_repository->save(month);
     }
     if (m_yearDirty) {

@@ -164,6 +164,9 @@ private:
     TimeRowValues m_stored;
     // Columns that were NULL in the database when the row was read.
     std::bitset<TimeRowColumnCount> m_storedNull;
+    // The version of the stored row as read or written (PostgreSQL's xmin);
+    // empty when not known.
+    QString m_version;
 };
 
 } // namespace tmr::timerecords

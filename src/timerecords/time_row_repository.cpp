@@ -35,6 +35,14 @@ const QString &selectByKey()
     return sql;
 }
 
+// The same with PostgreSQL's row version after the columns.
+const QString &selectVersionByKey()
+{
+    static const QString sql = u"SELECT "_s + TimeRow::columnNames().join(u", "_s)
+        + u", xmin::text FROM ztmr WHERE (TMR_IDN = :ID) AND (TMR_ROK = :ROK) AND (TMR_MC = :MC)"_s;
+    return sql;
+}
+
 // A row with every field empty, made only when the key has no row yet.
 const QString &insertEmptyRow()
 {
@@ -114,7 +122,7 @@ db::Query &TimeRowRepository::statement(const QString &sql)
 }
 
 template<typename Statement>
-QList<TimeRow> TimeRowRepository::readRows(Statement &query)
+QList<TimeRow> TimeRowRepository::readRows(Statement &query, bool versioned)
 {
     const detail::ColumnBindings &bindings = columnBindings();
     QList<TimeRow> rows;
@@ -127,6 +135,8 @@ QList<TimeRow> TimeRowRepository::readRows(Statement &query)
                 row.m_storedNull.set(std::size_t(i));
         }
         row.m_stored = row;
+        if (versioned)
+            row.m_version = query.value(TimeRowColumnCount).toString();
         rows.append(std::move(row));
     }
     finishReading(query);
@@ -136,8 +146,10 @@ QList<TimeRow> TimeRowRepository::readRows(Statement &query)
 std::optional<TimeRow> TimeRowRepository::find(int owner, int year, int month)
 {
     // The parameters in their order: :ID, :ROK, :MC.
-    db::NativeStatement &query = db::NativeStatement::prepared(m_db, selectByKey());
-    QList<TimeRow> rows = readRows(query.bind(1, owner).bind(2, year).bind(3, month).exec());
+    const bool versioned = db::engineOf(m_db) == db::Engine::Postgres;
+    db::NativeStatement &query =
+        db::NativeStatement::prepared(m_db, versioned ? selectVersionByKey() : selectByKey());
+    QList<TimeRow> rows = readRows(query.bind(1, owner).bind(2, year).bind(3, month).exec(), versioned);
     if (rows.isEmpty())
         return std::nullopt;
     return std::move(rows.first());
@@ -147,10 +159,10 @@ std::optional<TimeRow> TimeRowRepository::findForWrite(int owner, int year, int 
 {
     if (db::engineOf(m_db) == db::Engine::Sqlite)
         return find(owner, year, month);
-    static const QString locking = selectByKey() + u" FOR UPDATE"_s;
+    static const QString locking = selectVersionByKey() + u" FOR UPDATE"_s;
     const auto read = [&]() -> std::optional<TimeRow> {
         db::NativeStatement &query = db::NativeStatement::prepared(m_db, locking);
-        QList<TimeRow> rows = readRows(query.bind(1, owner).bind(2, year).bind(3, month).exec());
+        QList<TimeRow> rows = readRows(query.bind(1, owner).bind(2, year).bind(3, month).exec(), true);
         if (rows.isEmpty())
             return std::nullopt;
         return std::move(rows.first());
@@ -195,7 +207,7 @@ QList<TimeRow> TimeRowRepository::findYear(int owner, int year)
     return readRows(query);
 }
 
-bool TimeRowRepository::writeColumns(const TimeRow &row, const QList<int> &columns)
+bool TimeRowRepository::writeColumns(TimeRow &row, const QList<int> &columns, const QString &version)
 {
     const detail::ColumnBindings &bindings = columnBindings();
     QString sql = u"UPDATE ztmr SET "_s;
@@ -205,12 +217,51 @@ bool TimeRowRepository::writeColumns(const TimeRow &row, const QList<int> &colum
         sql += bindings[std::size_t(columns[i])].name + u" = :P"_s + QString::number(i);
     }
     sql += u" WHERE TMR_ID = :ID"_s;
-    // The parameters in their order: :P0 ... :Pn, :ID.
+    if (!version.isEmpty())
+        sql += u" AND xmin = CAST(:VERSION AS xid) RETURNING xmin::text"_s;
+    // The parameters in their order: :P0 ... :Pn, :ID, :VERSION.
     db::NativeStatement &query = db::NativeStatement::prepared(m_db, sql);
     for (qsizetype i = 0; i < columns.size(); ++i)
         query.bind(int(i) + 1, bindings[std::size_t(columns[i])].bindValue(row));
-    query.bind(int(columns.size()) + 1, row.TMR_ID).exec();
-    return query.numRowsAffected() > 0;
+    query.bind(int(columns.size()) + 1, row.TMR_ID);
+    if (version.isEmpty())
+        return query.exec().numRowsAffected() > 0;
+    query.bind(int(columns.size()) + 2, version).exec();
+    const bool written = query.next();
+    if (written)
+        row.m_version = query.value(0).toString();
+    query.finish();
+    return written;
+}
+
+QList<int> TimeRowRepository::columnsToWrite(const TimeRow &row, const TimeRow &written)
+{
+    const detail::ColumnBindings &bindings = columnBindings();
+    QList<int> columns;
+    for (int i = 1; i < TimeRowColumnCount; ++i) {
+        const ColumnBinding &b = bindings[std::size_t(i)];
+        if ((row.m_storedNull.test(std::size_t(i)) && b.defaultsWhenEmpty()) || !b.equal(written, row.m_stored))
+            columns.append(i);
+    }
+    return columns;
+}
+
+bool TimeRowRepository::saveIfUnchanged(TimeRow &row)
+{
+    const TimeRowValues &stored = row.m_stored;
+    if (db::engineOf(m_db) != db::Engine::Postgres || !row.isStored() || row.m_version.isEmpty()
+        || row.TMR_IDN != stored.TMR_IDN || row.TMR_ROK != stored.TMR_ROK || row.TMR_MC != stored.TMR_MC)
+        return false;
+    TimeRow written = row;
+    for (const ColumnBinding &b : columnBindings())
+        b.normalise(written);
+    const QList<int> columns = columnsToWrite(row, written);
+    if (columns.isEmpty() || !writeColumns(written, columns, row.m_version))
+        return false;
+    written.m_stored = written;
+    written.m_storedNull.reset();
+    row = std::move(written);
+    return true;
 }
 
 bool TimeRowRepository::insertRow(TimeRow &row)
@@ -280,12 +331,7 @@ void TimeRowRepository::save(TimeRow &row)
     if (!written.isStored()) {
         createAndWrite(written);
     } else {
-        QList<int> columns;
-        for (int i = 1; i < TimeRowColumnCount; ++i) {
-            const ColumnBinding &b = bindings[std::size_t(i)];
-            if ((row.m_storedNull.test(std::size_t(i)) && b.defaultsWhenEmpty()) || !b.equal(written, row.m_stored))
-                columns.append(i);
-        }
+        const QList<int> columns = columnsToWrite(row, written);
         // One statement; when it finds no row (deleted by another
         // workstation meanwhile) the row is made again.
         if (!columns.isEmpty() && !writeColumns(written, columns))
@@ -293,6 +339,7 @@ void TimeRowRepository::save(TimeRow &row)
     }
     written.m_stored = written;
     written.m_storedNull.reset();
+    written.m_version.clear(); // the row's new version is not known
     row = std::move(written);
 }
 

@@ -63,16 +63,30 @@ public:
     // (TMR_IDN, TMR_ROK, TMR_MC) differs from the one it was read or written
     // with is refused with tmr::Error, and nothing is written.
     void save(TimeRow &row);
+    // Writes a stored row in one statement of its own, only when the
+    // database still holds the row as it was read or last written
+    // (PostgreSQL, whose row version find() and findForWrite() note): the
+    // row is then held only while that statement runs. False, and nothing
+    // written, when the row changed meanwhile, its version is not known, it
+    // has nothing to write, or on SQLite; the caller then saves as usual.
+    // Throws DbError.
+    bool saveIfUnchanged(TimeRow &row);
 
 private:
     db::Query &statement(const QString &sql);
     // The TMR_ID of the key's row, created with every field empty when missing.
     int ensureRow(int owner, int year, int month);
-    // Reads the rows of a db::Query or a db::NativeStatement.
+    // Reads the rows of a db::Query or a db::NativeStatement; with versioned,
+    // the column after the row's is its version.
     template<typename Statement>
-    QList<TimeRow> readRows(Statement &query);
-    // UPDATE of the columns by TMR_ID; false when no row has that id.
-    bool writeColumns(const TimeRow &row, const QList<int> &columns);
+    QList<TimeRow> readRows(Statement &query, bool versioned = false);
+    // UPDATE of the columns by TMR_ID; false when no row has that id. With
+    // a version, only the row of that version is written, and the row gets
+    // its new version.
+    bool writeColumns(TimeRow &row, const QList<int> &columns, const QString &version = {});
+    // The columns a save of a stored row writes: those changed since it was
+    // read or written, and those that were NULL.
+    static QList<int> columnsToWrite(const TimeRow &row, const TimeRow &written);
     // Creates the row with every column (or takes the existing row of its key
     // and writes into it the columns the row set).
     void createAndWrite(TimeRow &row);

@@ -280,6 +280,37 @@ private slots:
         QCOMPARE(snapshot(), first);
     }
 
+    // Most tabs get their controls when first shown. Closing after a tab was
+    // never shown stores what showing it without an edit would: its values
+    // are kept, not dropped or blanked.
+    void tabsNeverShownStoreAsShownOnes()
+    {
+        const QList<std::pair<int, QString>> values = {
+            {13, u"3;0;1;2;"_s},   {236, u"20"_s},   {114, u"65280;255;16776960;0;0;0;0;"_s},
+            {334, u"Zlecenie\ndruga linia"_s}, {204, u"5"_s}, {128, u"COM3"_s}, {270, u"1"_s}};
+        const auto closeFromValues = [&](const std::function<void(TSYSF31 &)> &change) {
+            db::execute(db(), u"DELETE FROM sparametry"_s);
+            QFile::remove(settingsFilePath());
+            ResetSystemParameterCache();
+            for (const auto &[id, value] : values)
+                SystemParameter(id, value);
+            openAndClose(change);
+            delete &programParametersWindow();
+            QFile settings(settingsFilePath());
+            settings.open(QIODevice::ReadOnly);
+            return std::pair{snapshot(), settings.readAll()};
+        };
+        const auto neverShown = closeFromValues({});
+        const auto allShown = closeFromValues([](TSYSF31 &w) {
+            for (int i = 0; i < w.PageControl1->count(); ++i)
+                w.PageControl1->setCurrentIndex(i);
+        });
+        QCOMPARE(neverShown.first, allShown.first);
+        QCOMPARE(neverShown.second, allShown.second);
+        for (const auto &[id, value] : values)
+            QVERIFY2(neverShown.first.contains(QString::number(id) + u'=' + value), qPrintable(QString::number(id)));
+    }
+
     void otherWorkstationsChange()
     {
         SystemParameter(48, u"20"_s);

@@ -163,6 +163,8 @@ private slots:
             w.fieldButton(57, 0, u"..."_s)->click();
             QCOMPARE(qobject_cast<QLineEdit *>(w.control(57))->text(), u"/tmp/terminal.txt"_s);
             w.openDictionary = [&](int kind) { kinds.append(kind); };
+            for (int page : {admin::PageFentraDocs, admin::PageAccounting, admin::PageTrimoMobile})
+                w.PageControl1->setCurrentIndex(page - 1);
             for (const auto &[kind, button] : w.dictionaryButtons)
                 button->click();
         });
@@ -220,10 +222,12 @@ private slots:
         QCOMPARE(stored(40), u"ABR"_s);
     }
 
+
     // The grids of TrimoMobile show the default in three rows.
     void grids()
     {
         openAndClose([](TSYSF31 &w) {
+            w.PageControl1->setCurrentIndex(admin::PageTrimoMobile - 1);
             auto *grid = w.findChild<QTableWidget *>(u"P303"_s);
             QVERIFY(grid);
             QCOMPARE(grid->rowCount(), 5);

@@ -124,6 +124,39 @@ private slots:
         QCOMPARE(read.TMR_C1, 8.0);
     }
 
+    // A save in one statement writes only the row as it was read: on
+    // PostgreSQL its version is compared, so a row another workstation wrote
+    // meanwhile is left alone; SQLite always saves the usual way.
+    void saveIfUnchangedComparesTheVersion()
+    {
+        TimeRowRepository repository(db());
+        repository.findOrCreate(8, 2024, 5);
+        TimeRow mine = *repository.find(8, 2024, 5);
+        TimeRow theirs = *repository.find(8, 2024, 5);
+        mine.day(10).CG = u"KP"_s;
+        if (m_database->engine() == db::Engine::Sqlite) {
+            QVERIFY(!repository.saveIfUnchanged(mine));
+            QVERIFY(mine.isModified());
+            return;
+        }
+        QVERIFY(repository.saveIfUnchanged(mine));
+        QVERIFY(!mine.isModified());
+        mine.day(11).CG = u"KP"_s;
+        QVERIFY(repository.saveIfUnchanged(mine)); // its own write is the version it knows
+
+        theirs.day(3).HG = u"6-14"_s;
+        QVERIFY(!repository.saveIfUnchanged(theirs));
+        QVERIFY(theirs.isModified());
+        TimeRow read = *repository.find(8, 2024, 5);
+        QCOMPARE(read.day(3).HG, QString());
+        QCOMPARE(read.day(11).CG, u"KP"_s);
+
+        read.day(12).CG = u"KP"_s;
+        repository.save(read);
+        read.day(13).CG = u"KP"_s;
+        QVERIFY(!repository.saveIfUnchanged(read)); // after a plain save its version is not known
+    }
+
     // A row written by another program with NULL fields gets them defaulted
     // at its first save; a stored row deleted meanwhile is made again.
     void nullFieldsAndVanishedRows()

@@ -178,16 +178,20 @@ TSYSF31::TSYSF31(QWidget *parent)
         PageControl1->addTab(scroll, admin::ParameterPageCaption(page));
     }
 
+    for (const admin::ParameterBinding &row : admin::ParameterBindings()) {
+        Bound bound;
+        bound.row = &row;
+        for (const ParameterField &field : row.fields)
+            bound.held.append(field.initial);
+        m_bound.append(bound);
+    }
     buildGeneralPage();
-    buildBoundControls();
-    static_cast<QVBoxLayout *>(pageContent(admin::PageGeneral)->layout())->addWidget(MSystem);
-    buildPrintingPage();
-    buildSalesPage();
-    buildContractorsPage();
-    buildLunexPage();
-    buildDictionaryButtons();
-    for (int page = 1; page <= admin::ParameterPageCount; ++page)
-        static_cast<QVBoxLayout *>(m_content[page]->layout())->addStretch();
+    // The tabs with controls of their own, loaded at every show, are built at
+    // once; the others when first shown (or when a control of theirs is asked for).
+    for (int page : {admin::PageGeneral, admin::PageContractors, admin::PagePrinting, admin::PageSales,
+                     admin::PageFixedAssets, admin::PageLunex})
+        buildPage(page);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) { buildPage(index + 1); });
 
     pickDate = [](const QDate &date) {
         TDATAF &picker = DATAF();
@@ -205,28 +209,7 @@ TSYSF31::TSYSF31(QWidget *parent)
         return dialog.exec() == QDialog::Accepted;
     };
 
-    // Colour boxes open the colour dialog on a double click; some memos
-    // grow while they are edited.
-    for (const Bound &bound : m_bound)
-        for (int i = 0; i < bound.widgets.size(); ++i)
-            if (bound.widgets[i] && bound.row->fields[i].kind == FieldKind::Colour)
-                bound.widgets[i]->installEventFilter(this);
-    for (const auto &[id, heights] : {std::pair{77, std::pair{100, 21}}, std::pair{78, std::pair{100, 21}},
-                                      std::pair{334, std::pair{300, 82}}, std::pair{335, std::pair{300, 82}}}) {
-        if (QWidget *memo = control(id)) {
-            m_growing.insert(memo, heights);
-            memo->setFixedHeight(heights.second);
-            memo->installEventFilter(this);
-        }
-    }
-    for (int i = 0; i < 4; ++i)
-        if (QButtonGroup *buttons = buttonsOf(control(13, i)))
-            connect(buttons, &QButtonGroup::idClicked, this, &TSYSF31::followComPort);
     runTextEditor = [](TSYSF34 &editor) { editor.exec(); };
-    if (auto *departments = qobject_cast<QCheckBox *>(control(209, 0)))
-        connect(departments, &QCheckBox::toggled, this, &TSYSF31::CB209Click);
-    if (QButtonGroup *carrier = buttonsOf(control(213)))
-        connect(carrier, &QButtonGroup::idToggled, this, &TSYSF31::RG213Click);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
@@ -238,6 +221,101 @@ TSYSF31::~TSYSF31() = default;
 QWidget *TSYSF31::pageContent(int page)
 {
     return m_content[page];
+}
+
+void TSYSF31::buildPage(int page)
+{
+    if (page < 1 || page > admin::ParameterPageCount || m_built[page])
+        return;
+    m_built[page] = true;
+    QWidget *content = pageContent(page);
+    // Widgets made under a shown parent would each have to be shown: the
+    // tab shown is hidden while it is built.
+    const bool visible = content->isVisible();
+    if (visible)
+        content->hide();
+    buildBoundControls(page);
+    switch (page) {
+    case admin::PageGeneral:
+        static_cast<QVBoxLayout *>(content->layout())->addWidget(MSystem);
+        break;
+    case admin::PagePrinting:
+        buildPrintingPage();
+        break;
+    case admin::PageSales:
+        buildSalesPage();
+        break;
+    case admin::PageContractors:
+        buildContractorsPage();
+        break;
+    case admin::PageLunex:
+        buildLunexPage();
+        break;
+    default:
+        break;
+    }
+    buildDictionaryButtons(page);
+    static_cast<QVBoxLayout *>(content->layout())->addStretch();
+
+    const bool loading = m_loading;
+    m_loading = true;
+    for (Bound &bound : m_bound)
+        if (bound.row->page == page)
+            show(bound, bound.held);
+    m_loading = loading;
+    connectPage(page);
+    if (m_administrator)
+        showForAdministrator(page, *m_administrator);
+    if (page == admin::PageRental)
+        followComPort();
+    if (visible)
+        content->show();
+}
+
+// Colour boxes open the colour dialog on a double click; some memos grow
+// while they are edited; a few controls act when changed.
+void TSYSF31::connectPage(int page)
+{
+    for (const Bound &bound : m_bound)
+        if (bound.row->page == page)
+            for (int i = 0; i < bound.widgets.size(); ++i)
+                if (bound.widgets[i] && bound.row->fields[i].kind == FieldKind::Colour)
+                    bound.widgets[i]->installEventFilter(this);
+    for (const auto &[id, heights] : {std::pair{77, std::pair{100, 21}}, std::pair{78, std::pair{100, 21}},
+                                      std::pair{334, std::pair{300, 82}}, std::pair{335, std::pair{300, 82}}}) {
+        QWidget *memo = builtControl(id);
+        if (memo && !m_growing.contains(memo)) {
+            m_growing.insert(memo, heights);
+            memo->setFixedHeight(heights.second);
+            memo->installEventFilter(this);
+        }
+    }
+    const auto builtOnPage = [this, page](int id, int field = 0) {
+        const Bound *bound = find(id);
+        return bound && bound->row->page == page ? bound->widgets.value(field) : nullptr;
+    };
+    for (int i = 0; i < 4; ++i)
+        if (QButtonGroup *buttons = buttonsOf(builtOnPage(13, i)))
+            connect(buttons, &QButtonGroup::idClicked, this, &TSYSF31::followComPort);
+    if (auto *departments = qobject_cast<QCheckBox *>(builtOnPage(209, 0)))
+        connect(departments, &QCheckBox::toggled, this, &TSYSF31::CB209Click);
+    if (QButtonGroup *carrier = buttonsOf(builtOnPage(213)))
+        connect(carrier, &QButtonGroup::idToggled, this, &TSYSF31::RG213Click);
+}
+
+// The controls of administrators-only parameters follow the user.
+void TSYSF31::showForAdministrator(int page, bool administrator)
+{
+    for (const Bound &bound : m_bound) {
+        if (!bound.row->administratorsOnly || bound.row->page != page)
+            continue;
+        for (int i = 0; i < bound.widgets.size(); ++i)
+            if (bound.widgets[i] && !bound.row->fields[i].hidden)
+                bound.widgets[i]->setVisible(administrator);
+        for (QLabel *label : bound.labels)
+            if (label)
+                label->setVisible(administrator);
+    }
 }
 
 void TSYSF31::buildGeneralPage()
@@ -316,30 +394,29 @@ QWidget *TSYSF31::createField(const admin::ParameterBinding &row, int index, QWi
     return widget;
 }
 
-// Every row of the binding table gets its controls on its page: rows of a
+// Every row of the binding table on the page gets its controls: rows of a
 // group share the group's box, the others sit in the page's form.
-void TSYSF31::buildBoundControls()
+void TSYSF31::buildBoundControls(int pageNumber)
 {
-    QHash<QString, QFormLayout *> groups; // page and group title → the group's form
-    const QList<admin::ParameterBinding> &table = admin::ParameterBindings();
-    for (const admin::ParameterBinding &row : table) {
-        QWidget *page = pageContent(row.page);
-        auto *pageLayout = static_cast<QVBoxLayout *>(page->layout());
+    QHash<QString, QFormLayout *> groups; // group title → the group's form
+    QWidget *page = pageContent(pageNumber);
+    auto *pageLayout = static_cast<QVBoxLayout *>(page->layout());
+    for (Bound &bound : m_bound) {
+        const admin::ParameterBinding &row = *bound.row;
+        if (row.page != pageNumber)
+            continue;
         QFormLayout *form = m_forms[row.page];
         if (!row.group.isEmpty()) {
-            const QString key = QString::number(row.page) + u'|' + row.group;
-            form = groups.value(key);
+            form = groups.value(row.group);
             if (!form) {
                 auto *box = new QGroupBox(row.group, page);
                 form = new QFormLayout(box);
                 pageLayout->addWidget(box);
-                groups.insert(key, form);
+                groups.insert(row.group, form);
             }
         }
         QWidget *parent = form->parentWidget() ? form->parentWidget() : page;
 
-        Bound bound;
-        bound.row = &row;
         if (row.gridColumns > 0) {
             // A grid of text cells, row by row.
             auto *grid = new QTableWidget(int(row.fields.size() / row.gridColumns), row.gridColumns, parent);
@@ -355,7 +432,6 @@ void TSYSF31::buildBoundControls()
                 bound.widgets.append(nullptr);
                 bound.labels.append(nullptr);
             }
-            m_bound.append(bound);
             continue;
         }
         for (int i = 0; i < row.fields.size(); ++i) {
@@ -393,16 +469,7 @@ void TSYSF31::buildBoundControls()
             bound.widgets.append(widget);
             bound.labels.append(label);
         }
-        m_bound.append(bound);
     }
-    m_loading = true;
-    for (Bound &bound : m_bound) {
-        QStringList initial;
-        for (const ParameterField &field : bound.row->fields)
-            initial.append(field.initial);
-        show(bound, initial);
-    }
-    m_loading = false;
 }
 
 // The buttons beside a field: "Ustaw termin" of a closed period, and those
@@ -557,32 +624,44 @@ const TSYSF31::Bound *TSYSF31::find(int id, admin::ParameterStore store) const
     return nullptr;
 }
 
-QWidget *TSYSF31::registryControl(int number, int field) const
+QWidget *TSYSF31::registryControl(int number, int field)
 {
     const Bound *bound = find(number, admin::ParameterStore::Registry);
+    if (bound)
+        buildPage(bound->row->page);
     return bound ? bound->widgets.value(field) : nullptr;
 }
 
-QPushButton *TSYSF31::fieldButton(int id, int field, const QString &caption, bool registry) const
+QPushButton *TSYSF31::fieldButton(int id, int field, const QString &caption, bool registry)
 {
     const Bound *bound = find(id, registry ? admin::ParameterStore::Registry : admin::ParameterStore::Parameter);
     if (!bound)
         return nullptr;
+    buildPage(bound->row->page);
     for (QPushButton *button : m_fieldButtons.value({bound->row, field}))
         if (button->text() == caption)
             return button;
     return nullptr;
 }
 
-QWidget *TSYSF31::control(int id, int field) const
+QWidget *TSYSF31::builtControl(int id, int field) const
 {
     const Bound *bound = find(id);
     return bound ? bound->widgets.value(field) : nullptr;
 }
 
-QLabel *TSYSF31::caption(int id, int field) const
+QWidget *TSYSF31::control(int id, int field)
+{
+    if (const Bound *bound = find(id))
+        buildPage(bound->row->page);
+    return builtControl(id, field);
+}
+
+QLabel *TSYSF31::caption(int id, int field)
 {
     const Bound *bound = find(id);
+    if (bound)
+        buildPage(bound->row->page);
     return bound ? bound->labels.value(field) : nullptr;
 }
 
@@ -595,7 +674,7 @@ void TSYSF31::choose(int id, int field, int item)
         setRadioIndex(widget, item);
 }
 
-int TSYSF31::chosen(int id, int field) const
+int TSYSF31::chosen(int id, int field)
 {
     QWidget *widget = control(id, field);
     if (auto *list = qobject_cast<QComboBox *>(widget))
@@ -603,8 +682,12 @@ int TSYSF31::chosen(int id, int field) const
     return radioIndex(widget);
 }
 
-void TSYSF31::show(const Bound &bound, const QStringList &values)
+void TSYSF31::show(Bound &bound, const QStringList &values)
 {
+    if (!built(bound)) {
+        bound.held = values;
+        return;
+    }
     if (bound.grid) {
         for (int i = 0; i < bound.row->fields.size(); ++i)
             bound.grid->item(i / bound.row->gridColumns, i % bound.row->gridColumns)->setText(values.value(i));
@@ -663,6 +746,8 @@ void TSYSF31::show(const Bound &bound, const QStringList &values)
 
 QStringList TSYSF31::shown(const Bound &bound) const
 {
+    if (!built(bound))
+        return bound.held; // its tab never shown: nothing was edited
     QStringList values;
     if (bound.grid) {
         for (int i = 0; i < bound.row->fields.size(); ++i)
@@ -748,16 +833,10 @@ void TSYSF31::FormShow()
     for (QPushButton *button : SBH)
         if (button)
             button->setVisible(administrator);
-    for (const Bound &bound : m_bound) {
-        if (!bound.row->administratorsOnly)
-            continue;
-        for (QWidget *widget : bound.widgets)
-            if (widget && !bound.row->fields[int(bound.widgets.indexOf(widget))].hidden)
-                widget->setVisible(administrator);
-        for (QLabel *label : bound.labels)
-            if (label)
-                label->setVisible(administrator);
-    }
+    m_administrator = administrator;
+    for (int page = 1; page <= admin::ParameterPageCount; ++page)
+        if (m_built[page])
+            showForAdministrator(page, administrator);
     const bool service = wSYSTEM[SystemSlot::Nick] == QStringView(ServiceNick);
     MSystem->setVisible(service);
     MSystem->setPlainText(service ? admin::ServiceMemoText(dataModule().connectionString()) : QString());
@@ -1010,7 +1089,7 @@ void TSYSF31::SBHClick(int period)
         box->setText(formatShortDate(date));
 }
 
-void TSYSF31::buildDictionaryButtons()
+void TSYSF31::buildDictionaryButtons(int pageNumber)
 {
     const struct
     {
@@ -1026,6 +1105,8 @@ void TSYSF31::buildDictionaryButtons()
         {admin::PageTrimoMobile, 380, u"Słownik dokumentóww TrimoMobile"_s},
     };
     for (const auto &entry : buttons) {
+        if (entry.page != pageNumber)
+            continue;
         QWidget *page = pageContent(entry.page);
         auto *button = new QPushButton(entry.caption, page);
         button->setObjectName(u"BSlownik"_s + QString::number(entry.kind));
@@ -1068,9 +1149,11 @@ void TSYSF31::fieldButtonClicked(const admin::ParameterBinding *row, int index, 
 // "Numer portu COM czytnika:" only with "Potwierdzenie kartą czytnik COM" in the first radio.
 void TSYSF31::followComPort()
 {
-    const bool shown = chosen(13, 0) == 3;
-    if (QWidget *list = control(128))
-        list->setVisible(shown);
+    QWidget *list = builtControl(128);
+    if (!list)
+        return; // followed when its tab is built
+    const bool shown = radioIndex(builtControl(13, 0)) == 3;
+    list->setVisible(shown);
     if (QLabel *label = caption(128))
         label->setVisible(shown);
 }
@@ -1087,7 +1170,7 @@ bool TSYSF31::eventFilter(QObject *watched, QEvent *event)
         const QColor current = toQColor(ReadInteger(edit->text()).value_or(0));
         if (const std::optional<QColor> chosenColour = askColor(this, current)) {
             const QString number = QString::number(fromQColor(*chosenColour));
-            for (const Bound &bound : m_bound)
+            for (Bound &bound : m_bound)
                 if (const qsizetype i = bound.widgets.indexOf(edit); i >= 0) {
                     QStringList values = shown(bound);
                     values[i] = number;
@@ -1169,10 +1252,10 @@ void TSYSF31::RG213Click(int item, bool checked)
 // cards' settlement positions.
 void TSYSF31::saveRoadCards()
 {
-    auto *box = qobject_cast<QCheckBox *>(control(270));
-    if (!box)
+    const Bound *bound = find(270);
+    if (!bound)
         return;
-    const admin::RoadCardStep step = admin::RoadCardCloseStep(box->isChecked(), SystemParameter(270));
+    const admin::RoadCardStep step = admin::RoadCardCloseStep(shown(*bound).value(0) == u"1"_s, SystemParameter(270));
     if (step.ask && askParameters(QString::fromUtf16(admin::RoadCardQuestion)))
         admin::GenerateRoadCardPositions(dataModule().POLACZENIE());
     if (step.value)

@@ -4,7 +4,9 @@
 // parameters of the whole database, a few registry settings, the current
 // company's options and envelope text, the print options of its trade
 // registers and the default contract register, in 18 tabs. The controls of
-// the parameters are built from the binding table (admin/program_parameters.h).
+// the parameters are built from the binding table (admin/program_parameters.h);
+// the controls of most tabs are built when the tab is first shown, and until
+// then the window keeps their values itself.
 // It has no OK or Cancel: every way of closing it saves.
 
 #include "admin/program_parameters.h"
@@ -17,6 +19,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -78,14 +81,15 @@ public:
     QComboBox *CBRejestrUmow;         // "Domyślny rejestr umów :"
 
     // The control of field `field` of parameter `id` (a choice: its group
-    // box); nullptr when the window has none.
-    QWidget *control(int id, int field = 0) const;
+    // box); nullptr when the window has none. These accessors build the
+    // control's tab first when it has not been shown yet.
+    QWidget *control(int id, int field = 0);
     // The caption label of that field; nullptr for a check box or a choice.
-    QLabel *caption(int id, int field = 0) const;
+    QLabel *caption(int id, int field = 0);
     // Selects item `item` of a choice or list field (-1: none).
     void choose(int id, int field, int item);
     // The item chosen in a choice or list field (-1: none).
-    int chosen(int id, int field = 0) const;
+    int chosen(int id, int field = 0);
 
     // Picks the date of a closed period (the date picker TDATAF; tests replace it).
     std::function<QDate(const QDate &)> pickDate;
@@ -99,9 +103,9 @@ public:
     QList<std::pair<int, QPushButton *>> dictionaryButtons;
     // The control's button with that caption beside field `field` of a
     // row (a registry setting with registry set); nullptr when none.
-    QPushButton *fieldButton(int id, int field, const QString &caption, bool registry = false) const;
+    QPushButton *fieldButton(int id, int field, const QString &caption, bool registry = false);
     // The control of a registry setting's field.
-    QWidget *registryControl(int number, int field = 0) const;
+    QWidget *registryControl(int number, int field = 0);
 
     // FormShow, then the modal loop (showModal); saved on close.
     int ShowModal();
@@ -132,9 +136,17 @@ private:
         QList<QLabel *> labels;   // one per field (nullptr where none)
         QTableWidget *grid = nullptr; // a grid row's cells
         QStringList loaded;
+        QStringList held; // the field texts while its tab is not built
     };
 
-    void buildBoundControls();
+    // Builds the controls of a tab (once); the tab shows the values held so far.
+    void buildPage(int page);
+    void buildBoundControls(int page);
+    void connectPage(int page);
+    void showForAdministrator(int page, bool administrator);
+    bool built(const Bound &bound) const { return m_built[bound.row->page]; }
+    // The control of a field when its tab is built; nullptr otherwise.
+    QWidget *builtControl(int id, int field = 0) const;
     QWidget *createField(const admin::ParameterBinding &row, int index, QWidget *parent);
     void addFieldButtons(const admin::ParameterBinding &row, int index, QHBoxLayout *layout, QWidget *line);
     void buildGeneralPage();
@@ -145,11 +157,11 @@ private:
     QWidget *pageContent(int page);
 
     bool blockActive(admin::ParameterBlock block) const;
-    void show(const Bound &bound, const QStringList &values);
+    void show(Bound &bound, const QStringList &values);
     QStringList shown(const Bound &bound) const;
     const Bound *find(int id, admin::ParameterStore store = admin::ParameterStore::Parameter) const;
     void fieldButtonClicked(const admin::ParameterBinding *row, int index, const QString &caption);
-    void buildDictionaryButtons();
+    void buildDictionaryButtons(int page);
     void followComPort();
     void saveExtendedDescription();
     void saveRoadCards();
@@ -167,6 +179,8 @@ private:
     std::array<bool, admin::ParameterPageCount + 1> m_visible{};
     std::array<QWidget *, admin::ParameterPageCount + 1> m_content{};
     std::array<QFormLayout *, admin::ParameterPageCount + 1> m_forms{};
+    std::array<bool, admin::ParameterPageCount + 1> m_built{};
+    std::optional<bool> m_administrator; // as the last show set the controls of administrators
     bool m_loading = false;
     QHash<QWidget *, std::pair<int, int>> m_growing; // memo → height while focused, height otherwise
     QHash<std::pair<const admin::ParameterBinding *, int>, QList<QPushButton *>> m_fieldButtons;

@@ -816,8 +816,14 @@ std::optional<double> TTMRF3::typedNumber(QLineEdit *edit)
 
 void TTMRF3::showText(QLineEdit *edit, const QString &text)
 {
-    if (!isRefused(edit))
-        edit->setText(text);
+    if (isRefused(edit))
+        return;
+    // Setting a text lays it out again; most of the card's three hundred
+    // edits already show theirs (empty at the first showing). An edit typed
+    // into or being edited gets it set anyway, which resets its cursor and undo.
+    if (edit->text() == text && !edit->isModified() && !edit->hasFocus())
+        return;
+    edit->setText(text);
 }
 
 bool TTMRF3::postShowingErrors()
