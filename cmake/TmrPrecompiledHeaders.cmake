@@ -2,6 +2,9 @@
 # target of that kind: rules libraries (Qt Core and Sql) and window libraries
 # (adds Widgets) and test programs (adds Qt Test). Each holds the headers the
 # code includes most, so it stays small to load.
+# TMR_PCH_KINDS lists the kinds that use their header; a kind left out
+# compiles its sources with their own includes only.
+set(TMR_PCH_KINDS "rules;windows;tests" CACHE STRING "Kinds of target that use a precompiled header")
 set(_tmr_pch_dir ${CMAKE_CURRENT_LIST_DIR}/pch)
 file(WRITE ${CMAKE_BINARY_DIR}/tmr_pch_anchor.cpp "// Anchor of the shared precompiled headers.\n")
 
@@ -14,7 +17,9 @@ function(_tmr_add_pch_target kind)
     tmr_set_test_options(${target})
   endif()
   set_property(GLOBAL PROPERTY tmr_pch_${kind}_libs ${ARGN})
-  target_precompile_headers(${target} PRIVATE ${_tmr_pch_dir}/${kind}.h)
+  if(kind IN_LIST TMR_PCH_KINDS)
+    target_precompile_headers(${target} PRIVATE ${_tmr_pch_dir}/${kind}.h)
+  endif()
 endfunction()
 
 _tmr_add_pch_target(rules Qt6::Core Qt6::Sql)
@@ -35,5 +40,7 @@ _tmr_add_pch_target(tests Qt6::Core Qt6::Sql Qt6::Widgets Qt6::PrintSupport Qt6:
 function(tmr_use_pch target kind)
   get_property(libs GLOBAL PROPERTY tmr_pch_${kind}_libs)
   target_link_libraries(${target} PRIVATE ${libs})
-  target_precompile_headers(${target} REUSE_FROM tmr_pch_${kind})
+  if(kind IN_LIST TMR_PCH_KINDS)
+    target_precompile_headers(${target} REUSE_FROM tmr_pch_${kind})
+  endif()
 endfunction()

@@ -4,14 +4,14 @@
 
 set(TMR_TEST_TIMEOUT 120 CACHE STRING "Default timeout of one test, in seconds")
 
-# Unity builds: a rules library compiles its sources in batches, one
-# compiler run per TMR_UNITY_BATCH sources, so the headers are parsed and
-# their inline code generated once per batch instead of once per source.
-# Sources of one library therefore must not define the same file-static or
+# Unity builds: a library or test program compiles its sources in batches,
+# one compiler run per TMR_UNITY_BATCH sources, so the headers are parsed
+# and their inline code generated once per batch instead of once per source.
+# Sources of one target therefore must not define the same file-static or
 # anonymous-namespace name; a clash is fixed by renaming, and a source that
-# cannot join sets SKIP_UNITY_BUILD_INCLUSION. -DTMR_UNITY_BUILD=OFF
-# compiles every source alone.
-option(TMR_UNITY_BUILD "Compile the sources of the rules libraries in batches" ON)
+# cannot join sets SKIP_UNITY_BUILD_INCLUSION (a source with definitions of
+# its own never joins). -DTMR_UNITY_BUILD=OFF compiles every source alone.
+option(TMR_UNITY_BUILD "Compile the sources of libraries and test programs in batches" ON)
 set(TMR_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
 
 function(tmr_set_warnings target)
@@ -40,8 +40,12 @@ function(tmr_add_library name)
   if(ARG_PCH)
     tmr_use_pch(${name} ${ARG_PCH})
   endif()
-  if(TMR_UNITY_BUILD AND ARG_PCH STREQUAL "rules")
-    set_target_properties(${name} PROPERTIES
+  tmr_use_unity_build(${name})
+endfunction()
+
+function(tmr_use_unity_build target)
+  if(TMR_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES
       UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TMR_UNITY_BATCH})
   endif()
 endfunction()
@@ -51,9 +55,11 @@ endfunction()
 # A Qt Test class registered with CTest. The tests of one folder share one
 # program, test_<folder> (its path under tests/ with "_" for "/", e.g.
 # test_foundation_grid), so the tree has few link steps; CTest runs it with
-# the test's name, and the shared test main runs that test's class (the
-# source holding TMR_TEST_MAIN is compiled with TMR_TEST_NAME set to it).
-# DEFINES are compiled into the test's own sources, INCLUDES and DEPENDS
+# the test's name, and the shared test main runs that test's class: the
+# program's generated registry source, <program>_registry.cpp, registers the
+# factory TMR_TEST_MAIN(Class) defines under the test's name.
+# DEFINES are compiled into the test's own source (which then compiles
+# outside the unity batches), INCLUDES and DEPENDS
 # go to the program. ALONE builds a program of the test's own,
 # test_<area>_<subject>, for a test whose shared sources need other
 # definitions than its neighbours'.
@@ -75,21 +81,35 @@ function(tmr_add_test name)
     tmr_set_warnings(${exe})
     tmr_set_test_options(${exe})
     tmr_use_pch(${exe} tests)
+    tmr_use_unity_build(${exe})
     set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set(registry ${CMAKE_CURRENT_BINARY_DIR}/${exe}_registry.cpp)
+    target_sources(${exe} PRIVATE ${registry})
+    set_property(TARGET ${exe} PROPERTY TMR_TEST_REGISTRY "")
+    # A deferred call reads variables when it runs: the names go in as text.
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]]
+      CALL _tmr_write_test_registry [[${exe}]] [[${registry}]])")
   endif()
   get_target_property(have ${exe} SOURCES)
+  set(found_main OFF)
   foreach(src IN LISTS ARG_SOURCES)
     if(NOT src IN_LIST have)
       target_sources(${exe} PRIVATE ${src})
     endif()
     if(src MATCHES "\\.cpp$")
       file(READ ${src} text)
-      if(text MATCHES "TMR_TEST_MAIN\\(")
-        set_property(SOURCE ${src} APPEND PROPERTY COMPILE_DEFINITIONS
-          TMR_TEST_NAME="${name}" ${ARG_DEFINES})
+      if(text MATCHES "TMR_TEST_MAIN\\(([A-Za-z_0-9]+)\\)")
+        set_property(TARGET ${exe} APPEND PROPERTY TMR_TEST_REGISTRY "${name}=${CMAKE_MATCH_1}")
+        set(found_main ON)
+        if(ARG_DEFINES)
+          set_property(SOURCE ${src} APPEND PROPERTY COMPILE_DEFINITIONS ${ARG_DEFINES})
+        endif()
       endif()
     endif()
   endforeach()
+  if(NOT found_main)
+    message(FATAL_ERROR "Test ${name}: no source of it holds TMR_TEST_MAIN(Class)")
+  endif()
   target_link_libraries(${exe} PRIVATE ${ARG_LIBS})
   if(ARG_INCLUDES)
     target_include_directories(${exe} PRIVATE ${ARG_INCLUDES})
@@ -118,6 +138,31 @@ function(tmr_add_test name)
       ENVIRONMENT "${env};TMR_TEST_ENGINE=pg"
       SKIP_RETURN_CODE 77)
   endif()
+endfunction()
+
+# Writes a test program's registry source: one registration of a test class
+# factory per CTest name. Run once the whole tree is configured; the file is
+# rewritten only when its text changes.
+function(_tmr_write_test_registry exe file)
+  get_target_property(tests ${exe} TMR_TEST_REGISTRY)
+  set(declarations "")
+  set(entries "")
+  foreach(test IN LISTS tests)
+    string(REGEX REPLACE "=.*" "" name "${test}")
+    string(REGEX REPLACE ".*=" "" class "${test}")
+    string(APPEND declarations "QObject *tmrCreateTest_${class}();\n")
+    string(APPEND entries "    {\"${name}\", tmrCreateTest_${class}},\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${file} CONTENT
+"// Generated by tmr_add_test: the test classes of ${exe} by CTest name.
+#include \"test_main.h\"
+
+${declarations}
+namespace {
+const tmr::test::TestRegistration tmrTestRegistrations[] = {
+${entries}};
+} // namespace
+" @ONLY)
 endfunction()
 
 # tmr_add_bench(subject SOURCES ... LIBS ...)

@@ -33,10 +33,10 @@ using namespace tmr::employees;
 namespace {
 
 // The opener's list of employees, standing on its last row.
-class IdList : public ListNavigator
+class KeyboardIdList : public ListNavigator
 {
 public:
-    explicit IdList(QList<int> ids) : m_ids(std::move(ids)), m_pos(m_ids.size() - 1) {}
+    explicit KeyboardIdList(QList<int> ids) : m_ids(std::move(ids)), m_pos(m_ids.size() - 1) {}
     bool previous() override { return m_pos > 0 ? (--m_pos, true) : false; }
     bool next() override { return m_pos + 1 < m_ids.size() ? (++m_pos, true) : false; }
     QVariant currentId() const override { return m_ids.value(m_pos); }
@@ -114,7 +114,7 @@ private slots:
         QList<int> shown;
         ScopedOpener<void(QWidget *, int, int, int, int)> timeCard(
             u"TTMRF3"_s, [&shown](QWidget *, int employeeId, int, int, int) { shown << employeeId; });
-        IdList list({m_first, m_second});
+        KeyboardIdList list({m_first, m_second});
         TPRACOWF1 w;
         w.prepare(m_second, 2, &list);
         QVERIFY(activate(w));
@@ -147,7 +147,7 @@ private slots:
     {
         const int other = m_fixture->absence(m_second, test::TimeFixture::Vacation, {2024, 5, 2}, {2024, 5, 2}, 1, 8);
         const int shown = m_fixture->absence(m_second, test::TimeFixture::Vacation, {2024, 5, 6}, {2024, 5, 6}, 1, 8);
-        IdList list({other, shown});
+        KeyboardIdList list({other, shown});
         TPLACEF17 w;
         w.KON_ID = m_second;
         w.TYP = 0;

@@ -20,8 +20,10 @@ bool testingOnPostgres();
 
 // A test program holds the test classes of one folder; each registers
 // under its CTest name, and the program's main runs the one named by its
-// first argument. TMR_TEST_NAME is set by tmr_add_test for the source
-// holding TMR_TEST_MAIN.
+// first argument. TMR_TEST_MAIN(Class) defines the class's factory
+// tmrCreateTest_Class; tmr_add_test generates the program's registry
+// source, which registers each factory under its test's name, so a test
+// source needs no definition of its own and compiles in a unity batch.
 namespace tmr::test {
 
 using TestFactory = QObject *(*)();
@@ -36,5 +38,5 @@ const std::map<std::string, TestFactory> &registeredTests();
 } // namespace tmr::test
 
 #define TMR_TEST_MAIN(TestClass)                                             \
-    static const tmr::test::TestRegistration tmrTestRegistration_##TestClass( \
-        TMR_TEST_NAME, []() -> QObject * { return new TestClass; });
+    QObject *tmrCreateTest_##TestClass();                                    \
+    QObject *tmrCreateTest_##TestClass() { return new TestClass; }

@@ -69,7 +69,7 @@ using admin::ParameterField;
 
 // Runs one step of the save; a failure is shown and the next step still runs.
 template <typename F>
-void saveStep(F &&step)
+void saveParameterStep(F &&step)
 {
     try {
         step();
@@ -980,14 +980,14 @@ void TSYSF31::saveBlock(ParameterBlock block)
 {
     switch (block) {
     case ParameterBlock::Printing:
-        saveStep([this] {
+        saveParameterStep([this] {
             if (QS1->isEditing())
                 QS1->post();
         });
         break;
     case ParameterBlock::Contractors:
-        saveStep([this] { saveCompanyText(); });
-        saveStep([this] { saveExtendedDescription(); });
+        saveParameterStep([this] { saveCompanyText(); });
+        saveParameterStep([this] { saveExtendedDescription(); });
         break;
     default:
         break;
@@ -997,7 +997,7 @@ void TSYSF31::saveBlock(ParameterBlock block)
     for (const Bound &bound : m_bound) {
         if (bound.row->block != block)
             continue;
-        saveStep([&] {
+        saveParameterStep([&] {
             const std::optional<QString> written = admin::SaveBinding(*bound.row, shown(bound), bound.loaded);
             if (bound.row->id == 21)
                 level = written;
@@ -1014,7 +1014,7 @@ void TSYSF31::saveBlock(ParameterBlock block)
         break;
     }
     case ParameterBlock::Sales:
-        saveStep([this] { saveCompany(); });
+        saveParameterStep([this] { saveCompany(); });
         break;
     case ParameterBlock::Goods:
         if (decimals)
@@ -1025,10 +1025,10 @@ void TSYSF31::saveBlock(ParameterBlock block)
             wSYSTEM.set(SystemSlot::DocumentParameter, *level);
         break;
     case ParameterBlock::Trimo:
-        saveStep([this] { saveRoadCards(); });
+        saveParameterStep([this] { saveRoadCards(); });
         break;
     case ParameterBlock::Lunex:
-        saveStep([this] { admin::SaveContractRegister(dataModule().POLACZENIE(), CBRejestrUmow->currentText()); });
+        saveParameterStep([this] { admin::SaveContractRegister(dataModule().POLACZENIE(), CBRejestrUmow->currentText()); });
         break;
     default:
         break;

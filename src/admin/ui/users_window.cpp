@@ -31,8 +31,8 @@ namespace tmr {
 
 namespace {
 
-const QString nickField = u"UZY_NICK"_s;
-const QString adminField = u"UZY_U0"_s;
+const QString usersNickField = u"UZY_NICK"_s;
+const QString usersAdminField = u"UZY_U0"_s;
 
 // The grid's columns: nick, name, the administrator flag and the module
 // levels UZY_U1 to UZY_U8 with their pick texts.
@@ -40,7 +40,7 @@ QList<GridColumnSpec> gridColumns()
 {
     QList<GridColumnSpec> specs;
     GridColumnSpec nick;
-    nick.field = nickField;
+    nick.field = usersNickField;
     nick.caption = u"Użytkownik"_s;
     nick.width = 100;
     specs.append(nick);
@@ -50,7 +50,7 @@ QList<GridColumnSpec> gridColumns()
     name.width = 200;
     specs.append(name);
     GridColumnSpec administrator;
-    administrator.field = adminField;
+    administrator.field = usersAdminField;
     administrator.caption = u"Administrator"_s;
     administrator.width = 90;
     administrator.pickList = PickList{{u"0"_s, u"1"_s}, admin::AdministratorPickTexts()};
@@ -106,8 +106,8 @@ TSYSF7::TSYSF7(QWidget *parent)
     DS->setObjectName(u"DS"_s);
     const QList<GridColumnSpec> specs = gridColumns();
     DS->setColumnSpecs(specs);
-    DS->model()->setKeyField(nickField);
-    DS->setOrderFields(nickField);
+    DS->model()->setKeyField(usersNickField);
+    DS->setOrderFields(usersNickField);
     connect(DS, &DataGrid::currentRowChanged, this, [this] { followGrid(); });
 
     EDZIAL = new QLineEdit(this);
@@ -185,7 +185,7 @@ void TSYSF7::FormShow()
     try {
         QS->open();
         DS->setQuery(QS->database(), gridSql(gridColumns()));
-        DS->open(nickField);
+        DS->open(usersNickField);
         followGrid();
     } catch (...) {
         reportCurrentException();
@@ -205,14 +205,14 @@ void TSYSF7::followGrid()
         return;
     const QVariant key = DS->currentKey();
     if (key.isValid())
-        QS->locate(nickField, key);
+        QS->locate(usersNickField, key);
 }
 
 void TSYSF7::refresh(const QString &nick)
 {
     try {
         QS->reopen();
-        DS->open(nickField);
+        DS->open(usersNickField);
         if (const std::optional<int> row = DS->model()->rowOfKey(nick))
             DS->setCurrentRow(*row);
         followGrid();
@@ -224,7 +224,7 @@ void TSYSF7::refresh(const QString &nick)
 bool TSYSF7::listHasAdministrator() const
 {
     bool found = false;
-    const int column = DS->model()->fieldIndex(adminField);
+    const int column = DS->model()->fieldIndex(usersAdminField);
     DS->model()->forEachRow([&found, column](const QVariantList &values) {
         found = values.value(column).toInt() != 0;
         return !found;
@@ -244,7 +244,7 @@ void TSYSF7::openCard(int mode)
     TSYSF12 &window = card();
     window.TRYB = mode;
     if (window.ShowModal() == QDialog::Accepted)
-        refresh(QS->text(nickField));
+        refresh(QS->text(usersNickField));
     else
         followGrid();
 }
@@ -264,9 +264,9 @@ void TSYSF7::Action2Execute()
     if (!QS->isOpen() || DS->model()->totalRowCount() == 0)
         return;
     followGrid();
-    const QString nick = QS->text(nickField);
+    const QString nick = QS->text(usersNickField);
     try {
-        if (!admin::MayDeleteUser(QS->database(), nick, QS->integer(adminField))) {
+        if (!admin::MayDeleteUser(QS->database(), nick, QS->integer(usersAdminField))) {
             warning(QString::fromUtf16(admin::OnlyAdministratorDeleteMessage));
             return;
         }
@@ -287,7 +287,7 @@ void TSYSF7::Action3Execute()
     if (!QS->isOpen() || DS->model()->totalRowCount() == 0)
         return;
     followGrid();
-    const QString nick = QS->text(nickField);
+    const QString nick = QS->text(usersNickField);
     const QString previous = wSYSTEM[SystemSlot::Nick];
     TSYSF8 &window = passwordWindow();
     // The logged-in user's own password stays in slot 7 unless it is his row.

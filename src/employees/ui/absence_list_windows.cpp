@@ -57,7 +57,7 @@ constexpr WindowsColor infoBackground = WindowsColor(0xFF000000u | quint32(Syste
 // The fixed line of the grid prints of the lists.
 const QString printSignature = u"Wydrukowano w systemie ORB"_s;
 
-GridColumnSpec column(const QString &field, const QString &caption, int width, const QString &group = {})
+GridColumnSpec absenceColumn(const QString &field, const QString &caption, int width, const QString &group = {})
 {
     GridColumnSpec spec;
     spec.field = field;
@@ -367,26 +367,26 @@ TPLACEF16::TPLACEF16(QWidget *parent)
     SetActionKey(ANowyUrlop, Qt::Key_Insert);
     SetActionKey(AKasuj, Qt::CTRL | Qt::Key_Delete);
 
-    GridColumnSpec podstawa = column(u"UPR_PODST"_s, u"Podstawa"_s, 80);
-    GridColumnSpec kwota = column(u"UPR_KWOTA"_s, u"Kwota"_s, 80);
+    GridColumnSpec podstawa = absenceColumn(u"UPR_PODST"_s, u"Podstawa"_s, 80);
+    GridColumnSpec kwota = absenceColumn(u"UPR_KWOTA"_s, u"Kwota"_s, 80);
     for (GridColumnSpec *spec : {&podstawa, &kwota}) {
         spec->displayFormat = u"## ##0.00"_s;
         spec->kind = GridFieldKind::Float;
     }
-    GridColumnSpec ciag = column(u"UPR_CIAG"_s, u"Ciągłość"_s, 60);
+    GridColumnSpec ciag = absenceColumn(u"UPR_CIAG"_s, u"Ciągłość"_s, 60);
     ciag.checkBox = true;
     QList<GridColumnSpec> specs{
-        column(u"UPR_OD"_s, u"Data od"_s, 80),
-        column(u"UPR_DO"_s, u"Data do"_s, 80),
-        column(u"UPR_DNI"_s, u"Ilość dni"_s, 60),
-        column(u"UPR_GODZ"_s, u"Ilość godzin"_s, 70),
+        absenceColumn(u"UPR_OD"_s, u"Data od"_s, 80),
+        absenceColumn(u"UPR_DO"_s, u"Data do"_s, 80),
+        absenceColumn(u"UPR_DNI"_s, u"Ilość dni"_s, 60),
+        absenceColumn(u"UPR_GODZ"_s, u"Ilość godzin"_s, 70),
         podstawa,
         kwota,
-        column(u"UPR_DATA"_s, u"Data wypłaty"_s, 80),
+        absenceColumn(u"UPR_DATA"_s, u"Data wypłaty"_s, 80),
         ciag,
-        column(u"UPR_PROC"_s, u"% zasiłku"_s, 60),
-        column(u"UPR_ZUS"_s, u"Kod ZUS"_s, 60),
-        column(u"NAZWA"_s, u"Nazwa"_s, 200),
+        absenceColumn(u"UPR_PROC"_s, u"% zasiłku"_s, 60),
+        absenceColumn(u"UPR_ZUS"_s, u"Kod ZUS"_s, 60),
+        absenceColumn(u"NAZWA"_s, u"Nazwa"_s, 200),
     };
     DS->setColumnSpecs(specs);
     DS->setOrderFields(u"UPR_OD"_s);
@@ -461,29 +461,29 @@ TPLACEF15::TPLACEF15(QWidget *parent)
     ToolBar->addActions({AEdytuj, AKarta, AEkranu, AEkran});
 
     const QString group = u"Przerwa"_s;
-    GridColumnSpec kwota = column(u"UPR_KWOTA"_s, u"Kwota"_s, 80, group);
+    GridColumnSpec kwota = absenceColumn(u"UPR_KWOTA"_s, u"Kwota"_s, 80, group);
     kwota.total = TotalKind::Sum;
     kwota.money = true;
-    GridColumnSpec godziny = column(u"UPR_GODZ"_s, u"Godziny"_s, 60);
+    GridColumnSpec godziny = absenceColumn(u"UPR_GODZ"_s, u"Godziny"_s, 60);
     godziny.total = TotalKind::Sum;
-    GridColumnSpec dni = column(u"UPR_DNI"_s, u"Dni"_s, 50);
+    GridColumnSpec dni = absenceColumn(u"UPR_DNI"_s, u"Dni"_s, 50);
     dni.total = TotalKind::Sum;
     QList<GridColumnSpec> specs{
-        column(u"KON_SKROT"_s, u"Akronim"_s, 80),
-        column(u"KON_NAZWA1"_s, u"Nazwisko"_s, 120),
-        column(u"KON_NAZWA2"_s, u"Imię"_s, 90),
-        column(u"KON_STAN"_s, u"Jednostka"_s, 90),
-        column(u"UPR_OD"_s, u"Od"_s, 80, group),
-        column(u"UPR_DO"_s, u"Do"_s, 80, group),
+        absenceColumn(u"KON_SKROT"_s, u"Akronim"_s, 80),
+        absenceColumn(u"KON_NAZWA1"_s, u"Nazwisko"_s, 120),
+        absenceColumn(u"KON_NAZWA2"_s, u"Imię"_s, 90),
+        absenceColumn(u"KON_STAN"_s, u"Jednostka"_s, 90),
+        absenceColumn(u"UPR_OD"_s, u"Od"_s, 80, group),
+        absenceColumn(u"UPR_DO"_s, u"Do"_s, 80, group),
         kwota,
         godziny,
         dni,
-        column(u"UPR_ZUS"_s, u"Kod ZUS"_s, 60),
-        column(u"NAZWA"_s, u"Nazwa"_s, 160),
-        column(u"UPR_PODST"_s, u"Podstawa na dzień"_s, 90),
-        column(u"UPR_PROC"_s, u"% zasiłku"_s, 60),
-        column(u"ULG_SYMBOL"_s, u"Numer listy płac"_s, 90),
-        column(u"ULG_DATAW"_s, u"Data wypłaty"_s, 80),
+        absenceColumn(u"UPR_ZUS"_s, u"Kod ZUS"_s, 60),
+        absenceColumn(u"NAZWA"_s, u"Nazwa"_s, 160),
+        absenceColumn(u"UPR_PODST"_s, u"Podstawa na dzień"_s, 90),
+        absenceColumn(u"UPR_PROC"_s, u"% zasiłku"_s, 60),
+        absenceColumn(u"ULG_SYMBOL"_s, u"Numer listy płac"_s, 90),
+        absenceColumn(u"ULG_DATAW"_s, u"Data wypłaty"_s, 80),
     };
     DS->setColumnSpecs(specs);
     DS->setOrderFields(u"KON_SKROT"_s);

@@ -41,7 +41,7 @@ namespace {
 // The object kind of HR-card entries in attachments.
 constexpr int HrEntryAttachmentKind = 54;
 
-QSqlDatabase database()
+QSqlDatabase hrTabsDatabase()
 {
     return dataModule().POLACZENIE();
 }
@@ -54,7 +54,7 @@ void TPRACOWF1::buildHrTabs()
 {
     QList<HrCardSchema> schemas;
     try {
-        schemas = ReadHrCardSchemas(database());
+        schemas = ReadHrCardSchemas(hrTabsDatabase());
     } catch (const std::exception &) {
         return; // no readable schemas: no tab
     }
@@ -202,7 +202,7 @@ void TPRACOWF1::buildHrTab(const HrCardSchema &schema, bool firstList)
 
 void TPRACOWF1::openHrGrid(HrTab &tab)
 {
-    const QSqlDatabase db = database();
+    const QSqlDatabase db = hrTabsDatabase();
     const int employee = m_card->employeeId();
     const int schemaId = tab.schema.KAS_ID;
     DataGrid *grid = tab.grid;
@@ -319,7 +319,7 @@ void TPRACOWF1::PotwierdzenieWpisu(int schemaId)
             return;
         tab.grid->finishEditing();
         const int entry = tab.grid->currentKey().toInt();
-        runSafely([entry] { ToggleHrCardConfirmation(database(), entry, EmployeeCard::nick(), ServerNow()); });
+        runSafely([entry] { ToggleHrCardConfirmation(hrTabsDatabase(), entry, EmployeeCard::nick(), ServerNow()); });
         runSafely([this, &tab, entry] {
             openHrGrid(tab);
             if (const std::optional<int> at = tab.grid->model()->rowOfKey(entry))
@@ -368,7 +368,7 @@ void TPRACOWF1::SchematyWypelnienia()
     if (id == 0)
         return;
     try {
-        CopyHrCardTemplateToEmployee(database(), templateId, id, EmployeeCard::nick(), ServerNow());
+        CopyHrCardTemplateToEmployee(hrTabsDatabase(), templateId, id, EmployeeCard::nick(), ServerNow());
     } catch (const std::exception &) {
         ReportWriteError(WriteAction::Save, u"danych kadrowych"_s);
     }

@@ -57,7 +57,7 @@ namespace tmr::employees {
 namespace {
 
 // RGB C0 DC C0, the lists' money-green.
-constexpr qint64 moneyGreen = 0xC0DCC0;
+constexpr qint64 catalogueMoneyGreen = 0xC0DCC0;
 // The tool-tip background, a system colour: the stripes.
 constexpr WindowsColor infoBackground = WindowsColor(0xFF000000u | quint32(SystemColor::InfoBackground));
 
@@ -76,7 +76,7 @@ const QStringList administratorColumns{u"KON_LIMIT"_s, u"KON_NIP"_s,  u"KON_POCZ
 const QStringList computedColumns{u"ST_PODN"_s, u"ST_PODS"_s, u"ST_DON"_s, u"UMO_STAN"_s, u"TMR_1C6"_s,
                                   u"ZALACZNIK"_s};
 
-GridColumnSpec column(const QString &field, const QString &caption, int width, bool visible = true,
+GridColumnSpec catalogueColumn(const QString &field, const QString &caption, int width, bool visible = true,
                       const QString &group = {})
 {
     GridColumnSpec spec;
@@ -92,57 +92,57 @@ GridColumnSpec column(const QString &field, const QString &caption, int width, b
 QList<GridColumnSpec> catalogueColumns(bool bredmor, const CatalogueTitles &titles)
 {
     QList<GridColumnSpec> specs{
-        column(u"KON_SKROT"_s, u"Akronim"_s, 80),
-        column(u"KON_KONTO"_s, u"Konto"_s, 60),
-        column(u"KON_NAZ6"_s, titles.extraFields.value(5).isEmpty() ? u"Archiwum"_s : titles.extraFields.value(5), 60),
-        column(u"KON_NAZWA1"_s, u"Nazwisko"_s, 120),
-        column(u"KON_NAZWA2"_s, u"Imię"_s, 90),
-        column(u"KON_STAN"_s, u"Jednostka"_s, 90),
-        column(u"KON_SD"_s, u"Grupa\nZawód"_s, 90, false),
-        column(u"KON_TEL"_s, u"Telefon"_s, 80, false),
-        column(u"KON_FAX"_s, u"Telefon komórkowy"_s, 80, false),
-        column(u"KON_LIMIT"_s, u"Stawka"_s, 70, false),
-        column(u"KON_NIP"_s, u"NIP"_s, 80, false),
-        column(u"KON_POCZTA"_s, u"Poczta"_s, 90, false),
-        column(u"KON_WOJ"_s, u"Województwo"_s, 90, false),
-        column(u"KON_EMAIL"_s, u"e-mail"_s, 120, false),
-        column(u"KON_PESEL"_s, u"PESEL"_s, 80, false),
-        column(u"KON_DOK"_s, u"Dowód osobisty"_s, 80, false),
-        column(u"KON_KRS"_s, u"Prawo jazdy"_s, 80, false),
+        catalogueColumn(u"KON_SKROT"_s, u"Akronim"_s, 80),
+        catalogueColumn(u"KON_KONTO"_s, u"Konto"_s, 60),
+        catalogueColumn(u"KON_NAZ6"_s, titles.extraFields.value(5).isEmpty() ? u"Archiwum"_s : titles.extraFields.value(5), 60),
+        catalogueColumn(u"KON_NAZWA1"_s, u"Nazwisko"_s, 120),
+        catalogueColumn(u"KON_NAZWA2"_s, u"Imię"_s, 90),
+        catalogueColumn(u"KON_STAN"_s, u"Jednostka"_s, 90),
+        catalogueColumn(u"KON_SD"_s, u"Grupa\nZawód"_s, 90, false),
+        catalogueColumn(u"KON_TEL"_s, u"Telefon"_s, 80, false),
+        catalogueColumn(u"KON_FAX"_s, u"Telefon komórkowy"_s, 80, false),
+        catalogueColumn(u"KON_LIMIT"_s, u"Stawka"_s, 70, false),
+        catalogueColumn(u"KON_NIP"_s, u"NIP"_s, 80, false),
+        catalogueColumn(u"KON_POCZTA"_s, u"Poczta"_s, 90, false),
+        catalogueColumn(u"KON_WOJ"_s, u"Województwo"_s, 90, false),
+        catalogueColumn(u"KON_EMAIL"_s, u"e-mail"_s, 120, false),
+        catalogueColumn(u"KON_PESEL"_s, u"PESEL"_s, 80, false),
+        catalogueColumn(u"KON_DOK"_s, u"Dowód osobisty"_s, 80, false),
+        catalogueColumn(u"KON_KRS"_s, u"Prawo jazdy"_s, 80, false),
     };
-    GridColumnSpec attachment = column(QString::fromUtf16(AttachmentField), u"Załącznik"_s, 60, false);
+    GridColumnSpec attachment = catalogueColumn(QString::fromUtf16(AttachmentField), u"Załącznik"_s, 60, false);
     attachment.checkBox = true;
     attachment.sortable = false;
     specs.append(attachment);
-    specs.append(column(u"KON_EAN"_s, u"EAN"_s, 80, false));
+    specs.append(catalogueColumn(u"KON_EAN"_s, u"EAN"_s, 80, false));
     for (int i = 1; i <= 5; ++i) {
         const QString title = titles.extraFields.value(i - 1);
-        specs.append(column(u"KON_NAZ"_s + QString::number(i),
+        specs.append(catalogueColumn(u"KON_NAZ"_s + QString::number(i),
                             title.isEmpty() ? u"Dodatkowe"_s + QString::number(i) : title, 80, false));
     }
     for (int i = 1; i <= 20; ++i) {
         const QString title = titles.extraDates.value(i - 1);
         const QString builtIn = i <= 10 ? u"Data"_s + QString::number(i) : QString();
-        specs.append(column(u"KON_DATA"_s + QString::number(i), title.isEmpty() ? builtIn : title, 75, false));
+        specs.append(catalogueColumn(u"KON_DATA"_s + QString::number(i), title.isEmpty() ? builtIn : title, 75, false));
     }
-    specs.append(column(u"KON_CENA"_s, u"Czas pracy wg"_s, 60, false));
-    specs.append(column(u"TMR_1C6"_s, u"Urlop"_s, 60, false));
+    specs.append(catalogueColumn(u"KON_CENA"_s, u"Czas pracy wg"_s, 60, false));
+    specs.append(catalogueColumn(u"TMR_1C6"_s, u"Urlop"_s, 60, false));
     const QString skills = u"Matryca umiejętności"_s;
-    specs.append(column(u"ST_PODN"_s, u"Stanowisko podstawowe"_s, 100, false, skills));
-    GridColumnSpec level = column(u"ST_PODS"_s, u"Stanowisko podstawowe - stopień"_s, 100, false, skills);
+    specs.append(catalogueColumn(u"ST_PODN"_s, u"Stanowisko podstawowe"_s, 100, false, skills));
+    GridColumnSpec level = catalogueColumn(u"ST_PODS"_s, u"Stanowisko podstawowe - stopień"_s, 100, false, skills);
     level.pickList = QualificationLevelPickList();
     specs.append(level);
-    specs.append(column(u"ST_DON"_s, u"Stanowisko dodatkowe"_s, 100, false, skills));
-    specs.append(column(u"UMO_STAN"_s, u"Stanowisko"_s, 100, false));
-    specs.append(column(u"KON_DATAUR"_s, u"Data urodzenia"_s, 75, false));
-    specs.append(column(u"KON_BANK"_s, u"Bank"_s, 100, false));
-    specs.append(column(u"KON_NUMER"_s, u"Rachunek"_s, 150, false));
+    specs.append(catalogueColumn(u"ST_DON"_s, u"Stanowisko dodatkowe"_s, 100, false, skills));
+    specs.append(catalogueColumn(u"UMO_STAN"_s, u"Stanowisko"_s, 100, false));
+    specs.append(catalogueColumn(u"KON_DATAUR"_s, u"Data urodzenia"_s, 75, false));
+    specs.append(catalogueColumn(u"KON_BANK"_s, u"Bank"_s, 100, false));
+    specs.append(catalogueColumn(u"KON_NUMER"_s, u"Rachunek"_s, 150, false));
     if (bredmor) {
-        specs.append(column(u"SLO_PAR2"_s, u"Sortowanie"_s, 40));
-        specs.append(column(u"SLO_KOD"_s, u"Stanowisko"_s, 60));
-        specs.append(column(u"SLO_NAZWA"_s, u"Grupa"_s, 60));
-        specs.append(column(u"SLO_PAR1"_s, u"Podlega pod"_s, 60));
-        specs.append(column(QString::fromUtf16(BredmorParentGroupField), u"Grupa nadrzędna"_s, 60));
+        specs.append(catalogueColumn(u"SLO_PAR2"_s, u"Sortowanie"_s, 40));
+        specs.append(catalogueColumn(u"SLO_KOD"_s, u"Stanowisko"_s, 60));
+        specs.append(catalogueColumn(u"SLO_NAZWA"_s, u"Grupa"_s, 60));
+        specs.append(catalogueColumn(u"SLO_PAR1"_s, u"Podlega pod"_s, 60));
+        specs.append(catalogueColumn(QString::fromUtf16(BredmorParentGroupField), u"Grupa nadrzędna"_s, 60));
     }
     return specs;
 }
@@ -194,7 +194,7 @@ TPRACOWF::TPRACOWF(QWidget *parent)
     DS->setMultiSelect(true);
     DS->model()->setKeyField(QString::fromUtf16(CatalogueKeyField));
     GridAppearance appearance = DS->appearance();
-    appearance.color = moneyGreen;
+    appearance.color = catalogueMoneyGreen;
     DS->setAppearance(appearance);
     try {
         m_titles = ReadCatalogueTitles(db);

@@ -22,7 +22,7 @@ namespace tmr::employees {
 
 namespace {
 
-TKolumna column(const QString &field, const QString &caption, int width, bool editable = true)
+TKolumna historyColumn(const QString &field, const QString &caption, int width, bool editable = true)
 {
     TKolumna k;
     k.Pole = field;
@@ -34,21 +34,21 @@ TKolumna column(const QString &field, const QString &caption, int width, bool ed
 
 TKolumna hidden(const QString &field, const QString &caption, int width)
 {
-    TKolumna k = column(field, caption, width, false);
+    TKolumna k = historyColumn(field, caption, width, false);
     k.Visible = false;
     return k;
 }
 
 TKolumna money(const QString &field, const QString &caption)
 {
-    TKolumna k = column(field, caption, 80);
+    TKolumna k = historyColumn(field, caption, 80);
     k.Format_Waluty = true;
     return k;
 }
 
 TKolumna rate(const QString &field, const QString &caption, const QString &group, bool visible)
 {
-    TKolumna k = column(field, caption, 80);
+    TKolumna k = historyColumn(field, caption, 80);
     k.Naglowek = group;
     k.Visible = visible;
     return k;
@@ -88,10 +88,10 @@ TSYSF &historyList()
         return *list;
     list->setObjectName(u"PRACOW3"_s);
     list->KOLUMNY = {hidden(u"ID"_s, u"ID"_s, 30),
-                     column(u"ZUH_DATAOD"_s, u"Data od"_s, 63),
-                     column(u"ZUH_DATADO"_s, u"Data do"_s, 63),
-                     column(u"ZUH_STAN"_s, u"Stanowisko"_s, 150),
-                     column(u"ZUH_JEDNOSTKA"_s, u"Jednostka"_s, 150),
+                     historyColumn(u"ZUH_DATAOD"_s, u"Data od"_s, 63),
+                     historyColumn(u"ZUH_DATADO"_s, u"Data do"_s, 63),
+                     historyColumn(u"ZUH_STAN"_s, u"Stanowisko"_s, 150),
+                     historyColumn(u"ZUH_JEDNOSTKA"_s, u"Jednostka"_s, 150),
                      money(u"ZUH_STAWKA"_s, u"Stawka"_s),
                      money(u"ZUH_FUNKCYJNY"_s, u"Funkcyjny"_s),
                      hidden(u"ZUH_UMO_ID"_s, u"ZUH_UMO_ID"_s, 40)};
@@ -154,21 +154,21 @@ TSYSF &ppkList()
 
 QList<TKolumna> ppkColumns(bool ownCompany)
 {
-    TKolumna kind = column(u"PPK_RODZAJ"_s, u"Rodzaj zdarzenia"_s, 150);
+    TKolumna kind = historyColumn(u"PPK_RODZAJ"_s, u"Rodzaj zdarzenia"_s, 150);
     kind.PickList = PpkEventKindValues();
     kind.PickText = PpkEventKindTexts();
     const QString employee = u"Składka pracownika"_s;
     const QString employer = u"Składka zakladowa"_s;
-    TKolumna account = column(u"PPK_RACH"_s, u"PPK Rachunk / PPK Nazwa Instytucji "_s, 80);
+    TKolumna account = historyColumn(u"PPK_RACH"_s, u"PPK Rachunk / PPK Nazwa Instytucji "_s, 80);
     account.Visible = !ownCompany;
     return {hidden(u"ID"_s, u"ID"_s, 50),
-            column(u"PPK_DATA"_s, u"Data zdarzenia"_s, 63),
+            historyColumn(u"PPK_DATA"_s, u"Data zdarzenia"_s, 63),
             kind,
             rate(u"PPK_SPP"_s, u"podstawowa"_s, employee, !ownCompany),
             rate(u"PPK_SPD"_s, u"dodatkowa"_s, employee, !ownCompany),
             rate(u"PPK_SZP"_s, u"podstawowa"_s, employer, ownCompany),
             rate(u"PPK_SZD"_s, u"dodatkowa"_s, employer, !ownCompany),
-            column(u"PPK_NUMER"_s, u"PPK Numer "_s, 80),
+            historyColumn(u"PPK_NUMER"_s, u"PPK Numer "_s, 80),
             account,
             hidden(u"PPK_KON_ID"_s, u"PPK_KON_ID"_s, 50)};
 }

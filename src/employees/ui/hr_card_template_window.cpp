@@ -39,7 +39,7 @@ namespace {
 const QString dateFormat = u"yyyy-MM-dd"_s;
 const QString markField = QString::fromUtf16(MarkField);
 
-QSqlDatabase database()
+QSqlDatabase templateDatabase()
 {
     return dataModule().POLACZENIE();
 }
@@ -63,7 +63,7 @@ GridColumnSpec HrCardGridColumn(const HrCardColumn &c)
 
 namespace {
 
-GridColumnSpec column(const QString &field, const QString &caption, int width, bool readOnly = true)
+GridColumnSpec templateColumn(const QString &field, const QString &caption, int width, bool readOnly = true)
 {
     GridColumnSpec s;
     s.field = field;
@@ -102,14 +102,14 @@ TPRACOWF7::TPRACOWF7(QWidget *parent)
     DS->setObjectName(u"DS"_s);
     layout->addWidget(DS);
     DS->setColumnSpecs({[] {
-                            GridColumnSpec mark = column(QString::fromUtf16(MarkField),
+                            GridColumnSpec mark = templateColumn(QString::fromUtf16(MarkField),
                                                          QString::fromUtf16(MarkCaption), 30, false);
                             mark.sortable = false;
                             return mark;
                         }(),
-                        column(u"KON_SKROT"_s, u"Nazwisko i Imię"_s, 200),
-                        column(u"KAD_TEKST1"_s, u"Nazwa szkolenia"_s, 100),
-                        column(u"KAD_DATA1"_s, u"Termin szkolenia"_s, 90)});
+                        templateColumn(u"KON_SKROT"_s, u"Nazwisko i Imię"_s, 200),
+                        templateColumn(u"KAD_TEKST1"_s, u"Nazwa szkolenia"_s, 100),
+                        templateColumn(u"KAD_DATA1"_s, u"Termin szkolenia"_s, 90)});
     connect(EDS1, &QToolButton::clicked, this, &TPRACOWF7::EDS1Click);
     connect(BWykonaj, &QPushButton::clicked, this, &TPRACOWF7::Wykonaj);
     pickDate = [](const QDate &preset) {
@@ -133,7 +133,7 @@ void TPRACOWF7::FormShow()
     EDATA->setText(ProposedConfirmationDate(workstationToday()).toString(dateFormat));
     try {
         DS->model()->close();
-        DS->setQuery(database(), ConfirmationSql(PoleNazwy, Poledaty),
+        DS->setQuery(templateDatabase(), ConfirmationSql(PoleNazwy, Poledaty),
                      {{u":NAZWA"_s, WartoscNazwy}, {u":KAS_ID"_s, KAS_ID}});
         DS->model()->setKeyField(u"KAD_ID"_s);
         DS->open(u"KON_SKROT"_s);
@@ -170,7 +170,7 @@ void TPRACOWF7::Wykonaj()
             ids.append(key.toInt());
         if (ids.isEmpty())
             return;
-        ConfirmEntries(database(), ids, Poledaty, date);
+        ConfirmEntries(templateDatabase(), ids, Poledaty, date);
         // The list shows the new dates; the marks stay.
         const int row = DS->currentRow();
         DS->open(u"KON_SKROT"_s);
@@ -212,9 +212,9 @@ TPRACOWF6::TPRACOWF6(QWidget *parent)
     XDBGrid1 = new DataGrid(this);
     XDBGrid1->setObjectName(u"XDBGrid1"_s);
     // The key stays out of sight: the list shows the names only.
-    GridColumnSpec key = column(u"SLO_ID"_s, u"SLO_ID"_s, 30);
+    GridColumnSpec key = templateColumn(u"SLO_ID"_s, u"SLO_ID"_s, 30);
     key.visible = false;
-    XDBGrid1->setColumnSpecs({key, column(u"SLO_NAZWA"_s, u"Nazwa schematu"_s, 500, false)});
+    XDBGrid1->setColumnSpecs({key, templateColumn(u"SLO_NAZWA"_s, u"Nazwa schematu"_s, 500, false)});
     XDBGrid1->setRowInsertDelete(true);
     layout->addWidget(XDBGrid1, 1);
 
@@ -242,7 +242,7 @@ TPRACOWF6::TPRACOWF6(QWidget *parent)
     // window has the templates alone.
     QList<HrCardSchema> schemas;
     try {
-        schemas = ReadHrCardSchemas(database());
+        schemas = ReadHrCardSchemas(templateDatabase());
     } catch (...) {
         schemas.clear();
     }
@@ -316,7 +316,7 @@ void TPRACOWF6::openTab(Tab &tab, int templateId)
     grid->dropUntouchedNewRow();
     grid->finishEditing();
     // The schema is read again at every open: captions, visibility and pick lists follow it.
-    const QSqlDatabase db = database();
+    const QSqlDatabase db = templateDatabase();
     if (const std::optional<HrCardSchema> schema = ReadHrCardSchema(db, tab.schema.KAS_ID))
         tab.schema = *schema;
     const QList<HrCardColumn> plan = HrCardColumnPlan(tab.schema, [&db](int kind) { return ReadDictionaryNames(db, kind); });
@@ -372,7 +372,7 @@ void TPRACOWF6::showEvent(QShowEvent *event)
 void TPRACOWF6::FormShow()
 {
     ID = 0;
-    const QSqlDatabase db = database();
+    const QSqlDatabase db = templateDatabase();
     m_opening = true;
     try {
         XDBGrid1->model()->close();
@@ -416,7 +416,7 @@ void TPRACOWF6::Kopiuj()
     finishGrids();
     int copy = 0;
     try {
-        copy = CopyHrCardTemplate(database(), source, wSYSTEM.get(SystemSlot::Nick), ServerNow());
+        copy = CopyHrCardTemplate(templateDatabase(), source, wSYSTEM.get(SystemSlot::Nick), ServerNow());
     } catch (...) {
         ReportWriteError(WriteAction::Save, u"szablonu"_s);
         return;

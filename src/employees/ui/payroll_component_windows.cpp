@@ -43,7 +43,7 @@ namespace tmr::employees {
 namespace {
 
 // RGB C0 DC C0, the lists' money-green.
-constexpr qint64 moneyGreen = 0xC0DCC0;
+constexpr qint64 payrollMoneyGreen = 0xC0DCC0;
 // The light green of the key fields (a Windows colour number).
 constexpr int keyFieldColor = 13631193;
 
@@ -53,7 +53,7 @@ QString colorSheet(int windowsColor)
     return u"QLineEdit { background-color: %1; }"_s.arg(color.name());
 }
 
-GridColumnSpec column(const QString &field, const QString &caption, int width, const QString &group = {},
+GridColumnSpec payrollColumn(const QString &field, const QString &caption, int width, const QString &group = {},
                       bool check = false)
 {
     GridColumnSpec spec;
@@ -295,28 +295,28 @@ TPLACEF10::TPLACEF10(QWidget *parent)
     DS->setReadOnly(true);
     DS->model()->setKeyField(u"ULW_ID"_s);
     GridAppearance appearance = DS->appearance();
-    appearance.color = moneyGreen;
+    appearance.color = payrollMoneyGreen;
     DS->setAppearance(appearance);
-    GridColumnSpec ozn = column(u"ULW_OZN"_s, u"Oznaczenie"_s, 65);
+    GridColumnSpec ozn = payrollColumn(u"ULW_OZN"_s, u"Oznaczenie"_s, 65);
     QList<GridColumnSpec> specs{
         ozn,
-        column(u"ULW_KOD"_s, u"Pozycja"_s, 45),
-        column(u"ULW_NAZWA"_s, u"Nazwa"_s, 150),
-        column(u"ULW_FUNKCJA"_s, u"Funkcja"_s, 150),
-        column(u"ULW_TYP"_s, u"Typ"_s, 25),
-        column(u"ULW_CZAS"_s, u"Dniówka/Godzina"_s, 25, u"Czas"_s),
-        column(u"ULW_ELP"_s, u"Ekran"_s, 20, u"Widok"_s, true),
-        column(u"ULW_WLP"_s, u"Wydruk"_s, 20, u"Widok"_s, true),
-        column(u"ULW_PRZY"_s, u"Przychód"_s, 20, u"Podstawa"_s, true),
-        column(u"ULW_ER"_s, u"Emeryt.-Rentowa"_s, 20, u"Podstawa"_s, true),
-        column(u"ULW_CW"_s, u"Chorobowo-Wypadkowa"_s, 20, u"Podstawa"_s, true),
-        column(u"ULW_ZD"_s, u"Zdrowotna"_s, 20, u"Podstawa"_s, true),
-        column(u"ULW_SC"_s, u"Chorobowa"_s, 20, u"Średnia"_s, true),
-        column(u"ULW_SU"_s, u"Urlopowa"_s, 20, u"Średnia"_s, true),
-        column(u"ULW_S1"_s, u"1"_s, 20, u"Średnia"_s, true),
-        column(u"ULW_S2"_s, u"2"_s, 20, u"Średnia"_s, true),
-        column(u"ULW_DATA_ZMI"_s, u"Data"_s, 81, u"Ostatnia zmiana"_s),
-        column(u"ULW_NICK_ZMI"_s, u"Osoba"_s, 60, u"Ostatnia zmiana"_s),
+        payrollColumn(u"ULW_KOD"_s, u"Pozycja"_s, 45),
+        payrollColumn(u"ULW_NAZWA"_s, u"Nazwa"_s, 150),
+        payrollColumn(u"ULW_FUNKCJA"_s, u"Funkcja"_s, 150),
+        payrollColumn(u"ULW_TYP"_s, u"Typ"_s, 25),
+        payrollColumn(u"ULW_CZAS"_s, u"Dniówka/Godzina"_s, 25, u"Czas"_s),
+        payrollColumn(u"ULW_ELP"_s, u"Ekran"_s, 20, u"Widok"_s, true),
+        payrollColumn(u"ULW_WLP"_s, u"Wydruk"_s, 20, u"Widok"_s, true),
+        payrollColumn(u"ULW_PRZY"_s, u"Przychód"_s, 20, u"Podstawa"_s, true),
+        payrollColumn(u"ULW_ER"_s, u"Emeryt.-Rentowa"_s, 20, u"Podstawa"_s, true),
+        payrollColumn(u"ULW_CW"_s, u"Chorobowo-Wypadkowa"_s, 20, u"Podstawa"_s, true),
+        payrollColumn(u"ULW_ZD"_s, u"Zdrowotna"_s, 20, u"Podstawa"_s, true),
+        payrollColumn(u"ULW_SC"_s, u"Chorobowa"_s, 20, u"Średnia"_s, true),
+        payrollColumn(u"ULW_SU"_s, u"Urlopowa"_s, 20, u"Średnia"_s, true),
+        payrollColumn(u"ULW_S1"_s, u"1"_s, 20, u"Średnia"_s, true),
+        payrollColumn(u"ULW_S2"_s, u"2"_s, 20, u"Średnia"_s, true),
+        payrollColumn(u"ULW_DATA_ZMI"_s, u"Data"_s, 81, u"Ostatnia zmiana"_s),
+        payrollColumn(u"ULW_NICK_ZMI"_s, u"Osoba"_s, 60, u"Ostatnia zmiana"_s),
     };
     DS->setColumnSpecs(specs);
 

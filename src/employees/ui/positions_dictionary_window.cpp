@@ -39,12 +39,12 @@ namespace {
 
 constexpr qint64 white = 0xFFFFFF;
 
-QSqlDatabase database()
+QSqlDatabase positionsDatabase()
 {
     return dataModule().POLACZENIE();
 }
 
-GridColumnSpec column(const QString &field, const QString &caption, int width, bool editable,
+GridColumnSpec positionColumn(const QString &field, const QString &caption, int width, bool editable,
                       const QString &group = {})
 {
     GridColumnSpec spec;
@@ -56,9 +56,9 @@ GridColumnSpec column(const QString &field, const QString &caption, int width, b
     return spec;
 }
 
-GridColumnSpec hiddenColumn(const QString &field)
+GridColumnSpec hiddenPositionColumn(const QString &field)
 {
-    GridColumnSpec spec = column(field, field, 40, false);
+    GridColumnSpec spec = positionColumn(field, field, 40, false);
     spec.visible = false;
     return spec;
 }
@@ -67,19 +67,19 @@ GridColumnSpec hiddenColumn(const QString &field)
 QList<GridColumnSpec> positionColumns()
 {
     return {
-        column(u"DS_OZN"_s, u"Ozn."_s, 40, false),
-        hiddenColumn(u"SLO_ID"_s),
-        column(u"SLO_PAR2"_s, u"Sortowanie"_s, 50, true),
-        column(u"SLO_KOD"_s, u"Stanowisko"_s, 150, true),
-        column(u"SLO_NAZWA"_s, u"Grupa"_s, 150, true),
-        column(u"SLO_PAR1"_s, u"Podlega pod"_s, 150, true),
-        column(u"SLO_PAR3"_s, u"Jednostka nadrzędna"_s, 150, true),
-        column(u"SLO_PAR5"_s, u"Maszyna"_s, 150, true),
-        column(u"SLO_LICZBA1"_s, u"Stanowisk"_s, 60, true, u"Ilość"_s),
-        column(u"SLO_LICZBA2"_s, u"Zmian"_s, 60, true, u"Ilość"_s),
-        column(u"SLO_LICZBA3"_s, u"Wymaganych"_s, 60, true, u"Osób"_s),
-        column(u"ILOSC"_s, u"Obecna"_s, 60, false, u"Osób"_s),
-        column(u"POTRZEBA"_s, u"Potrzeb"_s, 60, false, u"Osób"_s),
+        positionColumn(u"DS_OZN"_s, u"Ozn."_s, 40, false),
+        hiddenPositionColumn(u"SLO_ID"_s),
+        positionColumn(u"SLO_PAR2"_s, u"Sortowanie"_s, 50, true),
+        positionColumn(u"SLO_KOD"_s, u"Stanowisko"_s, 150, true),
+        positionColumn(u"SLO_NAZWA"_s, u"Grupa"_s, 150, true),
+        positionColumn(u"SLO_PAR1"_s, u"Podlega pod"_s, 150, true),
+        positionColumn(u"SLO_PAR3"_s, u"Jednostka nadrzędna"_s, 150, true),
+        positionColumn(u"SLO_PAR5"_s, u"Maszyna"_s, 150, true),
+        positionColumn(u"SLO_LICZBA1"_s, u"Stanowisk"_s, 60, true, u"Ilość"_s),
+        positionColumn(u"SLO_LICZBA2"_s, u"Zmian"_s, 60, true, u"Ilość"_s),
+        positionColumn(u"SLO_LICZBA3"_s, u"Wymaganych"_s, 60, true, u"Osób"_s),
+        positionColumn(u"ILOSC"_s, u"Obecna"_s, 60, false, u"Osób"_s),
+        positionColumn(u"POTRZEBA"_s, u"Potrzeb"_s, 60, false, u"Osób"_s),
     };
 }
 
@@ -124,7 +124,7 @@ TMATRYCAF2::TMATRYCAF2(QWidget *parent)
     DSU = new DataGrid(this);
     DSU->setObjectName(u"DSU"_s);
     DSU->model()->setKeyField(u"PMU_ID"_s);
-    DSU->setColumnSpecs({column(u"PMU_NAZWA"_s, u"NAZWA"_s, 400, false), hiddenColumn(u"PMU_ID"_s)});
+    DSU->setColumnSpecs({positionColumn(u"PMU_NAZWA"_s, u"NAZWA"_s, 400, false), hiddenPositionColumn(u"PMU_ID"_s)});
     DSU->setReadOnly(true);
     DSU->view()->installEventFilter(this);
 
@@ -186,7 +186,7 @@ bool TMATRYCAF2::eventFilter(QObject *watched, QEvent *event)
 
 void TMATRYCAF2::FormShow()
 {
-    const QSqlDatabase db = database();
+    const QSqlDatabase db = positionsDatabase();
     DS->setQuery(db, PositionsListSql());
     // A change of the workplaces, shifts or persons required changes the
     // persons required or still needed: the row is read again afterwards.
@@ -224,7 +224,7 @@ void TMATRYCAF2::ZaladujWymagane()
     const int position = currentPosition();
     if (position <= 0)
         return;
-    DSU->setQuery(database(), RequiredSkillsSql(), {{u":ID"_s, position}});
+    DSU->setQuery(positionsDatabase(), RequiredSkillsSql(), {{u":ID"_s, position}});
     try {
         DSU->open(u"PMU_NAZWA"_s);
     } catch (...) {
@@ -245,7 +245,7 @@ void TMATRYCAF2::SlownikUmiejetnosci()
     const int position = currentPosition();
     if (position > 0 && !skills.isEmpty()) {
         try {
-            AddRequiredSkills(database(), position, skills);
+            AddRequiredSkills(positionsDatabase(), position, skills);
         } catch (...) {
             reportCurrentException();
         }
@@ -259,7 +259,7 @@ void TMATRYCAF2::KasujWymagana()
     GridQueryModel *model = DSU->model();
     if (!model->isOpen() || model->totalRowCount() == 0)
         return;
-    RemoveRequiredSkill(database(), currentPosition(), DSU->currentKey().toInt());
+    RemoveRequiredSkill(positionsDatabase(), currentPosition(), DSU->currentKey().toInt());
     ZaladujWymagane();
 }
 
@@ -269,7 +269,7 @@ ReportDocument TMATRYCAF2::gridPrint(DataGrid &grid, const QString &title, PageO
     GridPrintOptions options;
     options.title = u"ORB - "_s + title;
     options.headerTexts = timerecords::AttendancePrintTitles(
-        timerecords::CompanyLinesForPrint(database()), wSYSTEM[SystemSlot::UserFullName],
+        timerecords::CompanyLinesForPrint(positionsDatabase()), wSYSTEM[SystemSlot::UserFullName],
         formatShortDate(now.date()) + u' ' + formatShortTime(now.time()), wSYSTEM[SystemSlot::ApplicationTitle], title);
     options.signature = timerecords::ReaderEventPrintSignature();
     options.orientation = orientation;
@@ -333,7 +333,7 @@ void TMATRYCAF2::Weryfikuj()
 {
     DS->finishEditing();
     try {
-        VerifySkills(database(), PRACA());
+        VerifySkills(positionsDatabase(), PRACA());
     } catch (...) {
         reportCurrentException();
     }

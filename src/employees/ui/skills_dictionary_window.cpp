@@ -37,7 +37,7 @@ namespace tmr::employees {
 
 namespace {
 
-QSqlDatabase database()
+QSqlDatabase skillsDatabase()
 {
     return dataModule().POLACZENIE();
 }
@@ -52,7 +52,7 @@ QToolButton *navigatorButton(QWidget *parent, const QString &name, QStyle::Stand
     return button;
 }
 
-GridColumnSpec column(const QString &field, const QString &caption, int width, bool editable)
+GridColumnSpec skillColumn(const QString &field, const QString &caption, int width, bool editable)
 {
     GridColumnSpec spec;
     spec.field = field;
@@ -62,9 +62,9 @@ GridColumnSpec column(const QString &field, const QString &caption, int width, b
     return spec;
 }
 
-GridColumnSpec hiddenColumn(const QString &field)
+GridColumnSpec hiddenSkillColumn(const QString &field)
 {
-    GridColumnSpec spec = column(field, field, 40, false);
+    GridColumnSpec spec = skillColumn(field, field, 40, false);
     spec.visible = false;
     return spec;
 }
@@ -195,10 +195,10 @@ TMATRYCAF1::TMATRYCAF1(QWidget *parent)
     DS = new DataGrid(this);
     DS->setObjectName(u"DS"_s);
     DS->model()->setKeyField(u"PMU_ID"_s);
-    GridColumnSpec cycle = column(u"PMU_CYKL"_s, u"Cykl"_s, 100, true);
+    GridColumnSpec cycle = skillColumn(u"PMU_CYKL"_s, u"Cykl"_s, 100, true);
     cycle.pickList = SkillCyclePickList();
-    DS->setColumnSpecs({column(u"DS_OZN"_s, u"Ozn."_s, 40, false), hiddenColumn(u"PMU_ID"_s),
-                        column(u"PMU_NAZWA"_s, u"Nazwa"_s, 400, true), cycle, hiddenColumn(u"PMU_TREE"_s)});
+    DS->setColumnSpecs({skillColumn(u"DS_OZN"_s, u"Ozn."_s, 40, false), hiddenSkillColumn(u"PMU_ID"_s),
+                        skillColumn(u"PMU_NAZWA"_s, u"Nazwa"_s, 400, true), cycle, hiddenSkillColumn(u"PMU_TREE"_s)});
     DS->setRowInsertDelete(true);
     DS->view()->viewport()->installEventFilter(this);
 
@@ -344,7 +344,7 @@ void TMATRYCAF1::BudujDrzewo()
     TREE->clear();
     CategoryTree tree;
     try {
-        tree = ReadCategoryTree(database());
+        tree = ReadCategoryTree(skillsDatabase());
     } catch (...) {
         reportCurrentException();
         return;
@@ -370,10 +370,10 @@ void TMATRYCAF1::BudujDrzewo()
 void TMATRYCAF1::OdswiezListe()
 {
     const std::optional<int> category = listCategory();
-    DS->setQuery(database(), SkillsListSql(category), SkillsListBindings(category));
-    DS->model()->setCellWriter(GridQueryModel::tableWriter(database(), u"mu_umiej"_s, u"PMU_ID"_s));
-    DS->model()->setRowInserter(GridQueryModel::tableInserter(database(), u"mu_umiej"_s, u"PMU_ID"_s));
-    DS->model()->setRowDeleter(GridQueryModel::tableDeleter(database(), u"mu_umiej"_s, u"PMU_ID"_s));
+    DS->setQuery(skillsDatabase(), SkillsListSql(category), SkillsListBindings(category));
+    DS->model()->setCellWriter(GridQueryModel::tableWriter(skillsDatabase(), u"mu_umiej"_s, u"PMU_ID"_s));
+    DS->model()->setRowInserter(GridQueryModel::tableInserter(skillsDatabase(), u"mu_umiej"_s, u"PMU_ID"_s));
+    DS->model()->setRowDeleter(GridQueryModel::tableDeleter(skillsDatabase(), u"mu_umiej"_s, u"PMU_ID"_s));
     try {
         DS->open(u"PMU_NAZWA"_s);
     } catch (...) {
@@ -412,7 +412,7 @@ void TMATRYCAF1::Kasuj()
         return;
     try {
         if (categoryOf(item) > 0)
-            DeleteCategory(database(), categoryOf(item));
+            DeleteCategory(skillsDatabase(), categoryOf(item));
     } catch (...) {
         reportCurrentException();
         return;
@@ -428,9 +428,9 @@ void TMATRYCAF1::EdycjaZakonczona(QTreeWidgetItem *item)
     try {
         const int category = categoryOf(item);
         if (category > 0) {
-            RenameCategory(database(), category, text);
+            RenameCategory(skillsDatabase(), category, text);
         } else {
-            const int id = InsertCategory(database(), categoryOf(item->parent()), text);
+            const int id = InsertCategory(skillsDatabase(), categoryOf(item->parent()), text);
             item->setData(0, CategoryRole, id);
         }
     } catch (...) {
@@ -445,7 +445,7 @@ void TMATRYCAF1::PrzeniesKategorie(QTreeWidgetItem *dragged, QTreeWidgetItem *ta
     if (category <= 0 || isWithin(target, dragged))
         return;
     try {
-        if (MoveCategory(database(), category, categoryOf(target)) != CategoryMove::Moved)
+        if (MoveCategory(skillsDatabase(), category, categoryOf(target)) != CategoryMove::Moved)
             return;
     } catch (...) {
         reportCurrentException();
@@ -476,7 +476,7 @@ void TMATRYCAF1::PrzypiszUmiejetnosci(QTreeWidgetItem *target)
         QList<int> skills;
         for (const QVariant &key : model->markedKeys())
             skills.append(key.toInt());
-        AssignSkillsToCategory(database(), skills, category);
+        AssignSkillsToCategory(skillsDatabase(), skills, category);
     } catch (...) {
         reportCurrentException();
     }
@@ -491,7 +491,7 @@ void TMATRYCAF1::ProgramSzkolenia()
         return;
     finishGridEdit();
     RecordBuffer source(u"mu_umiej"_s);
-    source.setDatabase(database());
+    source.setDatabase(skillsDatabase());
     try {
         source.openKey(key);
     } catch (...) {

@@ -48,7 +48,7 @@ namespace tmr::modulelib {
 namespace {
 
 // RGB C0 DC C0, the lists' money-green.
-constexpr qint64 moneyGreen = 0xC0DCC0;
+constexpr qint64 groupSchedulesMoneyGreen = 0xC0DCC0;
 // Colours as Windows colour numbers, blue in the high byte.
 constexpr WindowsColor approvedColor = 0x00FF00;   // lime
 constexpr WindowsColor missingDayColor = 0xC0C0C0; // silver: the day does not exist
@@ -84,7 +84,7 @@ QList<std::pair<QString, QString>> viewPairs()
     return pairs;
 }
 
-GridColumnSpec column(const QString &field, const QString &caption, int width, bool readOnly,
+GridColumnSpec groupSchedulesColumn(const QString &field, const QString &caption, int width, bool readOnly,
                       const QString &group = {}, bool visible = true)
 {
     GridColumnSpec spec;
@@ -97,7 +97,7 @@ GridColumnSpec column(const QString &field, const QString &caption, int width, b
     return spec;
 }
 
-QPushButton *button(QWidget *parent, const QString &name, const QString &text)
+QPushButton *groupSchedulesButton(QWidget *parent, const QString &name, const QString &text)
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(name);
@@ -164,15 +164,15 @@ TTMRF7::TTMRF7(QWidget *parent)
     ENomDni->setObjectName(u"ENomDni"_s);
     ENomDni->setReadOnly(true);
 
-    BitBtn7 = button(this, u"BitBtn7"_s, u"Generuj harmonogram"_s);
-    BitBtn11 = button(this, u"BitBtn11"_s, u"Zatwierdź"_s);
-    BitBtn1 = button(this, u"BitBtn1"_s, u"Odtwierdź"_s);
-    Bwykonanie = button(this, u"Bwykonanie"_s, u"Wykonanie"_s);
-    BitBtn10 = button(this, u"BitBtn10"_s, u"Harmonogram"_s);
-    XFBitBtn1 = button(this, u"XFBitBtn1"_s, u"Wydruki"_s);
-    XFBitBtn2 = button(this, u"XFBitBtn2"_s, u"Weryfikuj"_s);
-    XFBitBtn3 = button(this, u"XFBitBtn3"_s, u"Kasuj"_s);
-    XFBitBtn4 = button(this, u"XFBitBtn4"_s, u"Excel"_s);
+    BitBtn7 = groupSchedulesButton(this, u"BitBtn7"_s, u"Generuj harmonogram"_s);
+    BitBtn11 = groupSchedulesButton(this, u"BitBtn11"_s, u"Zatwierdź"_s);
+    BitBtn1 = groupSchedulesButton(this, u"BitBtn1"_s, u"Odtwierdź"_s);
+    Bwykonanie = groupSchedulesButton(this, u"Bwykonanie"_s, u"Wykonanie"_s);
+    BitBtn10 = groupSchedulesButton(this, u"BitBtn10"_s, u"Harmonogram"_s);
+    XFBitBtn1 = groupSchedulesButton(this, u"XFBitBtn1"_s, u"Wydruki"_s);
+    XFBitBtn2 = groupSchedulesButton(this, u"XFBitBtn2"_s, u"Weryfikuj"_s);
+    XFBitBtn3 = groupSchedulesButton(this, u"XFBitBtn3"_s, u"Kasuj"_s);
+    XFBitBtn4 = groupSchedulesButton(this, u"XFBitBtn4"_s, u"Excel"_s);
 
     DSP = new QMenu(this);
     DSP->setObjectName(u"DSP"_s);
@@ -287,7 +287,7 @@ void TTMRF7::buildGrid()
     DS->model()->setKeyField(key);
     DS->setColumnSpecs(columnSpecs());
     GridAppearance appearance = DS->appearance();
-    appearance.color = moneyGreen;
+    appearance.color = groupSchedulesMoneyGreen;
     appearance.stripes = true;
     DS->setAppearance(appearance);
     DS->setCellColor([this](int row, int column) { return cellColor(row, column); });
@@ -301,45 +301,45 @@ QList<GridColumnSpec> TTMRF7::columnSpecs() const
     const QString nominal = u"Nominalne"_s;
     const QString worked = u"Czas pracy"_s;
     QList<GridColumnSpec> specs{
-        column(u"KON_ID"_s, u"KON_ID"_s, 40, true, {}, false),
-        column(u"KON_KONTO"_s, u"Konto"_s, 50, true),
-        column(u"KON_NAZWA1"_s, u"Nazwisko"_s, 110, true),
-        column(u"KON_NAZWA2"_s, u"Imię"_s, 80, true),
-        column(u"TMR_HG"_s, u"godziny pracy"_s, 75, true, nominal),
-        column(u"TMR_H"_s, u"dni pracy"_s, 55, true, nominal),
-        column(u"TMR_C1"_s, u"godziny pracy"_s, 75, true, worked, false),
-        column(u"TMR_C"_s, u"dni pracy"_s, 55, true, worked, false),
-        column(u"TMR_UD"_s, u"dni"_s, 35, false, u"Urlop"_s),
-        column(u"TMR_UG"_s, u"godziny"_s, 45, false, u"Urlop"_s),
-        column(u"TMR_ZD"_s, u"dni"_s, 35, false, u"Zwolnienie"_s),
-        column(u"TMR_ZG"_s, u"godziny"_s, 45, false, u"Zwolnienie"_s),
-        column(u"KON_STAN"_s, u"Jednostka"_s, 90, true),
-        column(u"KON_SD"_s, u"Grupa"_s, 60, false),
+        groupSchedulesColumn(u"KON_ID"_s, u"KON_ID"_s, 40, true, {}, false),
+        groupSchedulesColumn(u"KON_KONTO"_s, u"Konto"_s, 50, true),
+        groupSchedulesColumn(u"KON_NAZWA1"_s, u"Nazwisko"_s, 110, true),
+        groupSchedulesColumn(u"KON_NAZWA2"_s, u"Imię"_s, 80, true),
+        groupSchedulesColumn(u"TMR_HG"_s, u"godziny pracy"_s, 75, true, nominal),
+        groupSchedulesColumn(u"TMR_H"_s, u"dni pracy"_s, 55, true, nominal),
+        groupSchedulesColumn(u"TMR_C1"_s, u"godziny pracy"_s, 75, true, worked, false),
+        groupSchedulesColumn(u"TMR_C"_s, u"dni pracy"_s, 55, true, worked, false),
+        groupSchedulesColumn(u"TMR_UD"_s, u"dni"_s, 35, false, u"Urlop"_s),
+        groupSchedulesColumn(u"TMR_UG"_s, u"godziny"_s, 45, false, u"Urlop"_s),
+        groupSchedulesColumn(u"TMR_ZD"_s, u"dni"_s, 35, false, u"Zwolnienie"_s),
+        groupSchedulesColumn(u"TMR_ZG"_s, u"godziny"_s, 45, false, u"Zwolnienie"_s),
+        groupSchedulesColumn(u"KON_STAN"_s, u"Jednostka"_s, 90, true),
+        groupSchedulesColumn(u"KON_SD"_s, u"Grupa"_s, 60, false),
     };
-    GridColumnSpec settlement = column(u"KON_CENA"_s, u"Czas pracy wg"_s, 90, false);
+    GridColumnSpec settlement = groupSchedulesColumn(u"KON_CENA"_s, u"Czas pracy wg"_s, 90, false);
     settlement.pickList.values = {u"K"_s, u"H"_s, u"R"_s, u"N"_s};
     settlement.pickList.texts = {u"Kart pracy"_s, u"Harmonogram"_s, u"RCP"_s, u"Nominalny"_s};
     specs.append(settlement);
-    GridColumnSpec scheme = column(u"TMR_ZMIANA"_s, u"Schemat"_s, 60, false);
+    GridColumnSpec scheme = groupSchedulesColumn(u"TMR_ZMIANA"_s, u"Schemat"_s, 60, false);
     scheme.pickList.values = m_schemes;
     specs.append(scheme);
     for (int i = 1; i <= 6; ++i) {
         const QString title = m_extraTitles.value(i - 1);
-        specs.append(column(u"KON_NAZ"_s + QString::number(i), title.isEmpty() ? u"KON_NAZ"_s + QString::number(i) : title,
+        specs.append(groupSchedulesColumn(u"KON_NAZ"_s + QString::number(i), title.isEmpty() ? u"KON_NAZ"_s + QString::number(i) : title,
                             80, false, {}, false));
     }
     for (int d = 1; d <= timerecords::DaysPerRow; ++d) {
         const QString group = QString::number(d);
-        specs.append(column(dayField(d, u"HG"), u"okres"_s, 55, false, group));
-        specs.append(column(dayField(d, u"H"), u"h"_s, 30, false, group));
-        specs.append(column(dayField(d, u"CG"), u"okres"_s, 55, false, group, false));
-        specs.append(column(dayField(d, u"C1"), u"h"_s, 30, false, group, false));
-        specs.append(column(dayField(d, u"TYP"), dayField(d, u"TYP"), 30, true, {}, false));
+        specs.append(groupSchedulesColumn(dayField(d, u"HG"), u"okres"_s, 55, false, group));
+        specs.append(groupSchedulesColumn(dayField(d, u"H"), u"h"_s, 30, false, group));
+        specs.append(groupSchedulesColumn(dayField(d, u"CG"), u"okres"_s, 55, false, group, false));
+        specs.append(groupSchedulesColumn(dayField(d, u"C1"), u"h"_s, 30, false, group, false));
+        specs.append(groupSchedulesColumn(dayField(d, u"TYP"), dayField(d, u"TYP"), 30, true, {}, false));
     }
     for (const char16_t *field : {u"TMR_ID", u"TMR_IDN", u"TMR_NICK_ZATW", u"TMR_DATA_ZATW", u"KON_CRM3",
                                   u"KON_CRM4", u"LISTPOS"}) {
         const QString name = QString::fromUtf16(field);
-        specs.append(column(name, name, 40, true, {}, false));
+        specs.append(groupSchedulesColumn(name, name, 40, true, {}, false));
     }
     return specs;
 }
@@ -352,7 +352,7 @@ void TTMRF7::showEvent(QShowEvent *event)
     Bwykonanie->setText(u"Wykonanie"_s);
     setExecutionView(false);
     GridAppearance appearance = DS->appearance();
-    appearance.color = moneyGreen;
+    appearance.color = groupSchedulesMoneyGreen;
     DS->setAppearance(appearance);
     try {
         // Unit-wide values of this showing, read before the rows open.

@@ -30,7 +30,7 @@ namespace {
 
 const QString caption = u"Wydruk Ewidencji Czasu Pracy"_s;
 
-GridColumnSpec column(const QString &field, const QString &title, int width)
+GridColumnSpec yearlyCardDialogColumn(const QString &field, const QString &title, int width)
 {
     GridColumnSpec spec;
     spec.field = field;
@@ -78,8 +78,8 @@ TTMRF15::TTMRF15(QWidget *parent) : QDialog(parent)
     DS->setMultiSelect(true);
     DS->setReadOnly(true);
     DS->model()->setKeyField(u"KON_ID"_s);
-    DS->setColumnSpecs({column(u"KON_NAZWA1"_s, u"Nazwisko"_s, 200), column(u"KON_NAZWA2"_s, u"Imię"_s, 150),
-                        column(u"KON_STAN"_s, u"Stanowisko"_s, 80)});
+    DS->setColumnSpecs({yearlyCardDialogColumn(u"KON_NAZWA1"_s, u"Nazwisko"_s, 200), yearlyCardDialogColumn(u"KON_NAZWA2"_s, u"Imię"_s, 150),
+                        yearlyCardDialogColumn(u"KON_STAN"_s, u"Stanowisko"_s, 80)});
 
     auto *top = new QHBoxLayout;
     auto *yearLabel = new QLabel(u"Rok :"_s, this);

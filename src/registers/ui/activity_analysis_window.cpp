@@ -37,7 +37,7 @@ struct OpenedCount
 };
 OpenedCount s_opened;
 
-TKolumna column(const QString &field, const QString &caption, int width, bool visible = true)
+TKolumna activityAnalysisColumn(const QString &field, const QString &caption, int width, bool visible = true)
 {
     TKolumna k;
     k.Pole = field;
@@ -50,17 +50,17 @@ TKolumna column(const QString &field, const QString &caption, int width, bool vi
 
 QList<TKolumna> analysisColumns()
 {
-    return {column(u"ID"_s, u"ID"_s, 30, false), column(u"OKRES"_s, u"Okres"_s, 100),
-            column(u"UZY_NICK"_s, u"Użytkownik"_s, 100), column(u"UZY_NAZWISKO"_s, u"Użytkownik"_s, 200),
-            column(u"ILOSC"_s, u"Ilość"_s, 60)};
+    return {activityAnalysisColumn(u"ID"_s, u"ID"_s, 30, false), activityAnalysisColumn(u"OKRES"_s, u"Okres"_s, 100),
+            activityAnalysisColumn(u"UZY_NICK"_s, u"Użytkownik"_s, 100), activityAnalysisColumn(u"UZY_NAZWISKO"_s, u"Użytkownik"_s, 200),
+            activityAnalysisColumn(u"ILOSC"_s, u"Ilość"_s, 60)};
 }
 
 QList<TKolumna> detailColumns()
 {
-    return {column(u"ID"_s, u"ID"_s, 30, false),          column(u"KOK_DATA"_s, u"Data"_s, 120),
-            column(u"KOK_SPRAWA"_s, u"Sprawa"_s, 100),    column(u"KOK_STATUS"_s, u"Status"_s, 100),
-            column(u"KON_SKROT"_s, u"kontrahent - skrót"_s, 100),
-            column(u"KON_NAZWA1"_s, u"kontrahent - nazwa"_s, 100)};
+    return {activityAnalysisColumn(u"ID"_s, u"ID"_s, 30, false),          activityAnalysisColumn(u"KOK_DATA"_s, u"Data"_s, 120),
+            activityAnalysisColumn(u"KOK_SPRAWA"_s, u"Sprawa"_s, 100),    activityAnalysisColumn(u"KOK_STATUS"_s, u"Status"_s, 100),
+            activityAnalysisColumn(u"KON_SKROT"_s, u"kontrahent - skrót"_s, 100),
+            activityAnalysisColumn(u"KON_NAZWA1"_s, u"kontrahent - nazwa"_s, 100)};
 }
 
 // The two kept lists.

@@ -54,7 +54,7 @@ constexpr WindowsColor clGreen = 0x008000;
 
 const char *const dayProperty = "day";
 
-GridColumnSpec column(const QString &field, const QString &caption, int width, bool visible = true)
+GridColumnSpec calendarColumn(const QString &field, const QString &caption, int width, bool visible = true)
 {
     GridColumnSpec spec;
     spec.field = field;
@@ -67,19 +67,19 @@ GridColumnSpec column(const QString &field, const QString &caption, int width, b
 QList<GridColumnSpec> dayPlanColumns()
 {
     QList<GridColumnSpec> specs{
-        column(u"ID"_s, u"ID"_s, 30, false),
-        column(u"KOK_ID"_s, u"KOK_ID"_s, 30, false),
-        column(u"NAZWA"_s, u"Godziny"_s, 55),
-        column(u"KOK_DATA"_s, u"Godzina"_s, 55),
-        column(u"KOK_SPRAWA"_s, u"Opis"_s, 100),
-        column(u"KON_NAZWA1"_s, u"Kontrahent"_s, 100),
-        column(u"KON_ADRES"_s, u"Adres"_s, 60),
-        column(u"KOK_OSOBA"_s, u"Osoba kontaktowa"_s, 60),
-        column(u"KOK_TEL"_s, u"Telefon"_s, 60),
-        column(u"KOK_PRZEDSTAW"_s, u"Właściciel"_s, 40),
-        column(u"KOK_PRZYPOMINACZ"_s, u"KOK_PRZYPOMINACZ"_s, 60, false),
-        column(u"GOD"_s, u"GOD"_s, 60, false),
-        column(u"TYP"_s, u"TYP"_s, 20, false),
+        calendarColumn(u"ID"_s, u"ID"_s, 30, false),
+        calendarColumn(u"KOK_ID"_s, u"KOK_ID"_s, 30, false),
+        calendarColumn(u"NAZWA"_s, u"Godziny"_s, 55),
+        calendarColumn(u"KOK_DATA"_s, u"Godzina"_s, 55),
+        calendarColumn(u"KOK_SPRAWA"_s, u"Opis"_s, 100),
+        calendarColumn(u"KON_NAZWA1"_s, u"Kontrahent"_s, 100),
+        calendarColumn(u"KON_ADRES"_s, u"Adres"_s, 60),
+        calendarColumn(u"KOK_OSOBA"_s, u"Osoba kontaktowa"_s, 60),
+        calendarColumn(u"KOK_TEL"_s, u"Telefon"_s, 60),
+        calendarColumn(u"KOK_PRZEDSTAW"_s, u"Właściciel"_s, 40),
+        calendarColumn(u"KOK_PRZYPOMINACZ"_s, u"KOK_PRZYPOMINACZ"_s, 60, false),
+        calendarColumn(u"GOD"_s, u"GOD"_s, 60, false),
+        calendarColumn(u"TYP"_s, u"TYP"_s, 20, false),
     };
     for (GridColumnSpec &spec : specs) {
         if (spec.field == u"KOK_DATA" || spec.field == u"KOK_PRZYPOMINACZ" || spec.field == u"GOD")

@@ -50,7 +50,7 @@ namespace tmr::registers {
 
 namespace {
 
-QSqlDatabase database()
+QSqlDatabase companyCardDatabase()
 {
     return dataModule().POLACZENIE();
 }
@@ -66,7 +66,7 @@ void fillCodeNames(QComboBox *combo, int kind, int width)
 {
     const QSignalBlocker blocker(combo);
     combo->clear();
-    for (const QVariantList &row : DictionaryEntries(database(), kind, {u"SLO_KOD"_s, u"SLO_NAZWA"_s}))
+    for (const QVariantList &row : DictionaryEntries(companyCardDatabase(), kind, {u"SLO_KOD"_s, u"SLO_NAZWA"_s}))
         combo->addItem(dictionaries::CodeNameItem(row.at(0).toString(), row.at(1).toString(), width));
 }
 
@@ -333,7 +333,7 @@ void TFIRMAF1::newRecord()
 
 void TFIRMAF1::openAccounts(const QVariant &key)
 {
-    DSB->setQuery(database(), u"SELECT * FROM hkontrahb WHERE KOB_KON_ID = :ID"_s, {{u":ID"_s, ID}});
+    DSB->setQuery(companyCardDatabase(), u"SELECT * FROM hkontrahb WHERE KOB_KON_ID = :ID"_s, {{u":ID"_s, ID}});
     try {
         DSB->open(u"KOB_ID"_s);
         if (key.isValid()) {
@@ -386,7 +386,7 @@ bool TFIRMAF1::checkBeforeSave()
 
 bool TFIRMAF1::writeRecord()
 {
-    SaveScope scope(database(), {QK});
+    SaveScope scope(companyCardDatabase(), {QK});
     StampCompanyRow(*QK);
     ID = PostCompany(*QK, ID);
     if (QK->isEditing())
@@ -565,7 +565,7 @@ void TFIRMAF1::KasujKonto()
     if (!ask(u"Czy skasować Konto bankowe ?"_s, {}, MessageIcon::Information))
         return;
     try {
-        if (const std::optional<QString> refusal = DeleteBankAccount(database(), DSB->currentKey().toInt()))
+        if (const std::optional<QString> refusal = DeleteBankAccount(companyCardDatabase(), DSB->currentKey().toInt()))
             warning(*refusal);
     } catch (...) {
         reportCurrentException();

@@ -26,12 +26,12 @@ namespace tmr::registers {
 
 namespace {
 
-QSqlDatabase database()
+QSqlDatabase companyCatalogueDatabase()
 {
     return dataModule().POLACZENIE();
 }
 
-GridColumnSpec column(const QString &field, const QString &caption, int width)
+GridColumnSpec companyCatalogueColumn(const QString &field, const QString &caption, int width)
 {
     GridColumnSpec spec;
     spec.field = field;
@@ -57,11 +57,11 @@ TFIRMAF::TFIRMAF(QWidget *parent) : QDialog(parent)
     DS = new DataGrid(this);
     DS->setObjectName(u"DS"_s);
     DS->model()->setKeyField(u"KON_ID"_s);
-    GridColumnSpec key = column(u"KON_ID"_s, u"KON_ID"_s, 40);
+    GridColumnSpec key = companyCatalogueColumn(u"KON_ID"_s, u"KON_ID"_s, 40);
     key.visible = false;
-    DS->setColumnSpecs({column(u"KON_SKROT"_s, u"Akronim"_s, 120), column(u"KON_NIP"_s, u"NIP"_s, 80),
-                        column(u"KON_NAZWA1"_s, u"Nazwa"_s, 120), column(u"KON_MIEJSC"_s, u"Miejscowość"_s, 120),
-                        column(u"KON_KRAJ"_s, u"Kraj"_s, 30), key});
+    DS->setColumnSpecs({companyCatalogueColumn(u"KON_SKROT"_s, u"Akronim"_s, 120), companyCatalogueColumn(u"KON_NIP"_s, u"NIP"_s, 80),
+                        companyCatalogueColumn(u"KON_NAZWA1"_s, u"Nazwa"_s, 120), companyCatalogueColumn(u"KON_MIEJSC"_s, u"Miejscowość"_s, 120),
+                        companyCatalogueColumn(u"KON_KRAJ"_s, u"Kraj"_s, 30), key});
     DS->setReadOnly(true);
     DS->setMultiSelect(false);
     DS->setAutoSort(false);
@@ -96,7 +96,7 @@ void TFIRMAF::hideEvent(QHideEvent *event)
 
 void TFIRMAF::OdswiezNa(int companyId)
 {
-    DS->setQuery(database(), CompanyListSql());
+    DS->setQuery(companyCatalogueDatabase(), CompanyListSql());
     try {
         DS->open(QString::fromUtf16(CompanyListOrder));
         if (companyId > 0) {
@@ -149,7 +149,7 @@ void TFIRMAF::Kasuj()
         return;
     const int company = currentCompany();
     try {
-        if (const std::optional<QString> refusal = CompanyDeleteRefusal(database(), company)) {
+        if (const std::optional<QString> refusal = CompanyDeleteRefusal(companyCatalogueDatabase(), company)) {
             info(*refusal);
             return;
         }
@@ -163,7 +163,7 @@ void TFIRMAF::Kasuj()
     const int row = DS->currentRow();
     const int next = row + 1 < DS->model()->totalRowCount() ? DS->model()->keyAt(row + 1).toInt() : 0;
     try {
-        DeleteCompany(database(), company);
+        DeleteCompany(companyCatalogueDatabase(), company);
     } catch (...) {
         error(u"Błąd kasowania kontrahenta. Proszę spróbować później"_s);
         return;

@@ -76,7 +76,7 @@ QComboBox *combo(QWidget *parent, const QString &name)
     return c;
 }
 
-GridColumnSpec column(const QString &field, const QString &caption, int width, bool visible = true)
+GridColumnSpec contactEntryColumn(const QString &field, const QString &caption, int width, bool visible = true)
 {
     GridColumnSpec spec;
     spec.field = field;
@@ -89,17 +89,17 @@ GridColumnSpec column(const QString &field, const QString &caption, int width, b
 QList<GridColumnSpec> contactColumns()
 {
     QList<GridColumnSpec> specs{
-        column(u"KOK_ID"_s, u"KOK_ID"_s, 40, false),
-        column(u"KOK_DATA"_s, u"Data"_s, 120),
-        column(u"KOK_STATUS"_s, u"Status"_s, 100),
-        column(u"KOK_SPRAWA"_s, u"Sprawa"_s, 80),
-        column(u"KOK_OSOBA"_s, u"Osoba"_s, 60),
-        column(u"KOK_PRZEDSTAW"_s, u"Przedstawiciel"_s, 100),
-        column(u"KOK_OPIS"_s, u"Opis"_s, 300),
+        contactEntryColumn(u"KOK_ID"_s, u"KOK_ID"_s, 40, false),
+        contactEntryColumn(u"KOK_DATA"_s, u"Data"_s, 120),
+        contactEntryColumn(u"KOK_STATUS"_s, u"Status"_s, 100),
+        contactEntryColumn(u"KOK_SPRAWA"_s, u"Sprawa"_s, 80),
+        contactEntryColumn(u"KOK_OSOBA"_s, u"Osoba"_s, 60),
+        contactEntryColumn(u"KOK_PRZEDSTAW"_s, u"Przedstawiciel"_s, 100),
+        contactEntryColumn(u"KOK_OPIS"_s, u"Opis"_s, 300),
     };
     for (int i = 1; i <= 6; ++i)
-        specs.append(column(u"KOK_NAZ"_s + QString::number(i), u"KOK_NAZ"_s + QString::number(i), 60, false));
-    specs.append(column(u"KOK_ZRODLO"_s, u"KOK_ZRODLO"_s, 20, false));
+        specs.append(contactEntryColumn(u"KOK_NAZ"_s + QString::number(i), u"KOK_NAZ"_s + QString::number(i), 60, false));
+    specs.append(contactEntryColumn(u"KOK_ZRODLO"_s, u"KOK_ZRODLO"_s, 20, false));
     specs[1].displayFormat = u"yyyy-mm-dd hh:nn"_s;
     return specs;
 }

@@ -42,7 +42,7 @@ constexpr char16_t formName[] = u"TKONTRAHF6";
 constexpr char16_t gridName[] = u"DS";
 constexpr char16_t analyticKey[] = u"A";
 // RGB C0 DC C0, the lists' money-green, and white for the preview.
-constexpr qint64 moneyGreen = 0xC0DCC0;
+constexpr qint64 contractorDocumentsMoneyGreen = 0xC0DCC0;
 constexpr qint64 white = 0xFFFFFF;
 constexpr char16_t printSignature[] = u"Wydrukowano w systemie ORB";
 
@@ -64,7 +64,7 @@ ContractorDocumentsPreview &preview()
     return current;
 }
 
-GridColumnSpec column(const QString &field, const QString &caption, int width, const QString &group = {})
+GridColumnSpec contractorDocumentsColumn(const QString &field, const QString &caption, int width, const QString &group = {})
 {
     GridColumnSpec spec;
     spec.field = field;
@@ -89,30 +89,30 @@ GridColumnSpec counted(GridColumnSpec spec)
 
 QList<GridColumnSpec> columnSpecs()
 {
-    GridColumnSpec id = column(u"GLO_ID"_s, u"GLO_ID"_s, 40);
+    GridColumnSpec id = contractorDocumentsColumn(u"GLO_ID"_s, u"GLO_ID"_s, 40);
     id.visible = false;
-    GridColumnSpec lineId = column(u"POZ_ID"_s, u"POZ_ID"_s, 40);
+    GridColumnSpec lineId = contractorDocumentsColumn(u"POZ_ID"_s, u"POZ_ID"_s, 40);
     lineId.visible = false;
-    GridColumnSpec quantity = column(u"POZ_ILOSC"_s, u"Ilość"_s, 65);
+    GridColumnSpec quantity = contractorDocumentsColumn(u"POZ_ILOSC"_s, u"Ilość"_s, 65);
     quantity.total = TotalKind::Sum;
     return {
         id,
-        counted(column(u"GLO_OZN"_s, u"Rozaj dokumentu"_s, 55)),
-        column(u"GLO_SYMBOL"_s, u"Numer"_s, 70),
-        column(u"GLO_TYT1"_s, u"Numer pisma"_s, 60),
-        column(u"GLO_DATA_WYS"_s, u"wystawienia"_s, 64, u"Data"_s),
-        column(u"GLO_DATA_DOK"_s, u"dokumentu"_s, 64, u"Data"_s),
-        summed(column(u"GLO_PLN_WARTOSC"_s, u"Wartość"_s, 60)),
-        summed(column(u"POZOSTALO"_s, u"Do zapłaty"_s, 60)),
-        summed(column(u"GLO_NETTO"_s, u"Wartość NETTO w walucie"_s, 60)),
-        column(u"GLO_DATA_TER"_s, u"Termin realizacji"_s, 64),
-        column(u"GLO_DATA_ZAK"_s, u"Termin odpowiedzi"_s, 64),
-        column(u"GLO_TECZKA"_s, u"Sprawa"_s, 60),
-        column(u"POZ_MAG"_s, u"Magazyn"_s, 30),
-        column(u"POZ_OZN"_s, u"Ozn"_s, 30),
-        column(u"POZ_INDEKS"_s, u"Indeks"_s, 65),
-        column(u"POZ_NAZWA"_s, u"Nazwa"_s, 120),
-        column(u"POZ_JM"_s, u"Jm"_s, 30),
+        counted(contractorDocumentsColumn(u"GLO_OZN"_s, u"Rozaj dokumentu"_s, 55)),
+        contractorDocumentsColumn(u"GLO_SYMBOL"_s, u"Numer"_s, 70),
+        contractorDocumentsColumn(u"GLO_TYT1"_s, u"Numer pisma"_s, 60),
+        contractorDocumentsColumn(u"GLO_DATA_WYS"_s, u"wystawienia"_s, 64, u"Data"_s),
+        contractorDocumentsColumn(u"GLO_DATA_DOK"_s, u"dokumentu"_s, 64, u"Data"_s),
+        summed(contractorDocumentsColumn(u"GLO_PLN_WARTOSC"_s, u"Wartość"_s, 60)),
+        summed(contractorDocumentsColumn(u"POZOSTALO"_s, u"Do zapłaty"_s, 60)),
+        summed(contractorDocumentsColumn(u"GLO_NETTO"_s, u"Wartość NETTO w walucie"_s, 60)),
+        contractorDocumentsColumn(u"GLO_DATA_TER"_s, u"Termin realizacji"_s, 64),
+        contractorDocumentsColumn(u"GLO_DATA_ZAK"_s, u"Termin odpowiedzi"_s, 64),
+        contractorDocumentsColumn(u"GLO_TECZKA"_s, u"Sprawa"_s, 60),
+        contractorDocumentsColumn(u"POZ_MAG"_s, u"Magazyn"_s, 30),
+        contractorDocumentsColumn(u"POZ_OZN"_s, u"Ozn"_s, 30),
+        contractorDocumentsColumn(u"POZ_INDEKS"_s, u"Indeks"_s, 65),
+        contractorDocumentsColumn(u"POZ_NAZWA"_s, u"Nazwa"_s, 120),
+        contractorDocumentsColumn(u"POZ_JM"_s, u"Jm"_s, 30),
         quantity,
         lineId,
     };
@@ -419,7 +419,7 @@ void TKONTRAHF6::loadLayoutOfView(bool analytic)
                 column.visible = analytic || !column.fieldName.startsWith(u"POZ"_s);
         }
     }
-    layout.appearance.color = moneyGreen;
+    layout.appearance.color = contractorDocumentsMoneyGreen;
     DS->applyGridLayout(layout);
     m_layoutLoaded = true;
 }
@@ -427,7 +427,7 @@ void TKONTRAHF6::loadLayoutOfView(bool analytic)
 void TKONTRAHF6::setMoneyGreen(bool green)
 {
     GridAppearance appearance = DS->appearance();
-    appearance.color = green ? moneyGreen : white;
+    appearance.color = green ? contractorDocumentsMoneyGreen : white;
     DS->setAppearance(appearance);
 }
 

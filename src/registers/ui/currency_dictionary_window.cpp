@@ -27,9 +27,9 @@ namespace tmr::registers {
 namespace {
 
 using dictionaries::CurrencyKind;
-const QString keyField = u"SLO_ID"_s;
+const QString currencyDictionaryKeyField = u"SLO_ID"_s;
 
-QSqlDatabase database()
+QSqlDatabase currencyDictionaryDatabase()
 {
     return dataModule().POLACZENIE();
 }
@@ -39,7 +39,7 @@ const QStringList listColumns{u"SLO_KOD"_s,  u"SLO_NAZWA"_s, u"SLO_PAR1"_s, u"SL
                               u"SLO_PAR3"_s, u"SLO_PAR4"_s,  u"SLO_PAR5"_s, u"SLO_PAR6"_s,
                               u"SLO_PAR9"_s, u"SLO_PAR8"_s,  u"SLO_ID"_s};
 
-GridColumnSpec column(const QString &field, const QString &caption, int width, const QString &group = {})
+GridColumnSpec currencyDictionaryColumn(const QString &field, const QString &caption, int width, const QString &group = {})
 {
     GridColumnSpec spec;
     spec.field = field;
@@ -53,7 +53,7 @@ GridColumnSpec column(const QString &field, const QString &caption, int width, c
 
 GridColumnSpec flagColumn(const QString &field, const QString &caption, int width)
 {
-    GridColumnSpec spec = column(field, caption, width);
+    GridColumnSpec spec = currencyDictionaryColumn(field, caption, width);
     spec.checkBox = true; // "1" ticked, "0" not
     return spec;
 }
@@ -61,17 +61,17 @@ GridColumnSpec flagColumn(const QString &field, const QString &caption, int widt
 QList<GridColumnSpec> columns()
 {
     const QString words = u"OPIS WALUTY"_s;
-    GridColumnSpec key = column(keyField, keyField, 40);
+    GridColumnSpec key = currencyDictionaryColumn(currencyDictionaryKeyField, currencyDictionaryKeyField, 40);
     key.visible = false;
     key.readOnly = true;
-    return {column(u"SLO_KOD"_s, u"OZNACZENIE WALUTY"_s, 90),
-            column(u"SLO_NAZWA"_s, u"NAZWA WALUTY"_s, 128),
-            column(u"SLO_PAR1"_s, u"JEDEN"_s, 65, words),
-            column(u"SLO_PAR2"_s, u"DWA"_s, 65, words),
-            column(u"SLO_PAR3"_s, u"DZIESIĘĆ"_s, 65, words),
-            column(u"SLO_PAR4"_s, u"JEDEN"_s, 65, words),
-            column(u"SLO_PAR5"_s, u"DWA"_s, 65, words),
-            column(u"SLO_PAR6"_s, u"DZIESIĘĆ"_s, 65, words),
+    return {currencyDictionaryColumn(u"SLO_KOD"_s, u"OZNACZENIE WALUTY"_s, 90),
+            currencyDictionaryColumn(u"SLO_NAZWA"_s, u"NAZWA WALUTY"_s, 128),
+            currencyDictionaryColumn(u"SLO_PAR1"_s, u"JEDEN"_s, 65, words),
+            currencyDictionaryColumn(u"SLO_PAR2"_s, u"DWA"_s, 65, words),
+            currencyDictionaryColumn(u"SLO_PAR3"_s, u"DZIESIĘĆ"_s, 65, words),
+            currencyDictionaryColumn(u"SLO_PAR4"_s, u"JEDEN"_s, 65, words),
+            currencyDictionaryColumn(u"SLO_PAR5"_s, u"DWA"_s, 65, words),
+            currencyDictionaryColumn(u"SLO_PAR6"_s, u"DZIESIĘĆ"_s, 65, words),
             flagColumn(u"SLO_PAR9"_s, u"Rozrchunki"_s, 70),
             flagColumn(u"SLO_PAR8"_s, u"Domyślny"_s, 60),
             key};
@@ -86,7 +86,7 @@ TKALMOF14::TKALMOF14(QWidget *parent) : QDialog(parent)
 
     DS = new DataGrid(this);
     DS->setObjectName(u"DS"_s);
-    DS->model()->setKeyField(keyField);
+    DS->model()->setKeyField(currencyDictionaryKeyField);
     DS->setColumnSpecs(columns());
     DS->setAutoSort(false);
     DS->setMultiSelect(false);
@@ -157,13 +157,13 @@ void TKALMOF14::FormShow()
 
 void TKALMOF14::openList()
 {
-    const QSqlDatabase db = database();
+    const QSqlDatabase db = currencyDictionaryDatabase();
     DS->setQuery(db, DictionaryEntriesSql(CurrencyKind, listColumns));
-    DS->model()->setCellWriter(GridQueryModel::tableWriter(db, u"slownik"_s, keyField));
+    DS->model()->setCellWriter(GridQueryModel::tableWriter(db, u"slownik"_s, currencyDictionaryKeyField));
     // A new row is a currency: kind 12, the other columns their null-field defaults.
     DS->model()->setRowInserter(
         [db] { return insertRow(db, u"slownik"_s, {{u"SLO_SLOWNIK"_s, CurrencyKind}}); });
-    DS->model()->setRowDeleter(GridQueryModel::tableDeleter(db, u"slownik"_s, keyField));
+    DS->model()->setRowDeleter(GridQueryModel::tableDeleter(db, u"slownik"_s, currencyDictionaryKeyField));
     try {
         DS->open(u"SLO_KOD,SLO_NAZWA"_s);
     } catch (...) {

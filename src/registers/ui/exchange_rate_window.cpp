@@ -30,12 +30,12 @@ namespace tmr::registers {
 
 namespace {
 
-const QString keyField = u"KUR_DATA"_s;
+const QString exchangeRateKeyField = u"KUR_DATA"_s;
 const QString noCurrency = u" <brak> "_s;
 const QString mapCaption = u"Powiąż waluty z kolumnami"_s;
 const QString endCaption = u"Zakończ"_s;
 
-QSqlDatabase database()
+QSqlDatabase exchangeRateDatabase()
 {
     return dataModule().POLACZENIE();
 }
@@ -45,7 +45,7 @@ QList<GridColumnSpec> columns(const QStringList &rateTitles)
 {
     QList<GridColumnSpec> specs;
     GridColumnSpec date;
-    date.field = keyField;
+    date.field = exchangeRateKeyField;
     date.caption = u"DATA"_s;
     date.width = 88;
     date.readOnly = false;
@@ -111,7 +111,7 @@ TKALMOF15::TKALMOF15(QWidget *parent) : QDialog(parent)
 
     DS = new DataGrid(this);
     DS->setObjectName(u"DS"_s);
-    DS->model()->setKeyField(keyField);
+    DS->model()->setKeyField(exchangeRateKeyField);
     DS->setColumnSpecs(columns({}));
     DS->setAutoSort(false);
     DS->setMultiSelect(false);
@@ -209,7 +209,7 @@ void TKALMOF15::FormShow()
 void TKALMOF15::buildPopup()
 {
     PopupMenu1->clear();
-    m_currencies = ReadCurrencies(database());
+    m_currencies = ReadCurrencies(exchangeRateDatabase());
     PopupMenu1->addAction(noCurrency)->setData(0);
     for (const Currency &currency : std::as_const(m_currencies))
         PopupMenu1->addAction(currency.code)->setData(currency.id);
@@ -217,13 +217,13 @@ void TKALMOF15::buildPopup()
 
 void TKALMOF15::showTitles()
 {
-    m_rateMapping = ReadRateMapping(database());
+    m_rateMapping = ReadRateMapping(exchangeRateDatabase());
     DS->setColumnSpecs(columns(RateColumnTitles(m_rateMapping, m_currencies)));
 }
 
 void TKALMOF15::openList()
 {
-    const QSqlDatabase db = database();
+    const QSqlDatabase db = exchangeRateDatabase();
     DS->setQuery(db, RateListSql(), {{u":DATA"_s, MappingRowDate()}, {u":WALUTA"_s, m_base}});
     const QString base = m_base;
     DS->model()->setCellWriter([db, base](const QVariant &key, const QString &field, const QVariant &value) {
@@ -272,7 +272,7 @@ void TKALMOF15::enterMapping()
     DS->finishEditing();
     m_mapping = true;
     BPowiaz->setText(endCaption);
-    const QSqlDatabase db = database();
+    const QSqlDatabase db = exchangeRateDatabase();
     EnsureMappingRow(db);
     QStringList titles = RateColumnTitles(m_rateMapping, m_currencies);
     for (QString &title : titles) {
@@ -316,7 +316,7 @@ void TKALMOF15::chooseCurrency(QAction *item)
         return;
     const int column = field.mid(7).toInt();
     try {
-        MapRateColumn(database(), column, item->data().toInt());
+        MapRateColumn(exchangeRateDatabase(), column, item->data().toInt());
         m_rateMapping[column - 1] = item->data().toInt();
         QList<GridColumnSpec> specs = DS->model()->columnSpecs();
         for (GridColumnSpec &spec : specs) {
@@ -340,7 +340,7 @@ QVariantMap TKALMOF15::currentRowValues() const
     const QStringList fields = model->fieldNames();
     for (int column = 0; column < fields.size(); ++column)
         row.insert(fields[column], model->value(DS->currentRow(), column));
-    row.insert(keyField, keyDate(row.value(keyField)));
+    row.insert(exchangeRateKeyField, keyDate(row.value(exchangeRateKeyField)));
     return row;
 }
 
@@ -349,7 +349,7 @@ void TKALMOF15::Przenies()
     DS->finishEditing();
     ChosenRate chosen;
     try {
-        chosen = ChooseRate(currentRowValues(), WALUTA, ReadRateMapping(database()), ReadCurrencies(database()));
+        chosen = ChooseRate(currentRowValues(), WALUTA, ReadRateMapping(exchangeRateDatabase()), ReadCurrencies(exchangeRateDatabase()));
     } catch (...) {
         reportCurrentException();
         return;
@@ -374,7 +374,7 @@ void TKALMOF15::PobierzKursy()
     run.interactive = true;
     run.companyCurrency = wSYSTEM.get(SystemSlot::Currency);
     try {
-        DownloadExchangeRates(database(), run);
+        DownloadExchangeRates(exchangeRateDatabase(), run);
     } catch (...) {
         reportCurrentException();
     }

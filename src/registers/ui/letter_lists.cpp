@@ -35,7 +35,7 @@ namespace tmr::registers {
 namespace {
 
 
-TKolumna column(const QString &field, const QString &caption, int width, bool visible,
+TKolumna letterListsColumn(const QString &field, const QString &caption, int width, bool visible,
                 const QString &header = {})
 {
     TKolumna k;
@@ -51,19 +51,19 @@ TKolumna column(const QString &field, const QString &caption, int width, bool vi
 QList<TKolumna> columns(bool orders)
 {
     const QString contractor = u"Kontrahent"_s;
-    QList<TKolumna> list{column(u"ID"_s, u"ID"_s, 30, false),
-                         column(u"GLO_SYMBOL"_s, u"Symbol"_s, 80, true),
-                         column(u"GLO_TYT1"_s, u"Numer pisma"_s, 80, true),
-                         column(u"GLO_DATA_WYS"_s, u"Data wystawienia"_s, 60, false),
-                         column(u"GLO_ODB_SKROT"_s, u"Numer"_s, 40, true, contractor),
-                         column(u"GLO_ODB_NAZWA1"_s, u"Nazwa"_s, 80, true, contractor),
-                         column(u"GLO_ODB_NAZWA2"_s, u"Nazwa2"_s, 100, true, contractor),
-                         column(u"GLO_ODB_POCZTA"_s, u"Miejscowość"_s, 63, true, contractor),
-                         column(u"GLO_DATA_ZAK"_s, u"Termin"_s, 63, true, contractor)};
+    QList<TKolumna> list{letterListsColumn(u"ID"_s, u"ID"_s, 30, false),
+                         letterListsColumn(u"GLO_SYMBOL"_s, u"Symbol"_s, 80, true),
+                         letterListsColumn(u"GLO_TYT1"_s, u"Numer pisma"_s, 80, true),
+                         letterListsColumn(u"GLO_DATA_WYS"_s, u"Data wystawienia"_s, 60, false),
+                         letterListsColumn(u"GLO_ODB_SKROT"_s, u"Numer"_s, 40, true, contractor),
+                         letterListsColumn(u"GLO_ODB_NAZWA1"_s, u"Nazwa"_s, 80, true, contractor),
+                         letterListsColumn(u"GLO_ODB_NAZWA2"_s, u"Nazwa2"_s, 100, true, contractor),
+                         letterListsColumn(u"GLO_ODB_POCZTA"_s, u"Miejscowość"_s, 63, true, contractor),
+                         letterListsColumn(u"GLO_DATA_ZAK"_s, u"Termin"_s, 63, true, contractor)};
     // The order's text is a memo: it is shown and printed, never summed.
     if (orders)
-        list.append(column(u"GLO_UWAGI"_s, u"Treść"_s, 200, true));
-    list.append(column(u"GLO_ODB_ID"_s, u"ODB_ID"_s, 30, false));
+        list.append(letterListsColumn(u"GLO_UWAGI"_s, u"Treść"_s, 200, true));
+    list.append(letterListsColumn(u"GLO_ODB_ID"_s, u"ODB_ID"_s, 30, false));
     return list;
 }
 

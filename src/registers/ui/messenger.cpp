@@ -23,7 +23,7 @@ namespace tmr::registers {
 namespace {
 
 // RGB C0 DC C0, the lists' money-green, striped with the tool-tip colour.
-constexpr qint64 moneyGreen = 0xC0DCC0;
+constexpr qint64 messengerMoneyGreen = 0xC0DCC0;
 constexpr WindowsColor infoBackground = WindowsColor(0xFF000000u | quint32(SystemColor::InfoBackground));
 
 // The grid stands for both the window and the grid of its stored layout.
@@ -60,7 +60,7 @@ Messenger::Messenger(TOKNOF &window)
     DKOM->setAutoSort(false);
     DKOM->setRowInsertDelete(true);
     GridAppearance appearance = DKOM->appearance();
-    appearance.color = moneyGreen;
+    appearance.color = messengerMoneyGreen;
     DKOM->setAppearance(appearance);
 
     GridQueryModel *model = DKOM->model();

@@ -32,7 +32,7 @@ namespace tmr::registers {
 namespace {
 
 
-GridColumnSpec column(const QString &field, const QString &caption, int width)
+GridColumnSpec postingSchemeColumn(const QString &field, const QString &caption, int width)
 {
     GridColumnSpec spec;
     spec.field = field;
@@ -43,9 +43,9 @@ GridColumnSpec column(const QString &field, const QString &caption, int width)
     return spec;
 }
 
-GridColumnSpec hiddenColumn(const QString &field)
+GridColumnSpec hiddenPostingSchemeColumn(const QString &field)
 {
-    GridColumnSpec spec = column(field, field, 40);
+    GridColumnSpec spec = postingSchemeColumn(field, field, 40);
     spec.visible = false;
     spec.readOnly = true;
     return spec;
@@ -204,17 +204,17 @@ void TKSIEGAF8::openLines()
 {
     const QSqlDatabase db = dataModule().POLACZENIE();
     const bool statement = m_layout == SchemeLayout::Statement;
-    GridColumnSpec kind = column(u"KSA_IDN"_s, statement ? u"Rodzaj pola"_s : u"Rodzaj kwoty"_s, 220);
+    GridColumnSpec kind = postingSchemeColumn(u"KSA_IDN"_s, statement ? u"Rodzaj pola"_s : u"Rodzaj kwoty"_s, 220);
     kind.pickList = kindPicks(statement ? StatementFieldKinds() : AmountKinds());
-    GridColumnSpec text = column(u"KSA_TRESC"_s, statement ? u"Numer pola"_s : u"Treść operacji"_s, 220);
+    GridColumnSpec text = postingSchemeColumn(u"KSA_TRESC"_s, statement ? u"Numer pola"_s : u"Treść operacji"_s, 220);
     const QStringList accounts = AccountPickEntries(db, workstationToday().year(),
                                                     CurrentCompanyId());
-    GridColumnSpec debit = column(u"KSA_WN"_s, u"Konto Winien"_s, 150);
+    GridColumnSpec debit = postingSchemeColumn(u"KSA_WN"_s, u"Konto Winien"_s, 150);
     debit.pickList.texts = accounts;
-    GridColumnSpec credit = column(u"KSA_MA"_s, u"Konto Ma"_s, 150);
+    GridColumnSpec credit = postingSchemeColumn(u"KSA_MA"_s, u"Konto Ma"_s, 150);
     credit.pickList.texts = accounts;
-    DS->setColumnSpecs({kind, text, debit, credit, hiddenColumn(u"KSA_ID"_s), hiddenColumn(u"KSA_REJ"_s),
-                        hiddenColumn(u"KSA_OZN"_s)});
+    DS->setColumnSpecs({kind, text, debit, credit, hiddenPostingSchemeColumn(u"KSA_ID"_s), hiddenPostingSchemeColumn(u"KSA_REJ"_s),
+                        hiddenPostingSchemeColumn(u"KSA_OZN"_s)});
     DS->setQuery(db, u"SELECT * FROM zkdekrets WHERE (KSA_OZN = :P) AND (KSA_REJ = :REJ)"_s,
                  {{u":P"_s, u"P"_s}, {u":REJ"_s, ID_REJ}});
     GridQueryModel *model = DS->model();

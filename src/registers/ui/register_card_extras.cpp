@@ -32,7 +32,7 @@ namespace tmr::registers {
 
 namespace {
 
-GridColumnSpec column(const QString &field, const QString &caption, int width)
+GridColumnSpec registerCardExtrasColumn(const QString &field, const QString &caption, int width)
 {
     GridColumnSpec spec;
     spec.field = field;
@@ -43,9 +43,9 @@ GridColumnSpec column(const QString &field, const QString &caption, int width)
     return spec;
 }
 
-GridColumnSpec hiddenColumn(const QString &field)
+GridColumnSpec hiddenRegisterCardExtrasColumn(const QString &field)
 {
-    GridColumnSpec spec = column(field, field, 40);
+    GridColumnSpec spec = registerCardExtrasColumn(field, field, 40);
     spec.visible = false;
     spec.readOnly = true;
     return spec;
@@ -91,11 +91,11 @@ void TKALMOF3P::reopen()
     setWindowTitle(NAZWA + u" - Sugerowany dokument pochodny"_s);
     const QSqlDatabase db = dataModule().POLACZENIE();
     try {
-        GridColumnSpec kind = column(u"REP_POW"_s, u"Dokument lub rejestr"_s, 300);
+        GridColumnSpec kind = registerCardExtrasColumn(u"REP_POW"_s, u"Dokument lub rejestr"_s, 300);
         kind.pickList = FollowUpChoices(db);
-        DS->setColumnSpecs({column(u"REP_LP"_s, u"Kolejność"_s, 60), kind,
-                            column(u"REP_WARUNEK"_s, u"Warunek"_s, 500), hiddenColumn(u"REP_ID"_s),
-                            hiddenColumn(u"REP_REJESTR"_s)});
+        DS->setColumnSpecs({registerCardExtrasColumn(u"REP_LP"_s, u"Kolejność"_s, 60), kind,
+                            registerCardExtrasColumn(u"REP_WARUNEK"_s, u"Warunek"_s, 500), hiddenRegisterCardExtrasColumn(u"REP_ID"_s),
+                            hiddenRegisterCardExtrasColumn(u"REP_REJESTR"_s)});
         DS->setQuery(db, FollowUpListSql(), {{u":REJESTR"_s, REJESTR}});
         GridQueryModel *model = DS->model();
         model->setKeyField(u"REP_ID"_s);
@@ -218,12 +218,12 @@ void TKALMOF32::Odswiez()
     const QSqlDatabase db = dataModule().POLACZENIE();
     try {
         DS->finishEditing();
-        GridColumnSpec field = column(u"PRS_POLE"_s, u"Pole"_s, 90);
+        GridColumnSpec field = registerCardExtrasColumn(u"PRS_POLE"_s, u"Pole"_s, 90);
         field.pickList.values = RegisterColumnFields();
-        DS->setColumnSpecs({column(u"PRS_KOL"_s, u"Kolumna"_s, 60), column(u"PRS_NAG"_s, u"Nagłówek"_s, 150),
-                            column(u"PRS_NAZWA"_s, u"Nazwa"_s, 150), field,
-                            column(u"PRS_SZER"_s, u"Szerkość"_s, 60), column(u"PRS_NAZ1"_s, u"Kod sterujący"_s, 100),
-                            hiddenColumn(u"PRS_ID"_s), hiddenColumn(u"PRS_IDN"_s)});
+        DS->setColumnSpecs({registerCardExtrasColumn(u"PRS_KOL"_s, u"Kolumna"_s, 60), registerCardExtrasColumn(u"PRS_NAG"_s, u"Nagłówek"_s, 150),
+                            registerCardExtrasColumn(u"PRS_NAZWA"_s, u"Nazwa"_s, 150), field,
+                            registerCardExtrasColumn(u"PRS_SZER"_s, u"Szerkość"_s, 60), registerCardExtrasColumn(u"PRS_NAZ1"_s, u"Kod sterujący"_s, 100),
+                            hiddenRegisterCardExtrasColumn(u"PRS_ID"_s), hiddenRegisterCardExtrasColumn(u"PRS_IDN"_s)});
         DS->setQuery(db, RegisterColumnListSql(), {{u":ID"_s, REJESTR}});
         GridQueryModel *model = DS->model();
         model->setKeyField(u"PRS_ID"_s);

@@ -30,7 +30,7 @@ namespace tmr::registers {
 namespace {
 
 
-GridColumnSpec column(const QString &field, const QString &caption, int width)
+GridColumnSpec registerListColumn(const QString &field, const QString &caption, int width)
 {
     GridColumnSpec spec;
     spec.field = field;
@@ -132,17 +132,17 @@ void TKALMOF2::reopen(int registerId)
 {
     const QSqlDatabase db = dataModule().POLACZENIE();
     try {
-        GridColumnSpec kind = column(u"REJ_OZN"_s, u"Rodzaj"_s, 45);
-        GridColumnSpec description = column(u"OPIS"_s, u"Opis"_s, 150);
+        GridColumnSpec kind = registerListColumn(u"REJ_OZN"_s, u"Rodzaj"_s, 45);
+        GridColumnSpec description = registerListColumn(u"OPIS"_s, u"Opis"_s, 150);
         description.pickList = RegisterKindDescriptions();
         description.sortable = false;
-        GridColumnSpec numbering = column(u"REJ_NUMERATOR"_s, u"Rodzaj numeratora"_s, 80);
+        GridColumnSpec numbering = registerListColumn(u"REJ_NUMERATOR"_s, u"Rodzaj numeratora"_s, 80);
         numbering.pickList = RegisterNumberingTexts();
-        GridColumnSpec id = column(u"REJ_REJESTR"_s, u"REJ_REJESTR"_s, 40);
+        GridColumnSpec id = registerListColumn(u"REJ_REJESTR"_s, u"REJ_REJESTR"_s, 40);
         id.visible = false;
-        DS->setColumnSpecs({id, kind, description, column(u"REJ_NAZWA"_s, u"Nazwa"_s, 150),
-                            column(u"REJ_WZOR"_s, u"Maska numeratora"_s, 150),
-                            column(u"REJ_KONTO"_s, u"Konto księgowe"_s, 80), numbering});
+        DS->setColumnSpecs({id, kind, description, registerListColumn(u"REJ_NAZWA"_s, u"Nazwa"_s, 150),
+                            registerListColumn(u"REJ_WZOR"_s, u"Maska numeratora"_s, 150),
+                            registerListColumn(u"REJ_KONTO"_s, u"Konto księgowe"_s, 80), numbering});
         db::Bindings bindings{{u":FIRMA"_s, CurrentCompanyId()}};
         if (!SYMBOL.isEmpty())
             bindings.append({u":OZN"_s, SYMBOL});

@@ -33,7 +33,7 @@ namespace {
 
 constexpr char16_t gridName[] = u"DS";
 
-GridColumnSpec column(const QString &field, const QString &caption, int width)
+GridColumnSpec reminderColumn(const QString &field, const QString &caption, int width)
 {
     GridColumnSpec spec;
     spec.field = field;
@@ -44,9 +44,9 @@ GridColumnSpec column(const QString &field, const QString &caption, int width)
     return spec;
 }
 
-GridColumnSpec hiddenColumn(const QString &field)
+GridColumnSpec hiddenReminderColumn(const QString &field)
 {
-    GridColumnSpec spec = column(field, field, 40);
+    GridColumnSpec spec = reminderColumn(field, field, 40);
     spec.visible = false;
     return spec;
 }
@@ -69,9 +69,9 @@ TTERMINARZF2::TTERMINARZF2(QWidget *parent)
     DS = new DataGrid(this);
     DS->setObjectName(QString::fromUtf16(gridName));
     DS->setReadOnly(true);
-    DS->setColumnSpecs({hiddenColumn(u"ID"_s), hiddenColumn(u"OZN"_s), column(u"RODZAJ"_s, u"Rodzaj"_s, 70),
-                        column(u"KONTRAHENT"_s, u"Kontrahent"_s, 150), column(u"TERMIN"_s, u"Termin"_s, 100),
-                        column(u"DOKUMENT"_s, u"Dokument"_s, 80), hiddenColumn(u"BEZ_DATY"_s)});
+    DS->setColumnSpecs({hiddenReminderColumn(u"ID"_s), hiddenReminderColumn(u"OZN"_s), reminderColumn(u"RODZAJ"_s, u"Rodzaj"_s, 70),
+                        reminderColumn(u"KONTRAHENT"_s, u"Kontrahent"_s, 150), reminderColumn(u"TERMIN"_s, u"Termin"_s, 100),
+                        reminderColumn(u"DOKUMENT"_s, u"Dokument"_s, 80), hiddenReminderColumn(u"BEZ_DATY"_s)});
 
     auto *toolbar = new QHBoxLayout;
     toolbar->addWidget(XFBitBtn1);

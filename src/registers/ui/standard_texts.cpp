@@ -72,7 +72,7 @@ public:
     }
 };
 
-TKolumna column(const QString &field, const QString &caption, int width, bool visible, bool readOnly = false)
+TKolumna standardTextsColumn(const QString &field, const QString &caption, int width, bool visible, bool readOnly = false)
 {
     TKolumna k;
     k.Pole = field;
@@ -85,22 +85,22 @@ TKolumna column(const QString &field, const QString &caption, int width, bool vi
 
 QList<TKolumna> columns(bool email, bool dateColour)
 {
-    TKolumna language = column(u"SLO_PAR2"_s, u"Język"_s, 60, true);
+    TKolumna language = standardTextsColumn(u"SLO_PAR2"_s, u"Język"_s, 60, true);
     language.PickList = EmailLanguages();
-    TKolumna kind = column(u"SLO_PAR3"_s, u"Rodzaj"_s, 60, false);
+    TKolumna kind = standardTextsColumn(u"SLO_PAR3"_s, u"Rodzaj"_s, 60, false);
     kind.PickText = {u"1"_s, u"2"_s, u"3"_s};
-    return {column(u"ID"_s, u"ID"_s, 30, false, true),
-            column(u"SLO_NAZWA"_s, u"Opis"_s, 200, true),
-            column(u"SLO_KOD"_s, u"Symbol"_s, 10, false),
-            column(u"SLO_SLOWNIK"_s, u"ID_slownik"_s, 60, false),
-            column(u"SLO_PAR1"_s, u"ID_rejestr"_s, 60, false),
-            column(u"SLO_TEXT"_s, u"Tekst"_s, 60, false),
+    return {standardTextsColumn(u"ID"_s, u"ID"_s, 30, false, true),
+            standardTextsColumn(u"SLO_NAZWA"_s, u"Opis"_s, 200, true),
+            standardTextsColumn(u"SLO_KOD"_s, u"Symbol"_s, 10, false),
+            standardTextsColumn(u"SLO_SLOWNIK"_s, u"ID_slownik"_s, 60, false),
+            standardTextsColumn(u"SLO_PAR1"_s, u"ID_rejestr"_s, 60, false),
+            standardTextsColumn(u"SLO_TEXT"_s, u"Tekst"_s, 60, false),
             language,
             kind,
-            column(u"SLO_PAR9"_s, u"Tytuł e-mail"_s, 60, email),
-            column(u"SLO_PAR10"_s, u"e-mail"_s, 60, email),
-            column(u"SLO_LICZBA1"_s, u"od dnia"_s, 60, dateColour),
-            column(u"SLO_KOLOR"_s, u"Kolor"_s, 60, dateColour, true)};
+            standardTextsColumn(u"SLO_PAR9"_s, u"Tytuł e-mail"_s, 60, email),
+            standardTextsColumn(u"SLO_PAR10"_s, u"e-mail"_s, 60, email),
+            standardTextsColumn(u"SLO_LICZBA1"_s, u"od dnia"_s, 60, dateColour),
+            standardTextsColumn(u"SLO_KOLOR"_s, u"Kolor"_s, 60, dateColour, true)};
 }
 
 void runEditor(QDialog &editor)

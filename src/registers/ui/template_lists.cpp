@@ -27,7 +27,7 @@ namespace {
 
 TemplateTextEditor s_textEditor;
 
-TKolumna column(const QString &field, const QString &caption, int width, bool visible = true,
+TKolumna templateListsColumn(const QString &field, const QString &caption, int width, bool visible = true,
                 bool readOnly = false)
 {
     TKolumna k;
@@ -41,7 +41,7 @@ TKolumna column(const QString &field, const QString &caption, int width, bool vi
 
 TKolumna picked(const QString &field, const QString &caption, int width, const PickChoices &choices)
 {
-    TKolumna k = column(field, caption, width);
+    TKolumna k = templateListsColumn(field, caption, width);
     k.PickList = choices.values;
     k.PickText = choices.texts;
     return k;
@@ -49,26 +49,26 @@ TKolumna picked(const QString &field, const QString &caption, int width, const P
 
 QList<TKolumna> emailColumns()
 {
-    TKolumna languages = column(u"EMA_JEZYK"_s, u"Język"_s, 100);
+    TKolumna languages = templateListsColumn(u"EMA_JEZYK"_s, u"Język"_s, 100);
     languages.PickList = EmailLanguages();
-    return {column(u"ID"_s, u"ID"_s, 30, false, true),
+    return {templateListsColumn(u"ID"_s, u"ID"_s, 30, false, true),
             picked(u"EMA_OZN"_s, u"Typ dokumentu"_s, 80, EmailDocumentTypeChoices()),
-            column(u"EMA_REJESTR"_s, u"Rodzaj dokumentu"_s, 100),
+            templateListsColumn(u"EMA_REJESTR"_s, u"Rodzaj dokumentu"_s, 100),
             languages,
-            column(u"EMA_PROG"_s, u"Nazwa - wyświetlana"_s, 115),
+            templateListsColumn(u"EMA_PROG"_s, u"Nazwa - wyświetlana"_s, 115),
             picked(u"EMA_GDZIE"_s, u"Gdzie używany"_s, 100, EmailUseChoices()),
-            column(u"EMA_TYTUL"_s, u"Tytuł"_s, 200),
-            column(u"EMA_TRESC"_s, u"Treść"_s, 300, false, true),
-            column(u"EMA_EMAIL"_s, u"Adresy - rozdzielać \";\""_s, 300),
-            column(u"EMA_PUNKT"_s, u"Nazwa załącznika"_s, 100)};
+            templateListsColumn(u"EMA_TYTUL"_s, u"Tytuł"_s, 200),
+            templateListsColumn(u"EMA_TRESC"_s, u"Treść"_s, 300, false, true),
+            templateListsColumn(u"EMA_EMAIL"_s, u"Adresy - rozdzielać \";\""_s, 300),
+            templateListsColumn(u"EMA_PUNKT"_s, u"Nazwa załącznika"_s, 100)};
 }
 
 QList<TKolumna> smsColumns()
 {
-    return {column(u"ID"_s, u"ID"_s, 30, false, true),
+    return {templateListsColumn(u"ID"_s, u"ID"_s, 30, false, true),
             picked(u"SSM_GDZIE"_s, u"Gdzie używany"_s, 150, SmsUseChoices()),
-            column(u"SSM_TYTUL"_s, u"Tytuł"_s, 200),
-            column(u"SSM_TRESC"_s, u"Treść"_s, 200, false, true)};
+            templateListsColumn(u"SSM_TYTUL"_s, u"Tytuł"_s, 200),
+            templateListsColumn(u"SSM_TRESC"_s, u"Treść"_s, 200, false, true)};
 }
 
 // The memo editor on the template's text; the row is posted afterwards

@@ -25,10 +25,10 @@ namespace tmr::registers {
 
 namespace {
 
-const QString keyField = u"VAT_ID"_s;
+const QString vatRatesKeyField = u"VAT_ID"_s;
 const QString rateField = u"VAT_SVAT"_s;
 
-GridColumnSpec column(const QString &field, const QString &caption, const QString &group = {},
+GridColumnSpec vatRatesColumn(const QString &field, const QString &caption, const QString &group = {},
                       bool checkBox = false)
 {
     GridColumnSpec spec;
@@ -64,12 +64,12 @@ TKALMOF33::TKALMOF33(QWidget *parent) : QDialog(parent)
     NavCancel = navigatorButton(this, u"NavCancel"_s, u"Przerwij"_s);
     DS = new DataGrid(this);
     DS->setObjectName(u"DS"_s);
-    GridColumnSpec key = column(keyField, keyField);
+    GridColumnSpec key = vatRatesColumn(vatRatesKeyField, vatRatesKeyField);
     key.visible = false;
     key.readOnly = true;
-    DS->setColumnSpecs({column(rateField, u"Stawka"_s), column(u"VAT_SPRZE"_s, u"Sprzedaż"_s, {}, true),
-                        column(u"VAT_ZAKUP"_s, u"Zakupy"_s, {}, true),
-                        column(u"VAT_OD"_s, u"od"_s, u"Obowiązuje"_s), column(u"VAT_DO"_s, u"do"_s, u"Obowiązuje"_s),
+    DS->setColumnSpecs({vatRatesColumn(rateField, u"Stawka"_s), vatRatesColumn(u"VAT_SPRZE"_s, u"Sprzedaż"_s, {}, true),
+                        vatRatesColumn(u"VAT_ZAKUP"_s, u"Zakupy"_s, {}, true),
+                        vatRatesColumn(u"VAT_OD"_s, u"od"_s, u"Obowiązuje"_s), vatRatesColumn(u"VAT_DO"_s, u"do"_s, u"Obowiązuje"_s),
                         key});
     DS->setRowInsertDelete(true);
 
@@ -118,20 +118,20 @@ void TKALMOF33::reopen()
     try {
         DS->setQuery(db, u"SELECT * FROM svat "_s);
         GridQueryModel *model = DS->model();
-        model->setKeyField(keyField);
+        model->setKeyField(vatRatesKeyField);
         // Every write is a post of the row: a rate text that begins with a
         // digit must read as a number, or it is refused and nothing is stored.
-        const GridQueryModel::CellWriter write = GridQueryModel::tableWriter(db, u"svat"_s, keyField);
+        const GridQueryModel::CellWriter write = GridQueryModel::tableWriter(db, u"svat"_s, vatRatesKeyField);
         model->setCellWriter([write](const QVariant &id, const QString &field, const QVariant &value) {
             if (field.compare(rateField, Qt::CaseInsensitive) == 0 && !IsValidVatRateText(value.toString()))
                 throw Error(InvalidVatRateText(value.toString()));
             write(id, field, value);
         });
-        model->setRowInserter(GridQueryModel::tableInserter(db, u"svat"_s, keyField));
-        model->setRowDeleter(GridQueryModel::tableDeleter(db, u"svat"_s, keyField));
+        model->setRowInserter(GridQueryModel::tableInserter(db, u"svat"_s, vatRatesKeyField));
+        model->setRowDeleter(GridQueryModel::tableDeleter(db, u"svat"_s, vatRatesKeyField));
         DS->open(rateField);
         DS->applyColumnSpecs();
-        DS->setColumnVisible(keyField, false);
+        DS->setColumnVisible(vatRatesKeyField, false);
     } catch (...) {
         reportCurrentException();
     }

@@ -45,7 +45,7 @@ constexpr int DayWidth = 15;
 const QString monthField = u"TMR_MC"_s;
 const QString keyField = u"TMR_ID"_s;
 
-const QStringList monthNames = {u"Styczeń"_s, u"Luty"_s,      u"Marzec"_s,   u"Kwiecień"_s,
+const QStringList calendarMonthNames = {u"Styczeń"_s, u"Luty"_s,      u"Marzec"_s,   u"Kwiecień"_s,
                                 u"Maj"_s,     u"Czerwiec"_s,  u"Lipiec"_s,   u"Sierpień"_s,
                                 u"Wrzesień"_s, u"Październik"_s, u"Listopad"_s, u"Grudzień"_s};
 
@@ -81,7 +81,7 @@ QList<GridColumnSpec> gridColumns()
     month.width = MonthWidth;
     for (int m = 1; m <= MonthsPerYear; ++m)
         month.pickList.values.append(QString::number(m));
-    month.pickList.texts = monthNames;
+    month.pickList.texts = calendarMonthNames;
     specs.append(month);
 
     for (int d = 1; d <= DaysPerRow; ++d) {

@@ -33,7 +33,7 @@ bool presetPeriod()
     return s_year > 0 && s_month > 0;
 }
 
-TKolumna column(const QString &field, const QString &caption, int width, bool visible = true)
+TKolumna taskColumn(const QString &field, const QString &caption, int width, bool visible = true)
 {
     TKolumna k;
     k.Pole = field;
@@ -93,19 +93,19 @@ TSYSF &reportWindow()
     list->setObjectName(u"TMRO2"_s);
     list->TYTUL = u"Raport realizacji zadań"_s;
     list->Filtrowanie = true;
-    TKolumna employee = column(u"KON_SKROT"_s, u"Pracownik"_s, 200);
+    TKolumna employee = taskColumn(u"KON_SKROT"_s, u"Pracownik"_s, 200);
     employee.Podsumy = true;
-    TKolumna category = column(u"UPR_NAZ10"_s, u"Kategoria"_s, 100);
+    TKolumna category = taskColumn(u"UPR_NAZ10"_s, u"Kategoria"_s, 100);
     category.Podsumy = true;
-    TKolumna hours = column(u"UPR_GODZ"_s, u"Godziny"_s, 63);
+    TKolumna hours = taskColumn(u"UPR_GODZ"_s, u"Godziny"_s, 63);
     hours.Suma_Wydruk = true;
-    list->KOLUMNY = {column(u"ID"_s, u"ID"_s, 30, false),
-                     column(u"DS_OZN"_s, u"DS_OZN"_s, 30, false),
-                     column(u"UPR_OD"_s, u"Data od"_s, 120),
-                     column(u"UPR_DO"_s, u"Data do"_s, 120),
+    list->KOLUMNY = {taskColumn(u"ID"_s, u"ID"_s, 30, false),
+                     taskColumn(u"DS_OZN"_s, u"DS_OZN"_s, 30, false),
+                     taskColumn(u"UPR_OD"_s, u"Data od"_s, 120),
+                     taskColumn(u"UPR_DO"_s, u"Data do"_s, 120),
                      employee,
                      category,
-                     column(u"UPR_NAZ9"_s, u"Komentarz"_s, 100),
+                     taskColumn(u"UPR_NAZ9"_s, u"Komentarz"_s, 100),
                      hours};
     list->UstawPasek = &setBar;
     list->UstawQS = &buildQuery;

@@ -74,7 +74,7 @@ const QString sevenColumns =
     u"SELECT TGR_ID AS [ID], TGR_NAZWA, TGR_STATUS, TGR_KOD, TGR_KWOTA, TGR_GODZ, TGR_DATA FROM tgrid"_s;
 const QString fiveColumns = u"SELECT TGR_ID AS [ID], TGR_NAZWA, TGR_KOD, TGR_KWOTA, TGR_GODZ FROM tgrid"_s;
 
-QList<int> intsOf(const QVariantList &keys)
+QList<int> gridIntsOf(const QVariantList &keys)
 {
     QList<int> ids;
     for (const QVariant &key : keys)
@@ -206,15 +206,15 @@ private slots:
         ctrlClick(view, 1, name);
         grid->setCurrentRow(7);
         QTest::keyClick(view, Qt::Key_Space);
-        QCOMPARE(intsOf(grid->model()->markedKeys()), (QList<int>{order.at(4), order.at(1), order.at(7)}));
+        QCOMPARE(gridIntsOf(grid->model()->markedKeys()), (QList<int>{order.at(4), order.at(1), order.at(7)}));
         ctrlClick(view, 1, name);
-        QCOMPARE(intsOf(grid->model()->markedKeys()), (QList<int>{order.at(4), order.at(7)}));
+        QCOMPARE(gridIntsOf(grid->model()->markedKeys()), (QList<int>{order.at(4), order.at(7)}));
 
         // Sorting by a title keeps the marks and their order.
         grid->titleClicked(grid->columnOf(u"ID"_s));
         QCOMPARE(grid->orderFields(), u"ID"_s);
         QCOMPARE(grid->model()->keyAt(0).toInt(), 1);
-        QCOMPARE(intsOf(grid->model()->markedKeys()), (QList<int>{order.at(4), order.at(7)}));
+        QCOMPARE(gridIntsOf(grid->model()->markedKeys()), (QList<int>{order.at(4), order.at(7)}));
         QVERIFY(grid->model()->isMarked(order.at(4) - 1));
 
         // With the "Ozn." column shown, its check box marks and Ctrl+click does not.
@@ -225,7 +225,7 @@ private slots:
         QCOMPARE(grid->model()->markedCount(), 2);
         const QRect mark = view->visualRect(grid->model()->index(10, grid->columnOf(u"DS_OZN"_s)));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, mark.center());
-        QCOMPARE(intsOf(grid->model()->markedKeys()).last(), 11);
+        QCOMPARE(gridIntsOf(grid->model()->markedKeys()).last(), 11);
 
         // Ctrl+A marks every row; reopening clears the marks.
         QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
@@ -617,7 +617,7 @@ private slots:
         QCOMPARE(db::selectValue(db(), u"SELECT COUNT(*) FROM tgrid WHERE TGR_ID = :ID"_s, {{u":ID"_s, id}}).toInt(), 0);
         // The last row went: the grid stands on the one before it; marks stay.
         QCOMPARE(grid->currentKey().toInt(), 57);
-        QCOMPARE(intsOf(model->markedKeys()), QList<int>({2}));
+        QCOMPARE(gridIntsOf(model->markedKeys()), QList<int>({2}));
     }
 
     void rightsMakeTheGridReadOnly()
@@ -650,7 +650,7 @@ private slots:
         grid->setCurrentRow(30);
         QCOMPARE(grid->currentKey().toInt(), 31);
         QTest::keyClick(grid->view(), Qt::Key_Space);
-        QCOMPARE(intsOf(grid->model()->markedKeys()), QList<int>({31}));
+        QCOMPARE(gridIntsOf(grid->model()->markedKeys()), QList<int>({31}));
         QVERIFY(grid->copyToClipboard());
         QVERIFY(QGuiApplication::clipboard()->text().startsWith(u"31\t"_s));
         ApplyReadOnlyByRights(&window, 2, false);

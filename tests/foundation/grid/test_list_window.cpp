@@ -50,7 +50,7 @@ using namespace tmr;
 
 namespace {
 
-const QString listSelect = u"SELECT NULL AS DS_OZN, LIS_ID AS [ID], LIS_NAZWA, LIS_MIASTO, LIS_KWOTA, LIS_GODZ, "
+const QString windowListSelect = u"SELECT NULL AS DS_OZN, LIS_ID AS [ID], LIS_NAZWA, LIS_MIASTO, LIS_KWOTA, LIS_GODZ, "
                            "LIS_DATA, LIS_GRUPA, LIS_UWAGI\n"
                            "  FROM tlista\n"
                            " WHERE LIS_ID > :MINID"_s;
@@ -121,7 +121,7 @@ public:
 struct Creator
 {
     std::unique_ptr<TSYSF> w;
-    QString select = listSelect;
+    QString select = windowListSelect;
     int minId = 0;
     int calls = 0;
     QList<QObject *> senders;
@@ -814,7 +814,7 @@ private slots:
         QVERIFY(!c.qs()->isOpen());
 
         // The next rebuild still filters by the town its title shows.
-        c.select = listSelect;
+        c.select = windowListSelect;
         c.w->STERQS(c.w->SROK);
         QCOMPARE(c.ids(), (QList<int>{2, 3}));
         QCOMPARE(c.w->DS->header()->titleFilterOf(c.col(u"LIS_MIASTO"_s)), u"ŁÓDŹ"_s);

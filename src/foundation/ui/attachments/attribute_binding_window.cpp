@@ -31,12 +31,12 @@ namespace tmr {
 
 namespace {
 
-QSqlDatabase database()
+QSqlDatabase bindingDatabase()
 {
     return dataModule().POLACZENIE();
 }
 
-GridColumnSpec column(const QString &field, const QString &caption, int width)
+GridColumnSpec bindingColumn(const QString &field, const QString &caption, int width)
 {
     GridColumnSpec spec;
     spec.field = field;
@@ -45,7 +45,7 @@ GridColumnSpec column(const QString &field, const QString &caption, int width)
     return spec;
 }
 
-QPushButton *button(QWidget *parent, const QString &name, const QString &caption)
+QPushButton *bindingButton(QWidget *parent, const QString &name, const QString &caption)
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(name);
@@ -68,21 +68,21 @@ void showDescribed(DataGrid &grid, const QList<GridColumnSpec> &specs)
 
 QList<GridColumnSpec> kindColumns()
 {
-    return {column(u"OBI_NAZWA"_s, u"OBIEKTY"_s, 250)};
+    return {bindingColumn(u"OBI_NAZWA"_s, u"OBIEKTY"_s, 250)};
 }
 
 QList<GridColumnSpec> bindingColumns()
 {
-    GridColumnSpec way = column(u"ATR_WARTOSC"_s, u"Sposób dopisywania"_s, 120);
+    GridColumnSpec way = bindingColumn(u"ATR_WARTOSC"_s, u"Sposób dopisywania"_s, 120);
     way.readOnly = false;
     way.pickList = PickList{{QString::fromUtf16(ManualBinding), QString::fromUtf16(AutomaticBinding)},
                             {QString::fromUtf16(ManualBindingText), QString::fromUtf16(AutomaticBindingText)}};
-    return {column(u"OBI_NAZWA"_s, u"ATRYBUT"_s, 200), way};
+    return {bindingColumn(u"OBI_NAZWA"_s, u"ATRYBUT"_s, 200), way};
 }
 
-QList<GridColumnSpec> attributeColumns()
+QList<GridColumnSpec> allAttributeColumns()
 {
-    return {column(u"OBI_NAZWA"_s, u"ATRYBUTY WSZYSTKIE"_s, 250)};
+    return {bindingColumn(u"OBI_NAZWA"_s, u"ATRYBUTY WSZYSTKIE"_s, 250)};
 }
 
 QGroupBox *panel(QWidget *parent, const QString &caption, DataGrid *grid, const QList<QPushButton *> &buttons)
@@ -149,7 +149,7 @@ TZALF3::~TZALF3() = default;
 
 void TZALF3::loadRecord()
 {
-    QATR->setDatabase(database());
+    QATR->setDatabase(bindingDatabase());
     QATR->setParameter(u"OBI_ID"_s, ID);
     QATR->open();
     // A new attribute starts on the empty result.
@@ -207,15 +207,15 @@ TZALF2::TZALF2(QWidget *parent)
     DSB->setColumnSpecs(bindingColumns());
     DSW = new DataGrid(this);
     DSW->setObjectName(u"DSW"_s);
-    DSW->setColumnSpecs(attributeColumns());
+    DSW->setColumnSpecs(allAttributeColumns());
     DSW->setReadOnly(true);
 
-    BPowiaz = button(this, u"BPowiaz"_s, u"Powiąż"_s);
-    BKasujPowiazanie = button(this, u"BKasujPowiazanie"_s, u"Kasuj"_s);
-    BZapisz = button(this, u"BZapisz"_s, u"Zapisz"_s);
-    BNowy = button(this, u"BNowy"_s, u"Nowy"_s);
-    BEdytuj = button(this, u"BEdytuj"_s, u"Edytuj"_s);
-    BKasujAtrybut = button(this, u"BKasujAtrybut"_s, u"Kasuj"_s);
+    BPowiaz = bindingButton(this, u"BPowiaz"_s, u"Powiąż"_s);
+    BKasujPowiazanie = bindingButton(this, u"BKasujPowiazanie"_s, u"Kasuj"_s);
+    BZapisz = bindingButton(this, u"BZapisz"_s, u"Zapisz"_s);
+    BNowy = bindingButton(this, u"BNowy"_s, u"Nowy"_s);
+    BEdytuj = bindingButton(this, u"BEdytuj"_s, u"Edytuj"_s);
+    BKasujAtrybut = bindingButton(this, u"BKasujAtrybut"_s, u"Kasuj"_s);
 
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(panel(this, u"OBIEKTY"_s, DSO, {}), 1);
@@ -255,7 +255,7 @@ void TZALF2::showEvent(QShowEvent *event)
     if (!event->spontaneous()) {
         setWindowTitle(ServiceCaption(u"KALMO"_s, objectName()));
         m_shownKind = -1;
-        DSO->setQuery(database(), ObjectKindsSql());
+        DSO->setQuery(bindingDatabase(), ObjectKindsSql());
         DSO->model()->setKeyField(u"OBI_ID"_s);
         try {
             DSO->open(u"OBI_ID"_s);
@@ -283,11 +283,11 @@ void TZALF2::openBindings(int locate)
     DSB->finishEditing();
     const int kind = currentKind();
     m_shownKind = kind;
-    DSB->setQuery(database(), AttributeValuesSql(), {{u":OBI_ID"_s, kind}, {u":DOK_ID"_s, 0}});
+    DSB->setQuery(bindingDatabase(), AttributeValuesSql(), {{u":OBI_ID"_s, kind}, {u":DOK_ID"_s, 0}});
     DSB->model()->setKeyField(u"ATR_ATR_ID"_s);
     DSB->model()->setCellWriter([kind](const QVariant &key, const QString &field, const QVariant &value) {
         if (field == u"ATR_WARTOSC"_s)
-            WriteAttributeValue(database(), kind, 0, key.toInt(), value);
+            WriteAttributeValue(bindingDatabase(), kind, 0, key.toInt(), value);
     });
     try {
         DSB->open(u"OBI_NAZWA"_s);
@@ -303,11 +303,11 @@ void TZALF2::openBindings(int locate)
 
 void TZALF2::openAttributes(int locate)
 {
-    DSW->setQuery(database(), AllAttributesSql());
+    DSW->setQuery(bindingDatabase(), AllAttributesSql());
     DSW->model()->setKeyField(u"OBI_ID"_s);
     try {
         DSW->open(u"OBI_NAZWA"_s);
-        showDescribed(*DSW, attributeColumns());
+        showDescribed(*DSW, allAttributeColumns());
         if (locate > 0) {
             if (const std::optional<int> row = DSW->model()->rowOfKey(locate))
                 DSW->setCurrentRow(*row);
@@ -324,11 +324,11 @@ void TZALF2::Powiaz()
     if (kind == 0 || attribute == 0)
         return;
     try {
-        if (BindingExists(database(), kind, attribute)) {
+        if (BindingExists(bindingDatabase(), kind, attribute)) {
             info(u"Powiązanie istnieje."_s);
             return;
         }
-        AddBinding(database(), kind, attribute);
+        AddBinding(bindingDatabase(), kind, attribute);
     } catch (const std::exception &) {
         reportCurrentException();
     }
@@ -344,7 +344,7 @@ void TZALF2::KasujPowiazanie()
     if (!ask(u"Czy skasować powiązanie ?"_s))
         return;
     try {
-        DeleteBinding(database(), kind, attribute);
+        DeleteBinding(bindingDatabase(), kind, attribute);
     } catch (const std::exception &) {
         error(u"Błąd kasowania powiązania. Proszę spróbować później"_s);
     }
@@ -383,7 +383,7 @@ void TZALF2::KasujAtrybut()
     if (attribute == 0)
         return;
     try {
-        if (AttributeUsed(database(), attribute)) {
+        if (AttributeUsed(bindingDatabase(), attribute)) {
             info(u"Atrybut użyty w bazie. Brak możliwości skasowania."_s);
             return;
         }
@@ -394,7 +394,7 @@ void TZALF2::KasujAtrybut()
     if (!ask(u"Czy skasować atrybut ?"_s))
         return;
     try {
-        DeleteAttribute(database(), attribute);
+        DeleteAttribute(bindingDatabase(), attribute);
     } catch (const std::exception &) {
         error(u"Błąd kasowania atrybutu. Proszę spróbować później"_s);
     }

@@ -38,7 +38,7 @@ QRect AvailableScreenArea(const QWidget *window)
 
 namespace {
 
-bool isPlacedWindow(const QWidget *widget)
+bool isFittedWindow(const QWidget *widget)
 {
     if (!widget || !widget->isWindow())
         return false;
@@ -72,7 +72,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Show && !event->spontaneous()) {
-            if (auto *widget = qobject_cast<QWidget *>(watched); isPlacedWindow(widget)) {
+            if (auto *widget = qobject_cast<QWidget *>(watched); isFittedWindow(widget)) {
                 KeepOnScreen(widget);
                 // Checked again once the window system has framed it.
                 fitLater(widget);
@@ -81,7 +81,7 @@ protected:
             // A shown window whose contents grew past the screen is fitted
             // again once the resize is over.
             auto *widget = qobject_cast<QWidget *>(watched);
-            if (isPlacedWindow(widget) && widget->isVisible() && !fits(widget))
+            if (isFittedWindow(widget) && widget->isVisible() && !fits(widget))
                 fitLater(widget);
         }
         return QObject::eventFilter(watched, event);
@@ -92,7 +92,7 @@ private:
     {
         QPointer<QWidget> later(window);
         QTimer::singleShot(0, this, [later] {
-            if (later && later->isVisible() && isPlacedWindow(later) && !fits(later))
+            if (later && later->isVisible() && isFittedWindow(later) && !fits(later))
                 KeepOnScreen(later);
         });
     }
@@ -108,7 +108,7 @@ private:
 
 void KeepOnScreen(QWidget *window)
 {
-    if (!isPlacedWindow(window))
+    if (!isFittedWindow(window))
         return;
     const QRect area = AvailableScreenArea(window);
     if (!area.isValid())

@@ -24,12 +24,12 @@ public:
     }
 };
 
-QtStyleDialogs g_qtDialogs;
-StyleDialogs *g_dialogs = nullptr;
+QtStyleDialogs g_qtStyleDialogs;
+StyleDialogs *g_styleDialogs = nullptr;
 
-StyleDialogs &current()
+StyleDialogs &currentStyleDialogs()
 {
-    return g_dialogs ? *g_dialogs : g_qtDialogs;
+    return g_styleDialogs ? *g_styleDialogs : g_qtStyleDialogs;
 }
 
 } // namespace
@@ -38,19 +38,19 @@ StyleDialogs::~StyleDialogs() = default;
 
 StyleDialogs *setStyleDialogs(StyleDialogs *dialogs)
 {
-    StyleDialogs *previous = g_dialogs;
-    g_dialogs = dialogs;
+    StyleDialogs *previous = g_styleDialogs;
+    g_styleDialogs = dialogs;
     return previous;
 }
 
 std::optional<QColor> askColor(QWidget *parent, const QColor &currentColor)
 {
-    return current().color(parent, currentColor);
+    return currentStyleDialogs().color(parent, currentColor);
 }
 
 std::optional<QFont> askFont(QWidget *parent, const QFont &currentFont)
 {
-    return current().font(parent, currentFont);
+    return currentStyleDialogs().font(parent, currentFont);
 }
 
 } // namespace tmr

@@ -18,7 +18,7 @@ namespace tmr {
 
 namespace {
 
-constexpr int textMargin = 3;
+constexpr int cellTextMargin = 3;
 // The dynamic property of a view whose double click chooses the row.
 constexpr char doubleClickChoosesProperty[] = "doubleClickChooses";
 // The memo editor opens over its cell at least this large (pixels), so
@@ -82,7 +82,7 @@ void GridItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         const QVariant align = index.data(Qt::TextAlignmentRole);
         if (align.isValid())
             alignment = align.value<Qt::Alignment>();
-        const QRect area = option.rect.adjusted(textMargin, 1, -textMargin, -1);
+        const QRect area = option.rect.adjusted(cellTextMargin, 1, -cellTextMargin, -1);
         painter->setPen(text);
         painter->setFont(option.font);
         if (m_grid->rowLines() > 1)
@@ -168,7 +168,7 @@ void GridItemDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionV
     // Larger than the cell, kept inside the view's area.
     QRect rect = option.rect;
     rect.setWidth(qMax(rect.width(), memoEditorWidth));
-    rect.setHeight(qMax(rect.height(), memoEditorLines * option.fontMetrics.lineSpacing() + 2 * textMargin));
+    rect.setHeight(qMax(rect.height(), memoEditorLines * option.fontMetrics.lineSpacing() + 2 * cellTextMargin));
     if (const QWidget *area = editor->parentWidget()) {
         if (rect.right() > area->width())
             rect.moveRight(qMax(rect.width() - 1, area->width() - 1));
