@@ -4,7 +4,6 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "timerecords/schema.h"
-#include "timerecords/time_row_repository.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,7 +22,8 @@ QString plannedTextOfEntryDay(const QSqlDatabase &db, const ReaderEvent &event)
     const QDate entry = event.ZCZ_CZASOD.date();
     // The column is built from the day number, never from user text.
     const QString column = DayColumn(entry.day(), DayField::HG);
-    db::Query query(db, u"SELECT "_s + column + u" FROM ztmr"_s + TimeRowKeyCondition());
+    db::Query query(db, u"SELECT "_s + column
+                            + u" FROM ztmr WHERE (TMR_IDN = :ID) AND (TMR_ROK = :ROK) AND (TMR_MC = :MC)"_s);
     query.bind(u":ID"_s, event.ZCZ_KON_ID).bind(u":ROK"_s, entry.year()).bind(u":MC"_s, entry.month()).exec();
     return query.next() ? query.value(0).toString() : QString();
 }

@@ -14,12 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace tmr::timerecords {
 
-const QString &TimeRowKeyCondition()
-{
-    static const QString sql = u" WHERE (TMR_IDN = :ID) AND (TMR_ROK + 0 = :ROK) AND (TMR_MC + 0 = :MC)"_s;
-    return sql;
-}
-
 namespace {
 
 using detail::ColumnBinding;
@@ -36,7 +30,8 @@ const QString &selectColumns()
 
 const QString &selectByKey()
 {
-    static const QString sql = selectColumns() + TimeRowKeyCondition();
+    static const QString sql =
+        selectColumns() + u" WHERE (TMR_IDN = :ID) AND (TMR_ROK = :ROK) AND (TMR_MC = :MC)"_s;
     return sql;
 }
 
@@ -44,7 +39,7 @@ const QString &selectByKey()
 const QString &selectVersionByKey()
 {
     static const QString sql = u"SELECT "_s + TimeRow::columnNames().join(u", "_s)
-        + u", xmin::text FROM ztmr"_s + TimeRowKeyCondition();
+        + u", xmin::text FROM ztmr WHERE (TMR_IDN = :ID) AND (TMR_ROK = :ROK) AND (TMR_MC = :MC)"_s;
     return sql;
 }
 
@@ -184,7 +179,7 @@ int TimeRowRepository::ensureRow(int owner, int year, int month)
 {
     statement(insertEmptyRow()).bind(u":ID"_s, owner).bind(u":ROK"_s, year).bind(u":MC"_s, month).exec();
     db::Query &query =
-        statement(u"SELECT TMR_ID FROM ztmr"_s + TimeRowKeyCondition());
+        statement(u"SELECT TMR_ID FROM ztmr WHERE (TMR_IDN = :ID) AND (TMR_ROK = :ROK) AND (TMR_MC = :MC)"_s);
     const QVariant id = query.bind(u":ID"_s, owner).bind(u":ROK"_s, year).bind(u":MC"_s, month).scalar();
     query.raw().finish();
     if (!id.isValid() || id.toInt() == 0)

@@ -16,14 +16,6 @@ class Query;
 
 namespace tmr::timerecords {
 
-// The condition that finds one employee's month row (binds :ID, :ROK, :MC).
-// Year and month are compared as expressions, so the planner cannot take the
-// index of the month's rows of every employee for it: without statistics
-// (a month filled in one run) it would, and each look-up would then scan
-// all rows of the month made so far. The key index finds the employee's few
-// rows instead.
-const QString &TimeRowKeyCondition();
-
 // Finds, creates and writes the rows of ztmr on one connection. It keeps
 // its prepared statements for as long as it lives, so a batch that makes one
 // repository and works through many rows prepares each statement once.
