@@ -22,6 +22,7 @@
 #include "timerecords/time_row_repository.h"
 #include "foundation/ui/kept_window.h"
 #include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/dialogs/form_widgets.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -55,14 +56,6 @@ QToolButton *pickButton(QWidget *parent, const QString &name)
     button->setObjectName(name);
     button->setText(u"..."_s);
     setRightsTag(button, 11);
-    return button;
-}
-
-QPushButton *pushButton(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
     return button;
 }
 
@@ -238,14 +231,14 @@ TPLACEF17::TPLACEF17(QWidget *parent)
     bottom->addStretch();
     bottom->addWidget(LLista);
 
-    BOdtwierdz = pushButton(this, u"BOdtwierdz"_s, u"Odtwierdź"_s);
-    BZalaczniki = pushButton(this, u"BZalaczniki"_s, u"Załączniki"_s);
+    BOdtwierdz = NamedButton(this, u"BOdtwierdz"_s, u"Odtwierdź"_s);
+    BZalaczniki = NamedButton(this, u"BZalaczniki"_s, u"Załączniki"_s);
     // The dates and their calendar buttons in the order they stand.
     setTabOrder(EOd, BOd);
     setTabOrder(BOd, EDo);
     setTabOrder(EDo, BDo);
-    BPodstawa = pushButton(this, u"BPodstawa"_s, u"Podstawa"_s);
-    BHarmonogram = pushButton(this, u"BHarmonogram"_s, u"Harmonogram"_s);
+    BPodstawa = NamedButton(this, u"BPodstawa"_s, u"Podstawa"_s);
+    BHarmonogram = NamedButton(this, u"BHarmonogram"_s, u"Harmonogram"_s);
     auto *buttons = createStandardButtons();
     buttons->insertWidget(2, BOdtwierdz);
     buttons->insertWidget(3, BZalaczniki);

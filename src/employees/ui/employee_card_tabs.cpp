@@ -28,6 +28,7 @@
 #include "foundation/ui/shell/openers.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
+#include "foundation/ui/dialogs/form_widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -70,11 +71,7 @@ QSqlDatabase database()
 
 QPushButton *tabButton(QWidget *parent, const QString &name, const QString &caption)
 {
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    setRightsTag(button, 11);
-    return button;
+    return NamedButton(parent, name, caption, 11);
 }
 
 QLineEdit *readOnlyText(QWidget *parent, const QString &name)

@@ -35,6 +35,7 @@
 #include "platform/desktop_services.h"
 #include "platform/messages.h"
 #include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/dialogs/form_widgets.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -96,16 +97,6 @@ QToolButton *pickButton(QWidget *parent, const QString &name, const QString &hin
     return button;
 }
 
-QPushButton *pushButton(QWidget *parent, const QString &name, const QString &caption, int tag = 0)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    if (tag)
-        setRightsTag(button, tag);
-    return button;
-}
-
 QWidget *withButton(QWidget *parent, QWidget *control, QAbstractButton *button)
 {
     auto *row = new QWidget(parent);
@@ -160,7 +151,7 @@ TPRACOWF1::TPRACOWF1(QWidget *parent)
     buildNotesTab();
     buildSkillsTab();
 
-    BZalaczniki = pushButton(this, u"BZalaczniki"_s, u"Załączniki"_s);
+    BZalaczniki = NamedButton(this, u"BZalaczniki"_s, u"Załączniki"_s);
     LZmiana = new QLabel(this);
     LZmiana->setObjectName(u"LZmiana"_s);
     LZmianaUmowy = new QLabel(this);
@@ -346,8 +337,8 @@ void TPRACOWF1::buildBasicTab()
     CHWidok->setObjectName(u"CHWidok"_s);
     bindField(qs, u"KON_WIDOK"_s, CHWidok);
     setRightsTag(CHWidok, 1);
-    BHarmonogram = pushButton(this, u"BHarmonogram"_s, u"Harmonogram"_s);
-    BPrzerwy = pushButton(this, u"BPrzerwy"_s, u"Przerwy"_s);
+    BHarmonogram = NamedButton(this, u"BHarmonogram"_s, u"Harmonogram"_s);
+    BPrzerwy = NamedButton(this, u"BPrzerwy"_s, u"Przerwy"_s);
 
     form->addRow(u"Numer pracownika :"_s, EKonto);
     form->addRow(u"Nazwisko :"_s, ENazwisko);
@@ -499,8 +490,8 @@ void TPRACOWF1::buildExtraTab()
     GBSam = section(u"GBSam"_s, u" Samochód : "_s);
     GBPPK = section(u"GBPPK"_s, u" PPK : "_s);
 
-    BSlownikPol = pushButton(this, u"BSlownikPol"_s, u"Słownik dodatkowych pól"_s, 11);
-    BSlownikDat = pushButton(this, u"BSlownikDat"_s, u"Słownik dodatkowych dat"_s, 11);
+    BSlownikPol = NamedButton(this, u"BSlownikPol"_s, u"Słownik dodatkowych pól"_s, 11);
+    BSlownikDat = NamedButton(this, u"BSlownikDat"_s, u"Słownik dodatkowych dat"_s, 11);
     auto *extra = new QVBoxLayout(GBDodatkowe);
     auto *dictionaryButtons = new QHBoxLayout;
     dictionaryButtons->addWidget(BSlownikPol);
@@ -605,9 +596,9 @@ void TPRACOWF1::buildContractsTab()
     DGUmowy->setSelectionBehavior(QAbstractItemView::SelectRows);
     DGUmowy->setSelectionMode(QAbstractItemView::SingleSelection);
     DGUmowy->verticalHeader()->hide();
-    BNowa = pushButton(this, u"BNowa"_s, u"Nowa"_s, 11);
-    BKasujUmowe = pushButton(this, u"BKasujUmowe"_s, u"Kasuj"_s, 11);
-    BKopiuj = pushButton(this, u"BKopiuj"_s, u"Kopiuj"_s, 11);
+    BNowa = NamedButton(this, u"BNowa"_s, u"Nowa"_s, 11);
+    BKasujUmowe = NamedButton(this, u"BKasujUmowe"_s, u"Kasuj"_s, 11);
+    BKopiuj = NamedButton(this, u"BKopiuj"_s, u"Kopiuj"_s, 11);
 
     // The contract: " Umowa : ".
     auto *contract = new QGroupBox(u" Umowa : "_s, TSUmowy);
@@ -650,7 +641,7 @@ void TPRACOWF1::buildContractsTab()
         Rodzaj->addButton(radio, i);
         kinds->addWidget(radio);
     }
-    BHistoria = pushButton(this, u"BHistoria"_s, u"Historia zatrudnienia - stanowisko / stawka"_s);
+    BHistoria = NamedButton(this, u"BHistoria"_s, u"Historia zatrudnienia - stanowisko / stawka"_s);
     CBCzas = new QCheckBox(u"Czas pracy"_s, this);
     CBCzas->setObjectName(u"CBCzas"_s);
     CBWynagrodzenie = new QCheckBox(u"Wynagrodzenie"_s, this);
@@ -720,7 +711,7 @@ void TPRACOWF1::buildContractsTab()
     }
     ELR = line(qs1, u"ELR"_s, u"UMO_LR"_s, TextKind::Money);
     pay->addRow(u"Ulga prorodzinna :"_s, ELR);
-    BPlatnosc = pushButton(this, u"BPlatnosc"_s, u"GOTÓWKA"_s, 11);
+    BPlatnosc = NamedButton(this, u"BPlatnosc"_s, u"GOTÓWKA"_s, 11);
     pay->addRow(QString(), BPlatnosc);
     PTUmowy->addTab(TSWynagrodzenie, u"Wynagrodzenie"_s);
 

@@ -21,6 +21,7 @@
 #include "foundation/ui/dialogs/modal_runner.h"
 #include "timerecords/ui/time_card_window.h"
 #include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/form_widgets.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -97,14 +98,6 @@ GridColumnSpec groupSchedulesColumn(const QString &field, const QString &caption
     return spec;
 }
 
-QPushButton *groupSchedulesButton(QWidget *parent, const QString &name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QAction *action(QMenu *menu, const QString &name, const QString &text)
 {
     QAction *a = menu->addAction(text);
@@ -164,15 +157,15 @@ TTMRF7::TTMRF7(QWidget *parent)
     ENomDni->setObjectName(u"ENomDni"_s);
     ENomDni->setReadOnly(true);
 
-    BitBtn7 = groupSchedulesButton(this, u"BitBtn7"_s, u"Generuj harmonogram"_s);
-    BitBtn11 = groupSchedulesButton(this, u"BitBtn11"_s, u"Zatwierdź"_s);
-    BitBtn1 = groupSchedulesButton(this, u"BitBtn1"_s, u"Odtwierdź"_s);
-    Bwykonanie = groupSchedulesButton(this, u"Bwykonanie"_s, u"Wykonanie"_s);
-    BitBtn10 = groupSchedulesButton(this, u"BitBtn10"_s, u"Harmonogram"_s);
-    XFBitBtn1 = groupSchedulesButton(this, u"XFBitBtn1"_s, u"Wydruki"_s);
-    XFBitBtn2 = groupSchedulesButton(this, u"XFBitBtn2"_s, u"Weryfikuj"_s);
-    XFBitBtn3 = groupSchedulesButton(this, u"XFBitBtn3"_s, u"Kasuj"_s);
-    XFBitBtn4 = groupSchedulesButton(this, u"XFBitBtn4"_s, u"Excel"_s);
+    BitBtn7 = NamedButton(this, u"BitBtn7"_s, u"Generuj harmonogram"_s);
+    BitBtn11 = NamedButton(this, u"BitBtn11"_s, u"Zatwierdź"_s);
+    BitBtn1 = NamedButton(this, u"BitBtn1"_s, u"Odtwierdź"_s);
+    Bwykonanie = NamedButton(this, u"Bwykonanie"_s, u"Wykonanie"_s);
+    BitBtn10 = NamedButton(this, u"BitBtn10"_s, u"Harmonogram"_s);
+    XFBitBtn1 = NamedButton(this, u"XFBitBtn1"_s, u"Wydruki"_s);
+    XFBitBtn2 = NamedButton(this, u"XFBitBtn2"_s, u"Weryfikuj"_s);
+    XFBitBtn3 = NamedButton(this, u"XFBitBtn3"_s, u"Kasuj"_s);
+    XFBitBtn4 = NamedButton(this, u"XFBitBtn4"_s, u"Excel"_s);
 
     DSP = new QMenu(this);
     DSP->setObjectName(u"DSP"_s);

@@ -12,6 +12,7 @@
 #include "foundation/ui/grid/field_binders.h"
 #include "platform/messages.h"
 #include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/form_widgets.h"
 
 #include <QCoreApplication>
 #include <QFormLayout>
@@ -43,14 +44,6 @@ GridColumnSpec bindingColumn(const QString &field, const QString &caption, int w
     spec.caption = caption;
     spec.width = width;
     return spec;
-}
-
-QPushButton *bindingButton(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
 }
 
 // Only the described columns are shown, in their order.
@@ -210,12 +203,12 @@ TZALF2::TZALF2(QWidget *parent)
     DSW->setColumnSpecs(allAttributeColumns());
     DSW->setReadOnly(true);
 
-    BPowiaz = bindingButton(this, u"BPowiaz"_s, u"Powiąż"_s);
-    BKasujPowiazanie = bindingButton(this, u"BKasujPowiazanie"_s, u"Kasuj"_s);
-    BZapisz = bindingButton(this, u"BZapisz"_s, u"Zapisz"_s);
-    BNowy = bindingButton(this, u"BNowy"_s, u"Nowy"_s);
-    BEdytuj = bindingButton(this, u"BEdytuj"_s, u"Edytuj"_s);
-    BKasujAtrybut = bindingButton(this, u"BKasujAtrybut"_s, u"Kasuj"_s);
+    BPowiaz = NamedButton(this, u"BPowiaz"_s, u"Powiąż"_s);
+    BKasujPowiazanie = NamedButton(this, u"BKasujPowiazanie"_s, u"Kasuj"_s);
+    BZapisz = NamedButton(this, u"BZapisz"_s, u"Zapisz"_s);
+    BNowy = NamedButton(this, u"BNowy"_s, u"Nowy"_s);
+    BEdytuj = NamedButton(this, u"BEdytuj"_s, u"Edytuj"_s);
+    BKasujAtrybut = NamedButton(this, u"BKasujAtrybut"_s, u"Kasuj"_s);
 
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(panel(this, u"OBIEKTY"_s, DSO, {}), 1);

@@ -22,6 +22,7 @@
 #include "platform/messages.h"
 #include "foundation/ui/kept_window.h"
 #include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/dialogs/form_widgets.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -99,14 +100,6 @@ QList<GridColumnSpec> attributeColumns()
     return {name, value};
 }
 
-QPushButton *button(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 // Only the listed fields are shown, in their order.
 void showOnly(DataGrid &grid, const QList<GridColumnSpec> &specs)
 {
@@ -149,13 +142,13 @@ TZALF1::TZALF1(QWidget *parent)
             return std::nullopt;
         return emptyDescriptionColor;
     });
-    BDodaj = button(PZalaczniki, u"BDodaj"_s, u"Dodaj"_s);
-    BKasuj = button(PZalaczniki, u"BKasuj"_s, u"Kasuj"_s);
-    BOtworz = button(PZalaczniki, u"BOtworz"_s, u"Otwórz"_s);
-    BEdytuj = button(PZalaczniki, u"BEdytuj"_s, u"Edytuj"_s);
-    BOpis = button(PZalaczniki, u"BOpis"_s, u"Opis"_s);
-    BSkaner = button(PZalaczniki, u"BSkaner"_s, u"Skaner"_s);
-    BKatalog = button(PZalaczniki, u"BKatalog"_s, u"Katalog"_s);
+    BDodaj = NamedButton(PZalaczniki, u"BDodaj"_s, u"Dodaj"_s);
+    BKasuj = NamedButton(PZalaczniki, u"BKasuj"_s, u"Kasuj"_s);
+    BOtworz = NamedButton(PZalaczniki, u"BOtworz"_s, u"Otwórz"_s);
+    BEdytuj = NamedButton(PZalaczniki, u"BEdytuj"_s, u"Edytuj"_s);
+    BOpis = NamedButton(PZalaczniki, u"BOpis"_s, u"Opis"_s);
+    BSkaner = NamedButton(PZalaczniki, u"BSkaner"_s, u"Skaner"_s);
+    BKatalog = NamedButton(PZalaczniki, u"BKatalog"_s, u"Katalog"_s);
     CArchiwum = new QCheckBox(u"Archiwum"_s, PZalaczniki);
     CArchiwum->setObjectName(u"CArchiwum"_s);
     auto *buttons = new QHBoxLayout;

@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QWidget>
 
 namespace tmr {
@@ -15,6 +16,16 @@ QLineEdit *NamedLineEdit(QWidget *parent, const QString &name, int tag)
     if (tag)
         setRightsTag(e, tag);
     return e;
+}
+
+QPushButton *NamedButton(QWidget *parent, const QString &name, const QString &caption, int tag)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    if (tag)
+        setRightsTag(b, tag);
+    return b;
 }
 
 QLineEdit *ShownOnlyLineEdit(QWidget *parent, const QString &name)

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 class QLineEdit;
+class QPushButton;
 class QString;
 class QWidget;
 
@@ -13,6 +14,9 @@ namespace tmr {
 // A line edit named `name` (found by its name in tests and by the rights
 // walk), given the rights class `tag` unless it is 0.
 QLineEdit *NamedLineEdit(QWidget *parent, const QString &name, int tag = 0);
+// A button named `name` that Enter does not press unless it has the focus
+// (not the dialog's default), given the rights class `tag` unless it is 0.
+QPushButton *NamedButton(QWidget *parent, const QString &name, const QString &caption, int tag = 0);
 // A named line edit that only shows a value (read-only, no rights class).
 QLineEdit *ShownOnlyLineEdit(QWidget *parent, const QString &name);
 // The widgets side by side, left-aligned, without margins.
