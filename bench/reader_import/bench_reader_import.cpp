@@ -185,6 +185,13 @@ int main(int argc, char **argv)
         harness.buildWithProgress("employees", [&] {
             ids = bench::generateCompany(db, harness.size());
             buildEvents(db, ids);
+            // A company in service holds its earlier months: the statistics
+            // are those of a table in use, not of an empty one, on which
+            // PostgreSQL plans every look-up of a row as a scan of the table.
+            QList<QVariantList> december;
+            for (const int id : std::as_const(ids))
+                december.append({id, 2023, 12});
+            bench::bulkInsert(db, u"ztmr"_s, {u"TMR_IDN"_s, u"TMR_ROK"_s, u"TMR_MC"_s}, december);
             db::executeDirect(db, u"ANALYZE"_s);
         });
 

@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 #include "db/db_error.h"
+#include "db/native_statement.h"
 #include "db/no_connection.h"
 #include "db/pg_statement.h"
 #include "db/sqlite_statement.h"
@@ -211,7 +212,9 @@ void lockUntilCommit(const QSqlDatabase &db, const QString &key)
     // A stable 64-bit number for the key (qHash is seeded per process).
     const QByteArray digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1);
     const qint64 number = qFromBigEndian<qint64>(digest.constData());
-    Query(db, u"SELECT pg_advisory_xact_lock(:KEY)"_s).bind(u":KEY"_s, number).exec();
+    // Kept prepared on the connection: a batch takes one lock per employee.
+    NativeStatement &lock = NativeStatement::prepared(db, u"SELECT pg_advisory_xact_lock(:KEY)"_s);
+    lock.bind(1, number).exec().finish();
 }
 
 bool execIgnoringError(const QSqlDatabase &db, const QString &sql, const Bindings &values,

@@ -227,6 +227,7 @@ bool ImportReaderEvents(const QSqlDatabase &db, const QDate &from, const QDate &
     std::vector<ReaderEvent> events = readEvents(db, from, to);
     const QHash<int, std::pair<double, double>> ownWindows = readOwnNightWindows(db);
     TimeRowRepository repository(db);
+    const QSet<int> withRows = repository.ownersWithRows(year, month);
 
     // Each month commits on its own; the batch syncs the disk once at its end.
     db::BatchCommits batch(db);
@@ -265,7 +266,10 @@ bool ImportReaderEvents(const QSqlDatabase &db, const QDate &from, const QDate &
                     continue;
                 }
                 if (!row) {
-                    row = repository.findForWrite(employee, year, month);
+                    row = repository.findForWrite(employee, year, month,
+                                                  withRows.contains(employee)
+                                                      ? TimeRowRepository::RowExpected::Unknown
+                                                      : TimeRowRepository::RowExpected::None);
                     if (!row)
                         row = TimeRow::create(employee, year, month);
                     const auto own = ownWindows.value(employee, {0.0, 0.0});

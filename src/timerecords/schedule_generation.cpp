@@ -440,6 +440,8 @@ bool GenerateSchedules(const QSqlDatabase &db, int year, int month, const QStrin
 
     const ShiftSchemes schemes = ShiftSchemes::load(db);
 
+    const QSet<int> withRows = repository.ownersWithRows(year, month);
+
     // Each month commits on its own; the batch syncs the disk once at its end.
     db::BatchCommits batch(db);
     ProgressRun progress(QString::fromUtf16(ScheduleProgressTitle), int(employees.size()), false);
@@ -449,7 +451,10 @@ bool GenerateSchedules(const QSqlDatabase &db, int year, int month, const QStrin
         const ScheduleWindow window =
             ConfirmScheduleWindow(ContractWindow(contracts.value(employee), year, month), year, month);
         db::Transaction transaction(db);
-        std::optional<TimeRow> row = repository.findForWrite(employee, year, month);
+        std::optional<TimeRow> row =
+            repository.findForWrite(employee, year, month,
+                                    withRows.contains(employee) ? TimeRowRepository::RowExpected::Unknown
+                                                                : TimeRowRepository::RowExpected::None);
         if (!row)
             row = TimeRow::create(employee, year, month);
         const auto p = previous.constFind(employee);

@@ -1,6 +1,8 @@
 #include "timerecords/schema.h"
 
+#include "db/query.h"
 #include "db/schema_catalogue.h"
+#include "db/schema_update.h"
 
 using namespace Qt::StringLiterals;
 
@@ -74,7 +76,9 @@ TableDef timeRowsTable()
     }
     t.uniqueIndex({u"TMR_IDN"_s, u"TMR_ROK"_s, u"TMR_MC"_s});
     // The month's rows of every employee (verification, group schedules).
-    t.index({u"TMR_ROK"_s, u"TMR_MC"_s});
+    // With the employee last it also finds one employee's month directly,
+    // whichever of the two indexes the server plans a key look-up with.
+    t.index({u"TMR_ROK"_s, u"TMR_MC"_s, u"TMR_IDN"_s});
     return t;
 }
 
@@ -163,6 +167,20 @@ TableDef productionBaseTable()
     return t;
 }
 
+// The earlier month index without the employee: a key look-up planned
+// through it reads every row of the month, so it gives way to the new one.
+bool DropMonthIndexWithoutEmployee(const QSqlDatabase &db)
+{
+    const QString name = u"ix_ztmr_tmr_rok_tmr_mc"_s;
+    const QString exists = db::engineOf(db) == db::Engine::Postgres
+        ? u"SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND indexname = :NAME"_s
+        : u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = :NAME"_s;
+    if (db::selectValue(db, exists, {{u":NAME"_s, name}}).toInt() == 0)
+        return false;
+    db::executeDirect(db, u"DROP INDEX "_s + name);
+    return true;
+}
+
 } // namespace
 
 QString DaySuffix(DayField field)
@@ -179,6 +197,7 @@ void registerSchema()
 {
     db::SchemaCatalogue &c = db::catalogue();
     c.declare(timeRowsTable());
+    db::registerSchemaConversion(u"ztmr month index"_s, DropMonthIndexWithoutEmployee);
     c.declare(readerEventsTable());
     c.declare(workDocumentsTable());
     c.declare(productionBaseTable());

@@ -155,7 +155,7 @@ std::optional<TimeRow> TimeRowRepository::find(int owner, int year, int month)
     return std::move(rows.first());
 }
 
-std::optional<TimeRow> TimeRowRepository::findForWrite(int owner, int year, int month)
+std::optional<TimeRow> TimeRowRepository::findForWrite(int owner, int year, int month, RowExpected expected)
 {
     if (db::engineOf(m_db) == db::Engine::Sqlite)
         return find(owner, year, month);
@@ -167,12 +167,28 @@ std::optional<TimeRow> TimeRowRepository::findForWrite(int owner, int year, int 
             return std::nullopt;
         return std::move(rows.first());
     };
+    const auto lockKey = [&] { db::lockUntilCommit(m_db, u"ztmr:%1:%2:%3"_s.arg(owner).arg(year).arg(month)); };
+    if (expected == RowExpected::None) {
+        lockKey();
+        return read();
+    }
     if (std::optional<TimeRow> row = read())
         return row;
     // No row locks nothing: the key is locked instead, and the row looked
     // for again, as a workstation that created it meanwhile has committed.
-    db::lockUntilCommit(m_db, u"ztmr:%1:%2:%3"_s.arg(owner).arg(year).arg(month));
+    lockKey();
     return read();
+}
+
+QSet<int> TimeRowRepository::ownersWithRows(int year, int month)
+{
+    db::Query &query = statement(u"SELECT TMR_IDN FROM ztmr WHERE (TMR_ROK = :ROK) AND (TMR_MC = :MC)"_s);
+    query.bind(u":ROK"_s, year).bind(u":MC"_s, month).exec();
+    QSet<int> owners;
+    while (query.next())
+        owners.insert(query.value(0).toInt());
+    query.raw().finish();
+    return owners;
 }
 
 int TimeRowRepository::ensureRow(int owner, int year, int month)

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -43,7 +44,14 @@ public:
     // read, change and write one month take turns and none writes totals of
     // a row another has changed meanwhile. SQLite's write lock of the
     // transaction does the same. Nothing when there is no row. Throws DbError.
-    std::optional<TimeRow> findForWrite(int owner, int year, int month);
+    // A batch that read which owners have a row of the month (ownersWithRows)
+    // passes RowExpected::None for an owner that had none: the key is then
+    // locked before its only read, one statement fewer for each new row.
+    enum class RowExpected { Unknown, None };
+    std::optional<TimeRow> findForWrite(int owner, int year, int month,
+                                        RowExpected expected = RowExpected::Unknown);
+    // The owners that have a row of the year and month.
+    QSet<int> ownersWithRows(int year, int month);
     // The row, created when there is none (its key set, every other field
     // empty: numbers 0, texts empty, date-times NULL). Throws DbError.
     TimeRow findOrCreate(int owner, int year, int month);

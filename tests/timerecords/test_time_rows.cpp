@@ -5,6 +5,7 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/schema_catalogue.h"
+#include "db/schema_update.h"
 #include "db/transaction.h"
 #include "platform/error.h"
 #include "timerecords/time_row_repository.h"
@@ -236,6 +237,79 @@ private slots:
         QCOMPARE(stored.TMR_C1, 5.0);
         QCOMPARE(stored.day(2).CG, u"UW"_s);
         QCOMPARE(rowCount(11, 2024, 3), 1);
+    }
+
+    // A batch reads once which owners have a row of the month; for the
+    // others the key is locked before the only read, and a row another
+    // workstation is making meanwhile is still found: the batch waits for
+    // its commit and then reads it.
+    void findForWriteOfAKeyWithoutRow()
+    {
+        using Expected = TimeRowRepository::RowExpected;
+        TimeRowRepository repository(db());
+        TimeRow stored = TimeRow::create(21, 2024, 4);
+        repository.save(stored);
+        QCOMPARE(repository.ownersWithRows(2024, 4), QSet<int>{21});
+        QVERIFY(repository.ownersWithRows(2024, 5).isEmpty());
+        {
+            db::Transaction transaction(db());
+            const std::optional<TimeRow> found = repository.findForWrite(21, 2024, 4, Expected::None);
+            QVERIFY(found);
+            QCOMPARE(found->TMR_ID, stored.TMR_ID);
+            QVERIFY(!repository.findForWrite(22, 2024, 4, Expected::None));
+            transaction.commit();
+        }
+
+        db::Transaction transaction(db());
+        QVERIFY(!repository.findForWrite(23, 2024, 4, Expected::None));
+        int seenId = -1;
+        QString failure;
+        const QString connectionName = m_database->database().connectionName();
+        std::thread batch([&] {
+            try {
+                const QSqlDatabase other = db::connection(connectionName);
+                db::Transaction waiting(other);
+                const std::optional<TimeRow> row =
+                    TimeRowRepository(other).findForWrite(23, 2024, 4, Expected::None);
+                seenId = row ? row->TMR_ID : 0;
+                waiting.commit();
+            } catch (const std::exception &e) {
+                failure = QString::fromUtf8(e.what());
+            }
+            db::closeThreadConnections();
+        });
+        QThread::msleep(300);
+        TimeRow created = TimeRow::create(23, 2024, 4);
+        repository.save(created);
+        transaction.commit();
+        batch.join();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(seenId, created.TMR_ID);
+    }
+
+    // A database made before the month index held the employee gets the
+    // new index in place of the old one when the program connects.
+    void monthIndexHoldsTheEmployee()
+    {
+        const auto indexes = [&] {
+            const QString sql = db::engineOf(db()) == db::Engine::Postgres
+                ? u"SELECT indexname FROM pg_indexes WHERE tablename = 'ztmr'"_s
+                : u"SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'ztmr'"_s;
+            db::Query query(db(), sql);
+            query.exec();
+            QStringList names;
+            while (query.next())
+                names.append(query.value(0).toString().toLower());
+            return names;
+        };
+        QVERIFY(indexes().contains(u"ix_ztmr_tmr_rok_tmr_mc_tmr_idn"_s));
+        db::executeDirect(db(), u"DROP INDEX ix_ztmr_tmr_rok_tmr_mc_tmr_idn"_s);
+        db::executeDirect(db(), u"CREATE INDEX ix_ztmr_tmr_rok_tmr_mc ON ztmr (TMR_ROK, TMR_MC)"_s);
+        QVERIFY(db::ensureSchema(db()));
+        const QStringList after = indexes();
+        QVERIFY(after.contains(u"ix_ztmr_tmr_rok_tmr_mc_tmr_idn"_s));
+        QVERIFY(!after.contains(u"ix_ztmr_tmr_rok_tmr_mc"_s));
+        QVERIFY(!db::ensureSchema(db()));
     }
 
     void yearAndEffectiveMonth()
