@@ -6,8 +6,9 @@
 // events and another generates the month's schedules of all employees, and
 // one clerk's session is ended by the server while it saves. Afterwards
 // every invariant of the shared work is checked (see workstations.h). The
-// baseline is one workstation alone doing the same rounds without the
-// batches. Prints the operations per second and the 95th percentile of a
+// baseline is the same sixteen clerks' rounds without the batches, the
+// clerks working one after another, each on its own connection: the same
+// saves, the first of each session among them, without the load. Prints the operations per second and the 95th percentile of a
 // time-card save under the load; the ratio is that percentile against the
 // same save alone.
 
@@ -41,9 +42,10 @@ int main(int argc, char **argv)
         harness.build("employees", "company", [&] { company = BatchCompany::build(harness.size()); });
 
         WorkstationsPlan alonePlan;
-        alonePlan.clerks = 1;
-        alonePlan.rounds = workstations * harness.rounds();
+        alonePlan.clerks = workstations;
+        alonePlan.rounds = harness.rounds();
         alonePlan.batches = false;
+        alonePlan.oneAtATime = true;
         WorkstationsOutcome alone;
         {
             const auto copy = company->copy(u"alone"_s);
@@ -62,7 +64,7 @@ int main(int argc, char **argv)
 
         const double aloneP95 = Percentile(alone.saveMs, 95);
         const double loadP95 = Percentile(load.saveMs, 95);
-        std::printf("  one workstation alone: %lld operations in %.2f s, %.0f per second; "
+        std::printf("  one workstation at a time: %lld operations in %.2f s, %.0f per second; "
                     "time-card save p95 %.2f ms, median %.2f ms\n",
                     static_cast<long long>(alone.operations), alone.seconds, alone.operations / alone.seconds,
                     aloneP95, Percentile(alone.saveMs, 50));

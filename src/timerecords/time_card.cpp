@@ -322,10 +322,11 @@ bool TimeCard::post()
     TimeRow month = m_month;
     TimeRow year = m_year;
     // Only the month changed, and nobody wrote it since the card read it:
-    // one statement writes it, holding the row only while it runs.
+    // one statement writes it, holding the row only while it runs. A month
+    // that had no row, and still has none, is inserted at once.
     if (m_monthDirty && !m_yearDirty) {
         stamp(month);
-        if (m_repository->saveIfUnchanged(month)) {
+        if (month.isStored() ? m_repository->saveIfUnchanged(month) : m_repository->insertIfAbsent(month)) {
             m_month = std::move(month);
             m_monthDirty = false;
             return true;

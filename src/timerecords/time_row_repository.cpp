@@ -109,6 +109,9 @@ const QString &TimeRowRepository::insertFullRow()
         m_insertFullRow = u"INSERT INTO ztmr ("_s + names.join(u", "_s) + u") VALUES ("_s + values.join(u", "_s)
             + u") ON CONFLICT (TMR_IDN, TMR_ROK, TMR_MC) DO NOTHING"_s
             + db::dialectOf(m_db).returning(u"TMR_ID"_s);
+        // PostgreSQL tells the new row's version as well.
+        if (db::engineOf(m_db) == db::Engine::Postgres)
+            m_insertFullRow += u", xmin::text"_s;
     }
     return m_insertFullRow;
 }
@@ -167,17 +170,21 @@ std::optional<TimeRow> TimeRowRepository::findForWrite(int owner, int year, int 
             return std::nullopt;
         return std::move(rows.first());
     };
-    const auto lockKey = [&] { db::lockUntilCommit(m_db, u"ztmr:%1:%2:%3"_s.arg(owner).arg(year).arg(month)); };
     if (expected == RowExpected::None) {
-        lockKey();
+        lockKey(owner, year, month);
         return read();
     }
     if (std::optional<TimeRow> row = read())
         return row;
     // No row locks nothing: the key is locked instead, and the row looked
     // for again, as a workstation that created it meanwhile has committed.
-    lockKey();
+    lockKey(owner, year, month);
     return read();
+}
+
+void TimeRowRepository::lockKey(int owner, int year, int month)
+{
+    db::lockUntilCommit(m_db, u"ztmr:%1:%2:%3"_s.arg(owner).arg(year).arg(month));
 }
 
 QSet<int> TimeRowRepository::ownersWithRows(int year, int month)
@@ -288,11 +295,34 @@ bool TimeRowRepository::insertRow(TimeRow &row)
     for (int i = 1; i < TimeRowColumnCount; ++i)
         query.bind(i, bindings[std::size_t(i)].bindValue(row));
     query.exec();
-    const int id = query.next() ? query.value(0).toInt() : 0;
+    const bool inserted = query.next();
+    const int id = inserted ? query.value(0).toInt() : 0;
+    const QString version = inserted && query.columnCount() > 1 ? query.value(1).toString() : QString();
     query.finish();
     if (id == 0)
         return false;
     row.TMR_ID = id;
+    row.m_version = version;
+    return true;
+}
+
+bool TimeRowRepository::insertIfAbsent(TimeRow &row)
+{
+    if (row.isStored())
+        return false;
+    TimeRow written = row;
+    for (const ColumnBinding &b : columnBindings())
+        b.normalise(written);
+    db::Transaction transaction(m_db);
+    // A workstation that holds the key of the row it is about to make
+    // (findForWrite) is waited for; its row then makes this INSERT give way.
+    lockKey(row.TMR_IDN, row.TMR_ROK, row.TMR_MC);
+    if (!insertRow(written))
+        return false;
+    transaction.commit();
+    written.m_stored = written;
+    written.m_storedNull.reset();
+    row = std::move(written);
     return true;
 }
 
@@ -343,6 +373,8 @@ void TimeRowRepository::save(TimeRow &row)
     TimeRow written = row;
     for (const ColumnBinding &b : bindings)
         b.normalise(written);
+    // Known again only when a new row's INSERT tells it.
+    written.m_version.clear();
 
     if (!written.isStored()) {
         createAndWrite(written);
@@ -355,7 +387,6 @@ void TimeRowRepository::save(TimeRow &row)
     }
     written.m_stored = written;
     written.m_storedNull.reset();
-    written.m_version.clear(); // the row's new version is not known
     row = std::move(written);
 }
 

@@ -79,9 +79,17 @@ public:
     // has nothing to write, or on SQLite; the caller then saves as usual.
     // Throws DbError.
     bool saveIfUnchanged(TimeRow &row);
+    // Inserts a row not stored yet in a transaction of its own, after any
+    // workstation that holds its key (findForWrite) has finished, only when
+    // the key still has no row. False, and nothing written, when the key
+    // has a row by then (or the row is stored); the caller then saves as
+    // usual. Throws DbError.
+    bool insertIfAbsent(TimeRow &row);
 
 private:
     db::Query &statement(const QString &sql);
+    // Locks the key of a row until the transaction ends (PostgreSQL).
+    void lockKey(int owner, int year, int month);
     // The TMR_ID of the key's row, created with every field empty when missing.
     int ensureRow(int owner, int year, int month);
     // Reads the rows of a db::Query or a db::NativeStatement; with versioned,

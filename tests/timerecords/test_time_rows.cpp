@@ -287,6 +287,68 @@ private slots:
         QCOMPARE(seenId, created.TMR_ID);
     }
 
+    // A new month row is inserted in one go, and its version is known, so
+    // the next save is one statement too; a key that has a row meanwhile
+    // makes it give way and nothing is written. A workstation that holds the
+    // key of the row it is making is waited for.
+    void insertIfAbsent()
+    {
+        TimeRowRepository repository(db());
+        TimeRow row = TimeRow::create(31, 2024, 6);
+        row.day(3).CG = u"8-16"_s;
+        QVERIFY(repository.insertIfAbsent(row));
+        QVERIFY(row.isStored());
+        QVERIFY(!row.isModified());
+        row.day(4).CG = u"9-17"_s;
+        QCOMPARE(repository.saveIfUnchanged(row), db::engineOf(db()) == db::Engine::Postgres);
+        QVERIFY(!repository.insertIfAbsent(row));
+
+        TimeRow late = TimeRow::create(31, 2024, 6);
+        late.day(5).CG = u"7-15"_s;
+        QVERIFY(!repository.insertIfAbsent(late));
+        QVERIFY(!late.isStored());
+        QCOMPARE(repository.find(31, 2024, 6)->day(5).CG, QString());
+        QCOMPARE(rowCount(31, 2024, 6), 1);
+
+        // The key is held by another workstation, which then makes the row.
+        const QString connectionName = m_database->database().connectionName();
+        QString failure;
+        bool holding = false;
+        QMutex mutex;
+        std::thread other([&] {
+            try {
+                const QSqlDatabase connection = db::connection(connectionName);
+                TimeRowRepository otherRows(connection);
+                db::Transaction transaction(connection);
+                if (otherRows.findForWrite(32, 2024, 6))
+                    failure = u"a row before it was made"_s;
+                {
+                    QMutexLocker lock(&mutex);
+                    holding = true;
+                }
+                QThread::msleep(300);
+                TimeRow made = TimeRow::create(32, 2024, 6);
+                made.day(1).CG = u"6-14"_s;
+                otherRows.save(made);
+                transaction.commit();
+            } catch (const std::exception &e) {
+                failure = QString::fromUtf8(e.what());
+            }
+            db::closeThreadConnections();
+        });
+        for (bool held = false; !held; QThread::msleep(10)) {
+            QMutexLocker lock(&mutex);
+            held = holding;
+        }
+        TimeRow mine = TimeRow::create(32, 2024, 6);
+        mine.day(2).CG = u"8-12"_s;
+        QVERIFY(!repository.insertIfAbsent(mine));
+        other.join();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(repository.find(32, 2024, 6)->day(1).CG, u"6-14"_s);
+        QCOMPARE(rowCount(32, 2024, 6), 1);
+    }
+
     // A database made before the month index held the employee gets the
     // new index in place of the old one when the program connects.
     void monthIndexHoldsTheEmployee()

@@ -474,8 +474,11 @@ WorkstationsOutcome RunWorkstations(const TestDatabase &database, const QList<in
         });
     }
     std::vector<std::thread> threads;
-    for (const auto &clerk : std::as_const(clerks))
+    for (const auto &clerk : std::as_const(clerks)) {
         threads.emplace_back([&clerk] { clerk->run(); });
+        if (plan.oneAtATime && !cutting)
+            threads.back().join();
+    }
     if (cutting) {
         try {
             cutTheClerk(db, cut, shared);
@@ -484,7 +487,8 @@ WorkstationsOutcome RunWorkstations(const TestDatabase &database, const QList<in
         }
     }
     for (std::thread &thread : threads)
-        thread.join();
+        if (thread.joinable())
+            thread.join();
     shared.outcome.seconds = double(timer.nsecsElapsed()) / 1e9;
     for (std::thread &thread : batches)
         thread.join();

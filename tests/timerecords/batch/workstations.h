@@ -31,6 +31,9 @@ struct WorkstationsPlan
     int typingMs = 30;
     // The reader import and the schedule generation run alongside.
     bool batches = true;
+    // The clerks work one after another instead of at once, each on its
+    // own connection: the same work without the load of the others.
+    bool oneAtATime = false;
     // PostgreSQL: one clerk's session is ended while its time card saves.
     bool cutConnection = false;
 };
