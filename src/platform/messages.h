@@ -68,6 +68,19 @@ MessageIcon defaultIcon(MessageKind kind);
 // inside a catch block; it never throws.
 void reportCurrentException() noexcept;
 
+// Runs one step of several that go on after a failure (the steps of a save,
+// the calls of a start-up): a failure is shown as reportCurrentException
+// shows it, and the caller goes on.
+template <typename Step>
+void runShowingFailure(Step &&step) noexcept
+{
+    try {
+        step();
+    } catch (...) {
+        reportCurrentException();
+    }
+}
+
 // Text shown for an exception that carries no message of its own.
 QString unknownErrorText();
 

@@ -67,17 +67,6 @@ using admin::FieldKind;
 using admin::ParameterBlock;
 using admin::ParameterField;
 
-// Runs one step of the save; a failure is shown and the next step still runs.
-template <typename F>
-void saveParameterStep(F &&step)
-{
-    try {
-        step();
-    } catch (...) {
-        reportCurrentException();
-    }
-}
-
 QCheckBox *checkBox(const QString &caption, QWidget *parent)
 {
     auto *box = new QCheckBox(caption, parent);
@@ -980,14 +969,14 @@ void TSYSF31::saveBlock(ParameterBlock block)
 {
     switch (block) {
     case ParameterBlock::Printing:
-        saveParameterStep([this] {
+        runShowingFailure([this] {
             if (QS1->isEditing())
                 QS1->post();
         });
         break;
     case ParameterBlock::Contractors:
-        saveParameterStep([this] { saveCompanyText(); });
-        saveParameterStep([this] { saveExtendedDescription(); });
+        runShowingFailure([this] { saveCompanyText(); });
+        runShowingFailure([this] { saveExtendedDescription(); });
         break;
     default:
         break;
@@ -997,7 +986,7 @@ void TSYSF31::saveBlock(ParameterBlock block)
     for (const Bound &bound : m_bound) {
         if (bound.row->block != block)
             continue;
-        saveParameterStep([&] {
+        runShowingFailure([&] {
             const std::optional<QString> written = admin::SaveBinding(*bound.row, shown(bound), bound.loaded);
             if (bound.row->id == 21)
                 level = written;
@@ -1014,7 +1003,7 @@ void TSYSF31::saveBlock(ParameterBlock block)
         break;
     }
     case ParameterBlock::Sales:
-        saveParameterStep([this] { saveCompany(); });
+        runShowingFailure([this] { saveCompany(); });
         break;
     case ParameterBlock::Goods:
         if (decimals)
@@ -1025,10 +1014,11 @@ void TSYSF31::saveBlock(ParameterBlock block)
             wSYSTEM.set(SystemSlot::DocumentParameter, *level);
         break;
     case ParameterBlock::Trimo:
-        saveParameterStep([this] { saveRoadCards(); });
+        runShowingFailure([this] { saveRoadCards(); });
         break;
     case ParameterBlock::Lunex:
-        saveParameterStep([this] { admin::SaveContractRegister(dataModule().POLACZENIE(), CBRejestrUmow->currentText()); });
+        runShowingFailure(
+            [this] { admin::SaveContractRegister(dataModule().POLACZENIE(), CBRejestrUmow->currentText()); });
         break;
     default:
         break;

@@ -53,17 +53,6 @@ QCheckBox *checkBox(const QString &name, const QString &caption, QWidget *parent
     return box;
 }
 
-// Runs one step of the save; a failure is shown and the next step still runs.
-template <typename F>
-void saveStep(F &&step)
-{
-    try {
-        step();
-    } catch (...) {
-        reportCurrentException();
-    }
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- CheckGroup
@@ -404,8 +393,9 @@ void TSYSF35::FormHide()
     const QString nick = wSYSTEM[SystemSlot::Nick];
     const auto flag = [](const QCheckBox *box) { return box->isChecked() ? u"1"_s : u"0"_s; };
 
-    saveStep([&] { UserSetting(UserMessenger, admin::MessengerToStore(m_messenger, CBKomunikator->isChecked())); });
-    saveStep([&] {
+    runShowingFailure(
+        [&] { UserSetting(UserMessenger, admin::MessengerToStore(m_messenger, CBKomunikator->isChecked())); });
+    runShowingFailure([&] {
         UserSetting(UserRemoteAccess, flag(CBZdalny));
         UserSetting(UserAskOnClose, flag(CBPytanie));
         UserSetting(UserKeepTradeRegisters, flag(CBZapamietanie));
@@ -413,15 +403,15 @@ void TSYSF35::FormHide()
     RegistrySetting(RegStartupCheck, flag(CBKontrola));
     const QString directory = EKatalog->text().isEmpty() ? u" "_s : EKatalog->text();
     wSYSTEM.set(SystemSlot::ScreenFolder, RegistrySetting(RegScreenDirectory, directory));
-    saveStep([&] {
+    runShowingFailure([&] {
         UserSetting(UserLoadingReminder,
                     admin::LoadingReminderText({ETrimoCoIle->value(), ETrimoPrzed->value()}));
         // An empty text would leave the setting as it is: one blank clears it.
         const QString minutes = CBMinuty->currentText();
         UserSetting(UserReminderInterval, minutes.isEmpty() ? u" "_s : minutes);
     });
-    saveStep([&] { UserSetting(UserListFont, FontSettingTextOf(BCzcionka->font(), m_fontColor)); });
-    saveStep([&] {
+    runShowingFailure([&] { UserSetting(UserListFont, FontSettingTextOf(BCzcionka->font(), m_fontColor)); });
+    runShowingFailure([&] {
         int item = 0;
         for (int i = 0; i < RBMail.size(); ++i)
             if (RBMail[i]->isChecked())
@@ -432,7 +422,7 @@ void TSYSF35::FormHide()
         UserSetting(UserContractorContacts, QString::number(admin::MaskToStore(
                                                 m_contactsMask, GKontakty->mask(), admin::ContactOptionCount)));
     });
-    saveStep([&] {
+    runShowingFailure([&] {
         admin::ReminderRow reminder;
         reminder.on = CBPrzypominacz->isChecked();
         reminder.mask = QString::number(
@@ -440,7 +430,7 @@ void TSYSF35::FormHide()
         reminder.values = {CBDniPrzed->currentText(), CBDniPo->currentText(), CBKm->currentText()};
         admin::StoreReminderRow(db, QString::fromUtf16(admin::CalendarReminderCode), nick, reminder);
     });
-    saveStep([&] {
+    runShowingFailure([&] {
         admin::ReminderRow activity;
         activity.on = CBDzialania->isChecked();
         activity.mask = QString::number(

@@ -145,17 +145,6 @@ QString text(const char16_t *characters)
     return characters ? QString::fromUtf16(characters) : QString();
 }
 
-// Runs one of the start-up calls; a failure is shown and the showing goes on.
-template <typename Function>
-void guarded(Function &&function)
-{
-    try {
-        function();
-    } catch (...) {
-        reportCurrentException();
-    }
-}
-
 QDate pickWithDatePicker(const QDate &current)
 {
     TDATAF &picker = DATAF();
@@ -217,7 +206,7 @@ TOKNOF::TOKNOF(QWidget *parent) : QMainWindow(parent)
     resize(1024, 720);
     setWindowState(Qt::WindowMaximized);
     // A placement that cannot be read leaves the window maximised.
-    guarded([this] { LoadSaveWindowPlacement(this, true, m_placementState); });
+    runShowingFailure([this] { LoadSaveWindowPlacement(this, true, m_placementState); });
 }
 
 TOKNOF::~TOKNOF() = default;
@@ -373,21 +362,21 @@ void TOKNOF::FormShow()
     if (!hasOpener(CompanyCatalogueOpener))
         findAction(u"Action2"_s)->setVisible(false);
 
-    guarded([this] { runOpener(SetupModuleMainWindowHook, *this); });
+    runShowingFailure([this] { runOpener(SetupModuleMainWindowHook, *this); });
 
     applyVisibilityRules();
     applyLauncher();
-    guarded([] { RebuildPluginList(PermissionBits(), moduleDirectory()); });
-    guarded([this] { addExtensionActions(); });
+    runShowingFailure([] { RebuildPluginList(PermissionBits(), moduleDirectory()); });
+    runShowingFailure([this] { addExtensionActions(); });
     buildRibbon();
     showPictures();
     UpdateStatusBar();
 
-    guarded([this] { runOpener(MessengerHook, *this, 0); });
-    guarded([] { runOpener(StartExchangeRateAutoUpdateHook); });
-    guarded([] { runOpener(ShowRemindersAtStartHook); });
-    guarded([] { runOpener(ShowPendingActivitiesHook); });
-    guarded([this] { runActionOpener(u"ActionMonit"_s); });
+    runShowingFailure([this] { runOpener(MessengerHook, *this, 0); });
+    runShowingFailure([] { runOpener(StartExchangeRateAutoUpdateHook); });
+    runShowingFailure([] { runOpener(ShowRemindersAtStartHook); });
+    runShowingFailure([] { runOpener(ShowPendingActivitiesHook); });
+    runShowingFailure([this] { runActionOpener(u"ActionMonit"_s); });
 }
 
 void TOKNOF::applyVisibilityRules()
@@ -397,7 +386,7 @@ void TOKNOF::applyVisibilityRules()
         if (!action->isVisible())
             continue;
         bool allowed = true;
-        guarded([&] { allowed = SuiteActionAllowed(action->objectName(), context); });
+        runShowingFailure([&] { allowed = SuiteActionAllowed(action->objectName(), context); });
         if (!allowed)
             action->setVisible(false);
     }
