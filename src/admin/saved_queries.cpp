@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 #include "db/query.h"
+#include "db/user_statement.h"
 #include "db/schema_catalogue.h"
 #include "db/transaction.h"
 #include "foundation/data/default_null_fields.h"
@@ -84,23 +85,12 @@ QList<Marker> markers(const QString &text)
     return found;
 }
 
-QueryResult fetch(const QSqlDatabase &db, const BoundStatement &statement)
+QueryResult resultOf(const db::ReadRows &rows)
 {
-    db::Query query(db, statement.sql);
-    for (int i = 0; i < statement.values.size(); ++i)
-        query.raw().bindValue(i, statement.values[i]);
-    query.exec();
     QueryResult result;
-    const QSqlRecord record = query.raw().record();
-    for (int c = 0; c < record.count(); ++c)
-        result.columns.append(record.fieldName(c));
-    while (query.next()) {
-        QList<QVariant> row;
-        row.reserve(record.count());
-        for (int c = 0; c < record.count(); ++c)
-            row.append(query.value(c));
-        result.rows.append(row);
-    }
+    for (int c = 0; c < rows.columns.count(); ++c)
+        result.columns.append(rows.columns.fieldName(c));
+    result.rows = rows.rows;
     return result;
 }
 
@@ -136,8 +126,9 @@ QList<SavedQuery> SavedQueries(const QSqlDatabase &db)
 {
     QList<SavedQuery> list;
     for (const QVariantList &row :
-         DictionaryEntries(db, SavedQueryKind, {u"SLO_ID"_s, u"SLO_NAZWA"_s}, DictionaryOrder::ByName))
-        list.append({row.at(0).toInt(), row.at(1).toString()});
+         DictionaryEntries(db, SavedQueryKind, {u"SLO_ID"_s, u"SLO_NAZWA"_s, QString::fromUtf16(SavedQueryAuthorField)},
+                           DictionaryOrder::ByName))
+        list.append({row.at(0).toInt(), row.at(1).toString(), row.at(2).toString().trimmed()});
     return list;
 }
 
@@ -153,7 +144,7 @@ QString SavedQueryText(const QSqlDatabase &db, int id)
     return JoinSavedText(pieces);
 }
 
-int SaveQuery(const QSqlDatabase &db, int id, const QString &name, const QString &text)
+int SaveQuery(const QSqlDatabase &db, int id, const QString &name, const QString &text, const QString &author)
 {
     RecordBuffer row(u"slownik"_s);
     row.setDatabase(db);
@@ -167,12 +158,23 @@ int SaveQuery(const QSqlDatabase &db, int id, const QString &name, const QString
         row.edit();
     }
     row.setValue(u"SLO_NAZWA"_s, name.left(SavedQueryNameLength));
+    row.setValue(QString::fromUtf16(SavedQueryAuthorField), author);
     const QStringList pieces = SplitSavedText(text);
     for (int i = 0; i < savedPieceCount; ++i)
         row.setValue(pieceField(i), pieces[i]);
     DefaultNullFields(row);
     row.post();
     return row.integer(u"SLO_ID"_s);
+}
+
+bool IsOwnQuery(const QString &author, const QString &nick)
+{
+    return !author.isEmpty() && author.compare(nick.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+bool MayOverwriteQuery(const QString &author, const QString &nick, bool administrator)
+{
+    return administrator || IsOwnQuery(author, nick);
 }
 
 void DeleteQuery(const QSqlDatabase &db, int id)
@@ -219,21 +221,13 @@ QueryResult RunReadingStatement(const QSqlDatabase &db, const db::ConnectionSett
                                 const BoundStatement &statement, bool protect)
 {
     if (!protect)
-        return fetch(db, statement);
-    const db::ReadRows rows = OpenRestrictedReading(settings)->read(statement.sql, statement.values);
-    QueryResult result;
-    for (int c = 0; c < rows.columns.count(); ++c)
-        result.columns.append(rows.columns.fieldName(c));
-    result.rows = rows.rows;
-    return result;
+        return resultOf(db::readUserStatement(db, statement.sql, statement.values));
+    return resultOf(OpenRestrictedReading(settings)->read(statement.sql, statement.values));
 }
 
 void RunUpdateStatement(const QSqlDatabase &db, const BoundStatement &statement)
 {
-    db::Query query(db, statement.sql);
-    for (int i = 0; i < statement.values.size(); ++i)
-        query.raw().bindValue(i, statement.values[i]);
-    query.exec();
+    db::executeUserStatement(db, statement.sql, statement.values);
 }
 
 QString SavedQueryNameFromPath(const QString &path)

@@ -43,14 +43,28 @@ struct SavedQuery
 {
     int id = 0;
     QString name;
+    // The nick of whoever saved it last (SavedQueryAuthorField); empty for
+    // a statement saved before the author was kept.
+    QString author;
 };
+// Where a saved statement keeps the nick of whoever saved it last.
+inline constexpr char16_t SavedQueryAuthorField[] = u"SLO_PAR9";
 // The saved statements by name. Throws DbError.
 QList<SavedQuery> SavedQueries(const QSqlDatabase &db);
 // The text of a saved statement. Throws DbError.
 QString SavedQueryText(const QSqlDatabase &db, int id);
 // Stores a statement: a new row for id 0, otherwise the row of the id; the
-// name cut to 50 characters. Returns the row's id. Throws DbError.
-int SaveQuery(const QSqlDatabase &db, int id, const QString &name, const QString &text);
+// name cut to 50 characters; `author` the nick saving it. Returns the row's
+// id. Throws DbError.
+int SaveQuery(const QSqlDatabase &db, int id, const QString &name, const QString &text, const QString &author);
+
+// A shared statement is another user's trap only if it can change under
+// him: only its author or an administrator overwrites it, and a statement
+// an administrator runs that somebody else saved last runs as that
+// somebody could (restricted reading; an update only after its whole text
+// was shown). `author` is empty for a statement of unknown author.
+bool MayOverwriteQuery(const QString &author, const QString &nick, bool administrator);
+bool IsOwnQuery(const QString &author, const QString &nick);
 // Deletes a saved statement; an error is ignored.
 void DeleteQuery(const QSqlDatabase &db, int id);
 

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 
 #include <charconv>
 #include <cmath>
@@ -119,23 +120,109 @@ pg_conn *postgresHandle(const QSqlDatabase &db)
     return nullptr;
 }
 
-QString numberedParameters(const QString &sql, int *count)
+namespace {
+
+// The end of a text in quotes that starts at `open` (the quote): '' and ""
+// double their quote; an E'...' text also escapes with a backslash.
+qsizetype quotedEnd(const QString &sql, qsizetype open, bool backslashes)
+{
+    const QChar quote = sql[open];
+    for (qsizetype i = open + 1; i < sql.size(); ++i) {
+        if (backslashes && sql[i] == u'\\') {
+            ++i;
+            continue;
+        }
+        if (sql[i] == quote) {
+            if (i + 1 < sql.size() && sql[i + 1] == quote) {
+                ++i;
+                continue;
+            }
+            return i + 1;
+        }
+    }
+    return sql.size();
+}
+
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+// The end of the part of the text that starts at `i` and holds no
+// parameter: a quoted text or name, a $tag$ text, a comment; `i` itself
+// when none starts there.
+qsizetype skippedEnd(const QString &sql, qsizetype i)
+{
+    const QChar c = sql[i];
+    const QChar next = i + 1 < sql.size() ? sql[i + 1] : QChar();
+    if (c == u'"')
+        return quotedEnd(sql, i, false);
+    if (c == u'\'') {
+        const bool escaped = i > 0 && (sql[i - 1] == u'E' || sql[i - 1] == u'e')
+                             && (i < 2 || !isNameChar(sql[i - 2]));
+        return quotedEnd(sql, i, escaped);
+    }
+    if (c == u'-' && next == u'-') {
+        const qsizetype end = sql.indexOf(u'\n', i);
+        return end < 0 ? sql.size() : end;
+    }
+    if (c == u'/' && next == u'*') {
+        int depth = 0;
+        for (qsizetype j = i; j + 1 < sql.size(); ++j) {
+            if (sql[j] == u'/' && sql[j + 1] == u'*') {
+                ++depth;
+                ++j;
+            } else if (sql[j] == u'*' && sql[j + 1] == u'/') {
+                ++j;
+                if (--depth == 0)
+                    return j + 1;
+            }
+        }
+        return sql.size();
+    }
+    if (c == u'$' && (i == 0 || !isNameChar(sql[i - 1]))) {
+        // $tag$ ... $tag$ (the tag may be empty; "$1" is a parameter).
+        qsizetype j = i + 1;
+        if (j < sql.size() && sql[j].isDigit())
+            return i;
+        while (j < sql.size() && isNameChar(sql[j]))
+            ++j;
+        if (j >= sql.size() || sql[j] != u'$')
+            return i;
+        const QString tag = sql.mid(i, j - i + 1);
+        const qsizetype close = sql.indexOf(tag, j + 1);
+        return close < 0 ? sql.size() : close + tag.size();
+    }
+    return i;
+}
+
+} // namespace
+
+QString numberedParameters(const QString &sql, int *count, QStringList *names, bool positional)
 {
     QString text;
     text.reserve(sql.size());
     QHash<QString, int> numbers;
-    QChar quote;
+    QStringList ordered;
+    int questionMarks = 0;
+    const auto number = [&](const QString &name) {
+        auto it = numbers.find(name);
+        if (it == numbers.end()) {
+            it = numbers.insert(name, int(numbers.size()) + 1);
+            ordered.append(name);
+        }
+        text += u'$' + QString::number(*it);
+    };
     for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            text += c;
+        const qsizetype skipped = skippedEnd(sql, i);
+        if (skipped > i) {
+            text += QStringView(sql).mid(i, skipped - i);
+            i = skipped - 1;
             continue;
         }
-        if (c == u'\'' || c == u'"') {
-            quote = c;
-            text += c;
+        const QChar c = sql[i];
+        if (positional && c == u'?') {
+            number(u'?' + QString::number(++questionMarks));
             continue;
         }
         if (c != u':' || i + 1 >= sql.size()) {
@@ -148,21 +235,19 @@ QString numberedParameters(const QString &sql, int *count)
             continue;
         }
         qsizetype end = i + 1;
-        while (end < sql.size() && (sql[end].isLetterOrNumber() || sql[end] == u'_'))
+        while (end < sql.size() && isNameChar(sql[end]))
             ++end;
         if (end == i + 1 || sql[i + 1].isDigit()) {
             text += c;
             continue;
         }
-        const QString name = sql.mid(i + 1, end - i - 1);
-        auto it = numbers.find(name);
-        if (it == numbers.end())
-            it = numbers.insert(name, int(numbers.size()) + 1);
-        text += u'$' + QString::number(*it);
+        number(sql.mid(i + 1, end - i - 1));
         i = end - 1;
     }
     if (count)
         *count = int(numbers.size());
+    if (names)
+        *names = ordered;
     return text;
 }
 
@@ -224,13 +309,22 @@ PgStatement &PgStatement::prepared(const QSqlDatabase &db, const QString &sql)
     return **it;
 }
 
-PgStatement::PgStatement(const QSqlDatabase &db, PGconn *handle, const QString &sql, std::string name)
+std::unique_ptr<PgStatement> PgStatement::single(const QSqlDatabase &db, const QString &sql, QStringList *names)
+{
+    PGconn *handle = postgresHandle(db);
+    if (!db.isOpen() || !handle)
+        throw NoConnectionError(u"przygotowanie zapytania"_s, sql);
+    return std::unique_ptr<PgStatement>(new PgStatement(db, handle, sql, std::string(), true, names));
+}
+
+PgStatement::PgStatement(const QSqlDatabase &db, PGconn *handle, const QString &sql, std::string name,
+                         bool positional, QStringList *names)
     : m_db(db), m_handle(handle), m_name(std::move(name)), m_sql(sql)
 {
     m_numericPolicy = db.numericalPrecisionPolicy();
     m_numericAsText = m_numericPolicy == QSql::HighPrecision;
     int count = 0;
-    const QByteArray text = numberedParameters(sql, &count).toUtf8();
+    const QByteArray text = numberedParameters(sql, &count, names, positional).toUtf8();
     m_values.resize(std::size_t(count));
     m_formats.resize(std::size_t(count), 0);
     // Results Qt's driver left unread would make libpq refuse the statement.
@@ -412,6 +506,14 @@ QVariant PgStatement::value(int column) const
     default:
         return QString::fromUtf8(text, size);
     }
+}
+
+QSqlRecord PgStatement::columns() const
+{
+    QSqlRecord record;
+    for (int c = 0; c < columnCount(); ++c)
+        record.append(QSqlField(QString::fromUtf8(PQfname(m_result, c)), valueType(PQftype(m_result, c))));
+    return record;
 }
 
 int PgStatement::columnCount() const

@@ -4,9 +4,12 @@
 
 #include <QByteArray>
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,12 @@ class PgStatement final : public NativeStatement
 {
 public:
     static PgStatement &prepared(const QSqlDatabase &db, const QString &sql);
+    // A statement a user wrote, prepared as the session's unnamed statement
+    // and kept by no cache. The server's protocol takes exactly one
+    // statement: a text of two is refused however it is quoted. "?" markers
+    // are parameters as ":NAME" markers are; `names` gets the parameters'
+    // names in the order of their numbers ("?1", "?2" ... for the markers).
+    static std::unique_ptr<PgStatement> single(const QSqlDatabase &db, const QString &sql, QStringList *names);
 
     ~PgStatement() override;
 
@@ -41,9 +50,13 @@ public:
     int columnCount() const override;
     int numRowsAffected() const override;
     void finish() override;
+    // The columns of the last execution's rows, named and typed as Qt's
+    // driver reads them.
+    QSqlRecord columns() const;
 
 private:
-    PgStatement(const QSqlDatabase &db, pg_conn *handle, const QString &sql, std::string name);
+    PgStatement(const QSqlDatabase &db, pg_conn *handle, const QString &sql, std::string name,
+                bool positional = false, QStringList *names = nullptr);
     [[noreturn]] void fail(const QString &operation, pg_result *result);
     void clearResult();
 
@@ -68,8 +81,12 @@ pg_conn *postgresHandle(const QSqlDatabase &db);
 
 // The statement with ":NAME" parameters written as PostgreSQL's "$n",
 // numbered from 1 in the order the names first appear; `count` gets their
-// number. Texts in quotes and "::" casts are left as they are.
-QString numberedParameters(const QString &sql, int *count = nullptr);
+// number; `names` gets the names in the order of their numbers. With
+// `positional`, each "?" is a parameter too, named "?1", "?2" ... in order.
+// Texts in quotes (E'...' with its backslashes), $tag$ texts, quoted names,
+// comments and "::" casts are left as they are.
+QString numberedParameters(const QString &sql, int *count = nullptr, QStringList *names = nullptr,
+                           bool positional = false);
 
 namespace detail {
 // Drops the statements kept for a connection that is about to close.

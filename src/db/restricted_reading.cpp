@@ -1,14 +1,17 @@
 #include "db/restricted_reading.h"
 
 #include "db/db_error.h"
+#include "db/schema_catalogue.h"
 #include "db/sqlite_statement.h"
 #include "db/transaction.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 
+#include <algorithm>
 #include <atomic>
 
 #include <sqlite3.h>
@@ -20,6 +23,10 @@ namespace tmr::db {
 namespace {
 
 constexpr char16_t operationText[] = u"zapytanie użytkownika";
+// Server temporary files one restricted statement may write (kB), and how
+// long it waits for a lock.
+constexpr int RestrictedTempFileLimitKb = 256 * 1024;
+constexpr int RestrictedLockWaitMs = 5000;
 
 std::atomic<int> &timeLimit()
 {
@@ -33,11 +40,6 @@ std::atomic<int> &timeLimit()
 QString connectionName()
 {
     return u"restricted.reading"_s;
-}
-
-QString role()
-{
-    return QString::fromUtf16(RestrictedRole);
 }
 
 QString quoted(const QString &name)
@@ -78,9 +80,11 @@ int authorize(void *context, int action, const char *first, const char *second, 
     const auto *guard = static_cast<const SqliteGuard *>(context);
     switch (action) {
     case SQLITE_SELECT:
-    case SQLITE_FUNCTION:
     case SQLITE_RECURSIVE:
         return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        // fts3_tokenizer hands out code addresses (and, given one, calls it).
+        return same(second, u"fts3_tokenizer"_s) || same(second, u"load_extension"_s) ? SQLITE_DENY : SQLITE_OK;
     case SQLITE_READ:
         for (const ProtectedColumn &c : guard->data->columns)
             if (same(first, c.table) && same(second, c.column))
@@ -106,18 +110,21 @@ int progress(void *context)
 
 // Functions through which a statement could leave the restricted role: the
 // session's login may always return to itself (set_config of "role"), and
-// these run a text as a further statement, which could do so.
+// these run a text as a further statement, which could do so. The advisory
+// locks are refused too: one held until the time limit would stop the
+// numbering of every workstation.
 const QRegularExpression &leavingRoleFunctions()
 {
     static const QRegularExpression pattern(
-        u"\\b(set_config|query_to_xml\\w*|cursor_to_xml\\w*|ts_stat|ts_rewrite)\\b|u&\""_s,
+        u"\\b(set_config|query_to_xml\\w*|cursor_to_xml\\w*|ts_stat|ts_rewrite|pg_advisory_\\w+"
+        "|pg_try_advisory_\\w+)\\b|u&\""_s,
         QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
 
-QString policyName(const ProtectedRows &rows)
+QString policyName(const QString &role, const ProtectedRows &rows)
 {
-    QString name = role() + u'_';
+    QString name = role + u'_';
     for (const int key : rows.keys)
         name += u'_' + QString::number(key);
     return name.left(63);
@@ -128,10 +135,53 @@ QString allRowsPolicy()
     return u"tmr_wszystkie_wiersze"_s;
 }
 
-// Whether the role exists with every right it needs in the current schema.
-bool roleReady(const QSqlDatabase &db, const ProtectedData &data)
+// The relations of the current schema a reading role could be granted:
+// name, kind ('r' table, 'p' partitioned table, 'v' view, 'm' materialized
+// view, 'f' foreign table) and whether `role` reads any of their columns.
+struct Relation
 {
-    const Bindings name{{u":R"_s, role()}};
+    QString name;
+    QString kind;
+    bool readable = false;
+};
+
+QList<Relation> relations(const QSqlDatabase &db, const QString &role)
+{
+    Query query(db, u"SELECT c.relname, CAST(c.relkind AS TEXT), has_any_column_privilege(:R, c.oid, 'SELECT')"
+                    " FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+                    " WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'v', 'm', 'f')"_s);
+    query.bind(u":R"_s, role).exec();
+    QList<Relation> list;
+    while (query.next())
+        list.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toBool()});
+    return list;
+}
+
+// The program's own tables: those of the schema catalogue. A view, or a
+// table made for a report beside them, reads with its owner's rights or
+// holds what nobody checked, so it is never granted.
+bool isProgramTable(const Relation &relation)
+{
+    return (relation.kind == u"r"_s || relation.kind == u"p"_s) && catalogue().hasTable(relation.name);
+}
+
+// Logins other than the current one that are members of the role.
+QStringList otherMembers(const QSqlDatabase &db, const QString &role)
+{
+    Query query(db, u"SELECT u.rolname FROM pg_auth_members m JOIN pg_roles r ON r.oid = m.roleid"
+                    " JOIN pg_roles u ON u.oid = m.member WHERE r.rolname = :R AND u.rolname <> current_user"_s);
+    query.bind(u":R"_s, role).exec();
+    QStringList names;
+    while (query.next())
+        names.append(query.value(0).toString());
+    return names;
+}
+
+// Whether the role exists with every right it needs in the current schema
+// and no other.
+bool roleReady(const QSqlDatabase &db, const QString &role, const ProtectedData &data)
+{
+    const Bindings name{{u":R"_s, role}};
     if (selectValue(db, u"SELECT COUNT(*) FROM pg_roles WHERE rolname = :R"_s, name).toInt() == 0)
         return false;
     if (!selectValue(db,
@@ -140,15 +190,12 @@ bool roleReady(const QSqlDatabase &db, const ProtectedData &data)
                      name)
              .toBool())
         return false;
-    // Every table is readable, at least in some columns.
-    if (selectValue(db,
-                    u"SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
-                    " WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'v', 'm')"
-                    " AND NOT has_any_column_privilege(:R, c.oid, 'SELECT')"_s,
-                    name)
-            .toInt()
-        > 0)
+    if (!otherMembers(db, role).isEmpty())
         return false;
+    // The program's tables are readable, at least in some columns; nothing else is.
+    for (const Relation &relation : relations(db, role))
+        if (relation.readable != isProgramTable(relation))
+            return false;
     // No protected column is.
     for (const ProtectedColumn &c : data.columns) {
         Bindings values = name;
@@ -165,7 +212,7 @@ bool roleReady(const QSqlDatabase &db, const ProtectedData &data)
             return false;
     }
     for (const ProtectedRows &r : data.rows) {
-        const Bindings values{{u":T"_s, r.table.toLower()}, {u":P"_s, policyName(r)}};
+        const Bindings values{{u":T"_s, r.table.toLower()}, {u":P"_s, policyName(role, r)}};
         if (selectValue(db,
                         u"SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
                         " WHERE n.nspname = current_schema() AND c.relname = :T AND c.relrowsecurity"
@@ -179,45 +226,50 @@ bool roleReady(const QSqlDatabase &db, const ProtectedData &data)
     return true;
 }
 
-// Creates the role when missing and grants it reading of the current
-// schema without the protected data. Needs the right to create roles and
+// Creates the role when missing and grants it reading of the program's
+// tables without the protected data. Needs the right to create roles and
 // the ownership of the tables.
-void setUpRole(const QSqlDatabase &db, const ProtectedData &data)
+void setUpRole(const QSqlDatabase &db, const QString &role, const ProtectedData &data)
 {
     Transaction transaction(db);
     transaction.lock(u"restricted reading role"_s);
-    const QString r = quoted(role());
-    if (selectValue(db, u"SELECT COUNT(*) FROM pg_roles WHERE rolname = :R"_s, {{u":R"_s, role()}}).toInt() == 0)
+    const QString r = quoted(role);
+    if (selectValue(db, u"SELECT COUNT(*) FROM pg_roles WHERE rolname = :R"_s, {{u":R"_s, role}}).toInt() == 0)
         executeDirect(db, u"CREATE ROLE "_s + r + u" NOLOGIN"_s);
+    // The role reads this database: no other login may take it on (one
+    // that made the role before this database's login did included).
+    for (const QString &member : otherMembers(db, role))
+        executeDirect(db, u"REVOKE "_s + r + u" FROM "_s + quoted(member));
     executeDirect(db, u"GRANT "_s + r + u" TO CURRENT_USER"_s);
     const QString schema = quoted(selectValue(db, u"SELECT current_schema()"_s).toString());
     executeDirect(db, u"GRANT USAGE ON SCHEMA "_s + schema + u" TO "_s + r);
-    executeDirect(db, u"GRANT SELECT ON ALL TABLES IN SCHEMA "_s + schema + u" TO "_s + r);
-    QStringList tables;
-    for (const ProtectedColumn &c : data.columns)
-        if (!tables.contains(c.table.toLower()))
-            tables.append(c.table.toLower());
-    for (const QString &table : std::as_const(tables)) {
+    // Views included: whatever an earlier set-up granted is taken back.
+    executeDirect(db, u"REVOKE ALL ON ALL TABLES IN SCHEMA "_s + schema + u" FROM "_s + r);
+    for (const Relation &relation : relations(db, role)) {
+        if (!isProgramTable(relation))
+            continue;
+        const QString target = schema + u'.' + quoted(relation.name);
         QStringList hidden;
         for (const ProtectedColumn &c : data.columns)
-            if (c.table.toLower() == table)
+            if (c.table.compare(relation.name, Qt::CaseInsensitive) == 0)
                 hidden.append(c.column.toLower());
+        if (hidden.isEmpty()) {
+            executeDirect(db, u"GRANT SELECT ON "_s + target + u" TO "_s + r);
+            continue;
+        }
         Query columns(db, u"SELECT a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid"
                           " JOIN pg_namespace n ON n.oid = c.relnamespace"
                           " WHERE n.nspname = current_schema() AND c.relname = :T AND a.attnum > 0"
                           " AND NOT a.attisdropped ORDER BY a.attnum"_s);
-        columns.bind(u":T"_s, table).exec();
+        columns.bind(u":T"_s, relation.name).exec();
         QStringList readable;
         while (columns.next()) {
             const QString column = columns.value(0).toString();
             if (!hidden.contains(column))
                 readable.append(quoted(column));
         }
-        if (readable.isEmpty())
-            continue;
-        const QString target = schema + u'.' + quoted(table);
-        executeDirect(db, u"REVOKE SELECT ON "_s + target + u" FROM "_s + r);
-        executeDirect(db, u"GRANT SELECT ("_s + readable.join(u", "_s) + u") ON "_s + target + u" TO "_s + r);
+        if (!readable.isEmpty())
+            executeDirect(db, u"GRANT SELECT ("_s + readable.join(u", "_s) + u") ON "_s + target + u" TO "_s + r);
     }
     for (const ProtectedRows &rows : data.rows) {
         const QString target = schema + u'.' + quoted(rows.table.toLower());
@@ -234,28 +286,28 @@ void setUpRole(const QSqlDatabase &db, const ProtectedData &data)
             names.append(old.value(0).toString());
         for (const QString &name : std::as_const(names))
             executeDirect(db, u"DROP POLICY "_s + quoted(name) + u" ON "_s + target);
-        executeDirect(db, u"CREATE POLICY "_s + quoted(policyName(rows)) + u" ON "_s + target
+        executeDirect(db, u"CREATE POLICY "_s + quoted(policyName(role, rows)) + u" ON "_s + target
                               + u" AS RESTRICTIVE FOR SELECT TO "_s + r + u" USING ("_s
                               + quoted(rows.keyColumn.toLower()) + u" NOT IN ("_s + keyList(rows.keys) + u"))"_s);
     }
     transaction.commit();
 }
 
-void ensureRole(const QSqlDatabase &db, const ProtectedData &data)
+void ensureRole(const QSqlDatabase &db, const QString &role, const ProtectedData &data)
 {
-    // Another workstation (or a database on the same server) may be setting
-    // the role up at the same moment: its work is awaited by a retry.
+    // Another workstation may be setting the role up at the same moment:
+    // its work is awaited by a retry.
     constexpr int attempts = 3;
     for (int attempt = 1;; ++attempt) {
-        if (roleReady(db, data))
+        if (roleReady(db, role, data))
             return;
         try {
-            setUpRole(db, data);
+            setUpRole(db, role, data);
             return;
         } catch (const DbError &e) {
             if (attempt < attempts)
                 continue;
-            refuse(u"Zapytanie może wykonać tylko administrator: serwer nie pozwolił przygotować roli "_s + role()
+            refuse(u"Zapytanie może wykonać tylko administrator: serwer nie pozwolił przygotować roli "_s + role
                        + u" do odczytu bez haseł (potrzebne prawo tworzenia ról i własność tabel). "_s
                        + EngineErrorText(e.engineMessage(), e.nativeCode()),
                    QString(), e.nativeCode());
@@ -263,7 +315,70 @@ void ensureRole(const QSqlDatabase &db, const ProtectedData &data)
     }
 }
 
+// Whether the login may set temp_file_limit (a superuser, or one granted
+// the right on servers that have such grants).
+bool maySetTempFileLimit(const QSqlDatabase &db)
+{
+    if (selectValue(db, u"SELECT current_setting('is_superuser')"_s).toString() == u"on"_s)
+        return true;
+    if (selectValue(db, u"SELECT current_setting('server_version_num')"_s).toInt() < 150000)
+        return false;
+    return selectValue(db, u"SELECT has_parameter_privilege('temp_file_limit', 'SET')"_s).toBool();
+}
+
 } // namespace
+
+QString restrictedRoleName(const QString &database)
+{
+    const QString lower = database.toLower();
+    QString name;
+    for (const QChar c : lower)
+        name += (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_' ? c : u'_';
+    const QString prefix = QString::fromUtf16(SharedRestrictedRole) + u'_';
+    if (name == lower && !name.isEmpty() && name.size() <= 40)
+        return prefix + name;
+    // Names that would meet once cut or with their other characters replaced
+    // stay apart by a hash of the whole name.
+    const QByteArray hash = QCryptographicHash::hash(database.toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
+    return prefix + name.left(30) + u'_' + QString::fromLatin1(hash);
+}
+
+void retireSharedRestrictedRole(const QSqlDatabase &db)
+{
+    if (engineOf(db) != Engine::Postgres)
+        return;
+    const QString shared = QString::fromUtf16(SharedRestrictedRole);
+    const auto ignoringRefusal = [&db](const QString &sql) {
+        try {
+            executeDirect(db, sql);
+        } catch (const DbError &) {
+            // Without the right to take it back the grant stays; the
+            // statements of this program no longer use the role.
+        }
+    };
+    try {
+        if (selectValue(db, u"SELECT COUNT(*) FROM pg_roles WHERE rolname = :R"_s, {{u":R"_s, shared}}).toInt() == 0)
+            return;
+        bool granted = false;
+        for (const Relation &relation : relations(db, shared))
+            granted = granted || relation.readable;
+        const QString r = quoted(shared);
+        if (granted) {
+            const QString schema = quoted(selectValue(db, u"SELECT current_schema()"_s).toString());
+            ignoringRefusal(u"REVOKE ALL ON ALL TABLES IN SCHEMA "_s + schema + u" FROM "_s + r);
+            ignoringRefusal(u"REVOKE ALL ON SCHEMA "_s + schema + u" FROM "_s + r);
+        }
+        if (selectValue(db,
+                        u"SELECT COUNT(*) FROM pg_auth_members m JOIN pg_roles r ON r.oid = m.roleid"
+                        " JOIN pg_roles u ON u.oid = m.member WHERE r.rolname = :R AND u.rolname = current_user"_s,
+                        {{u":R"_s, shared}})
+                .toInt()
+            > 0)
+            ignoringRefusal(u"REVOKE "_s + r + u" FROM CURRENT_USER"_s);
+    } catch (const DbError &) {
+        // A server that cannot be asked keeps the connection working.
+    }
+}
 
 int restrictedTimeLimitMs()
 {
@@ -281,6 +396,7 @@ struct RestrictedReading::State
     QSqlDatabase db;
     Engine engine = Engine::Sqlite;
     ProtectedData data;
+    QString role;
     SqliteGuard sqlite;
     std::unique_ptr<Transaction> transaction;
 };
@@ -310,11 +426,19 @@ RestrictedReading::RestrictedReading(const ConnectionSettings &settings, const P
             sqlite3_set_authorizer(handle, authorize, &s.sqlite);
             sqlite3_progress_handler(handle, 1000, progress, &s.sqlite);
         } else {
-            ensureRole(s.db, data);
+            s.role = restrictedRoleName(selectValue(s.db, u"SELECT current_database()"_s).toString());
+            ensureRole(s.db, s.role, data);
+            const bool tempFileLimit = maySetTempFileLimit(s.db);
             s.transaction = std::make_unique<Transaction>(s.db);
             executeDirect(s.db, u"SET TRANSACTION READ ONLY"_s);
-            executeDirect(s.db, u"SET LOCAL ROLE "_s + quoted(role()));
-            executeDirect(s.db, u"SET LOCAL statement_timeout = "_s + QString::number(restrictedTimeLimitMs()));
+            // Set while the login's own rights apply: the role may not.
+            if (tempFileLimit)
+                executeDirect(s.db, u"SET LOCAL temp_file_limit = "_s + QString::number(RestrictedTempFileLimitKb));
+            executeDirect(s.db, u"SET LOCAL ROLE "_s + quoted(s.role));
+            const int limit = restrictedTimeLimitMs();
+            executeDirect(s.db, u"SET LOCAL statement_timeout = "_s + QString::number(limit));
+            // A table locked by another workstation is not waited for long.
+            executeDirect(s.db, u"SET LOCAL lock_timeout = "_s + QString::number(std::min(limit, RestrictedLockWaitMs)));
         }
     } catch (...) {
         s.transaction.reset();
@@ -356,21 +480,7 @@ ReadRows RestrictedReading::read(const QString &sql, const QList<QVariant> &posi
         s.sqlite.started.start();
     }
     try {
-        Query query(s.db, sql);
-        for (int i = 0; i < positional.size(); ++i)
-            query.raw().bindValue(i, bindableValue(positional[i]));
-        query.bind(named);
-        query.exec();
-        ReadRows result;
-        result.columns = query.raw().record();
-        while (query.next()) {
-            QList<QVariant> row;
-            row.reserve(result.columns.count());
-            for (int c = 0; c < result.columns.count(); ++c)
-                row.append(query.value(c));
-            result.rows.append(row);
-        }
-        return result;
+        return readUserStatement(s.db, sql, positional, named);
     } catch (const DbError &e) {
         const QString code = e.nativeCode();
         bool number = false;
@@ -380,6 +490,13 @@ ReadRows RestrictedReading::read(const QString &sql, const QList<QVariant> &posi
             refuse(u"Brak uprawnień: zapytanie użytkownika bez uprawnień administratora nie odczytuje haseł "
                    "ani nie działa na inne stanowiska ("_s
                        + EngineErrorText(e.engineMessage(), e.nativeCode()) + u")."_s,
+                   sql, code);
+        if (code == u"55P03"_s)
+            refuse(u"Zapytanie przerwano: tabela jest zablokowana przez inne stanowisko. Spróbuj ponownie później."_s,
+                   sql, code);
+        if (code == u"53400"_s)
+            refuse(u"Zapytanie przerwano: potrzebowało na serwerze więcej niż "_s
+                       + QString::number(RestrictedTempFileLimitKb / 1024) + u" MB plików tymczasowych."_s,
                    sql, code);
         if ((sqlite && sqliteCode == SQLITE_INTERRUPT) || code == u"57014"_s)
             refuse(u"Zapytanie przerwano: trwało dłużej niż "_s + QString::number(restrictedTimeLimitMs() / 1000.0)

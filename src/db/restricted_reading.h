@@ -11,17 +11,23 @@
 // through a temporary copy of the same name made without those rows when the
 // connection opens; anything but reading is refused) and a progress handler that interrupts a
 // statement at the limit.
-// PostgreSQL: a READ ONLY transaction under the role RestrictedRole, which
-// may read every table of the schema but not the protected columns, sees no
-// protected row (a row-security policy for that role alone), cannot signal
-// other sessions and cannot change sequences; statement_timeout is the
-// limit. The transaction is rolled back, every advisory lock is released and
-// the connection closed afterwards. The role is created and granted its
-// rights at the first use on a database; where the server does not allow
-// that, the statement is refused with a Polish message.
+// PostgreSQL: a READ ONLY transaction under the database's own restricted
+// role (restrictedRoleName), which may read the program's tables (those of
+// the schema catalogue, never a view) but not the protected columns, sees
+// no protected row (a row-security policy for that role alone), cannot
+// signal other sessions and cannot change sequences; statement_timeout is
+// the limit, with lock_timeout and, where the login may set it,
+// temp_file_limit. The transaction is rolled back, every advisory lock is
+// released and the connection closed afterwards. The role is created and
+// granted its rights at the first use on a database; where the server does
+// not allow that, the statement is refused with a Polish message.
+//
+// On both engines the statement is exactly one statement
+// (db/user_statement.h); the checks of its text here are a second line.
 
 #include "db/connection.h"
 #include "db/query.h"
+#include "db/user_statement.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -53,20 +59,23 @@ struct ProtectedData
     QList<ProtectedRows> rows;
 };
 
-// The PostgreSQL role of restricted statements (one per server; its rights
-// are granted in each database it is used on).
-inline constexpr char16_t RestrictedRole[] = u"tmr_odczyt";
+// The PostgreSQL role of restricted statements in `database`: one role per
+// database ("tmr_odczyt_" and the database's name, with a short hash where
+// the name is long or holds other characters), granted only to the login
+// that sets it up there.
+QString restrictedRoleName(const QString &database);
+
+// The role that earlier versions shared between every database of a
+// server. retireSharedRestrictedRole() takes back what it was granted in
+// the connection's database and the connection's login's membership; run
+// at every connection of the program (PostgreSQL only; a refusal of the
+// server is ignored).
+inline constexpr char16_t SharedRestrictedRole[] = u"tmr_odczyt";
+void retireSharedRestrictedRole(const QSqlDatabase &db);
 
 // How long one restricted statement may run (60 s unless set otherwise).
 int restrictedTimeLimitMs();
 void setRestrictedTimeLimitMs(int milliseconds);
-
-// What a statement read: its columns and rows.
-struct ReadRows
-{
-    QSqlRecord columns;
-    QList<QList<QVariant>> rows;
-};
 
 // One restricted connection, open while the object lives. Throws DbError
 // (with a Polish message) when it cannot be set up.

@@ -5,11 +5,17 @@
 #include "admin/saved_queries.h"
 #include "db/query.h"
 #include "db/restricted_reading.h"
+#include "db/user_statement.h"
 #include "foundation/data/protected_data.h"
 #include "foundation/data/row_insert.h"
 #include "platform/error.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QScopeGuard>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -33,6 +39,33 @@ class SavedQueriesTest : public QObject
     admin::QueryResult read(const QString &text, bool protect, const QStringList &entries = {})
     {
         return admin::RunReadingStatement(db(), m_db->settings(), admin::BindQueryParameters(text, entries), protect);
+    }
+
+    static QString quotedName(const QString &name) { return u'"' + name + u'"'; }
+
+    static QString databaseName(const QSqlDatabase &d)
+    {
+        return db::selectValue(d, u"SELECT current_database()"_s).toString();
+    }
+
+    // A new login that may create roles and databases but is no superuser,
+    // made the owner of the database and of its tables; returns its name.
+    static QString ownedByNewLogin(const QSqlDatabase &d)
+    {
+        const QString login = u"tmr_login_"_s + databaseName(d);
+        db::executeDirect(d, u"DO $$BEGIN CREATE ROLE "_s + quotedName(login)
+                                 + u"; EXCEPTION WHEN duplicate_object THEN NULL; END$$"_s);
+        db::executeDirect(d, u"ALTER ROLE "_s + quotedName(login) + u" LOGIN CREATEROLE CREATEDB NOSUPERUSER"_s);
+        db::executeDirect(d, u"ALTER DATABASE "_s + quotedName(databaseName(d)) + u" OWNER TO "_s + quotedName(login));
+        db::Query tables(d, u"SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+                            " WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p')"_s);
+        tables.exec();
+        QStringList names;
+        while (tables.next())
+            names.append(tables.value(0).toString());
+        for (const QString &table : std::as_const(names))
+            db::executeDirect(d, u"ALTER TABLE "_s + quotedName(table) + u" OWNER TO "_s + quotedName(login));
+        return login;
     }
 
 private slots:
@@ -221,11 +254,136 @@ private slots:
             } catch (const Error &) {
             }
             QCOMPARE(db::selectValue(db(), u"SELECT 1"_s).toInt(), 1);
-            read(u"select pg_advisory_lock(4242)"_s, true);
+            QVERIFY_THROWS_EXCEPTION(Error, read(u"select pg_advisory_lock(4242)"_s, true));
+            QVERIFY_THROWS_EXCEPTION(Error, read(u"select pg_try_advisory_xact_lock(4242)"_s, true));
             QVERIFY(db::selectValue(db(), u"SELECT pg_try_advisory_lock(4242)"_s).toBool());
             db::selectValue(db(), u"SELECT pg_advisory_unlock(4242)"_s);
+        } else {
+            // The tokenizer function hands out (and, given one, calls) code addresses.
+            QVERIFY_THROWS_EXCEPTION(Error, read(u"select hex(fts3_tokenizer('simple'))"_s, true));
         }
         QCOMPARE(read(u"select count(*) from snick"_s, true).rows[0][0].toInt(), 1);
+    }
+
+    // A user's text runs as exactly one statement, whoever runs it and on
+    // whichever path (restricted reading, an administrator's reading, an
+    // update): the engine refuses a second statement however it is quoted
+    // or hidden, and nothing of the text runs.
+    void oneStatementOnly_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("reset role") << u"select uzy_nick, uzy_haslo from snick; reset role"_s;
+        QTest::newRow("set role none") << u"select * from sparametry; set role none"_s;
+        QTest::newRow("commit, update") << u"select 1; commit; update snick set UZY_U0 = 1 where UZY_NICK = 'JAN'"_s;
+        QTest::newRow("time limit") << u"select 1; set local statement_timeout = 0"_s;
+        QTest::newRow("quoting") << u"select uzy_nick, uzy_haslo from snick where E'\\'' = '''' ; reset role --'"_s;
+        QTest::newRow("hidden after blank lines")
+            << u"select 1;"_s + QString(60, u'\n') + u"update snick set UZY_U0 = 1 where UZY_NICK = 'JAN'"_s;
+        QTest::newRow("program on the server") << u"select 1; commit; copy (select 1) to program 'touch MARKER'"_s;
+        QTest::newRow("update first") << u"update snick set UZY_WEW = '1'; update snick set UZY_U0 = 1"_s;
+    }
+    void oneStatementOnly()
+    {
+        QFETCH(QString, text);
+        const QString marker =
+            QDir::temp().filePath(u"tmr-two-statements-"_s + QString::number(QCoreApplication::applicationPid()));
+        text.replace(u"MARKER"_s, marker);
+        db::execute(db(), u"UPDATE snick SET UZY_HASLO = 'tajne', UZY_U0 = 0, UZY_WEW = '0'"_s);
+        const bool postgres = m_db->engine() == db::Engine::Postgres;
+        const auto refused = [&](const std::function<void()> &run) {
+            try {
+                run();
+            } catch (const Error &e) {
+                // PostgreSQL tells the reason; SQLite may already find the
+                // first statement malformed.
+                if (postgres || !text.contains(u"E'"_s))
+                    QVERIFY2(e.message().contains(db::SingleStatementText()), qPrintable(e.message()));
+                return;
+            }
+            QFAIL(qPrintable(u"ran: "_s + text));
+        };
+        const admin::BoundStatement statement = admin::BindQueryParameters(text, {});
+        for (const bool protect : {true, false})
+            refused([&] { read(text, protect); });
+        refused([&] { admin::RunUpdateStatement(db(), statement); });
+        QCOMPARE(db::selectValue(db(), u"SELECT UZY_U0 FROM snick WHERE UZY_NICK = 'JAN'"_s).toInt(), 0);
+        QCOMPARE(db::selectValue(db(), u"SELECT UZY_WEW FROM snick WHERE UZY_NICK = 'JAN'"_s).toString(), u"0"_s);
+        QVERIFY(!QFile::exists(marker));
+        QFile::remove(marker);
+        // One statement with its ";" still runs.
+        QCOMPARE(read(u"select count(*) from snick;"_s, true).rows.value(0).value(0).toInt(), 1);
+    }
+
+    // A login that may create roles but is no superuser, owning the
+    // database (the least the restricted role's set-up needs): its users'
+    // statements are one statement each, read no password through a view
+    // an administrator made, and the role of one database reads nothing in
+    // another, also where an earlier version had shared one role between
+    // them.
+    void createRoleLogin()
+    {
+        if (m_db->engine() != db::Engine::Postgres)
+            QSKIP("PostgreSQL roles");
+        db::execute(db(), u"UPDATE snick SET UZY_HASLO = 'tajne', UZY_U0 = 0"_s);
+        insertRow(db(), u"hkontrah"_s, {{u"KON_TYP"_s, u"P"_s}, {u"KON_SKROT"_s, u"Kowalski"_s}});
+        test::TestDatabase other(u"other"_s);
+        insertRow(other.db(), u"hkontrah"_s, {{u"KON_TYP"_s, u"P"_s}, {u"KON_SKROT"_s, u"Nowak"_s}});
+        const QString loginA = ownedByNewLogin(db());
+        const QString loginB = ownedByNewLogin(other.db());
+        const QString shared = QString::fromUtf16(db::SharedRestrictedRole);
+        const auto cleanUp = qScopeGuard([&] {
+            db::closeConnection(u"login.a"_s);
+            db::closeConnection(u"login.b"_s);
+            db::closeConnection(u"login.a.in.b"_s);
+        });
+        db::ConnectionSettings a = m_db->settings();
+        a.user = loginA;
+        db::ConnectionSettings b = other.settings();
+        b.user = loginB;
+        // An earlier version's shared role, granted to A's login and in B's database.
+        db::executeDirect(db(), u"DO $$BEGIN CREATE ROLE "_s + quotedName(shared)
+                                    + u" NOLOGIN; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END$$"_s);
+        db::executeDirect(other.db(), u"GRANT SELECT ON ALL TABLES IN SCHEMA public TO "_s + quotedName(shared));
+        db::executeDirect(db(), u"GRANT "_s + quotedName(shared) + u" TO "_s + quotedName(loginA));
+        // A view an administrator made for a report, before the role's set-up.
+        const QSqlDatabase ownerA = db::openConnection(u"login.a"_s, a);
+        db::executeDirect(ownerA, u"CREATE VIEW v_uzytkownicy AS SELECT * FROM snick"_s);
+        db::executeDirect(ownerA, u"CREATE VIEW v_parametry AS SELECT * FROM sparametry"_s);
+
+        // A's users: one statement, no password, not even through the views.
+        {
+            const auto restrictedA = OpenRestrictedReading(a);
+            for (const QString &sql : {u"select uzy_haslo from v_uzytkownicy"_s, u"select * from v_parametry"_s,
+                                       u"select 1; reset role"_s, u"select 1; commit; update snick set UZY_U0 = 1"_s})
+                QVERIFY_THROWS_EXCEPTION(Error, restrictedA->read(sql, {}));
+        }
+        QCOMPARE(OpenRestrictedReading(a)->read(u"select KON_SKROT from hkontrah"_s, {}).rows.value(0).value(0),
+                 QVariant(u"Kowalski"_s));
+        QVERIFY_THROWS_EXCEPTION(Error, db::readUserStatement(ownerA, u"select 1; reset role"_s, {}));
+        QCOMPARE(db::selectValue(db(), u"SELECT UZY_U0 FROM snick"_s).toInt(), 0);
+
+        // B's users have their own role in B.
+        OpenRestrictedReading(b)->read(u"select 1"_s, {});
+        const QString roleB = db::restrictedRoleName(databaseName(other.db()));
+        QVERIFY(roleB != db::restrictedRoleName(databaseName(db())));
+
+        // The next connections of both programs take the shared role back.
+        db::retireSharedRestrictedRole(ownerA);
+        db::retireSharedRestrictedRole(db::openConnection(u"login.b"_s, b));
+
+        // A's login in B's database reads nothing there, by either role.
+        db::ConnectionSettings aInB = b;
+        aInB.user = loginA;
+        const QSqlDatabase intruder = db::openConnection(u"login.a.in.b"_s, aInB);
+        for (const QString &role : {roleB, shared}) {
+            try {
+                db::executeDirect(intruder, u"SET ROLE "_s + quotedName(role));
+            } catch (const Error &) {
+                continue;
+            }
+            QVERIFY_THROWS_EXCEPTION(Error, db::selectValue(intruder, u"SELECT KON_SKROT FROM hkontrah"_s));
+            db::executeDirect(intruder, u"RESET ROLE"_s);
+        }
     }
 
     void updateRuns()
@@ -243,7 +401,7 @@ private slots:
         while (text.size() < 2100)
             text += u"select 'ąę' from slownik\r\n"_s;
         text.truncate(2100);
-        const int id = admin::SaveQuery(db(), 0, u"Długie"_s, text);
+        const int id = admin::SaveQuery(db(), 0, u"Długie"_s, text, u"JAN"_s);
         db::Query q(db(), u"SELECT * FROM slownik WHERE SLO_ID = :ID"_s);
         q.bind(u":ID"_s, id).exec();
         QVERIFY(q.next());
@@ -259,7 +417,7 @@ private slots:
         QCOMPARE(admin::SavedQueryText(db(), id), text.left(1950).replace(u"\r\n"_s, u"\n"_s));
 
         // "\n" breaks are stored as "\r\n"; both are read back.
-        const int second = admin::SaveQuery(db(), 0, u"Krótkie"_s, u"select 1\nfrom snick"_s);
+        const int second = admin::SaveQuery(db(), 0, u"Krótkie"_s, u"select 1\nfrom snick"_s, u"JAN"_s);
         QCOMPARE(db::selectValue(db(), u"SELECT SLO_PAR1 FROM slownik WHERE SLO_ID = :ID"_s, {{u":ID"_s, second}})
                      .toString(),
                  u"select 1\r\nfrom snick"_s);
@@ -267,7 +425,7 @@ private slots:
         QCOMPARE(admin::JoinSavedText({u"a\nb"_s, u"\r\nc"_s}), u"a\nb\nc"_s);
 
         // Saving by id edits; the list is by name.
-        QCOMPARE(admin::SaveQuery(db(), second, u"Bardzo krótkie"_s, u"select 2"_s), second);
+        QCOMPARE(admin::SaveQuery(db(), second, u"Bardzo krótkie"_s, u"select 2"_s, u"JAN"_s), second);
         const QList<admin::SavedQuery> list = admin::SavedQueries(db());
         QCOMPARE(list.size(), 2);
         QCOMPARE(list[0].name, u"Bardzo krótkie"_s);

@@ -177,6 +177,60 @@ private slots:
         QCOMPARE(db::selectValue(db(), u"SELECT UZY_TELEFON FROM snick"_s).toString(), u"1"_s);
     }
 
+    // A saved query is its author's: another user cannot overwrite it, and
+    // an administrator runs it with no more rights than its author had (a
+    // reading statement restricted, an update only after its whole text
+    // was shown).
+    void sharedQueryIsNoTrap()
+    {
+        db::execute(db(), u"UPDATE snick SET UZY_HASLO = 'tajne', UZY_U0 = 0"_s);
+        const auto choose = [](TSYSF14 &w, const QString &name) {
+            const int index = w.CBRaport->findText(name);
+            w.CBRaport->setCurrentIndex(index);
+            emit w.CBRaport->activated(index);
+        };
+        const QString list = u"select UZY_NICK, UZY_HASLO from snick"_s;
+        const QString update = u"update snick set UZY_U0 = 1"_s;
+        inWindow([&](TSYSF14 &w) {
+            w.CBRaport->setEditText(u"Lista pracowników"_s);
+            w.Memo->setPlainText(list);
+            w.BZapisz->click();
+            w.BNowy->click();
+            w.CBRaport->setEditText(u"Porządki"_s);
+            w.Memo->setPlainText(update);
+            w.BZapisz->click();
+        });
+        wSYSTEM.set(2, u"EWA"_s);
+        inWindow([&](TSYSF14 &w) {
+            choose(w, u"Lista pracowników"_s);
+            QCOMPARE(w.LAutor->text(), u"Zapisał : JAN"_s);
+            w.Memo->setPlainText(u"select 1"_s);
+            test::ScriptedMessages messages;
+            messages.expectWarning(u"Zapytanie „Lista pracowników” zapisał użytkownik JAN: zmienić je może tylko on "
+                                   "lub administrator.\rZapisz swoją wersję pod inną nazwą."_s);
+            w.BZapisz->click();
+        });
+        QCOMPARE(db::selectValue(db(), u"SELECT SLO_PAR1 FROM slownik WHERE SLO_NAZWA = 'Lista pracowników'"_s)
+                     .toString(),
+                 list);
+        wSYSTEM.set(1, u"1"_s);
+        wSYSTEM.set(2, u"ADMIN"_s);
+        inWindow([&](TSYSF14 &w) {
+            choose(w, u"Lista pracowników"_s);
+            w.BWykonaj->click();
+            QCOMPARE(w.Wynik->rowCount(), 1);
+            QCOMPARE(w.Wynik->index(0, 0).data().toString(), u"JAN"_s);
+            QVERIFY(w.Wynik->index(0, 1).data().toString() != u"tajne"_s);
+            choose(w, u"Porządki"_s);
+            test::ScriptedMessages messages;
+            messages.expectAsk(u"Uwaga ! To zapytanie zapisał użytkownik JAN. Zmieni ono dane w bazie. Oto jego cała "
+                               "treść:\r\r"_s + update + u"\r\rCzy wykonać to zapytanie ?"_s,
+                               false);
+            w.BWykonaj->click();
+        });
+        QCOMPARE(db::selectValue(db(), u"SELECT UZY_U0 FROM snick"_s).toInt(), 0);
+    }
+
     void parameterEntries()
     {
         const int id = insertRow(db(), u"hkontrah"_s, {{u"KON_TYP"_s, u"P"_s}}).toInt();

@@ -233,6 +233,10 @@ private slots:
         QTest::newRow("cast") << u"SELECT :A::text, '1'::int"_s << u"SELECT $1::text, '1'::int"_s << 1;
         QTest::newRow("time text") << u"SELECT '10:30', :T"_s << u"SELECT '10:30', $1"_s << 1;
         QTest::newRow("none") << u"SELECT 1"_s << u"SELECT 1"_s << 0;
+        QTest::newRow("comments") << u"SELECT :A -- :B\n/* :C /* :D */ */ FROM t"_s
+                                  << u"SELECT $1 -- :B\n/* :C /* :D */ */ FROM t"_s << 1;
+        QTest::newRow("escaped text") << u"SELECT E'\\' :X', :A"_s << u"SELECT E'\\' :X', $1"_s << 1;
+        QTest::newRow("dollar text") << u"SELECT $q$ :X $q$, $$:Y$$, :A"_s << u"SELECT $q$ :X $q$, $$:Y$$, $1"_s << 1;
     }
 
     void numberedParameters()
@@ -243,6 +247,16 @@ private slots:
         int found = -1;
         QCOMPARE(tmr::db::numberedParameters(sql, &found), numbered);
         QCOMPARE(found, count);
+    }
+
+    // A user's "?" markers are parameters too, numbered with the names.
+    void positionalParameters()
+    {
+        int count = 0;
+        QStringList names;
+        QCOMPARE(tmr::db::numberedParameters(u"SELECT ?, :A, '?', ? WHERE x = :A"_s, &count, &names, true),
+                 u"SELECT $1, $2, '?', $3 WHERE x = $2"_s);
+        QCOMPARE(names, (QStringList{u"?1"_s, u"A"_s, u"?2"_s}));
     }
 
     // Stored date-time texts read as Qt's ISO parser reads them, also in the

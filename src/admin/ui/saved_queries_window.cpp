@@ -41,6 +41,13 @@ namespace tmr {
 
 namespace {
 
+constexpr int AuthorRole = Qt::UserRole + 1;
+
+QString currentNick()
+{
+    return wSYSTEM[SystemSlot::Nick];
+}
+
 QPushButton *button(const QString &name, const QString &caption, const QString &color, QWidget *parent)
 {
     auto *b = new QPushButton(caption, parent);
@@ -65,6 +72,8 @@ TSYSF14::TSYSF14(QWidget *parent)
     CBRaport->setCompleter(nullptr);
     CBRaport->setInsertPolicy(QComboBox::NoInsert);
     CBRaport->setMinimumWidth(300);
+    LAutor = new QLabel(this);
+    LAutor->setObjectName(u"LAutor"_s);
     BNowy = button(u"BNowy"_s, u"Nowy"_s, {}, this);
     BZapisz = button(u"BZapisz"_s, u"Zapisz"_s, {}, this);
     BKasuj = button(u"BKasuj"_s, u"Kasuj"_s, u"red"_s, this);
@@ -112,6 +121,7 @@ TSYSF14::TSYSF14(QWidget *parent)
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(u"Raport :"_s, this));
     top->addWidget(CBRaport, 1);
+    top->addWidget(LAutor);
     for (QPushButton *b : {BNowy, BZapisz, BKasuj, BWczytaj})
         top->addWidget(b);
     auto *actions = new QVBoxLayout;
@@ -178,16 +188,19 @@ void TSYSF14::loadList(int id)
             if (query.id == id && id != 0)
                 found = CBRaport->count();
             CBRaport->addItem(query.name, query.id);
+            CBRaport->setItemData(CBRaport->count() - 1, query.author, AuthorRole);
         }
     } catch (...) {
         reportCurrentException();
     }
     if (found >= 0) {
         CBRaport->setCurrentIndex(found);
+        setLoadedAuthor(authorAt(found), true);
     } else {
         CBRaport->setCurrentIndex(-1);
         CBRaport->setEditText(QString());
         Memo->setPlainText(admin::SavedQueryTemplate());
+        setLoadedAuthor({}, false);
     }
     OdswiezParametry();
 }
@@ -198,10 +211,25 @@ void TSYSF14::chooseItem(int index)
         return;
     try {
         Memo->setPlainText(admin::SavedQueryText(dataModule().POLACZENIE(), CBRaport->itemData(index).toInt()));
+        setLoadedAuthor(authorAt(index), true);
     } catch (...) {
         reportCurrentException();
     }
     OdswiezParametry();
+}
+
+QString TSYSF14::authorAt(int index) const
+{
+    return CBRaport->itemData(index, AuthorRole).toString();
+}
+
+void TSYSF14::setLoadedAuthor(const QString &author, bool fromSaved)
+{
+    m_fromSaved = fromSaved;
+    m_loadedAuthor = author;
+    LAutor->setText(!fromSaved ? QString()
+                    : author.isEmpty() ? u"Zapisał : (nieznany)"_s
+                                       : u"Zapisał : "_s + author);
 }
 
 void TSYSF14::OdswiezParametry()
@@ -221,13 +249,24 @@ void TSYSF14::Nowy()
     CBRaport->setCurrentIndex(-1);
     CBRaport->setEditText(u"Nowy"_s);
     Memo->setPlainText(admin::SavedQueryTemplate());
+    setLoadedAuthor({}, false);
 }
 
 void TSYSF14::Zapisz()
 {
+    const int selected = selectedId();
+    if (selected != 0) {
+        const QString author = authorAt(CBRaport->currentIndex());
+        if (!admin::MayOverwriteQuery(author, currentNick(), IsAdministrator())) {
+            warning(u"Zapytanie „"_s + CBRaport->currentText() + u"” zapisał "_s
+                    + (author.isEmpty() ? u"inny użytkownik"_s : u"użytkownik "_s + author)
+                    + u": zmienić je może tylko on lub administrator.\rZapisz swoją wersję pod inną nazwą."_s);
+            return;
+        }
+    }
     try {
-        const int id = admin::SaveQuery(dataModule().POLACZENIE(), selectedId(), CBRaport->currentText(),
-                                        Memo->toPlainText());
+        const int id = admin::SaveQuery(dataModule().POLACZENIE(), selected, CBRaport->currentText(),
+                                        Memo->toPlainText(), currentNick());
         loadList(id);
     } catch (...) {
         ReportWriteError(WriteAction::Save, u"zapytania"_s);
@@ -269,10 +308,13 @@ void TSYSF14::Wykonaj()
         entries.append(entry->text());
     const admin::BoundStatement statement = admin::BindQueryParameters(text, entries);
     const TDANE &data = dataModule();
+    // A statement somebody else saved runs with no more rights than he had,
+    // even for an administrator: it may hide what its name does not say.
+    const bool foreign = m_fromSaved && !admin::IsOwnQuery(m_loadedAuthor, currentNick());
     try {
         if (admin::IsReadingStatement(text)) {
-            const admin::QueryResult result =
-                admin::RunReadingStatement(data.POLACZENIE(), data.settings(), statement, !IsAdministrator());
+            const admin::QueryResult result = admin::RunReadingStatement(data.POLACZENIE(), data.settings(), statement,
+                                                                         !IsAdministrator() || foreign);
             Wynik->clear();
             Grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
             Wynik->setHorizontalHeaderLabels(result.columns);
@@ -292,6 +334,18 @@ void TSYSF14::Wykonaj()
         if (!IsAdministrator()) {
             info(u"Wykryto zapytanie typu aktualizacji.\rBrak uprawnień do jego wykonania."_s);
             return;
+        }
+        if (foreign) {
+            Message question;
+            question.kind = MessageKind::Question;
+            question.icon = MessageIcon::Warning;
+            question.defaultNo = true;
+            question.text = u"Uwaga ! To zapytanie zapisał "_s
+                            + (m_loadedAuthor.isEmpty() ? u"inny użytkownik"_s : u"użytkownik "_s + m_loadedAuthor)
+                            + u". Zmieni ono dane w bazie. Oto jego cała treść:\r\r"_s + text.trimmed()
+                            + u"\r\rCzy wykonać to zapytanie ?"_s;
+            if (!showMessage(question))
+                return;
         }
         info(u"Wykryto zapytanie typu aktualizacji.\rJeśli nie wystapi błąd zapytanie zostało zrealizowane poprawnie."_s);
         admin::RunUpdateStatement(data.POLACZENIE(), statement);

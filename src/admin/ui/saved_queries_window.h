@@ -33,7 +33,8 @@ public:
     // Columns wider than this are narrowed after a run or a sort.
     static constexpr int MaxColumnWidth = 150;
 
-    QComboBox *CBRaport;        // "Raport :" (the names; the ids in item data)
+    QComboBox *CBRaport;        // "Raport :" (the names; the ids in item data, the authors in AuthorRole)
+    QLabel *LAutor;             // who saved the chosen statement last
     QPushButton *BNowy;
     QPushButton *BZapisz;
     QPushButton *BKasuj;
@@ -79,6 +80,15 @@ private:
     void loadList(int id);
     void chooseItem(int index);
     void narrowColumns();
+    // The author of the item at `index` (empty when unknown).
+    QString authorAt(int index) const;
+    // Shows whose the memo's statement is.
+    void setLoadedAuthor(const QString &author, bool fromSaved);
+
+    // The memo holds the text of a statement saved by m_loadedAuthor (not
+    // typed anew nor saved since by this user).
+    bool m_fromSaved = false;
+    QString m_loadedAuthor;
 };
 
 // The saved queries window of the process, created on first use.

@@ -2,6 +2,7 @@
 
 #include "db/db_error.h"
 #include "db/query.h"
+#include "db/restricted_reading.h"
 #include "db/schema_update.h"
 #include "db/server_time.h"
 #include "db/sql_dialect.h"
@@ -444,6 +445,7 @@ bool TDANE::openDatabase(const QString &database)
     try {
         foundation::registerSchema();
         db::ensureSchema(POLACZENIE());
+        db::retireSharedRestrictedRole(POLACZENIE());
     } catch (const Error &e) {
         error(e.message(), loginCaption);
         return false;

@@ -1,6 +1,7 @@
 #include "foundation/print/report_template_renderer.h"
 #include "db/db_error.h"
 #include "db/query.h"
+#include "db/user_statement.h"
 #include "db/restricted_reading.h"
 #include "foundation/data/number_mask.h"
 #include "foundation/print/template_sql.h"
@@ -178,17 +179,7 @@ void Renderer::runDataSet(const TemplateDataSet &dataSet)
             m_data.insert(dataSet.name, m_restricted->read(sql, {}, bindings));
             return;
         }
-        db::Query query(m_db, sql);
-        query.raw().setForwardOnly(true);
-        query.bind(bindings).exec();
-        data.columns = query.raw().record();
-        while (query.next()) {
-            QList<QVariant> values;
-            values.reserve(data.columns.count());
-            for (int c = 0; c < data.columns.count(); ++c)
-                values << query.value(c);
-            data.rows << values;
-        }
+        data = db::readUserStatement(m_db, sql, {}, bindings);
     } catch (const db::DbError &e) {
         fail(dataSet.line, u"zbiór danych "_s + dataSet.name + u": zapytanie nie powiodło się"_s, e.engineMessage());
     }

@@ -69,10 +69,17 @@ TemplateSql splitTemplateSql(const QString &sql)
             return fail();
         if (c == u'\'' || c == u'"' || c == u'[') {
             // A quoted text or name runs to its closing mark; a doubled
-            // mark inside stands for itself.
+            // mark inside stands for itself, and in PostgreSQL's E'...'
+            // text a mark after a backslash too.
             const QChar close = c == u'[' ? u']' : c;
+            const bool escapes = c == u'\'' && piece.endsWith(u'E', Qt::CaseInsensitive)
+                                 && (piece.size() < 2 || !isNameChar(piece.at(piece.size() - 2)));
             qsizetype j = i + 1;
             while (j < n) {
+                if (escapes && sql.at(j) == u'\\') {
+                    j += 2;
+                    continue;
+                }
                 if (sql.at(j) == close) {
                     if (close != u']' && j + 1 < n && sql.at(j + 1) == close) {
                         j += 2;

@@ -81,6 +81,38 @@ private slots:
         QVERIFY(window.document().pageTexts(0).contains(u"tajne"_s));
     }
 
+    // A data set is one statement on every path, an administrator's preview
+    // included: a second one is refused by the engine whatever the text
+    // check made of its quoting, and nothing of it runs.
+    void dataSetIsOneStatement_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("quoting the check misreads")
+            << u"SELECT UZY_HASLO AS H FROM snick WHERE E'\\'' = '''' ; RESET ROLE --'"_s;
+        QTest::newRow("plain second statement") << u"SELECT UZY_HASLO AS H FROM snick; RESET ROLE"_s;
+        QTest::newRow("commit and update")
+            << u"SELECT 1 AS H; COMMIT; UPDATE snick SET UZY_U0 = 1 WHERE UZY_NICK = 'JAN'"_s;
+    }
+    void dataSetIsOneStatement()
+    {
+        QFETCH(QString, statement);
+        tmr::test::ConnectedDatabase database;
+        tmr::insertRow(database.db(), u"snick"_s,
+                       {{u"UZY_NICK"_s, u"JAN"_s}, {u"UZY_HASLO"_s, u"tajne"_s}, {u"UZY_U0"_s, 0}});
+        for (const QString &administrator : {u"0"_s, u"1"_s}) {
+            tmr::wSYSTEM.set(1, administrator);
+            tmr::ReportDesignerWindow window;
+            window.editor()->setPlainText(
+                u"<report title=\"T\">\n<dataset name=\"D\">"_s + statement
+                + u"</dataset>\n<band type=\"title\" height=\"10\">"
+                  "<text x=\"0\" y=\"0\" width=\"100\" height=\"6\">[D.H]</text></band>\n</report>"_s);
+            window.renderPreview();
+            QVERIFY2(!window.previewShown(), qPrintable(administrator));
+            QVERIFY(!window.errorText().contains(u"tajne"_s));
+        }
+        QCOMPARE(tmr::db::selectValue(database.db(), u"SELECT UZY_U0 FROM snick"_s).toInt(), 0);
+    }
+
     // The program's folder holds every user's templates: only an
     // administrator saves there.
     void userCannotSave()

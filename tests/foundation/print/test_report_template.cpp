@@ -385,6 +385,9 @@ private slots:
         QCOMPARE(sql.pieces.size(), 3);
         QVERIFY(sql.pieces.at(0).contains(u"'a:b;c'"_s));
         QVERIFY(!tmr::splitTemplateSql(u"DELETE FROM hkontrah"_s).error.isEmpty());
+        // PostgreSQL's E'...' text escapes its quote with a backslash.
+        QVERIFY(!tmr::splitTemplateSql(u"SELECT 1 WHERE E'\\'' = '''' ; RESET ROLE --'"_s).error.isEmpty());
+        QCOMPARE(tmr::splitTemplateSql(u"SELECT 1 WHERE E'\\'' = '''' -- ;"_s).error, QString());
     }
 
     // The two templates of the program's own printouts, as the build ships

@@ -1,0 +1,39 @@
+#pragma once
+
+// Statements a user wrote: the saved SQL queries and the data sets of
+// report templates. Each runs as exactly one statement, and the engine
+// enforces it, not a reading of the text: on PostgreSQL the statement is
+// prepared through the extended protocol (libpq's PQprepare), which refuses
+// a text of two statements however it is quoted; on SQLite the text after
+// the first statement must hold nothing but blanks and comments. A text of
+// two statements throws DbError with a Polish message and runs nothing.
+// Values are bound, never written into the text.
+
+#include "db/query.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+
+namespace tmr::db {
+
+// What a statement read: its columns and rows.
+struct ReadRows
+{
+    QSqlRecord columns;
+    QList<QList<QVariant>> rows;
+};
+
+// The message of a refused text of more than one statement.
+QString SingleStatementText();
+
+// Runs one statement and fetches all its rows: "?" markers take
+// `positional` in order, ":NAME" markers their `named` values.
+ReadRows readUserStatement(const QSqlDatabase &db, const QString &sql, const QList<QVariant> &positional,
+                           const Bindings &named = {});
+// Runs one statement that writes; returns the rows it changed.
+int executeUserStatement(const QSqlDatabase &db, const QString &sql, const QList<QVariant> &positional);
+
+} // namespace tmr::db
