@@ -20,7 +20,19 @@ using namespace Qt::StringLiterals;
 
 namespace tmr::db {
 
+// What the SQLite authorizer and progress handler of a restricted
+// connection read (outside the unnamed namespace: RestrictedReading's state
+// holds one).
+struct RestrictedSqliteGuard
+{
+    const ProtectedData *data = nullptr;
+    QElapsedTimer started;
+    int limitMs = 0;
+};
+
 namespace {
+
+using SqliteGuard = RestrictedSqliteGuard;
 
 constexpr char16_t operationText[] = u"zapytanie użytkownika";
 // Server temporary files one restricted statement may write (kB), and how
@@ -61,13 +73,6 @@ QString keyList(const QList<int> &keys)
 }
 
 // ---- SQLite
-
-struct SqliteGuard
-{
-    const ProtectedData *data = nullptr;
-    QElapsedTimer started;
-    int limitMs = 0;
-};
 
 bool same(const char *a, const QString &b)
 {
@@ -397,7 +402,7 @@ struct RestrictedReading::State
     Engine engine = Engine::Sqlite;
     ProtectedData data;
     QString role;
-    SqliteGuard sqlite;
+    RestrictedSqliteGuard sqlite;
     std::unique_ptr<Transaction> transaction;
 };
 

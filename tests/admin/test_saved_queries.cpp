@@ -290,13 +290,13 @@ private slots:
         text.replace(u"MARKER"_s, marker);
         db::execute(db(), u"UPDATE snick SET UZY_HASLO = 'tajne', UZY_U0 = 0, UZY_WEW = '0'"_s);
         const bool postgres = m_db->engine() == db::Engine::Postgres;
-        const auto refused = [&](const std::function<void()> &run) {
+        const auto refused = [&](const std::function<void()> &run, bool restricted) {
             try {
                 run();
             } catch (const Error &e) {
-                // PostgreSQL tells the reason; SQLite may already find the
-                // first statement malformed.
-                if (postgres || !text.contains(u"E'"_s))
+                // PostgreSQL tells the reason; SQLite may already refuse the
+                // first statement (malformed, or not reading).
+                if (postgres || (!restricted && !text.contains(u"E'"_s)))
                     QVERIFY2(e.message().contains(db::SingleStatementText()), qPrintable(e.message()));
                 return;
             }
@@ -304,8 +304,8 @@ private slots:
         };
         const admin::BoundStatement statement = admin::BindQueryParameters(text, {});
         for (const bool protect : {true, false})
-            refused([&] { read(text, protect); });
-        refused([&] { admin::RunUpdateStatement(db(), statement); });
+            refused([&] { read(text, protect); }, protect);
+        refused([&] { admin::RunUpdateStatement(db(), statement); }, false);
         QCOMPARE(db::selectValue(db(), u"SELECT UZY_U0 FROM snick WHERE UZY_NICK = 'JAN'"_s).toInt(), 0);
         QCOMPARE(db::selectValue(db(), u"SELECT UZY_WEW FROM snick WHERE UZY_NICK = 'JAN'"_s).toString(), u"0"_s);
         QVERIFY(!QFile::exists(marker));

@@ -217,10 +217,15 @@ private slots:
         wSYSTEM.set(2, u"ADMIN"_s);
         inWindow([&](TSYSF14 &w) {
             choose(w, u"Lista pracowników"_s);
-            w.BWykonaj->click();
-            QCOMPARE(w.Wynik->rowCount(), 1);
-            QCOMPARE(w.Wynik->index(0, 0).data().toString(), u"JAN"_s);
-            QVERIFY(w.Wynik->index(0, 1).data().toString() != u"tajne"_s);
+            {
+                // Restricted: the password reads as nothing (SQLite) or
+                // the statement is refused (PostgreSQL).
+                test::RecordingMessages messages;
+                w.BWykonaj->click();
+                QCOMPARE(w.Wynik->rowCount() + messages.shown.size(), 1);
+                for (int c = 0; c < w.Wynik->columnCount(); ++c)
+                    QVERIFY(w.Wynik->index(0, c).data().toString() != u"tajne"_s);
+            }
             choose(w, u"Porządki"_s);
             test::ScriptedMessages messages;
             messages.expectAsk(u"Uwaga ! To zapytanie zapisał użytkownik JAN. Zmieni ono dane w bazie. Oto jego cała "
