@@ -254,6 +254,10 @@ private slots:
             } catch (const Error &) {
             }
             QCOMPARE(db::selectValue(db(), u"SELECT 1"_s).toInt(), 1);
+            // A sort cannot fill the server's disk, a lock is not waited for long.
+            const QList<QVariant> limits =
+                read(u"select current_setting('temp_file_limit'), current_setting('lock_timeout')"_s, true).rows.value(0);
+            QCOMPARE(limits, (QList<QVariant>{u"256MB"_s, u"5s"_s}));
             QVERIFY_THROWS_EXCEPTION(Error, read(u"select pg_advisory_lock(4242)"_s, true));
             QVERIFY_THROWS_EXCEPTION(Error, read(u"select pg_try_advisory_xact_lock(4242)"_s, true));
             QVERIFY(db::selectValue(db(), u"SELECT pg_try_advisory_lock(4242)"_s).toBool());
