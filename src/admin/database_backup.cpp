@@ -172,7 +172,7 @@ DataResetCounts ResetBusinessData(const QSqlDatabase &db, Progress &progress)
             const int rows = sql.startsWith(u"SELECT"_s) ? db::selectValue(db, sql).toInt() : db::execute(db, sql);
             step.commit();
             return std::max(rows, 0);
-        } catch (const DbError &) {
+        } catch (const db::DbError &) {
             return 0;
         }
     };
@@ -203,7 +203,10 @@ DataResetCounts ResetBusinessData(const QSqlDatabase &db, Progress &progress)
 
 QString DataResetDoneText(const DataResetCounts &counts)
 {
-    const auto line = [](const QString &label, int count) { return u"\r"_s + label + u" : "_s + QString::number(count); };
+    // QString, not a builder: the builder would keep references to the temporaries.
+    const auto line = [](const QString &label, int count) -> QString {
+        return u"\r"_s + label + u" : "_s + QString::number(count);
+    };
     return u"Skasowano dane z bazy :"_s + line(u"pracownicy"_s, counts.employees)
         + line(u"kontrahenci"_s, counts.companies) + line(u"miesiące czasu pracy"_s, counts.timeRows)
         + line(u"przerwy"_s, counts.absences) + line(u"umowy"_s, counts.contracts)

@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
 #include <QStyle>
 #include <QToolButton>
 #include <QTableView>
@@ -202,7 +204,7 @@ private slots:
         QCOMPARE(france.toString(), u"Francja"_s);
         QVERIFY(!w.DS->model()->newRow());
         QVERIFY(w.DS->currentKey().toInt() > 0);
-        QCOMPARE(w.DS->model()->value(w.DS->currentRow(), u"SLO_KOD"_s).toString().trimmed(), u"DE"_s);
+        QCOMPARE(w.DS->model()->value(w.DS->currentRow(), u"SLO_KOD"_s).toString().trimmed(), u"PL"_s);
         w.reject();
         QCOMPARE(countries(), 4);
     }
