@@ -1,5 +1,6 @@
 #include "admin/database_backup.h"
 
+#include "db/db_error.h"
 #include "db/transaction.h"
 #include "foundation/data/registry_settings.h"
 #include "foundation/login/database_restore.h"
@@ -10,6 +11,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -156,17 +159,58 @@ QStringList DataResetStatements()
     };
 }
 
-void ResetBusinessData(const QSqlDatabase &db, Progress &progress)
+DataResetCounts ResetBusinessData(const QSqlDatabase &db, Progress &progress)
 {
     const QStringList statements = DataResetStatements();
     ProgressRun run(progress, u"Kasowanie danych"_s, int(statements.size()), false);
     db::Transaction transaction(db);
+    // Each statement under its own savepoint: a table this database lacks
+    // is skipped and counts nothing.
+    const auto rowsOf = [&db](const QString &sql) {
+        try {
+            db::Transaction step(db);
+            const int rows = sql.startsWith(u"SELECT"_s) ? db::selectValue(db, sql).toInt() : db::execute(db, sql);
+            step.commit();
+            return std::max(rows, 0);
+        } catch (const db::DbError &) {
+            return 0;
+        }
+    };
+    DataResetCounts counts;
+    counts.employees = rowsOf(u"SELECT COUNT(*) FROM hkontrah WHERE KON_TYP = 'P'"_s);
     for (const QString &statement : statements) {
         run.step();
-        if (!statement.isEmpty())
-            db::execIgnoringError(db, statement);
+        if (statement.isEmpty())
+            continue;
+        const int rows = rowsOf(statement);
+        const QString table = statement.section(u' ', 2, 2);
+        if (table == u"hkontrah"_s)
+            counts.companies = std::max(rows - counts.employees, 0);
+        else if (table == u"ztmr"_s)
+            counts.timeRows = rows;
+        else if (table == u"zprze"_s)
+            counts.absences = rows;
+        else if (table == u"zumowy"_s)
+            counts.contracts = rows;
+        else if (table == u"hglowka"_s)
+            counts.documents = rows;
+        else
+            counts.otherRows += rows;
     }
     transaction.commit();
+    return counts;
+}
+
+QString DataResetDoneText(const DataResetCounts &counts)
+{
+    // QString, not a builder: the builder would keep references to the temporaries.
+    const auto line = [](const QString &label, int count) -> QString {
+        return u"\r"_s + label + u" : "_s + QString::number(count);
+    };
+    return u"Skasowano dane z bazy :"_s + line(u"pracownicy"_s, counts.employees)
+        + line(u"kontrahenci"_s, counts.companies) + line(u"miesiące czasu pracy"_s, counts.timeRows)
+        + line(u"przerwy"_s, counts.absences) + line(u"umowy"_s, counts.contracts)
+        + line(u"dokumenty"_s, counts.documents) + line(u"pozostałe zapisy"_s, counts.otherRows);
 }
 
 } // namespace tmr::admin

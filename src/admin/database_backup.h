@@ -87,10 +87,25 @@ BackupReminderCheck CheckBackupReminder(const QString &interval, const QString &
 // (kinds 'F' and 'Z' of hkontrah).
 QStringList DataResetStatements();
 
+// The rows a data reset deleted, by what they held.
+struct DataResetCounts
+{
+    int employees = 0;   // hkontrah of kind 'P'
+    int companies = 0;   // the other contractors
+    int timeRows = 0;    // ztmr: the employees' months
+    int absences = 0;    // zprze
+    int contracts = 0;   // zumowy
+    int documents = 0;   // hglowka
+    int otherRows = 0;   // the rows of every other table
+};
+
 // Runs the reset in one transaction, each statement under a savepoint so a
 // table this database lacks is skipped; one progress step per statement.
-// Throws DbError when the transaction cannot be committed (nothing is then
-// deleted).
-void ResetBusinessData(const QSqlDatabase &db, Progress &progress);
+// Returns what was deleted. Throws DbError when the transaction cannot be
+// committed (nothing is then deleted).
+DataResetCounts ResetBusinessData(const QSqlDatabase &db, Progress &progress);
+
+// The message shown after the reset: the deleted rows counted by kind.
+QString DataResetDoneText(const DataResetCounts &counts);
 
 } // namespace tmr::admin

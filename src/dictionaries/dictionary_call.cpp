@@ -330,11 +330,25 @@ int DictionaryCall::insertEntry(const QVariantMap &typed)
             continue;
         values.insert(field, fittedValue(field, it.value()));
     }
-    const QString code = fieldText(values, u"SLO_KOD"_s);
-    if (RemoveSpaces(code).isEmpty() && RemoveSpaces(fieldText(values, u"SLO_NAZWA"_s)).isEmpty())
+    if (isBlankEntry(values))
         return 0;
+    const QString code = fieldText(values, u"SLO_KOD"_s);
+    if (codeIsUnique() && RemoveSpaces(code).isEmpty())
+        throw Error(u"Wiersz bez kodu nie może być zapisany w słowniku „"_s + m_layout.caption
+                    + u"”. Wpisz kod."_s);
     checkUniqueCode(0, code);
     return insertValues(values);
+}
+
+bool DictionaryCall::isBlankEntry(const QVariantMap &values)
+{
+    // Field names in any letter case (PostgreSQL gives them in lower case).
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const QString field = it.key().toUpper();
+        if ((field == u"SLO_KOD"_s || field == u"SLO_NAZWA"_s) && !RemoveSpaces(it.value().toString()).isEmpty())
+            return false;
+    }
+    return true;
 }
 
 bool DictionaryCall::codeIsUnique() const

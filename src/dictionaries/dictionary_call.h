@@ -83,10 +83,12 @@ public:
     QVariantMap copyValues(int id) const;
     // Writes a new row typed in the list with these values (by field) over
     // those every new row gets, and returns its SLO_ID; 0 writes nothing
-    // while the row holds neither code nor name. A code the kind already
-    // has is refused (tmr::Error) where the code identifies the entry.
-    // Throws DbError.
+    // while the row holds neither code nor name. Where the code identifies
+    // the entry, a row without a code and a code the kind already has are
+    // refused (tmr::Error, in Polish). Throws DbError.
     int insertEntry(const QVariantMap &values);
+    // Whether typed values hold neither code nor name (blanks ignored).
+    static bool isBlankEntry(const QVariantMap &values);
     // Whether the kind's code identifies its entries: its code column is
     // shown and it is not the owner's id or group code of a filtered kind.
     bool codeIsUnique() const;

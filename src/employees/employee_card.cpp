@@ -412,7 +412,7 @@ bool EmployeeCard::deleteContract()
         warning(QString::fromUtf16(ContractHasPaymentsText));
         return false;
     }
-    if (!ask(u"Czy skasować umowę : "_s + QS1->text(u"UMO_SYMBOL"_s)))
+    if (!askDestructive(u"Czy skasować umowę : "_s + QS1->text(u"UMO_SYMBOL"_s)))
         return false;
     QS1->cancel();
     if (id != 0) {
@@ -441,12 +441,12 @@ bool EmployeeCard::confirmSave()
     const QString surname = QS->text(u"KON_NAZWA1"_s);
     const QString firstName = QS->text(u"KON_NAZWA2"_s);
     const QString names = MissingNameQuestion(surname, firstName);
-    if (!names.isEmpty() && !ask(names))
+    if (!names.isEmpty() && !askDestructive(names))
         return false;
     if (QS->state() == BufferState::Insert || employeeId() == 0) {
         setIfDiffers(*QS, u"KON_TYP"_s, u"P"_s);
         const QString duplicate = DuplicateEmployeeQuestion(database(), QS->text(u"KON_NIP"_s), surname, firstName);
-        if (!duplicate.isEmpty() && !ask(duplicate))
+        if (!duplicate.isEmpty() && !askDestructive(duplicate))
             return false;
     }
     return true;

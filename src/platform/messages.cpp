@@ -103,6 +103,18 @@ bool ask(const QString &text, const QString &caption, MessageIcon icon)
     return showMessage(Message{MessageKind::Question, text, caption, icon, false});
 }
 
+bool askDestructive(const QString &text, const QString &caption, MessageIcon icon)
+{
+    return askDestructive(Message{MessageKind::Question, text, caption, icon, false});
+}
+
+bool askDestructive(Message question)
+{
+    question.kind = MessageKind::Question;
+    question.defaultNo = true;
+    return showMessage(question);
+}
+
 bool askSaveChanges()
 {
     return showMessage(Message{MessageKind::Question, QStringLiteral("Czy zapisać zmiany ?"), {},

@@ -51,6 +51,12 @@ void warning(const QString &text, const QString &caption = {});
 void error(const QString &text, const QString &caption = {});
 // Yes/No question; true when the answer is Yes.
 bool ask(const QString &text, const QString &caption = {}, MessageIcon icon = MessageIcon::Warning);
+// A question whose Yes deletes, overwrites or stores what the user may not
+// mean to keep (a delete, a reset, a save despite wrong fields): its default
+// button is No, so Enter pressed to get on never destroys data. True for Yes.
+bool askDestructive(const QString &text, const QString &caption = {}, MessageIcon icon = MessageIcon::Warning);
+// The full form (a task-modal box): `question` is asked as such a question.
+bool askDestructive(Message question);
 // "Czy zapisać zmiany ?" before a window drops or saves what was typed: a
 // deliberate question, since No loses the typing. True for Yes.
 bool askSaveChanges();

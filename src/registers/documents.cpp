@@ -87,7 +87,7 @@ bool isEmptyText(const RecordBuffer &document, const QString &field)
 
 bool askDelete()
 {
-    return ask(QString::fromUtf16(DeleteDocumentQuestion), {}, MessageIcon::Information);
+    return askDestructive(QString::fromUtf16(DeleteDocumentQuestion), {}, MessageIcon::Information);
 }
 
 QString qualified(const QString &alias, const QString &columnName)

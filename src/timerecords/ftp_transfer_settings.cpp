@@ -7,9 +7,6 @@
 #include "foundation/text/text_helpers.h"
 #include "platform/messages.h"
 
-#include <QDir>
-#include <QFile>
-
 using namespace Qt::StringLiterals;
 
 namespace tmr::timerecords {
@@ -69,13 +66,9 @@ FtpTransferSettings LoadFtpTransferSettings()
     FtpTransferSettings settings = ParseFtpParameter(SystemParameter(FtpServerParameter));
     settings.localFolder = SystemParameter(TemporaryFolderParameter).trimmed();
     // Never the folder the program happened to be started in.
-    if (settings.localFolder.isEmpty()) {
-        settings.localFolder = RegistrySetting(RegScreenDirectory);
-        // A fresh account may not have it yet; like the program's other
-        // folders it is the user's own.
-        if (!settings.localFolder.isEmpty() && !QDir(settings.localFolder).exists() && QDir().mkpath(settings.localFolder))
-            QFile::setPermissions(settings.localFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    // (A fresh account may not have the screen folder yet: it is made.)
+    if (settings.localFolder.isEmpty())
+        settings.localFolder = madeScreenFolder();
     return settings;
 }
 

@@ -362,7 +362,7 @@ bool GenerateSchedules(const QSqlDatabase &db, int year, int month, const QStrin
         return false;
     }
     const bool allUnits = unit == QStringView(AllUnits);
-    if (allUnits && !ask(QString::fromUtf16(AllUnitsScheduleQuestion)))
+    if (allUnits && !askDestructive(QString::fromUtf16(AllUnitsScheduleQuestion)))
         return false;
 
     TimeRowRepository repository(db);

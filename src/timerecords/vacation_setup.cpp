@@ -42,7 +42,7 @@ QString YearVacationQuestion(int year)
 bool SetUpYearVacation(const QSqlDatabase &db, const QDate &today, BatchSummary *summary)
 {
     const int year = today.year();
-    if (!ask(YearVacationQuestion(year)))
+    if (!askDestructive(YearVacationQuestion(year)))
         return false;
 
     QList<int> employees;

@@ -242,14 +242,14 @@ private slots:
         {
             test::ScriptedMessages messages;
             if (asked)
-                messages.expectAsk(reminderQuestion, true);
+                messages.expectAskDefaultNo(reminderQuestion, true);
             QVERIFY(runOpener(RemindDatabaseBackupHook));
         }
         QCOMPARE(m_shows, asked ? 1 : 0);
         QCOMPARE(SystemParameter(61), intervalAfter);
         if (asked) {
             test::ScriptedMessages messages;
-            messages.expectAsk(reminderQuestion, false);
+            messages.expectAskDefaultNo(reminderQuestion, false);
             runOpener(RemindDatabaseBackupHook);
             QCOMPARE(m_shows, 1);
         }
@@ -258,6 +258,7 @@ private slots:
     // The reset empties the business tables in one transaction, keeps the
     // own companies with their footer rows, the posting schemes, users,
     // dictionaries, parameters and registers, and skips missing tables.
+    // Its question answers No on Enter, and a message counts what went.
     void dataReset()
     {
         insertRow(db(), u"zkdekrets"_s, {{u"KSA_REJ"_s, 1}, {u"KSA_OZN"_s, u"G"_s}});
@@ -274,7 +275,7 @@ private slots:
         const QStringList kept = {u"snick"_s, u"slownik"_s, u"sparametry"_s, u"hrejestry"_s, u"zkdekrets"_s};
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(resetQuestion, false);
+            messages.expectAskDefaultNo(resetQuestion, false);
             backupWindow().KasowanieDanychDemo();
         }
         QCOMPARE(count(u"SELECT COUNT(*) FROM hkontrah"_s), 4);
@@ -283,7 +284,10 @@ private slots:
         CountingProgress progress;
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(resetQuestion, true);
+            messages.expectAskDefaultNo(resetQuestion, true);
+            messages.expectInfo(u"Skasowano dane z bazy :\rpracownicy : 1\rkontrahenci : 1"
+                                "\rmiesiące czasu pracy : 1\rprzerwy : 1\rumowy : 1\rdokumenty : 1"
+                                "\rpozostałe zapisy : 2"_s);
             backupWindow().KasowanieDanychDemo();
         }
         QCOMPARE(progress.titles, QStringList{u"Kasowanie danych/31"_s});

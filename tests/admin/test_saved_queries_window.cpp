@@ -281,7 +281,7 @@ private slots:
 
             {
                 test::ScriptedMessages messages;
-                messages.expectAsk(u"Czy skasować zapytanie ?"_s, true);
+                messages.expectAskDefaultNo(u"Czy skasować zapytanie ?"_s, true);
                 w.BKasuj->click();
             }
             QCOMPARE(count(u"SELECT COUNT(*) FROM slownik WHERE SLO_SLOWNIK = 500"_s), 1);

@@ -349,10 +349,10 @@ private slots:
             messages.expectWarning(u"Brak możliwości skasowania jedynego użytkownika z uprawnieniami administratora."_s);
             w.Action2->trigger();
             select(w, u"ANNA"_s);
-            messages.expectAsk(u"Czy skasować użytkownika ?"_s, false);
+            messages.expectAskDefaultNo(u"Czy skasować użytkownika ?"_s, false);
             w.Action2->trigger();
             QCOMPARE(w.DS->model()->totalRowCount(), 2);
-            messages.expectAsk(u"Czy skasować użytkownika ?"_s, true);
+            messages.expectAskDefaultNo(u"Czy skasować użytkownika ?"_s, true);
             w.Action2->trigger();
             QCOMPARE(w.DS->model()->totalRowCount(), 1);
             QCOMPARE(w.DS->currentKey().toString(), u"ADMIN"_s);

@@ -84,7 +84,7 @@ private slots:
     }
 
     // "Wstaw" shows one new row with the proposed code and writes nothing;
-    // the row is written once the user types into it.
+    // the row is written as a whole when the window closes (or it is left).
     void editorInsertsProposedCode()
     {
         entry(83, u"01"_s, u"Jeden"_s);
@@ -102,11 +102,12 @@ private slots:
         QCOMPARE(w.currentId(), 0);
         QVERIFY(w.DS->model()->setData(w.DS->model()->index(w.DS->currentRow(), w.DS->columnOf(u"SLO_NAZWA"_s)),
                                        u"Trzy"_s, Qt::EditRole));
-        QCOMPARE(count(83), 3);
-        QTRY_COMPARE(w.DS->model()->totalRowCount(), 3);
-        const int id = w.currentId();
-        QVERIFY(id > 0);
+        QCOMPARE(count(83), 2);
+        QCOMPARE(cell(w, u"SLO_NAZWA"_s), u"Trzy"_s);
         w.reject();
+        QCOMPARE(count(83), 3);
+        const int id = w.ID;
+        QVERIFY(id > 0);
         QCOMPARE(w.result(), int(QDialog::Rejected));
         QCOMPARE(stored(id, u"SLO_KOD"_s).toString(), u"03"_s);
         QCOMPARE(stored(id, u"SLO_NAZWA"_s).toString(), u"Trzy"_s);
@@ -143,7 +144,7 @@ private slots:
 
     // Countries: a code the kind has is refused in Polish, typed over a row
     // or in a new row, and nothing is written; "Kopiuj wiersz" writes nothing
-    // until the copy's code is changed.
+    // until the copy, its code changed, is left.
     void duplicateCodeRefused()
     {
         entry(4, u"PL"_s, u"Polska"_s);
@@ -161,28 +162,36 @@ private slots:
         }
         QCOMPARE(stored(czech, u"SLO_KOD"_s).toString(), u"CZ"_s);
 
-        // The copy of "PL Polska": pending, then refused when typed into or
-        // left, then written with a code of its own.
+        // The copy of "PL Polska": pending, refused when left (the cursor
+        // goes back to it), then written with a code of its own.
         const std::optional<int> poland = w.DS->model()->locate(u"SLO_KOD"_s, u"PL"_s);
         QVERIFY(poland);
         w.DS->setCurrentRow(*poland);
         w.NavRefresh->click();
         QCOMPARE(count(4), 2);
         QCOMPARE(cell(w, u"SLO_NAZWA"_s), u"Polska"_s);
+        const int copy = w.DS->currentRow();
+        QVERIFY(w.DS->model()->setData(w.DS->model()->index(copy, w.DS->columnOf(u"SLO_NAZWA"_s)), u"Polska 2"_s,
+                                       Qt::EditRole));
         {
             test::ScriptedMessages messages;
             messages.expectError(refused);
-            QVERIFY(!w.DS->model()->setData(
-                w.DS->model()->index(w.DS->currentRow(), w.DS->columnOf(u"SLO_NAZWA"_s)), u"Polska 2"_s,
-                Qt::EditRole));
+            w.DS->setCurrentRow(*poland);
+            QTRY_COMPARE(messages.pending(), 0);
         }
+        QTRY_COMPARE(w.DS->currentRow(), copy);
         QCOMPARE(count(4), 2);
-        QVERIFY(w.DS->model()->setData(w.DS->model()->index(w.DS->currentRow(), w.DS->columnOf(u"SLO_KOD"_s)),
-                                       u"SK"_s, Qt::EditRole));
-        QCOMPARE(count(4), 3);
+        QVERIFY(w.DS->model()->setData(w.DS->model()->index(copy, w.DS->columnOf(u"SLO_KOD"_s)), u"SK"_s,
+                                       Qt::EditRole));
+        QCOMPARE(count(4), 2);
+        w.DS->setCurrentRow(*poland);
+        QTRY_COMPARE(count(4), 3);
         QTRY_COMPARE(w.DS->model()->totalRowCount(), 3);
-        QCOMPARE(cell(w, u"SLO_KOD"_s), u"SK"_s);
-        QCOMPARE(cell(w, u"SLO_NAZWA"_s), u"Polska"_s);
+        // The cursor stays on the row it went to.
+        QCOMPARE(cell(w, u"SLO_KOD"_s), u"PL"_s);
+        const std::optional<int> slovakia = w.DS->model()->locate(u"SLO_KOD"_s, u"SK"_s);
+        QVERIFY(slovakia);
+        QCOMPARE(w.DS->model()->value(*slovakia, u"SLO_NAZWA"_s).toString(), u"Polska 2"_s);
 
         // A copy closed without a change is refused at closing, and not kept.
         w.DS->setCurrentRow(*w.DS->model()->locate(u"SLO_KOD"_s, u"PL"_s));
@@ -382,7 +391,7 @@ private slots:
         entry(83, u"01"_s, u"Jeden"_s);
         const int two = entry(83, u"02"_s, u"Dwa"_s, {{u"SLO_PAR3"_s, u"x"_s}});
         test::ScriptedMessages messages;
-        messages.expectAsk(u"Usunąć rekord?"_s, false).expectAsk(u"Usunąć rekord?"_s, true);
+        messages.expectAskDefaultNo(u"Usunąć rekord?"_s, false).expectAskDefaultNo(u"Usunąć rekord?"_s, true);
         TSLOWNIKF w;
         w.SLOWNIK = 83;
         w.show();
@@ -392,14 +401,15 @@ private slots:
         QCOMPARE(count(83), 1);
         QCOMPARE(w.currentId(), two);
         // The copy waits in the list with the source's code and values;
-        // given a code of its own it is written.
+        // given a code of its own it is written when the window closes.
         w.NavRefresh->click();
         QCOMPARE(count(83), 1);
         QCOMPARE(cell(w, u"SLO_KOD"_s), u"02"_s);
         QVERIFY(w.DS->model()->setData(w.DS->model()->index(w.DS->currentRow(), w.DS->columnOf(u"SLO_KOD"_s)),
                                        u"03"_s, Qt::EditRole));
-        QCOMPARE(count(83), 2);
+        QCOMPARE(count(83), 1);
         w.reject();
+        QCOMPARE(count(83), 2);
         QVERIFY(w.ID != two);
         QCOMPARE(stored(w.ID, u"SLO_KOD"_s).toString(), u"03"_s);
         QCOMPARE(stored(w.ID, u"SLO_PAR3"_s).toString(), u"x"_s);

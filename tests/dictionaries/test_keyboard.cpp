@@ -11,6 +11,10 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
+#include <QStyle>
+#include <QToolButton>
 #include <QTableView>
 #include <QTest>
 
@@ -37,12 +41,21 @@ void press(Qt::Key key)
     QCoreApplication::processEvents();
 }
 
+// Types into whatever has the focus (an open cell editor, or the grid,
+// whose first key opens one).
+void typeHere(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+}
+
 } // namespace
 
 // The dictionary grid by keyboard on the countries: Escape drops the typing
 // of a cell, and then what was written into the row since the cursor came
 // to it; Tab on the last column leaves the grid instead of running into the
-// next country.
+// next country. A new row (Insert, "Kopiuj wiersz") is typed cell by cell
+// and written when it is left; Escape drops it.
 class DictionaryKeyboardTest : public QObject
 {
     Q_OBJECT
@@ -52,6 +65,11 @@ class DictionaryKeyboardTest : public QObject
     int m_germany = 0;
 
     QSqlDatabase db() const { return m_database->db(); }
+
+    int countries()
+    {
+        return db::selectValue(db(), u"SELECT COUNT(*) FROM slownik WHERE SLO_SLOWNIK = 4"_s).toInt();
+    }
 
     int entry(const QString &code, const QString &name)
     {
@@ -152,6 +170,98 @@ private slots:
         QCOMPARE(w.DS->currentKey().toInt(), m_czech);
         QVERIFY(!w.DS->isEditing());
         w.reject();
+    }
+
+    // Insert, "FR", Tab, "Francja", Enter: the cursor stays in the new row,
+    // from the code to "Nazwa", and nothing is written until the row is
+    // left; then it is stored with both and the cursor stays where it went.
+    void newRowTypedCellByCell()
+    {
+        TSLOWNIKF w;
+        open(w, u"SLO_KOD"_s);
+        QTableView *view = w.DS->view();
+        press(Qt::Key_Insert);
+        const std::optional<int> fresh = w.DS->model()->newRow();
+        QVERIFY(fresh);
+        QCOMPARE(view->currentIndex().row(), *fresh);
+        QCOMPARE(view->currentIndex().column(), w.DS->columnOf(u"SLO_KOD"_s));
+
+        typeKeys(view, u"FR"_s);
+        press(Qt::Key_Tab);
+        QCOMPARE(view->currentIndex().row(), *fresh);
+        QCOMPARE(view->currentIndex().column(), w.DS->columnOf(u"SLO_NAZWA"_s));
+        QCOMPARE(countries(), 3);
+        typeHere(u"Francja"_s);
+        press(Qt::Key_Return);
+        QCOMPARE(countries(), 3);
+        QCOMPARE(w.DS->model()->newRow(), fresh);
+
+        view->setFocus();
+        press(Qt::Key_Up);
+        QTRY_COMPARE(countries(), 4);
+        const QVariant france = db::selectValue(
+            db(), u"SELECT SLO_NAZWA FROM slownik WHERE SLO_SLOWNIK = 4 AND SLO_KOD = 'FR'"_s);
+        QCOMPARE(france.toString(), u"Francja"_s);
+        QVERIFY(!w.DS->model()->newRow());
+        QVERIFY(w.DS->currentKey().toInt() > 0);
+        QCOMPARE(w.DS->model()->value(w.DS->currentRow(), u"SLO_KOD"_s).toString().trimmed(), u"PL"_s);
+        w.reject();
+        QCOMPARE(countries(), 4);
+    }
+
+    // A new row with a name and no code is refused in Polish when it is
+    // left, the cursor going back to it; Escape then drops it unwritten.
+    void newRowWithoutCodeRefused()
+    {
+        TSLOWNIKF w;
+        open(w, u"SLO_KOD"_s);
+        QTableView *view = w.DS->view();
+        press(Qt::Key_Insert);
+        const std::optional<int> fresh = w.DS->model()->newRow();
+        QVERIFY(fresh);
+        view->setCurrentIndex(w.DS->model()->index(*fresh, w.DS->columnOf(u"SLO_NAZWA"_s)));
+        typeKeys(view, u"Hiszpania"_s);
+        press(Qt::Key_Return);
+        {
+            test::ScriptedMessages messages;
+            messages.expectError(u"Wiersz bez kodu nie może być zapisany w słowniku „Kraj”. Wpisz kod."_s);
+            view->setFocus();
+            press(Qt::Key_Up);
+            QTRY_COMPARE(messages.pending(), 0);
+        }
+        QTRY_COMPARE(w.DS->currentRow(), *fresh);
+        QCOMPARE(countries(), 3);
+
+        view->setFocus();
+        press(Qt::Key_Escape);
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.DS->model()->newRow());
+        QCOMPARE(w.DS->model()->rowCount(), 3);
+        w.reject();
+        QCOMPARE(countries(), 3);
+    }
+
+    // "Kopiuj wiersz" wears a copy icon, not the reload arrow; Escape on
+    // the copy drops it without a word and the window stays open.
+    void escapeDropsACopy()
+    {
+        TSLOWNIKF w;
+        open(w, u"SLO_NAZWA"_s);
+        const QImage reload = w.style()->standardIcon(QStyle::SP_BrowserReload).pixmap(16).toImage();
+        const QImage copy = w.NavRefresh->icon().pixmap(16).toImage();
+        QVERIFY(!copy.isNull());
+        QVERIFY(copy != reload);
+
+        w.NavRefresh->click();
+        QVERIFY(w.DS->model()->newRow());
+        QCOMPARE(w.DS->model()->value(w.DS->currentRow(), u"SLO_NAZWA"_s).toString(), u"Czechy"_s);
+        w.DS->view()->setFocus();
+        press(Qt::Key_Escape);
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.DS->model()->newRow());
+        QCOMPARE(w.DS->model()->rowCount(), 3);
+        w.reject();
+        QCOMPARE(countries(), 3);
     }
 };
 

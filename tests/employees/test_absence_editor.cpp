@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -208,7 +209,8 @@ private slots:
         w.hide();
     }
 
-    // Missing fields are listed in one question; No keeps the row unsaved.
+    // Missing fields are listed in one question, whose default is No; No
+    // keeps the row unsaved.
     void missingFieldsAsked()
     {
         TPLACEF17 w;
@@ -216,13 +218,40 @@ private slots:
         w.rules()->QS->setValue(u"UPR_OD"_s, at(2024, 5, 6));
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Błędne pola „data do”, „rodzaj przerwy”\rCzy zapisać przerwę ?"_s, false);
+            messages.expectAskDefaultNo(u"Błędne pola „data do”, „rodzaj przerwy”\rCzy zapisać przerwę ?"_s, false);
             QVERIFY(!w.ZAPISZ(false));
         }
         QCOMPARE(count(u"SELECT COUNT(*) FROM zprze"_s), 0);
         QVERIFY(w.rules()->QS->isEditing());
         w.rules()->QS->cancel();
         w.hide();
+    }
+
+    // Insert, Escape, Enter, Enter stores nothing: a new absence nobody
+    // typed into closes on Escape without a question; one typed into asks
+    // "Czy zapisać zmiany ?", and Yes leads to the missing fields, whose
+    // question Enter answers No, the editor staying open.
+    void escapeOnNewAbsenceStoresNothing()
+    {
+        TPLACEF17 w;
+        open(w, 0, 2);
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(count(u"SELECT COUNT(*) FROM zprze"_s), 0);
+
+        open(w, 0, 2);
+        w.rules()->QS->setValue(u"UPR_OD"_s, at(2024, 5, 6));
+        {
+            test::ScriptedMessages messages;
+            messages.expectAsk(u"Czy zapisać zmiany ?"_s, true)
+                .expectAskDefaultNo(u"Błędne pola „data do”, „rodzaj przerwy”\rCzy zapisać przerwę ?"_s, false);
+            QTest::keyClick(&w, Qt::Key_Escape);
+        }
+        QVERIFY(w.isVisible());
+        QCOMPARE(count(u"SELECT COUNT(*) FROM zprze"_s), 0);
+        w.Anuluj();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(count(u"SELECT COUNT(*) FROM zprze"_s), 0);
     }
 
     // An approved absence opens read-only whatever the mode asked, even after

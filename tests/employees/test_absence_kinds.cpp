@@ -191,7 +191,7 @@ private slots:
         const auto remove = [&](int number, const QString &name, const QString &refusal) {
             list.UstawQS(kindId(number));
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Czy skasować parametr : "_s + name, true);
+            messages.expectAskDefaultNo(u"Czy skasować parametr : "_s + name, true);
             if (!refusal.isEmpty())
                 messages.expectInfo(refusal);
             list.AKasuj->trigger();

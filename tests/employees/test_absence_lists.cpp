@@ -232,7 +232,7 @@ private slots:
         standOn(w, id);
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Czy skasować przerwę : 2024-05-06 - 2024-05-07"_s, false);
+            messages.expectAskDefaultNo(u"Czy skasować przerwę : 2024-05-06 - 2024-05-07"_s, false);
             w.AKasuj->trigger();
         }
         QCOMPARE(db::selectValue(db(), u"SELECT COUNT(*) FROM zprze"_s).toInt(), 1);
@@ -264,7 +264,7 @@ private slots:
         const auto remove = [&](int id, const QString &question) {
             standOn(w, id);
             test::ScriptedMessages messages;
-            messages.expectAsk(question, true);
+            messages.expectAskDefaultNo(question, true);
             w.AKasuj->trigger();
             QVERIFY(!w.DS->model()->rowOfKey(id));
         };

@@ -179,14 +179,14 @@ private slots:
         const int before = count(u"SELECT COUNT(*) FROM hkontrah"_s);
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(question, false);
+            messages.expectAskDefaultNo(question, false);
             QVERIFY(!card.confirmSave());
         }
         QCOMPARE(count(u"SELECT COUNT(*) FROM hkontrah"_s), before);
         QVERIFY(card.hasChanges());
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(question, true);
+            messages.expectAskDefaultNo(question, true);
             QVERIFY(card.confirmSave());
         }
         QVERIFY(MissingNameQuestion(u"Wrona"_s, u"Ewa"_s).isEmpty());
@@ -205,7 +205,7 @@ private slots:
             card.QS->setValue(u"KON_NAZWA2"_s, u"Osoba"_s);
             card.QS->setValue(u"KON_NIP"_s, u"123-456"_s);
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Pracownik z NIP : 123-456 istnieje\rCzy założyć po raz drugi ?"_s, false);
+            messages.expectAskDefaultNo(u"Pracownik z NIP : 123-456 istnieje\rCzy założyć po raz drugi ?"_s, false);
             QVERIFY(!card.confirmSave());
         }
         {
@@ -224,7 +224,7 @@ private slots:
             card.QS->setValue(u"KON_NAZWA1"_s, u"Sowa"_s);
             card.QS->setValue(u"KON_NAZWA2"_s, u"Iga"_s);
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Pracownik : Iga Sowa istnieje\rCzy założyć po raz drugi ?"_s, true);
+            messages.expectAskDefaultNo(u"Pracownik : Iga Sowa istnieje\rCzy założyć po raz drugi ?"_s, true);
             QVERIFY(card.confirmSave());
             QVERIFY(card.write());
         }
@@ -449,9 +449,9 @@ private slots:
         db::execute(db(), u"DELETE FROM zlista"_s);
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Czy skasować umowę : A1"_s, false);
+            messages.expectAskDefaultNo(u"Czy skasować umowę : A1"_s, false);
             QVERIFY(!card.deleteContract());
-            messages.expectAsk(u"Czy skasować umowę : A1"_s, true);
+            messages.expectAskDefaultNo(u"Czy skasować umowę : A1"_s, true);
             QVERIFY(card.deleteContract());
         }
         QCOMPARE(count(u"SELECT COUNT(*) FROM zumowy"_s), 0);

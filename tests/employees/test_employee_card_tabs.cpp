@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(w.card()->QS->text(u"KON_EAN"_s), u"4711"_s);
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Czy skasować informacje o karcie."_s, true);
+            messages.expectAskDefaultNo(u"Czy skasować informacje o karcie."_s, true);
             w.BKasowanieKarty->click();
         }
         QVERIFY(w.LKarta->isHidden());

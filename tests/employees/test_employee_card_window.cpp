@@ -370,6 +370,33 @@ private slots:
         QCOMPARE(value(u"SELECT UMO_ZUS FROM zumowy WHERE UMO_KON_ID = :ID"_s, key).toString(), u"011000"_s);
     }
 
+    // A new employee card nobody typed into closes on Escape without a
+    // question and stores nothing; once typed into, closing asks, and a
+    // card without the names asks again whether to save it anyway, No being
+    // what Enter answers.
+    void untouchedNewEmployeeClosesUnasked()
+    {
+        const int employees = value(u"SELECT COUNT(*) FROM hkontrah"_s).toInt();
+        TPRACOWF1 w;
+        open(w, 0, 2);
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(value(u"SELECT COUNT(*) FROM hkontrah"_s).toInt(), employees);
+
+        open(w, 0, 2);
+        w.card()->QS->setValue(u"KON_NAZWA1"_s, u"Wrona"_s);
+        {
+            test::ScriptedMessages messages;
+            messages.expectAsk(u"Czy zapisać zmiany ?"_s, true)
+                .expectAskDefaultNo(u"Błędne pole „Imię”\rCzy zapisać pracownika ?"_s, false);
+            QTest::keyClick(&w, Qt::Key_Escape);
+        }
+        QVERIFY(w.isVisible());
+        QCOMPARE(value(u"SELECT COUNT(*) FROM hkontrah"_s).toInt(), employees);
+        w.Anuluj();
+        QVERIFY(!w.isVisible());
+    }
+
     // "Historia…" without a saved contract asks for one.
     void historyNeedsASavedContract()
     {

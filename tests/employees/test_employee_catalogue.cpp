@@ -206,13 +206,13 @@ private slots:
         QVERIFY(w.locateEmployee(doomed));
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Czy skasować pracownika ?"_s, false);
+            messages.expectAskDefaultNo(u"Czy skasować pracownika ?"_s, false);
             w.Kasuj();
         }
         QCOMPARE(count(u"SELECT COUNT(*) FROM hkontrah WHERE KON_ID = :ID"_s, doomed), 1);
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Czy skasować pracownika ?"_s, true);
+            messages.expectAskDefaultNo(u"Czy skasować pracownika ?"_s, true);
             w.Kasuj();
         }
         QCOMPARE(count(u"SELECT COUNT(*) FROM hkontrah WHERE KON_ID = :ID"_s, doomed), 0);
@@ -241,7 +241,7 @@ private slots:
         TPRACOWF &w = shown();
         QVERIFY(w.locateEmployee(kept));
         test::ScriptedMessages messages;
-        messages.expectAsk(u"Czy skasować pracownika ?"_s, true);
+        messages.expectAskDefaultNo(u"Czy skasować pracownika ?"_s, true);
         messages.expectError(u"Błąd kasowania pracownika. Proszę spróbować później"_s);
         w.Kasuj();
         QCOMPARE(count(u"SELECT COUNT(*) FROM hkontrah WHERE KON_ID = :ID"_s, kept), 1);

@@ -156,14 +156,14 @@ private slots:
         QCOMPARE(list.QS->totalRowCount(), 1);
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Czy skasować zapis ?"_s, false, u"PPK zdarzenia"_s);
+            messages.expectAskDefaultNo(u"Czy skasować zapis ?"_s, false, u"PPK zdarzenia"_s);
             list.Action5->trigger();
             QVERIFY(messages.shown().at(0).taskModal);
         }
         QCOMPARE(count(u"SELECT COUNT(*) FROM ppk WHERE PPK_KON_ID = :ID"_s, m_employee), 1);
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Czy skasować zapis ?"_s, true, u"PPK zdarzenia"_s);
+            messages.expectAskDefaultNo(u"Czy skasować zapis ?"_s, true, u"PPK zdarzenia"_s);
             list.Action5->trigger();
         }
         QCOMPARE(count(u"SELECT COUNT(*) FROM ppk WHERE PPK_KON_ID = :ID"_s, m_employee), 0);

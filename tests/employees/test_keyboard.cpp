@@ -242,7 +242,7 @@ private slots:
         QCOMPARE(calls.last().TRYB, 2);
 
         test::ScriptedMessages messages;
-        messages.expectAsk(u"Czy skasować przerwę : 2024-05-02 - 2024-05-02"_s, false);
+        messages.expectAskDefaultNo(u"Czy skasować przerwę : 2024-05-02 - 2024-05-02"_s, false);
         QTest::keyClick(w.DS->view(), Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(messages.pending(), 0);
         w.hide();

@@ -246,13 +246,13 @@ private slots:
         form.TREE->setCurrentItem(top);
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Czy skasować pozycję Maszyny"_s, false, u"Program"_s);
+            messages.expectAskDefaultNo(u"Czy skasować pozycję Maszyny"_s, false, u"Program"_s);
             form.Kasuj();
         }
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM stree"_s), 3);
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Czy skasować pozycję Maszyny"_s, true, u"Program"_s);
+            messages.expectAskDefaultNo(u"Czy skasować pozycję Maszyny"_s, true, u"Program"_s);
             form.Kasuj();
         }
         QVERIFY(!node(form, u"Maszyny"_s));

@@ -334,9 +334,9 @@ private slots:
         QVERIFY(QFileInfo::exists(stored));
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Czy skasować link do obiektu : %KATALOG%\\59\\1\\wspolny.pdf"_s, false);
+            messages.expectAskDefaultNo(u"Czy skasować link do obiektu : %KATALOG%\\59\\1\\wspolny.pdf"_s, false);
             QCOMPARE(ObjectAttachments(DeleteAsking, 50, 2, {}, path, second, {}), 0);
-            messages.expectAsk(u"Czy skasować link do obiektu : %KATALOG%\\59\\1\\wspolny.pdf"_s, true);
+            messages.expectAskDefaultNo(u"Czy skasować link do obiektu : %KATALOG%\\59\\1\\wspolny.pdf"_s, true);
             QCOMPARE(ObjectAttachments(DeleteAsking, 50, 2, {}, path, second, {}), 1);
             messages.expectWarning(u"Brak elementu do skasowania."_s);
             QCOMPARE(ObjectAttachments(DeleteAsking, 50, 2, {}, path, second, {}), 0);
@@ -370,10 +370,10 @@ private slots:
         addGiven(59, 11, sourceFile(u"inny.pdf"_s, "other"));
         QString path;
         test::ScriptedMessages messages;
-        messages.expectAsk(u"Czy skasować obiekty,"_s, false);
+        messages.expectAskDefaultNo(u"Czy skasować obiekty,"_s, false);
         QCOMPARE(ObjectAttachments(DeleteAllAsking, 59, 10, {}, path, 0, {}), ids.first());
         QCOMPARE(count(u"slinki"_s), 4);
-        messages.expectAsk(u"Czy skasować obiekty,"_s, true);
+        messages.expectAskDefaultNo(u"Czy skasować obiekty,"_s, true);
         QCOMPARE(ObjectAttachments(DeleteAllAsking, 59, 10, {}, path, 0, {}), 1);
         QCOMPARE(count(u"slinki"_s), 1);
         QVERIFY(QDir(storage() + u"59/10"_s).isEmpty());

@@ -291,7 +291,7 @@ private slots:
         w.DSO->setCurrentRow(rowOf(w.DSO, u"OBI_ID"_s, 50));
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Czy skasować powiązanie ?"_s, true);
+            messages.expectAskDefaultNo(u"Czy skasować powiązanie ?"_s, true);
             w.BKasujPowiazanie->click();
         }
         QCOMPARE(valueRows(50, 0), 0);
@@ -321,7 +321,7 @@ private slots:
         w.DSW->setCurrentRow(rowOf(w.DSW, u"OBI_ID"_s, colour));
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Czy skasować atrybut ?"_s, true);
+            messages.expectAskDefaultNo(u"Czy skasować atrybut ?"_s, true);
             w.BKasujAtrybut->click();
         }
         QCOMPARE(count(u"sobiekty"_s, u"OBI_ID = :ID"_s, {{u":ID"_s, colour}}), 0);
@@ -395,7 +395,7 @@ private slots:
         w.DS->model()->setKeyMarked(b, true);
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Czy skasować oznaczone pozycje ?"_s, true, u"Załączniki"_s);
+            messages.expectAskDefaultNo(u"Czy skasować oznaczone pozycje ?"_s, true, u"Załączniki"_s);
             w.BKasuj->click();
             QVERIFY(messages.shown().first().taskModal);
         }

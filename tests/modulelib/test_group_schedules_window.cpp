@@ -271,8 +271,8 @@ private slots:
         w.DS->setCurrentRow(0);
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Czy skasować harmonogram dla Nowak Jan"_s, false, u"Kasowanie harmonogramu"_s);
-            messages.expectAsk(u"Czy skasować harmonogram dla Nowak Jan"_s, true, u"Kasowanie harmonogramu"_s);
+            messages.expectAskDefaultNo(u"Czy skasować harmonogram dla Nowak Jan"_s, false, u"Kasowanie harmonogramu"_s);
+            messages.expectAskDefaultNo(u"Czy skasować harmonogram dla Nowak Jan"_s, true, u"Kasowanie harmonogramu"_s);
             w.Kasuj();
             QCOMPARE(w.DS->model()->totalRowCount(), 2);
             w.Kasuj();

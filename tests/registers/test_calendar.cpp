@@ -368,7 +368,7 @@ private slots:
         // row deletes its entry.
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Czy skasować wpis ?"_s, true);
+            messages.expectAskDefaultNo(u"Czy skasować wpis ?"_s, true);
             w.DS->setCurrentRow(rowOf(w, u"10-11"_s, 0));
             w.Kasuj1Click();
             QCOMPARE(messages.shown().first().icon, MessageIcon::Information);
@@ -376,14 +376,14 @@ private slots:
         QCOMPARE(contacts(), 2);
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Czy skasować wpis ?"_s, false);
+            messages.expectAskDefaultNo(u"Czy skasować wpis ?"_s, false);
             w.DS->setCurrentRow(rowOf(w, u"13-14"_s, other));
             w.Kasuj1Click();
         }
         QCOMPARE(contacts(), 2);
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Czy skasować wpis ?"_s, true);
+            messages.expectAskDefaultNo(u"Czy skasować wpis ?"_s, true);
             w.DS->setCurrentRow(rowOf(w, u"13-14"_s, other));
             w.Kasuj1Click();
         }

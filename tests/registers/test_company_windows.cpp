@@ -283,7 +283,7 @@ private slots:
         form.DS->setCurrentRow(1);
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Czy skasować kontrahenta ?"_s, true);
+            messages.expectAskDefaultNo(u"Czy skasować kontrahenta ?"_s, true);
             form.Kasuj();
         }
         QCOMPARE(form.DS->model()->totalRowCount(), 2);
@@ -412,7 +412,7 @@ private slots:
         card.DSB->setCurrentRow(*card.DSB->model()->rowOfKey(used));
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Czy skasować Konto bankowe ?"_s, true);
+            messages.expectAskDefaultNo(u"Czy skasować Konto bankowe ?"_s, true);
             messages.expectWarning(u"Konto bankowe jest przypisane do rejestru FSK Sprzedaż krajowa.\r"
                                    u"Brak możliwości skasowania."_s);
             card.AKasujB->trigger();
@@ -423,7 +423,7 @@ private slots:
         card.DSB->setCurrentRow(*card.DSB->model()->rowOfKey(free));
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Czy skasować Konto bankowe ?"_s, true);
+            messages.expectAskDefaultNo(u"Czy skasować Konto bankowe ?"_s, true);
             card.AKasujB->trigger();
         }
         QCOMPARE(value(u"SELECT COUNT(*) FROM hkontrahb"_s).toInt(), 1);

@@ -292,7 +292,7 @@ private slots:
         w.DSKontakty->setCurrentRow(rowOf(w, first, 0));
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Czy skasować kontakt ?"_s, true);
+            messages.expectAskDefaultNo(u"Czy skasować kontakt ?"_s, true);
             w.AKKasuj->trigger();
             QCOMPARE(messages.pending(), 0);
         }

@@ -266,7 +266,7 @@ private slots:
         insertRow(db(), u"hpozycje"_s, {{u"POZ_GLO_ID"_s, first}, {u"POZ_POZ"_s, 1}});
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Czy skasować dokument ?"_s, true);
+            messages.expectAskDefaultNo(u"Czy skasować dokument ?"_s, true);
             list.Action5->trigger();
         }
         QCOMPARE(symbols(list), QStringList{u"Z2"_s});
@@ -294,7 +294,7 @@ private slots:
         wSYSTEM.set(0, u"4"_s);
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Czy skasować dokument ?"_s, true);
+            messages.expectAskDefaultNo(u"Czy skasować dokument ?"_s, true);
             list.Action5->trigger();
         }
         QCOMPARE(symbols(list), (QStringList{u"A"_s, u"C"_s}));
@@ -303,7 +303,7 @@ private slots:
         // The last row: the list stands on its first row.
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Czy skasować dokument ?"_s, true);
+            messages.expectAskDefaultNo(u"Czy skasować dokument ?"_s, true);
             list.Action5->trigger();
         }
         QCOMPARE(symbols(list), QStringList{u"A"_s});

@@ -280,14 +280,14 @@ private slots:
         const int declined = addOrder();
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(QString::fromUtf16(registers::DeleteDocumentQuestion), false);
+            messages.expectAskDefaultNo(QString::fromUtf16(registers::DeleteDocumentQuestion), false);
             QVERIFY(!registers::DeleteInternalOrder(db(), declined));
         }
         QCOMPARE(count(lines, {{u":ID"_s, declined}}), 3);
 
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(QString::fromUtf16(registers::DeleteDocumentQuestion), true);
+            messages.expectAskDefaultNo(QString::fromUtf16(registers::DeleteDocumentQuestion), true);
             QVERIFY(registers::DeleteInternalOrder(db(), declined));
         }
         QCOMPARE(count(lines, {{u":ID"_s, declined}}), 0);
@@ -298,7 +298,7 @@ private slots:
         failDeletesOf(u"hglowka"_s);
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(QString::fromUtf16(registers::DeleteDocumentQuestion), true)
+            messages.expectAskDefaultNo(QString::fromUtf16(registers::DeleteDocumentQuestion), true)
                 .expectError(QString::fromUtf16(registers::DeleteDocumentErrorText));
             QVERIFY(!registers::DeleteInternalOrder(db(), kept));
         }
@@ -308,7 +308,7 @@ private slots:
         // A letter's delete refused the same way.
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(QString::fromUtf16(registers::DeleteDocumentQuestion), true)
+            messages.expectAskDefaultNo(QString::fromUtf16(registers::DeleteDocumentQuestion), true)
                 .expectError(QString::fromUtf16(registers::DeleteDocumentErrorText));
             QVERIFY(!registers::DeleteLetter(db(), kept));
         }
@@ -321,7 +321,7 @@ private slots:
         const int other = addDocument(reg, u"PF "_s);
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(QString::fromUtf16(registers::DeleteDocumentQuestion), true);
+            messages.expectAskDefaultNo(QString::fromUtf16(registers::DeleteDocumentQuestion), true);
             QVERIFY(registers::DeleteLetter(db(), letter));
         }
         QCOMPARE(count(u"SELECT COUNT(*) FROM hglowka"_s), 1);

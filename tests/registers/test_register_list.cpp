@@ -263,13 +263,13 @@ private slots:
         QVERIFY(standOn(list, free));
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Czy skasować rejestr ?"_s, false);
+            messages.expectAskDefaultNo(u"Czy skasować rejestr ?"_s, false);
             list.Kasuj();
         }
         QCOMPARE(registerCount(), 2);
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Czy skasować rejestr ?"_s, true);
+            messages.expectAskDefaultNo(u"Czy skasować rejestr ?"_s, true);
             list.Kasuj();
         }
         QCOMPARE(registerCount(), 1);

@@ -269,13 +269,13 @@ private slots:
         wSYSTEM.set(0, u"3"_s);
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Czy skasować tekst Warunki ?"_s, false);
+            messages.expectAskDefaultNo(u"Czy skasować tekst Warunki ?"_s, false);
             list.Action5->trigger();
         }
         QCOMPARE(list.QS->totalRowCount(), 3);
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Czy skasować tekst Warunki ?"_s, true);
+            messages.expectAskDefaultNo(u"Czy skasować tekst Warunki ?"_s, true);
             list.Action5->trigger();
         }
         QCOMPARE(list.QS->totalRowCount(), 2);
@@ -285,7 +285,7 @@ private slots:
         // The first text deleted: the list stands on the next one.
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Czy skasować tekst Adres ?"_s, true);
+            messages.expectAskDefaultNo(u"Czy skasować tekst Adres ?"_s, true);
             list.Action5->trigger();
         }
         QCOMPARE(list.QS->totalRowCount(), 1);

@@ -72,9 +72,9 @@ ScriptedMessages::~ScriptedMessages()
 }
 
 ScriptedMessages &ScriptedMessages::expect(tmr::MessageKind kind, const QString &text,
-                                           const QString &caption, bool answerYes)
+                                           const QString &caption, bool answerYes, bool defaultNo)
 {
-    m_expected.append(Expectation{kind, text, caption, answerYes, std::nullopt});
+    m_expected.append(Expectation{kind, text, caption, answerYes, std::nullopt, defaultNo});
     return *this;
 }
 
@@ -98,6 +98,12 @@ ScriptedMessages &ScriptedMessages::expectAsk(const QString &text, bool answerYe
     return expect(tmr::MessageKind::Question, text, caption, answerYes);
 }
 
+ScriptedMessages &ScriptedMessages::expectAskDefaultNo(const QString &text, bool answerYes,
+                                                       const QString &caption)
+{
+    return expect(tmr::MessageKind::Question, text, caption, answerYes, true);
+}
+
 ScriptedMessages &ScriptedMessages::expectAskWithAbort(const QString &text, tmr::Answer answer,
                                                        const QString &caption)
 {
@@ -116,12 +122,18 @@ std::optional<ScriptedMessages::Expectation> ScriptedMessages::takeMatching(cons
     const Expectation next = m_expected.takeFirst();
     const bool matches = next.kind == message.kind && next.text == message.text
         && (next.caption.isEmpty() || next.caption == message.caption)
-        && next.answer.has_value() == withAbort;
+        && next.answer.has_value() == withAbort
+        // Which button Enter presses is part of the question.
+        && (next.kind != tmr::MessageKind::Question || next.defaultNo == message.defaultNo);
     if (!matches) {
+        const auto defaultText = [](tmr::MessageKind kind, bool defaultNo) {
+            return kind != tmr::MessageKind::Question ? QString() : defaultNo ? u" (default No)"_s : u" (default Yes)"_s;
+        };
         failTest(u"Message differs from the script.\n  expected: "_s
                  + describeMessage(tmr::Message{next.kind, next.text, next.caption, {}, false})
-                 + (next.answer ? u" (Yes/No/Abort)"_s : QString()) + u"\n  shown:    "_s
-                 + describeMessage(message) + (withAbort ? u" (Yes/No/Abort)"_s : QString()));
+                 + (next.answer ? u" (Yes/No/Abort)"_s : QString()) + defaultText(next.kind, next.defaultNo)
+                 + u"\n  shown:    "_s + describeMessage(message) + (withAbort ? u" (Yes/No/Abort)"_s : QString())
+                 + defaultText(message.kind, message.defaultNo));
         return std::nullopt;
     }
     return next;

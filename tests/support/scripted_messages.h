@@ -27,7 +27,10 @@ public:
     ScriptedMessages &expectInfo(const QString &text, const QString &caption = {});
     ScriptedMessages &expectWarning(const QString &text, const QString &caption = {});
     ScriptedMessages &expectError(const QString &text, const QString &caption = {});
+    // A question whose default button is Yes.
     ScriptedMessages &expectAsk(const QString &text, bool answerYes, const QString &caption = {});
+    // A question whose default button is No (askDestructive): Enter answers No.
+    ScriptedMessages &expectAskDefaultNo(const QString &text, bool answerYes, const QString &caption = {});
     // A Yes/No/Abort question and its answer.
     ScriptedMessages &expectAskWithAbort(const QString &text, tmr::Answer answer, const QString &caption = {});
 
@@ -50,10 +53,12 @@ private:
         QString caption;
         bool answerYes;
         std::optional<tmr::Answer> answer;   // set for a Yes/No/Abort question
+        bool defaultNo = false;              // a question's default button is No
     };
     // The next expectation, checked against the message; nothing when it differs.
     std::optional<Expectation> takeMatching(const tmr::Message &message, bool withAbort);
-    ScriptedMessages &expect(tmr::MessageKind kind, const QString &text, const QString &caption, bool answerYes);
+    ScriptedMessages &expect(tmr::MessageKind kind, const QString &text, const QString &caption, bool answerYes,
+                             bool defaultNo = false);
 
     QList<Expectation> m_expected;
     QList<tmr::Message> m_shown;

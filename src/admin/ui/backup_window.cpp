@@ -157,10 +157,10 @@ void TSYSF19::Archiwizuj()
 
 void TSYSF19::KasowanieDanychDemo()
 {
-    if (!ask(u"Uwaga ! Kasowanie wszystkich danych z bazy\rCzy kontynuować operację ?"_s))
+    if (!askDestructive(u"Uwaga ! Kasowanie wszystkich danych z bazy\rCzy kontynuować operację ?"_s))
         return;
     try {
-        admin::ResetBusinessData(dataModule().POLACZENIE(), progress());
+        info(admin::DataResetDoneText(admin::ResetBusinessData(dataModule().POLACZENIE(), progress())));
     } catch (...) {
         reportCurrentException();
     }

@@ -276,7 +276,7 @@ void TSYSF14::Zapisz()
 void TSYSF14::Kasuj()
 {
     const int id = selectedId();
-    if (id == 0 || !ask(u"Czy skasować zapytanie ?"_s))
+    if (id == 0 || !askDestructive(u"Czy skasować zapytanie ?"_s))
         return;
     admin::DeleteQuery(dataModule().POLACZENIE(), id);
     loadList(0);

@@ -270,7 +270,7 @@ void TSYSF7::Action2Execute()
             warning(QString::fromUtf16(admin::OnlyAdministratorDeleteMessage));
             return;
         }
-        if (!ask(QString::fromUtf16(admin::DeleteUserQuestion)))
+        if (!askDestructive(QString::fromUtf16(admin::DeleteUserQuestion)))
             return;
         QS->remove();
     } catch (...) {

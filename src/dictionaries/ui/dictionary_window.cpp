@@ -30,10 +30,12 @@
 #include <QCursor>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
@@ -126,14 +128,31 @@ private:
     TSLOWNIKF *m_window;
 };
 
-QToolButton *navigatorButton(QWidget *parent, const QString &name, QStyle::StandardPixmap icon, const QString &hint)
+QToolButton *navigatorButton(QWidget *parent, const QString &name, const QIcon &icon, const QString &hint)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setIcon(parent->style()->standardIcon(icon));
+    button->setIcon(icon);
     button->setToolTip(hint);
     button->setAutoRaise(true);
     return button;
+}
+
+// Two overlapping sheets: "Kopiuj wiersz" where the icon theme has no
+// "edit-copy" (a reload arrow would promise a refresh).
+QIcon copyIcon()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(QColor(64, 64, 64));
+    for (const QPoint corner : {QPoint(1, 1), QPoint(6, 5)}) {
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRect(corner, QSize(8, 9)));
+        for (int line = 3; line <= 7; line += 2)
+            painter.drawLine(corner + QPoint(2, line), corner + QPoint(6, line));
+    }
+    return QIcon(pixmap);
 }
 
 // The fixed first line of the printout: the suite and the maker's contact.
@@ -170,11 +189,16 @@ TSLOWNIKF::TSLOWNIKF(QWidget *parent)
 
     DBNavigator1 = new QWidget(this);
     DBNavigator1->setObjectName(u"DBNavigator1"_s);
-    NavFirst = navigatorButton(DBNavigator1, u"NavFirst"_s, QStyle::SP_MediaSkipBackward, u"Pierwszy"_s);
-    NavLast = navigatorButton(DBNavigator1, u"NavLast"_s, QStyle::SP_MediaSkipForward, u"Ostatni"_s);
-    NavInsert = navigatorButton(DBNavigator1, u"NavInsert"_s, QStyle::SP_FileDialogNewFolder, u"Wstaw"_s);
-    NavDelete = navigatorButton(DBNavigator1, u"NavDelete"_s, QStyle::SP_TrashIcon, u"Skasuj"_s);
-    NavRefresh = navigatorButton(DBNavigator1, u"NavRefresh"_s, QStyle::SP_BrowserReload, u"Kopiuj wiersz"_s);
+    const QStyle *look = DBNavigator1->style();
+    NavFirst = navigatorButton(DBNavigator1, u"NavFirst"_s, look->standardIcon(QStyle::SP_MediaSkipBackward),
+                               u"Pierwszy"_s);
+    NavLast = navigatorButton(DBNavigator1, u"NavLast"_s, look->standardIcon(QStyle::SP_MediaSkipForward),
+                              u"Ostatni"_s);
+    NavInsert = navigatorButton(DBNavigator1, u"NavInsert"_s, look->standardIcon(QStyle::SP_FileDialogNewFolder),
+                                u"Wstaw"_s);
+    NavDelete = navigatorButton(DBNavigator1, u"NavDelete"_s, look->standardIcon(QStyle::SP_TrashIcon), u"Skasuj"_s);
+    NavRefresh = navigatorButton(DBNavigator1, u"NavRefresh"_s, QIcon::fromTheme(u"edit-copy"_s, copyIcon()),
+                                 u"Kopiuj wiersz"_s);
     auto *navigator = new QHBoxLayout(DBNavigator1);
     navigator->setContentsMargins(0, 0, 0, 0);
     navigator->setSpacing(0);
@@ -357,8 +381,9 @@ void TSLOWNIKF::FormShow()
     DS->model()->setCellWriter([this](const QVariant &key, const QString &field, const QVariant &value) {
         writeCell(key, field, value);
     });
-    // Insert and "Kopiuj wiersz" show a new row that is written only once it
-    // holds a code or a name; Ctrl+Delete deletes as "Skasuj" does.
+    // Insert and "Kopiuj wiersz" show a new row that is written when it is
+    // left or the window closes, once it holds a code or a name; Escape drops
+    // it; Ctrl+Delete deletes as "Skasuj" does.
     DS->model()->setNewRowWriter([this](const QVariantMap &values) -> QVariant {
         const int id = m_call.insertEntry(values);
         return id > 0 ? QVariant(id) : QVariant();
@@ -508,8 +533,19 @@ void TSLOWNIKF::KopiujWiersz()
 void TSLOWNIKF::newRowLeft()
 {
     const std::optional<int> row = DS->model()->newRow();
-    if (row && DS->currentRow() != *row)
-        DS->model()->postNewRow();
+    if (!row || DS->currentRow() == *row)
+        return;
+    // Written as a whole now it is left; the cursor stays on the row it went to.
+    const int target = currentId();
+    if (DS->model()->postNewRow()) {
+        positionOn(target);
+        return;
+    }
+    // Refused (the reason was shown): back to it, so it can be put right.
+    // One without code and name stays pending and is not kept.
+    if (const std::optional<int> pending = DS->model()->newRow();
+        pending && !m_call.isBlankEntry(DS->model()->newRowValues()))
+        DS->setCurrentRow(*pending);
 }
 
 void TSLOWNIKF::DSDblClick(int row, int column)

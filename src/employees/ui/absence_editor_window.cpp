@@ -454,7 +454,7 @@ bool TPLACEF17::checkBeforeSave()
     const QStringList missing = m_rules->missingFields();
     if (missing.isEmpty())
         return true;
-    return ask(InvalidFieldsText(missing) + u"\r"_s + u"Czy zapisać przerwę ?"_s);
+    return askDestructive(InvalidFieldsText(missing) + u"\r"_s + u"Czy zapisać przerwę ?"_s);
 }
 
 bool TPLACEF17::writeRecord()

@@ -437,7 +437,7 @@ void TPLACEF16::Kasuj()
         warning(u"Przerwa Zatwierdzona brak możliowści kasowania"_s);
         return;
     }
-    if (!ask(AbsenceDeleteQuestion(db::toDateTime(currentValue(u"UPR_OD"_s)),
+    if (!askDestructive(AbsenceDeleteQuestion(db::toDateTime(currentValue(u"UPR_OD"_s)),
                                    db::toDateTime(currentValue(u"UPR_DO"_s)))))
         return;
     timerecords::HeldMessages held;

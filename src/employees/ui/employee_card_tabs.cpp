@@ -377,7 +377,7 @@ void TPRACOWF1::clearCardValue(const QString &question, const QString &field)
     RecordBuffer &qs = *m_card->QS;
     if (!qs.isOpen() || qs.isEmpty())
         return;
-    if (!ask(question))
+    if (!askDestructive(question))
         return;
     if (!qs.isEditing())
         qs.edit();

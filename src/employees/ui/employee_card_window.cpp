@@ -1225,6 +1225,11 @@ bool TPRACOWF1::hasChanges() const
     return m_card->hasChanges() || hrEntriesEditing() || m_skillsChanged;
 }
 
+bool TPRACOWF1::untouchedNew() const
+{
+    return CardWindow::untouchedNew() && !hrEntriesEditing() && !m_skillsChanged;
+}
+
 void TPRACOWF1::cancelChanges()
 {
     m_card->cancelChanges();

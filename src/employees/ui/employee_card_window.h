@@ -342,6 +342,7 @@ protected:
     void loadRecord() override;
     void collectInput() override;
     bool hasChanges() const override;
+    bool untouchedNew() const override;
     void cancelChanges() override;
     bool checkBeforeSave() override;
     bool writeRecord() override;

@@ -774,7 +774,7 @@ void TPRACOWF::Kasuj()
         info(*refused);
         return;
     }
-    if (!ask(QString::fromUtf16(DeleteEmployeeQuestion)))
+    if (!askDestructive(QString::fromUtf16(DeleteEmployeeQuestion)))
         return;
     // The row after the deleted one, else the deleted one's place.
     const int row = DS->currentRow();

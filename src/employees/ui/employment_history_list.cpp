@@ -230,7 +230,7 @@ void PpkDelete(TSYSF &list)
     question.caption = u"PPK zdarzenia"_s;
     question.icon = MessageIcon::Warning;
     question.taskModal = true;
-    if (!showMessage(question))
+    if (!askDestructive(question))
         return;
     list.QS->deleteRow(list.DS->currentRow());
 }

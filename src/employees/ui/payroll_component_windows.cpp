@@ -418,7 +418,7 @@ void TPLACEF10::Kasuj()
     if (!id.isValid())
         return;
     const QString name = DS->model()->value(DS->currentRow(), u"ULW_NAZWA"_s).toString();
-    if (!ask(u"Czy skasować parametr : "_s + name))
+    if (!askDestructive(u"Czy skasować parametr : "_s + name))
         return;
     try {
         const QString refusal = DeleteComponent(dataModule().POLACZENIE(), id.toInt());

@@ -408,7 +408,7 @@ void TMATRYCAF1::NowyPodrzedny()
 void TMATRYCAF1::Kasuj()
 {
     QTreeWidgetItem *item = TREE->currentItem();
-    if (!item || !ask(u"Czy skasować pozycję "_s + item->text(0), u"Program"_s, MessageIcon::Question))
+    if (!item || !askDestructive(u"Czy skasować pozycję "_s + item->text(0), u"Program"_s, MessageIcon::Question))
         return;
     try {
         if (categoryOf(item) > 0)

@@ -557,10 +557,10 @@ int AttachmentCall::remove()
         return 0;
     }
     m_path = links.first().link;
-    if (m_mode == DeleteAsking && !ask(u"Czy skasować link do obiektu : "_s + m_path))
+    if (m_mode == DeleteAsking && !askDestructive(u"Czy skasować link do obiektu : "_s + m_path))
         return 0;
     if (m_mode == DeleteAllAsking) {
-        if (!ask(u"Czy skasować obiekty,"_s))
+        if (!askDestructive(u"Czy skasować obiekty,"_s))
             return links.first().id;
         for (const LinkRow &link : links)
             removeLink(link); // a link that cannot be deleted is skipped

@@ -1,6 +1,7 @@
 #include "foundation/data/registry_settings.h"
 #include "foundation/records/polish_formats.h"
 #include "foundation/text/text_helpers.h"
+#include "platform/private_files.h"
 
 #include <QDir>
 #include <array>
@@ -64,6 +65,19 @@ QString pathInFolder(const QString &folder, const QString &fileName)
     if (folder.endsWith(u'/'))
         return folder + fileName;
     return folder + u'/' + fileName;
+}
+
+QString madeScreenFolder()
+{
+    const QString folder = RegistrySetting(RegScreenDirectory);
+    if (!folder.isEmpty())
+        makePrivateFolder(folder);
+    return folder;
+}
+
+QString screenFolderPath(const QString &fileName)
+{
+    return pathInFolder(madeScreenFolder(), fileName);
 }
 
 const SettingDefinition *registrySettingDefinition(int number)

@@ -38,6 +38,13 @@ QString defaultScreenDirectory();
 // gives the file name alone.
 QString pathInFolder(const QString &folder, const QString &fileName);
 
+// The screen folder (registry setting 1) for a path the program proposes
+// or writes in it: made first, owner-only, when it is missing, as on a fresh
+// account. Empty when the setting is.
+QString madeScreenFolder();
+// A file in that folder (the file name alone when the setting is empty).
+QString screenFolderPath(const QString &fileName);
+
 // Reads registry setting `number`, first writing its default when the value
 // does not exist; with a new value, writes it (one blank " " stores an empty
 // text). Returns the value read back: empty for a number outside 1..8 or

@@ -1526,51 +1526,12 @@ bool GridQueryModel::writeCell(int row, int column, const QVariant &value)
 
 bool GridQueryModel::writeNewRowCell(int column, const QVariant &value)
 {
+    // Only kept: the row is written as a whole by postNewRow, once it is
+    // left or the window saves, so the cursor stays in the row while it is
+    // being typed.
     const int row = m_total;
-    const QVariant stored = valueForKind(value, m_kinds.at(column));
-    // Written already, the list not yet read again: an ordinary cell.
-    const QVariant written = m_keyColumn >= 0 ? m_newRowValues.value(m_keyColumn) : QVariant();
-    if (!written.isNull()) {
-        if (!m_writer)
-            return false;
-        try {
-            m_writer(written, m_fields.at(column), stored);
-        } catch (...) {
-            ReportWriteError(WriteAction::Save, u"zmiany"_s);
-            return false;
-        }
-        m_newRowValues[column] = stored;
-        emit dataChanged(index(row, 0), index(row, int(m_fields.size()) - 1));
-        return true;
-    }
-    const QVariant before = m_newRowValues.value(column);
-    m_newRowValues[column] = stored;
-    QVariant key;
-    try {
-        key = m_newRowWriter(newRowValues());
-    } catch (...) {
-        m_newRowValues[column] = before;
-        ReportWriteError(WriteAction::Save, u"nowego wiersza"_s);
-        emit dataChanged(index(row, 0), index(row, int(m_fields.size()) - 1));
-        return false;
-    }
-    if (!key.isNull() && m_keyColumn >= 0)
-        m_newRowValues[m_keyColumn] = key;
+    m_newRowValues[column] = valueForKind(value, m_kinds.at(column));
     emit dataChanged(index(row, 0), index(row, int(m_fields.size()) - 1));
-    if (key.isNull())
-        return true;
-    // Read again once the view has finished with its editor.
-    QMetaObject::invokeMethod(this, [this, key] {
-        if (!m_open)
-            return;
-        try {
-            reread();
-        } catch (const Error &e) {
-            reportFailure(e.message());
-            return;
-        }
-        emit newRowWritten(key);
-    }, Qt::QueuedConnection);
     return true;
 }
 

@@ -150,11 +150,12 @@ public:
 
     // A new row kept in the list, not in the database, until it has its
     // values: showNewRow() adds it after the last row with the given values
-    // (by field; those of fields the list lacks are kept and written too); each cell typed into it goes to the writer with all its
-    // values, which writes the row and returns its key, or returns nothing
-    // to keep it pending (not yet complete) and may throw to refuse the
-    // values (the failure is shown, the row stays pending). Once written the
-    // list is read again and newRowWritten names the key.
+    // (by field; those of fields the list lacks are kept and written too).
+    // Cells typed into it are only kept; postNewRow() hands all its values
+    // to the writer, which writes the row and returns its key, or returns
+    // nothing to keep it pending (not yet complete) and may throw to refuse
+    // the values (the failure is shown, the row stays pending). Once written
+    // the list is read again and newRowWritten names the key.
     using NewRowWriter = std::function<QVariant(const QVariantMap &values)>;
     void setNewRowWriter(NewRowWriter writer) { m_newRowWriter = std::move(writer); }
     bool keepsNewRowPending() const { return bool(m_newRowWriter); }

@@ -7,6 +7,7 @@
 #include "foundation/data/system_parameters.h"
 #include "foundation/records/records.h"
 #include "foundation/text/amount_words.h"
+#include "platform/private_files.h"
 
 #include <array>
 
@@ -178,10 +179,13 @@ QString reportPdfPath(const QString &pdfFileName)
 {
     if (pdfFileName.contains(u'/') || pdfFileName.contains(u'\\'))
         return pdfFileName;
-    QString folder = wSYSTEM.get(SystemSlot::ScreenFolder);
+    const QString name = pdfFileName.isEmpty() ? u"dokument.pdf"_s : pdfFileName;
+    const QString folder = wSYSTEM.get(SystemSlot::ScreenFolder);
     if (folder.isEmpty())
-        folder = RegistrySetting(RegScreenDirectory);
-    return pathInFolder(folder, pdfFileName.isEmpty() ? u"dokument.pdf"_s : pdfFileName);
+        return screenFolderPath(name);
+    // A fresh account may not have the folder yet.
+    makePrivateFolder(folder);
+    return pathInFolder(folder, name);
 }
 
 } // namespace tmr

@@ -634,7 +634,7 @@ void TTMRF7::Kasuj()
         + model->value(row, u"KON_NAZWA2"_s).toString();
     question.icon = MessageIcon::Warning;
     question.taskModal = true;
-    if (!showMessage(question))
+    if (!askDestructive(question))
         return;
     try {
         const QVariant deleted = model->keyAt(row);

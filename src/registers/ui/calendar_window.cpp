@@ -468,7 +468,7 @@ void TTERMINARZF::Kasuj1Click()
     GridQueryModel *model = DS->model();
     if (!model->isOpen() || model->totalRowCount() == 0)
         return;
-    if (!ask(QString::fromUtf16(DeleteEntryQuestion), {}, MessageIcon::Information))
+    if (!askDestructive(QString::fromUtf16(DeleteEntryQuestion), {}, MessageIcon::Information))
         return;
     const int id = currentEntry();
     if (id > 0) {

@@ -562,7 +562,7 @@ void TFIRMAF1::KasujKonto()
 {
     if (!DSB->model()->isOpen() || DSB->model()->totalRowCount() == 0)
         return;
-    if (!ask(u"Czy skasować Konto bankowe ?"_s, {}, MessageIcon::Information))
+    if (!askDestructive(u"Czy skasować Konto bankowe ?"_s, {}, MessageIcon::Information))
         return;
     try {
         if (const std::optional<QString> refusal = DeleteBankAccount(companyCardDatabase(), DSB->currentKey().toInt()))

@@ -157,7 +157,7 @@ void TFIRMAF::Kasuj()
         error(u"Błąd kasowania kontrahenta. Proszę spróbować później"_s);
         return;
     }
-    if (!ask(u"Czy skasować kontrahenta ?"_s, {}, MessageIcon::Information))
+    if (!askDestructive(u"Czy skasować kontrahenta ?"_s, {}, MessageIcon::Information))
         return;
     // The list then stands on the next company (on the first after the last).
     const int row = DS->currentRow();

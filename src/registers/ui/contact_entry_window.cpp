@@ -724,7 +724,7 @@ void TTERMINARZF1::KontaktKasuj()
         return;
     if (ContactSource(list->value(row, u"KOK_ZRODLO"_s).toInt()) != ContactSource::Contact)
         return;
-    if (!ask(u"Czy skasować kontakt ?"_s, {}, MessageIcon::Information))
+    if (!askDestructive(u"Czy skasować kontakt ?"_s, {}, MessageIcon::Information))
         return;
     try {
         DeleteContact(dataModule().POLACZENIE(), list->value(row, u"KOK_ID"_s).toInt());

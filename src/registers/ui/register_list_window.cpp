@@ -221,7 +221,7 @@ void TKALMOF2::Kasuj()
         reportCurrentException();
         return;
     }
-    if (!ask(u"Czy skasować rejestr ?"_s, {}, MessageIcon::Information))
+    if (!askDestructive(u"Czy skasować rejestr ?"_s, {}, MessageIcon::Information))
         return;
     try {
         DeleteRegisterRow(db, registerId, kindCode);

@@ -237,7 +237,7 @@ void deleteText(TSYSF &list)
         return;
     const int id = list.QS->keyAt(current).toInt();
     const QString name = list.QS->value(current, u"SLO_NAZWA"_s).toString();
-    if (!ask(u"Czy skasować tekst "_s + name + u" ?"_s))
+    if (!askDestructive(u"Czy skasować tekst "_s + name + u" ?"_s))
         return;
     try {
         DeleteStandardText(dataModule().POLACZENIE(), id);

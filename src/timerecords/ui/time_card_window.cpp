@@ -320,6 +320,7 @@ void TTMRF3::buildControls()
         static const QRegularExpression number(u"^\\d{0,5}([.,]\\d{0,4})?$"_s);
         edit->setValidator(new QRegularExpressionValidator(number, edit));
         connect(edit, &QLineEdit::editingFinished, this, [this, edit] { monthOvertimeEdited(edit); });
+        edit->installEventFilter(this);
     }
 
     // The actions of the month (their work is done by the card's actions).
@@ -369,6 +370,8 @@ void TTMRF3::buildControls()
     vacationGrid->addWidget(BUrlop, 4, 0, 1, 2);
     monthGrid->addWidget(vacation, r++, 0, 1, 4);
     monthGrid->setRowStretch(r, 1);
+    for (QLineEdit *edit : {E1C1, E1C2, E1C3})
+        edit->installEventFilter(this);
     connect(E1C1, &QLineEdit::editingFinished, this, [this] { yearEdited(DayField::C1); });
     connect(E1C2, &QLineEdit::editingFinished, this, [this] { yearEdited(DayField::C2); });
     connect(E1C3, &QLineEdit::editingFinished, this, [this] { yearEdited(DayField::C3); });
@@ -678,13 +681,26 @@ bool TTMRF3::eventFilter(QObject *watched, QEvent *event)
         return QDialog::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
     const auto at = dayFieldOf(watched);
-    if (!at || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+    // The month's overtime and the yearly vacation boxes are typed as days are.
+    const bool box = watched == E1C1 || watched == E1C2 || watched == E1C3
+        || watched == totals.value(u"TMR_C2"_s) || watched == totals.value(u"TMR_C3"_s);
+    if ((!at && !box) || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return QDialog::eventFilter(watched, event);
     auto *edit = static_cast<QLineEdit *>(watched);
     switch (key->key()) {
     case Qt::Key_Escape:
-        // Escape first drops what was typed into the day; on a day showing
-        // its stored value it closes the card (which posts).
+        // Escape first drops what was typed into the edit; on one showing
+        // its stored value it closes the card (which posts). A box keeps the
+        // focus after Enter: what it shows then is what the card holds.
+        if (box && !isRefused(edit)) {
+            const QString typed = edit->text();
+            refresh();
+            edit->setModified(false);
+            if (edit->text() == typed)
+                break;
+            edit->selectAll();
+            return true;
+        }
         if (edit->isModified() || isRefused(edit)) {
             acceptText(edit);
             refresh();
@@ -694,10 +710,10 @@ bool TTMRF3::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case Qt::Key_Down:
-        moveToDay(edit, at->first, at->second, 1);
-        return true;
     case Qt::Key_Up:
-        moveToDay(edit, at->first, at->second, -1);
+        if (!at)
+            break;
+        moveToDay(edit, at->first, at->second, key->key() == Qt::Key_Down ? 1 : -1);
         return true;
     default:
         break;

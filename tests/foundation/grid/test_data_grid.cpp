@@ -603,14 +603,14 @@ private slots:
         grid->model()->setKeyMarked(2, true);
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Usunąć rekord?"_s, false);
+            messages.expectAskDefaultNo(u"Usunąć rekord?"_s, false);
             QTest::keyClick(grid->view(), Qt::Key_Delete, Qt::ControlModifier);
         }
         QCOMPARE(count(), 58);
         grid->setDeleteQuestion(u"Czy skasować pozycję ?"_s);
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Czy skasować pozycję ?"_s, true);
+            messages.expectAskDefaultNo(u"Czy skasować pozycję ?"_s, true);
             QTest::keyClick(grid->view(), Qt::Key_Delete, Qt::ControlModifier);
         }
         QCOMPARE(count(), 57);

@@ -554,7 +554,7 @@ private slots:
                  u"B"_s);
         {
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Usunąć rekord?"_s, true);
+            messages.expectAskDefaultNo(u"Usunąć rekord?"_s, true);
             QTest::keyClick(view, Qt::Key_Delete, Qt::ControlModifier);
         }
         QCOMPARE(count(), 10);
@@ -899,10 +899,10 @@ private slots:
         QCOMPARE(SavedFilterText(u"LISTAF1"_s, u"DS"_s, u"Łódzkie miasta"_s), std::optional<QString>(u"LIS_MIASTO LIKE 'Łódź%'"_s));
 
         c.w->Filtr->setPlainText(u"zmieniony"_s);
-        messages.expectAsk(u"Filtr istnieje. Czy zmienić zapis w bazie?"_s, false, u"Obsługa filtrów"_s);
+        messages.expectAskDefaultNo(u"Filtr istnieje. Czy zmienić zapis w bazie?"_s, false, u"Obsługa filtrów"_s);
         c.w->FiltrDodajClick();
         QCOMPARE(SavedFilterText(u"LISTAF1"_s, u"DS"_s, u"Łódzkie miasta"_s), std::optional<QString>(u"LIS_MIASTO LIKE 'Łódź%'"_s));
-        messages.expectAsk(u"Filtr istnieje. Czy zmienić zapis w bazie?"_s, true, u"Obsługa filtrów"_s);
+        messages.expectAskDefaultNo(u"Filtr istnieje. Czy zmienić zapis w bazie?"_s, true, u"Obsługa filtrów"_s);
         c.w->FiltrDodajClick();
         QCOMPARE(SavedFilterText(u"LISTAF1"_s, u"DS"_s, u"Łódzkie miasta"_s), std::optional<QString>(u"zmieniony"_s));
 

@@ -10,6 +10,7 @@
 #include "test_database.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -178,6 +179,23 @@ private slots:
             saved = QDir(m_folder->path()).filePath(u"Lista.xml"_s);
             QCOMPARE(QString::fromUtf8(tmr::test::readAll(saved)), text);
             QCOMPARE(window.fileName(), u"Lista.xml"_s);
+        }
+        // Another template saved under that name replaces it only after a
+        // question whose default is No.
+        {
+            tmr::ReportDesignerWindow other;
+            ScriptedFileDialogs dialogs;
+            dialogs.answer(u"/tmp/gdzie-indziej/Lista.xml"_s).answer(u"/tmp/gdzie-indziej/Lista.xml"_s);
+            tmr::test::ScriptedMessages script;
+            script.expectAskDefaultNo(tmr::TemplateReplaceQuestion(u"Lista.xml"_s), false);
+            QVERIFY(!other.saveTemplate());
+            QCOMPARE(QString::fromUtf8(tmr::test::readAll(saved)), text);
+            script.expectAskDefaultNo(tmr::TemplateReplaceQuestion(u"Lista.xml"_s), true);
+            QVERIFY(other.saveTemplate());
+            QCOMPARE(QString::fromUtf8(tmr::test::readAll(saved)), tmr::newReportTemplateText());
+            QFile restored(saved);
+            QVERIFY(restored.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            restored.write(text.toUtf8());
         }
         tmr::ReportDesignerWindow window;
         ScriptedFileDialogs dialogs;

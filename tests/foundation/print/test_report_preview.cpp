@@ -8,6 +8,7 @@
 #include "foundation/ui/print/report_renderer.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -157,6 +158,25 @@ private slots:
             const QString text = pdfPageText(file, p);
             QVERIFY2(text.contains(u"Strona "_s + QString::number(p) + u" raportu"_s), qPrintable(text));
         }
+    }
+
+    // On a fresh account the screen folder is not there yet: the save
+    // proposes a name in it and makes it first, owner-only, so the file is
+    // written under the proposed name.
+    void saveMakesTheScreenFolder()
+    {
+        const QString folder = path(u"KO"_s);
+        tmr::RegistrySetting(tmr::RegScreenDirectory, folder);
+        tmr::ReportPreview preview(pagedReport(1, tmr::PageOrientation::Portrait));
+        const QString proposed = folder + u"/Raport testowy.pdf"_s;
+        ScriptedFileDialogs dialogs;
+        dialogs.answer(proposed);
+        QVERIFY(preview.ToolButton3Click());
+        QCOMPARE(dialogs.requests.first().proposedName, proposed);
+        QVERIFY(QFileInfo(proposed).isFile());
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+            | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFileInfo(folder).permissions() & others, QFile::Permissions());
     }
 
     // The next save proposes the last name; a cancelled dialog writes

@@ -444,6 +444,39 @@ private slots:
         QTRY_COMPARE(ran, (QStringList{u"Przerwy"_s, u"Praca"_s})); // a mnemonic clicks with a short delay
     }
 
+    // "Kasowanie danych demonstracyjnych" empties the database: its button
+    // takes no letter that a page or any other button of any page has (on
+    // "Start" Alt+K is the catalogue, the clerk's most used key).
+    void dataResetHasNoEverydayLetter()
+    {
+        ScopedOpener<void(TOKNOF &)> hook(SetupModuleMainWindowHook, [](TOKNOF &window) {
+            window.createAction(u"Katalog Pracowników"_s, u"Uruchom"_s, {});
+        });
+        TOKNOF window;
+        AllOpeners openers(window);
+        window.show();
+        QVERIFY(visible(window, u"Action14"_s));
+        QToolButton *reset = nullptr;
+        QSet<QChar> everyday;
+        for (int i = 0; i < window.Ribbon1->count(); ++i) {
+            const QString page = window.Ribbon1->tabText(i);
+            if (window.Ribbon1->isTabVisible(i))
+                everyday.insert(page.at(page.indexOf(u'&') + 1).toLower());
+            for (QToolButton *button : window.Ribbon1->widget(i)->findChildren<QToolButton *>()) {
+                const QString text = button->text();
+                if (button->defaultAction() == window.findAction(u"Action14"_s))
+                    reset = button;
+                else if (button->defaultAction() && button->defaultAction()->isVisible() && text.contains(u'&'))
+                    everyday.insert(text.at(text.indexOf(u'&') + 1).toLower());
+            }
+        }
+        QVERIFY(reset);
+        QVERIFY(everyday.contains(u'k'));
+        const QString text = reset->text();
+        QVERIFY2(!text.contains(u'&') || !everyday.contains(text.at(text.indexOf(u'&') + 1).toLower()),
+                 qPrintable(text));
+    }
+
     // The module hook's actions land in the group their category names; an
     // unknown category makes a group on "Start"; an image index above 999
     // makes a large button.

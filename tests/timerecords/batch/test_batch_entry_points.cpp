@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(storedRows(store), 0);
 
         test::ScriptedMessages messages;
-        messages.expectAsk(QString::fromUtf16(AllUnitsScheduleQuestion), false);
+        messages.expectAskDefaultNo(QString::fromUtf16(AllUnitsScheduleQuestion), false);
         dialogs.period = PeriodAndUnit{u"2024"_s, u"04"_s, u"Wszystkie"_s};
         QVERIFY(!GenerateSchedules(db(), dialogs));
 
@@ -277,7 +277,7 @@ private slots:
     {
         FixedClock clock(QDateTime(QDate(2025, 1, 2), QTime(8, 0)));
         test::ScriptedMessages messages;
-        messages.expectAsk(YearVacationQuestion(2025), true);
+        messages.expectAskDefaultNo(YearVacationQuestion(2025), true);
         messages.expectInfo(u"Ustalono urlop na rok 2025 dla 1 pracownika."_s);
         QVERIFY(SetUpYearVacation(db()));
         QVERIFY(TimeRowRepository(db()).find(m_employee, 2025, 0));

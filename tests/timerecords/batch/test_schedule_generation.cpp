@@ -241,7 +241,7 @@ private slots:
         m_fixture->contract(store, QDate(2024, 1, 1));
 
         test::ScriptedMessages messages;
-        messages.expectAsk(QString::fromUtf16(AllUnitsScheduleQuestion), false);
+        messages.expectAskDefaultNo(QString::fromUtf16(AllUnitsScheduleQuestion), false);
         QVERIFY(!GenerateSchedules(db(), 2024, 3, QString::fromUtf16(AllUnits)));
         messages.expectWarning(QString::fromUtf16(NoCalendarText));
         QVERIFY(!GenerateSchedules(db(), 2025, 3, u"Produkcja"_s));
@@ -249,7 +249,7 @@ private slots:
         QVERIFY(!GenerateSchedules(db(), 2024, 13, QString::fromUtf16(AllUnits)));
         QVERIFY(!TimeRowRepository(db()).find(m_employee, 2024, 3));
 
-        messages.expectAsk(QString::fromUtf16(AllUnitsScheduleQuestion), true);
+        messages.expectAskDefaultNo(QString::fromUtf16(AllUnitsScheduleQuestion), true);
         QVERIFY(GenerateSchedules(db(), 2024, 3, QString::fromUtf16(AllUnits)));
         const TimeRow row = *TimeRowRepository(db()).find(m_employee, 2024, 3);
         QCOMPARE(row.day(1).HG, u"7-15"_s);

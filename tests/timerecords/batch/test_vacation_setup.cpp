@@ -73,7 +73,7 @@ private slots:
         m_fixture->save(existing);
 
         test::ScriptedMessages messages;
-        messages.expectAsk(YearVacationQuestion(2025), true);
+        messages.expectAskDefaultNo(YearVacationQuestion(2025), true);
         QVERIFY(SetUpYearVacation(db(), m_today));
         QCOMPARE(figures(more), (QList<double>{26, 26, 4, 56}));
         QCOMPARE(figures(negative), (QList<double>{26, 0, 0, 26}));
@@ -96,11 +96,11 @@ private slots:
                     {{u":F"_s, m_fixture->companyId() + 1000}, {u":E"_s, elsewhere}});
 
         test::ScriptedMessages messages;
-        messages.expectAsk(YearVacationQuestion(2025), false);
+        messages.expectAskDefaultNo(YearVacationQuestion(2025), false);
         QVERIFY(!SetUpYearVacation(db(), m_today));
         QVERIFY(figures(lastDay).isEmpty());
 
-        messages.expectAsk(YearVacationQuestion(2025), true);
+        messages.expectAskDefaultNo(YearVacationQuestion(2025), true);
         QVERIFY(SetUpYearVacation(db(), m_today));
         QVERIFY(figures(ended).isEmpty());
         QVERIFY(figures(elsewhere).isEmpty());

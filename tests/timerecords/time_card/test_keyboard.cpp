@@ -20,7 +20,7 @@ using namespace tmr::timerecords;
 
 // The time card typed like a sheet, keyboard only: Enter and Down go to the
 // same column of the next day, Up of the previous one; Escape drops a cell's
-// typing before it closes the card; PgUp and PgDn change the month and
+// (or a box's) typing before it closes the card; PgUp and PgDn change the month and
 // Ctrl+S saves. A month without its calendar row shows no calendar colours.
 class TimeCardKeyboardTest : public QObject
 {
@@ -133,6 +133,32 @@ private slots:
         QVERIFY(stored);
         QCOMPARE(stored->day(2).CG, u"6-14"_s);
         QCOMPARE(stored->day(3).CG, QString());
+    }
+
+    // So in the yearly vacation box and the month's overtime: Escape brings
+    // back the stored value, and only a second Escape closes the card,
+    // which stores nothing of that typing.
+    void escapeRevertsTheBoxesFirst()
+    {
+        m_fixture->parameter(51, u"2"_s); // the month overtime is typed by hand
+        auto window = openCard(2024, 4);
+        QVERIFY(window);
+        QLineEdit *overtime = window->findChild<QLineEdit *>(u"TMR_C2"_s);
+        QVERIFY(overtime);
+        for (QLineEdit *box : {window->E1C1, overtime}) {
+            QVERIFY(!box->isReadOnly());
+            const QString shown = box->text();
+            typeInto(box, u"26"_s);
+            QTest::keyClick(focused(), Qt::Key_Escape);
+            QVERIFY(window->isVisible());
+            QCOMPARE(box->text(), shown);
+        }
+        QTest::keyClick(focused(), Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
+        const std::optional<TimeRow> year = TimeRowRepository(db()).find(m_employee, 2024, 0);
+        QVERIFY(!year || year->value(u"TMR_1C1"_s).toDouble() != 26.0);
+        const std::optional<TimeRow> april = TimeRowRepository(db()).find(m_employee, 2024, 4);
+        QVERIFY(!april || april->TMR_C2 != 26.0);
     }
 
     // PgDn and PgUp change the month from a day edit, posting what was typed.

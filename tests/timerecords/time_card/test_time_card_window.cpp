@@ -158,8 +158,8 @@ private slots:
         QTest::newRow("S1, hours") << u"S1"_s << u"U3"_s << u"8"_s << 4 << u"TMR_WG"_s << QVariant(8.0);
         QTest::newRow("Enter and Esc, planned time") << u"Enter Esc"_s << u"A5"_s << u"7-15"_s << 4 << u"TMR_5H"_s
                                                      << QVariant(8.0);
-        QTest::newRow("Esc, month overtime") << u"Esc"_s << u"TMR_C2"_s << u"3,5"_s << 4 << u"TMR_C2"_s
-                                             << QVariant(3.5);
+        QTest::newRow("Enter and Esc, month overtime") << u"Enter Esc"_s << u"TMR_C2"_s << u"3,5"_s << 4
+                                                       << u"TMR_C2"_s << QVariant(3.5);
         QTest::newRow("close button, actual time")
             << u"close"_s << u"CG2"_s << u"6-16"_s << 4 << u"TMR_2CG"_s << QVariant(u"6-16"_s);
         QTest::newRow("close button, yearly limit")
@@ -189,8 +189,8 @@ private slots:
             QCOMPARE(window->EMC->currentText(), action == u"S1"_s ? u"Marzec"_s : u"Maj"_s);
             QVERIFY(edit->hasFocus()); // the arrow left the focus where it was
         } else if (action == u"Esc"_s || action == u"Enter Esc"_s) {
-            // In a day edit Escape first drops the typing: there the text is
-            // taken with Enter (which moves to the next day) before Escape.
+            // In a day edit or a box Escape first drops the typing: the text
+            // is taken with Enter before Escape.
             if (action == u"Enter Esc"_s)
                 QTest::keyClick(edit, Qt::Key_Return);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);

@@ -334,7 +334,7 @@ void TZALF2::KasujPowiazanie()
     const int attribute = currentBinding();
     if (kind == 0 || attribute == 0)
         return;
-    if (!ask(u"Czy skasować powiązanie ?"_s))
+    if (!askDestructive(u"Czy skasować powiązanie ?"_s))
         return;
     try {
         DeleteBinding(bindingDatabase(), kind, attribute);
@@ -384,7 +384,7 @@ void TZALF2::KasujAtrybut()
         reportCurrentException();
         return;
     }
-    if (!ask(u"Czy skasować atrybut ?"_s))
+    if (!askDestructive(u"Czy skasować atrybut ?"_s))
         return;
     try {
         DeleteAttribute(bindingDatabase(), attribute);

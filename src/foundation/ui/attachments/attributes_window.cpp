@@ -345,7 +345,7 @@ void TZALF1::Kasuj()
     } else {
         Message question{MessageKind::Question, u"Czy skasować oznaczone pozycje ?"_s, u"Załączniki"_s,
                          MessageIcon::Question, true};
-        if (!showMessage(question))
+        if (!askDestructive(question))
             return;
         for (const QVariant &key : std::as_const(marked)) {
             path.clear();

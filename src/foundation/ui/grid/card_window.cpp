@@ -67,8 +67,10 @@ int CardWindow::execFor(int id, int mode, ListNavigator *navigator)
 
 void CardWindow::addBuffer(RecordBuffer *buffer)
 {
-    if (buffer && !m_buffers.contains(buffer))
+    if (buffer && !m_buffers.contains(buffer)) {
         m_buffers.append(buffer);
+        connect(buffer, &RecordBuffer::fieldChanged, this, [this] { m_untouchedNew = false; });
+    }
 }
 
 RecordBuffer *CardWindow::mainBuffer() const
@@ -140,6 +142,7 @@ void CardWindow::showEvent(QShowEvent *event)
     if (!event->spontaneous()) {
         FitAndCentre(this);
         FormShow();
+        watchNewRecord();
     }
     QDialog::showEvent(event);
 }
@@ -151,6 +154,18 @@ void CardWindow::hideEvent(QHideEvent *event)
         return;
     for (RecordBuffer *b : buffers())
         b->close();
+}
+
+void CardWindow::watchNewRecord()
+{
+    const QList<RecordBuffer *> all = buffers();
+    m_untouchedNew = std::ranges::any_of(all, [](const RecordBuffer *b) { return b->state() == BufferState::Insert; })
+        && std::ranges::none_of(all, [](const RecordBuffer *b) { return b->state() == BufferState::Edit; });
+}
+
+bool CardWindow::untouchedNew() const
+{
+    return m_untouchedNew;
 }
 
 void CardWindow::FormShow()
@@ -252,6 +267,11 @@ bool CardWindow::ZAPISZ(bool ask)
         collectInput();
         if (!hasChanges())
             return true;
+        // A new record nobody typed into goes without a question.
+        if (ask && untouchedNew()) {
+            cancelChanges();
+            return true;
+        }
         if (ask && !askSaveChanges()) {
             cancelChanges();
             return true;
@@ -285,6 +305,7 @@ void CardWindow::PRZEWIN(int step)
     }
     loadRecord();
     UstawKontrolki();
+    watchNewRecord();
 }
 
 // ---------------------------------------------------------------- commands

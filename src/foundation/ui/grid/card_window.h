@@ -29,7 +29,8 @@ class RecordBuffer;
 // window; FormShow() then loads the record (ID 0: a new one; TRYB 3: a copy
 // of ID as a new one, after which the card works in mode 2) and runs
 // UstawKontrolki. Closing in any way (the title bar, Escape, done()) runs
-// ZAPISZ(true) and stays open while it answers false. Hiding closes the
+// ZAPISZ(true) and stays open while it answers false; a new record nobody
+// typed into closes without the question. Hiding closes the
 // buffers, so a reused window starts afresh.
 //
 // Subclasses build their controls (binding them to the buffers, tagging
@@ -120,6 +121,11 @@ protected:
     virtual void copyRecord();
     // Whether the record is approved (tags 2 and 12 stay read-only).
     virtual bool approved() const { return false; }
+    // Whether the window holds a new record into which nothing was typed
+    // since it was shown (no field of a buffer changed): closing it drops
+    // the record without "Czy zapisać zmiany ?". Cards with pending work
+    // outside their buffers add it.
+    virtual bool untouchedNew() const;
 
     // The steps of ZAPISZ. collectInput: values kept outside the buffers
     // are written into them. hasChanges: whether anything is to be saved
@@ -142,7 +148,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // After an opening: a new record is being watched for typing.
+    void watchNewRecord();
+
     QList<QPointer<RecordBuffer>> m_buffers;
+    bool m_untouchedNew = false;
     QAction *m_anuluj = nullptr;
     QAction *m_zapisz = nullptr;
     QAction *m_edytuj = nullptr;

@@ -1075,13 +1075,9 @@ bool DataGrid::deleteCurrentRow()
     if (!m_rowInsertDelete || row < 0 || !m_model->canRemoveRows())
         return false;
     // A new row not yet written is only dropped.
-    if (m_model->isNewRow(row)) {
-        m_model->dropNewRow();
-        if (m_model->totalRowCount() > 0)
-            setCurrentRow(m_model->totalRowCount() - 1);
+    if (dropPendingRow())
         return true;
-    }
-    if (!ask(m_deleteQuestion, {}, MessageIcon::Question))
+    if (!askDestructive(m_deleteQuestion, {}, MessageIcon::Question))
         return false;
     if (!m_model->deleteRow(row))
         return false;
@@ -1089,6 +1085,17 @@ bool DataGrid::deleteCurrentRow()
     const int rows = m_model->totalRowCount();
     if (rows > 0)
         setCurrentRow(std::min(row, rows - 1));
+    return true;
+}
+
+bool DataGrid::dropPendingRow()
+{
+    const int row = currentRow();
+    if (row < 0 || !m_model->isNewRow(row))
+        return false;
+    m_model->dropNewRow();
+    if (m_model->totalRowCount() > 0)
+        setCurrentRow(m_model->totalRowCount() - 1);
     return true;
 }
 
@@ -1164,10 +1171,11 @@ bool DataGrid::handleKey(QKeyEvent *event)
             return true;
         }
     }
-    // Escape (no cell editor open: that one drops its own typing) undoes
-    // what was written into the current row since it became current; with
-    // nothing to undo it goes on to the window.
-    if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier && undoRowEdits())
+    // Escape (no cell editor open: that one drops its own typing) drops a
+    // new row not written yet, or undoes what was written into the current
+    // row since it became current; with nothing to undo it goes on to the
+    // window.
+    if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier && (dropPendingRow() || undoRowEdits()))
         return true;
     if (event->matches(QKeySequence::SelectAll)) {
         markAll();

@@ -301,6 +301,9 @@ private:
     // Writes back the values the current row had when it became current;
     // false when it has no changes to undo.
     bool undoRowEdits();
+    // Drops the current row when it is a pending new one (nothing written
+    // for it); false otherwise.
+    bool dropPendingRow();
 
     GridQueryModel *m_model;
     QTableView *m_view;

@@ -1558,7 +1558,7 @@ void TSYSF::FiltrDodajClick()
     }
     try {
         if (SavedFilterExists(objectName(), gridName, name)) {
-            if (!ask(u"Filtr istnieje. Czy zmienić zapis w bazie?"_s, filtersCaption))
+            if (!askDestructive(u"Filtr istnieje. Czy zmienić zapis w bazie?"_s, filtersCaption))
                 return;
         } else if (FiltrWybor->findText(name) < 0) {
             const QSignalBlocker blocker(FiltrWybor);

@@ -216,6 +216,11 @@ bool ReportDesignerWindow::saveTemplate()
     if (!name.endsWith(u".xml"_s, Qt::CaseInsensitive))
         name += u".xml"_s;
     const QString path = QDir(reportTemplateFolder()).filePath(name);
+    // The dialog asked about the file it chose, not about a template of that
+    // name beside the program, which the save would replace.
+    if (QFileInfo::exists(path) && QFileInfo(*chosen).absoluteFilePath() != QFileInfo(path).absoluteFilePath()
+        && !askDestructive(TemplateReplaceQuestion(name)))
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(m_editor->toPlainText().toUtf8()) < 0 || !file.commit()) {
         error(u"Nie można zapisać pliku "_s + path);

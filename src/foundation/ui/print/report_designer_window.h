@@ -27,6 +27,12 @@ namespace tmr {
 inline constexpr char16_t TemplateSaveRefusedText[] =
     u"Szablony wydruków zapisuje tylko administrator: zapisany szablon zmienia wydruk wszystkim użytkownikom.";
 
+// Asked before a save replaces another template of that name.
+inline QString TemplateReplaceQuestion(const QString &name)
+{
+    return QStringLiteral("Szablon wydruku „") + name + QStringLiteral("” już istnieje.\rCzy zastąpić go ?");
+}
+
 // The template editor window.
 class ReportDesignerWindow : public QDialog
 {

@@ -108,6 +108,10 @@ constexpr const char16_t *applicationMenuActions[] = {
     u"Action2", u"Action8", u"Action3", u"Action4",
 };
 
+// Actions that delete or overwrite data in bulk: their ribbon buttons get
+// no letter that another button uses.
+constexpr const char16_t *destructiveActions[] = {u"Action14"};
+
 // The pages and groups of the ribbon as the window is created.
 struct GroupDefinition
 {
@@ -451,6 +455,10 @@ void TOKNOF::buildRibbon()
             group->setVisible(false);
             group->setFixedWidth(0);
         }
+    }
+    for (const char16_t *name : destructiveActions) {
+        if (QAction *action = findAction(QString::fromUtf16(name)))
+            Ribbon::setDestructive(action);
     }
     Ribbon1->assignAccelerators();
 }

@@ -36,6 +36,13 @@ protected:
 
 // The property holding the letter a button's caption underlines.
 constexpr char mnemonicProperty[] = "ribbonMnemonic";
+// The property marking an action that deletes or overwrites data in bulk.
+constexpr char destructiveProperty[] = "ribbonDestructive";
+
+bool isDestructive(const QAction *action)
+{
+    return action->property(destructiveProperty).toBool();
+}
 
 // The caption with "&" before the first occurrence of the letter (other
 // "&" doubled, so that they show).
@@ -204,20 +211,41 @@ void Ribbon::assignAccelerators()
             pageLetters.insert(letter);
         setTabText(i, withMnemonic(caption, letter));
     }
-    // Then the shown buttons of each page, unique on their page.
+    // Then the shown everyday buttons of each page, unique on their page.
+    // The letters of every page are gathered for the destructive buttons.
+    const auto pageButtons = [this](int page) {
+        QList<QToolButton *> result;
+        for (RibbonGroup *group : widget(page)->findChildren<RibbonGroup *>(QString(), Qt::FindDirectChildrenOnly))
+            result += group->buttons();
+        return result;
+    };
+    const auto assign = [](QToolButton *button, QSet<QChar> &taken) {
+        QAction *action = button->defaultAction();
+        const QChar letter = action && action->isVisible() ? freeLetter(action->iconText(), taken) : QChar();
+        if (!letter.isNull())
+            taken.insert(letter);
+        button->setProperty(mnemonicProperty, letter);
+        showMnemonic(button);
+    };
+    QSet<QChar> everyLetter = pageLetters;
+    QList<QToolButton *> destructive;
     for (int i = 0; i < count(); ++i) {
         QSet<QChar> taken = pageLetters;
-        for (RibbonGroup *group : widget(i)->findChildren<RibbonGroup *>(QString(), Qt::FindDirectChildrenOnly)) {
-            for (QToolButton *button : group->buttons()) {
-                QAction *action = button->defaultAction();
-                const QChar letter = action && action->isVisible() ? freeLetter(action->iconText(), taken) : QChar();
-                if (!letter.isNull())
-                    taken.insert(letter);
-                button->setProperty(mnemonicProperty, letter);
-                showMnemonic(button);
-            }
+        for (QToolButton *button : pageButtons(i)) {
+            if (button->defaultAction() && isDestructive(button->defaultAction()))
+                destructive.append(button);
+            else
+                assign(button, taken);
         }
+        everyLetter.unite(taken);
     }
+    for (QToolButton *button : std::as_const(destructive))
+        assign(button, everyLetter);
+}
+
+void Ribbon::setDestructive(QAction *action)
+{
+    action->setProperty(destructiveProperty, true);
 }
 
 void Ribbon::setCaption(const QString &caption)

@@ -68,8 +68,12 @@ public:
 
     // Underlines one letter in the caption of every shown page and of every
     // shown button, unique among the pages and among the buttons of a page
-    // (Alt with it chooses the page or presses the button).
+    // (Alt with it chooses the page or presses the button). A button of a
+    // destructive action gets a letter no other button on any page has, or
+    // none: a key learnt for an everyday action never presses it.
     void assignAccelerators();
+    // Marks the action as one that deletes or overwrites data in bulk.
+    static void setDestructive(QAction *action);
 
     // The ribbon's caption, shown at its right corner.
     void setCaption(const QString &caption);
