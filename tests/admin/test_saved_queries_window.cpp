@@ -228,7 +228,7 @@ private slots:
             }
             choose(w, u"Porządki"_s);
             test::ScriptedMessages messages;
-            messages.expectAsk(u"Uwaga ! To zapytanie zapisał użytkownik JAN. Zmieni ono dane w bazie. Oto jego cała "
+            messages.expectAskDefaultNo(u"Uwaga ! To zapytanie zapisał użytkownik JAN. Zmieni ono dane w bazie. Oto jego cała "
                                "treść:\r\r"_s + update + u"\r\rCzy wykonać to zapytanie ?"_s,
                                false);
             w.BWykonaj->click();

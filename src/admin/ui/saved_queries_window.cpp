@@ -336,15 +336,10 @@ void TSYSF14::Wykonaj()
             return;
         }
         if (foreign) {
-            Message question;
-            question.kind = MessageKind::Question;
-            question.icon = MessageIcon::Warning;
-            question.defaultNo = true;
-            question.text = u"Uwaga ! To zapytanie zapisał "_s
-                            + (m_loadedAuthor.isEmpty() ? u"inny użytkownik"_s : u"użytkownik "_s + m_loadedAuthor)
-                            + u". Zmieni ono dane w bazie. Oto jego cała treść:\r\r"_s + text.trimmed()
-                            + u"\r\rCzy wykonać to zapytanie ?"_s;
-            if (!showMessage(question))
+            if (!askDestructive(u"Uwaga ! To zapytanie zapisał "_s
+                                + (m_loadedAuthor.isEmpty() ? u"inny użytkownik"_s : u"użytkownik "_s + m_loadedAuthor)
+                                + u". Zmieni ono dane w bazie. Oto jego cała treść:\r\r"_s + text.trimmed()
+                                + u"\r\rCzy wykonać to zapytanie ?"_s))
                 return;
         }
         info(u"Wykryto zapytanie typu aktualizacji.\rJeśli nie wystapi błąd zapytanie zostało zrealizowane poprawnie."_s);
