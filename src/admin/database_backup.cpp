@@ -78,6 +78,16 @@ void WriteDatabaseBackup(const db::ConnectionSettings &settings, const QString &
         WritePostgresBackup(settings, path, limitSeconds);
 }
 
+void RemoveAbandonedBackupFiles(const db::ConnectionSettings &settings, const QString &stored,
+                                const QStringList &arguments)
+{
+    const QString folder = BackupFolder(stored, arguments);
+    if (!folder.trimmed().isEmpty())
+        RemoveAbandonedTemporaryFiles(QFileInfo(BackupPath(folder, u"-"_s)).absolutePath());
+    if (settings.engine() == db::Engine::Sqlite)
+        RemoveAbandonedTemporaryFiles(db::dataFolder(settings));
+}
+
 QString BackupFailedText(const QString &reason)
 {
     const QString text = u"Błąd tworzenia archiwum."_s;

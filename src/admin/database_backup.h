@@ -62,6 +62,13 @@ std::optional<QString> BackupTargetRefusal(const db::ConnectionSettings &setting
 void WriteDatabaseBackup(const db::ConnectionSettings &settings, const QString &path,
                          int limitSeconds = BackupLimitSeconds);
 
+// Removes what backups and restores killed before they ended left behind
+// (RemoveAbandonedTemporaryFiles): in the backup folder (`stored`, parameter
+// 68, and the arguments as BackupFolder reads them) and, on the embedded
+// engine, in the data folder. Run at start.
+void RemoveAbandonedBackupFiles(const db::ConnectionSettings &settings, const QString &stored,
+                                const QStringList &arguments);
+
 // The text parameter 60 keeps after a backup: the server time as
 // "yyyy-MM-dd hh:mm", two blanks and the user's full name.
 QString LastBackupText(const QDateTime &serverTime, const QString &fullName);

@@ -376,9 +376,12 @@ QStringList listDatabases(const ConnectionSettings &settings)
     return withMaintenanceConnection(settings, [](QSqlDatabase &db) {
         const QString sql = u"SELECT datname FROM pg_database WHERE datallowconn"
                             " AND datname NOT IN ('postgres', 'template0', 'template1')"
-                            " ORDER BY datname"_s;
+                            " AND datname NOT LIKE :RESTORING ORDER BY datname"_s;
         QSqlQuery query(db);
-        if (!query.exec(sql))
+        query.prepare(sql);
+        query.bindValue(u":RESTORING"_s,
+                        QString(QString::fromUtf16(RestoringDatabasePrefix).replace(u"_"_s, u"\\_"_s) + u'%'));
+        if (!query.exec())
             throw DbError(u"lista baz danych"_s, query.lastError(), sql);
         QStringList names;
         while (query.next())

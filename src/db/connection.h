@@ -75,9 +75,14 @@ QString threadConnectionName(const QString &name);
 // The engine of an open connection.
 Engine engineOf(const QSqlDatabase &db);
 
+// The first part of the name of a PostgreSQL database a restore is filling:
+// it gets its own name only when complete.
+inline constexpr char16_t RestoringDatabasePrefix[] = u"tmr_odtwarzanie_";
+
 // The databases on the server of the settings: the *.db files of the data
-// folder, or the PostgreSQL databases without "postgres" and the templates.
-// Sorted. Throws DbError when the server cannot be reached.
+// folder, or the PostgreSQL databases without "postgres", the templates and
+// those a restore is filling. Sorted. Throws DbError when the server cannot
+// be reached.
 QStringList listDatabases(const ConnectionSettings &settings);
 // Whether the database of the settings exists on its server.
 bool databaseExists(const ConnectionSettings &settings);

@@ -173,7 +173,13 @@ int GenerateGroupSchedules(const QSqlDatabase &db, const QList<GroupScheduleRow>
     int generated = 0;
     for (const GroupScheduleRow &line : rows) {
         run.step();
-        std::optional<timerecords::TimeRow> row = repository.find(line.employeeId, year, month);
+        std::optional<timerecords::TimeRow> row;
+        try {
+            row = repository.find(line.employeeId, year, month);
+        } catch (const timerecords::UnreadableTimeRow &e) {
+            warning(timerecords::SkippedUnreadableMonthText(e));
+            continue;
+        }
         if (!row)
             continue;
         if (row->isApproved()) {
@@ -202,7 +208,14 @@ void SetGroupScheduleApproval(const QSqlDatabase &db, const QList<GroupScheduleR
     for (const GroupScheduleRow &line : rows) {
         run.step();
         db::Transaction transaction(db);
-        std::optional<timerecords::TimeRow> row = repository.find(line.employeeId, year, month);
+        std::optional<timerecords::TimeRow> row;
+        try {
+            row = repository.find(line.employeeId, year, month);
+        } catch (const timerecords::UnreadableTimeRow &e) {
+            transaction.rollback();
+            warning(timerecords::SkippedUnreadableMonthText(e));
+            continue;
+        }
         if (!row)
             continue;
         if (approve) {
@@ -228,7 +241,7 @@ void VerifyGroupSchedules(const QSqlDatabase &db, const QList<GroupScheduleRow> 
         for (int month = 1; month <= 12; ++month) {
             progress.Postep2();
             timerecords::HeldMessages messages;
-            {
+            try {
                 db::Transaction transaction(db);
                 std::optional<timerecords::TimeRow> row = repository.find(line.employeeId, year, month);
                 if (!row)
@@ -237,6 +250,8 @@ void VerifyGroupSchedules(const QSqlDatabase &db, const QList<GroupScheduleRow> 
                 timerecords::RecalcMonthTotals(db, *row);
                 repository.save(*row);
                 transaction.commit();
+            } catch (const timerecords::UnreadableTimeRow &e) {
+                messages.add(MessageKind::Warning, timerecords::SkippedUnreadableMonthText(e));
             }
             messages.show();
         }

@@ -75,7 +75,7 @@ bool BookScheduleAsExecuted(const QSqlDatabase &db, int year, int month, const Q
         progress.step();
         const NightWindow window = EmployeeNightWindow(employee.nightStart, employee.nightEnd, programWindow);
         HeldMessages messages;
-        {
+        try {
             db::Transaction transaction(db);
             std::optional<TimeRow> row = repository.find(employee.id, year, month);
             if (!row) {
@@ -98,6 +98,9 @@ bool BookScheduleAsExecuted(const QSqlDatabase &db, int year, int month, const Q
             repository.save(*row);
             transaction.commit();
             ++counted.employees;
+        } catch (const UnreadableTimeRow &e) {
+            // The month is left as stored; the others go on.
+            messages.add(MessageKind::Warning, SkippedUnreadableMonthText(e));
         }
         messages.show();
     }

@@ -240,7 +240,8 @@ bool ImportReaderEvents(const QSqlDatabase &db, const QDate &from, const QDate &
             ++end;
 
         HeldMessages messages;
-        {
+        const BatchSummary before = counted;
+        try {
             db::Transaction transaction(db);
             std::optional<TimeRow> row;
             std::optional<EmployeeImport> import;
@@ -289,6 +290,12 @@ bool ImportReaderEvents(const QSqlDatabase &db, const QDate &from, const QDate &
             transaction.commit();
             if (row)
                 ++counted.employees;
+        } catch (const UnreadableTimeRow &e) {
+            // The month and its events are left as stored; the others go on.
+            counted = before;
+            messages = HeldMessages();
+            messages.add(MessageKind::Warning, SkippedUnreadableMonthText(e));
+            i = end;
         }
         messages.show();
     }

@@ -450,20 +450,25 @@ bool GenerateSchedules(const QSqlDatabase &db, int year, int month, const QStrin
         // The question is asked before the employee's transaction begins.
         const ScheduleWindow window =
             ConfirmScheduleWindow(ContractWindow(contracts.value(employee), year, month), year, month);
-        db::Transaction transaction(db);
-        std::optional<TimeRow> row =
-            repository.findForWrite(employee, year, month,
-                                    withRows.contains(employee) ? TimeRowRepository::RowExpected::Unknown
-                                                                : TimeRowRepository::RowExpected::None);
-        if (!row)
-            row = TimeRow::create(employee, year, month);
-        const auto p = previous.constFind(employee);
-        BuildSchedule(*row, *calendar, schemes, p == previous.cend() ? nullptr : &*p, window);
-        RecalcMonthTotals(db, *row);
-        repository.save(*row);
-        transaction.commit();
-        if (summary)
-            ++summary->employees;
+        try {
+            db::Transaction transaction(db);
+            std::optional<TimeRow> row =
+                repository.findForWrite(employee, year, month,
+                                        withRows.contains(employee) ? TimeRowRepository::RowExpected::Unknown
+                                                                    : TimeRowRepository::RowExpected::None);
+            if (!row)
+                row = TimeRow::create(employee, year, month);
+            const auto p = previous.constFind(employee);
+            BuildSchedule(*row, *calendar, schemes, p == previous.cend() ? nullptr : &*p, window);
+            RecalcMonthTotals(db, *row);
+            repository.save(*row);
+            transaction.commit();
+            if (summary)
+                ++summary->employees;
+        } catch (const UnreadableTimeRow &e) {
+            // Told once the month's transaction has ended; the others go on.
+            warning(SkippedUnreadableMonthText(e));
+        }
     }
     batch.finish();
     return true;

@@ -88,6 +88,42 @@ void finishReading(db::NativeStatement &query)
 
 } // namespace
 
+UnreadableTimeRow::UnreadableTimeRow(const QSqlDatabase &db, int owner, int year, int month,
+                                     const QString &column, const QString &value)
+    : Error(
+          [&]() -> QString {
+              QString who = u"pracownika nr "_s + QString::number(owner);
+              try {
+                  db::Query names(db, u"SELECT KON_NAZWA1, KON_NAZWA2 FROM hkontrah WHERE (KON_ID = :KON_ID)"_s);
+                  names.bind(u":KON_ID"_s, owner).exec();
+                  const QString name = names.next()
+                      ? QString(names.value(0).toString().trimmed() + u' ' + names.value(1).toString().trimmed())
+                            .trimmed()
+                      : QString();
+                  if (!name.isEmpty())
+                      who = u"pracownika "_s + name + u" (nr "_s + QString::number(owner) + u')';
+              } catch (const Error &) {
+                  // The number alone names the employee.
+              }
+              const QString period = month == 0
+                  ? QString(u"roku "_s + QString::number(year))
+                  : QString(u"miesiącu "_s + QString::number(month).rightJustified(2, u'0') + u'.'
+                            + QString::number(year));
+              return u"Niepoprawna wartość pola "_s + column + u" w "_s + period + u" "_s + who
+                  + u" (zapisana przez inny program?): „"_s + value + u"”."_s;
+          }(),
+          u"ztmr."_s + column + u" = "_s + value + u" (TMR_IDN "_s + QString::number(owner) + u", TMR_ROK "_s
+              + QString::number(year) + u", TMR_MC "_s + QString::number(month) + u')'),
+      m_owner(owner), m_year(year), m_month(month), m_column(column)
+{
+}
+
+QString SkippedUnreadableMonthText(const UnreadableTimeRow &error)
+{
+    return error.message() + u"\nTen miesiąc pominięto, pozostali pracownicy są przetwarzani dalej. Wartość"
+                             " należy poprawić i powtórzyć operację dla tego pracownika."_s;
+}
+
 TimeRowRepository::TimeRowRepository(const QSqlDatabase &db)
     : m_db(db)
 {
@@ -133,7 +169,14 @@ QList<TimeRow> TimeRowRepository::readRows(Statement &query, bool versioned)
         TimeRow row;
         for (int i = 0; i < TimeRowColumnCount; ++i) {
             const QVariant value = query.value(i);
-            bindings[std::size_t(i)].set(row, value);
+            try {
+                bindings[std::size_t(i)].set(row, value);
+            } catch (const Error &) {
+                // The key columns come first: the row's key is known by now.
+                finishReading(query);
+                throw UnreadableTimeRow(m_db, row.TMR_IDN, row.TMR_ROK, row.TMR_MC,
+                                        bindings[std::size_t(i)].name, value.toString());
+            }
             if (value.isNull())
                 row.m_storedNull.set(std::size_t(i));
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/error.h"
 #include "timerecords/time_row.h"
 
 #include <QHash>
@@ -16,6 +17,32 @@ class Query;
 }
 
 namespace tmr::timerecords {
+
+// A stored month row that cannot be read: one of its values does not fit
+// its column (a text in a number column, written by another program on
+// SQLite). The message names the employee (or company), the month and the
+// column; the detail holds the stored value.
+class UnreadableTimeRow : public Error
+{
+public:
+    UnreadableTimeRow(const QSqlDatabase &db, int owner, int year, int month, const QString &column,
+                      const QString &value);
+
+    int owner() const noexcept { return m_owner; }
+    int year() const noexcept { return m_year; }
+    int month() const noexcept { return m_month; }
+    const QString &column() const noexcept { return m_column; }
+
+private:
+    int m_owner = 0;
+    int m_year = 0;
+    int m_month = 0;
+    QString m_column;
+};
+
+// What a batch procedure tells when it skipped a month it could not read
+// and went on with the other employees.
+QString SkippedUnreadableMonthText(const UnreadableTimeRow &error);
 
 // Finds, creates and writes the rows of ztmr on one connection. It keeps
 // its prepared statements for as long as it lives, so a batch that makes one
@@ -36,7 +63,8 @@ public:
     const QSqlDatabase &database() const { return m_db; }
 
     // The row of an owner, year and month (month 0: the yearly row);
-    // nothing when there is none. Throws DbError.
+    // nothing when there is none. Throws DbError, and UnreadableTimeRow for
+    // a stored value that cannot be read (so do the other reads below).
     std::optional<TimeRow> find(int owner, int year, int month);
     // The row read to be written in the caller's transaction (which must be
     // open): on PostgreSQL it stays locked until that transaction ends, and

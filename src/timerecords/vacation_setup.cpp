@@ -76,27 +76,32 @@ bool SetUpYearVacation(const QSqlDatabase &db, const QDate &today, BatchSummary 
     ProgressRun progress(QString::fromUtf16(VacationProgressTitle), int(employees.size()), false);
     for (const int employee : std::as_const(employees)) {
         progress.step();
-        db::Transaction transaction(db);
-        std::optional<TimeRow> row = repository.find(employee, year, 0);
-        if (!row)
-            row = TimeRow::create(employee, year, 0);
-        const auto [limit, toUse] = previous.value(employee, {0.0, 0.0});
-        const double entitlement = wholeHalfEven(limit);
-        const double notTaken = qMax(wholeHalfEven(toUse), 0.0);
-        TimeDay &figures = row->day(1);
-        figures.C1 = entitlement;
-        if (entitlement < notTaken) {
-            figures.C2 = entitlement;
-            figures.C3 = notTaken - entitlement;
-        } else {
-            figures.C2 = notTaken;
-            figures.C3 = 0;
+        try {
+            db::Transaction transaction(db);
+            std::optional<TimeRow> row = repository.find(employee, year, 0);
+            if (!row)
+                row = TimeRow::create(employee, year, 0);
+            const auto [limit, toUse] = previous.value(employee, {0.0, 0.0});
+            const double entitlement = wholeHalfEven(limit);
+            const double notTaken = qMax(wholeHalfEven(toUse), 0.0);
+            TimeDay &figures = row->day(1);
+            figures.C1 = entitlement;
+            if (entitlement < notTaken) {
+                figures.C2 = entitlement;
+                figures.C3 = notTaken - entitlement;
+            } else {
+                figures.C2 = notTaken;
+                figures.C3 = 0;
+            }
+            figures.C6 = figures.C1 + figures.C2 + figures.C3;
+            repository.save(*row);
+            transaction.commit();
+            if (summary)
+                ++summary->employees;
+        } catch (const UnreadableTimeRow &e) {
+            // Told once the year row's transaction has ended; the others go on.
+            warning(SkippedUnreadableMonthText(e));
         }
-        figures.C6 = figures.C1 + figures.C2 + figures.C3;
-        repository.save(*row);
-        transaction.commit();
-        if (summary)
-            ++summary->employees;
     }
     batch.finish();
     return true;

@@ -2,14 +2,21 @@
 #include "test_database.h"
 
 #include "admin/database_backup.h"
+#include "db/db_error.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/login/database_restore.h"
 #include "platform/clock.h"
+#include "platform/disk_space.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -196,10 +203,112 @@ private slots:
         QVERIFY(given.contains(u"localhost"_s));
         QVERIFY(given.contains(u"jan"_s));
         QCOMPARE(given.last(), u"KADRY"_s);
-        QCOMPARE(given[given.indexOf(u"--file"_s) + 1], quoted + u".part"_s);
+        QCOMPARE(given[given.indexOf(u"--file"_s) + 1], quoted + QString::fromUtf16(TemporaryFileSuffix));
         QFile written(quoted);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), QByteArray("dump\n"));
+    }
+
+    // pg_dump's English messages reach the user as a Polish reason; its own
+    // text stays in the detail. No file is left.
+    void postgresToolReasons_data()
+    {
+        QTest::addColumn<QByteArray>("toolErrors");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("full disk") << QByteArray("pg_dump: error: could not write to output file: No space left on device")
+                                   << u"Brak miejsca na dysku dla pliku archiwum."_s;
+        QTest::newRow("server down")
+            << QByteArray("pg_dump: error: connection to server at \"localhost\" (127.0.0.1), port 1 failed:"
+                          " Connection refused")
+            << u"Nie można połączyć się z serwerem bazy danych."_s;
+        QTest::newRow("password") << QByteArray("pg_dump: error: connection to server failed: FATAL:  password"
+                                                " authentication failed for user \"jan\"")
+                                  << u"Niepoprawna nazwa użytkownika lub hasło do bazy danych."_s;
+        QTest::newRow("connection lost")
+            << QByteArray("pg_dump: error: Dumping the contents of table \"ztmr\" failed: PQgetResult() failed.\n"
+                          "pg_dump: detail: Error message from server: server closed the connection unexpectedly")
+            << QString::fromUtf16(db::ConnectionLostText);
+        QTest::newRow("anything else") << QByteArray("pg_dump: error: aborting because of server version mismatch")
+                                       << u"Program pg_dump zakończył się błędem."_s;
+    }
+
+    void postgresToolReasons()
+    {
+        QFETCH(QByteArray, toolErrors);
+        QFETCH(QString, reason);
+        const QByteArray path = qgetenv("PATH");
+        const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
+        QTemporaryDir tools;
+        QFile script(tools.filePath(u"pg_dump"_s));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nwhile [ \"$1\" != --file ]; do shift; done; echo partial > \"$2\"\necho '" + toolErrors
+                     + "' >&2\nexit 1\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("PATH", tools.path().toUtf8() + ":/usr/bin:/bin");
+        db::ConnectionSettings settings;
+        settings.server = u"localhost:1"_s;
+        settings.database = u"KADRY"_s;
+        QTemporaryDir folder;
+        try {
+            WritePostgresBackup(settings, folder.filePath(u"KADRY.BAK"_s), 5);
+            QFAIL("the backup succeeded");
+        } catch (const RestoreError &e) {
+            QCOMPARE(e.message(), reason);
+            QVERIFY2(e.detail().contains(QString::fromUtf8(toolErrors.split('\n').last())), qPrintable(e.detail()));
+        }
+        QCOMPARE(files(folder.path()), QStringList());
+    }
+
+    // What a backup or restore killed before it ended left behind goes at
+    // the next start: its temporary file (one a backup still writes, locked,
+    // stays) and the journal SQLite kept beside it; other files stay.
+    void abandonedFilesRemovedAtStart()
+    {
+        QTemporaryDir folder;
+        const QString suffix = QString::fromUtf16(TemporaryFileSuffix);
+        const QStringList names{u"A.BAK"_s + suffix, u"B.BAK"_s + suffix, u"C.BAK"_s + suffix + u"-journal"_s,
+                                u"D.BAK"_s + suffix, u"D.BAK"_s + suffix + u"-journal"_s, u"notatki.part"_s,
+                                u"E.BAK"_s};
+        for (const QString &name : names) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("x");
+        }
+        // A backup at work on B holds its lock.
+        const int writer = ::open(QFile::encodeName(folder.filePath(u"B.BAK"_s + suffix)).constData(), O_RDONLY);
+        QVERIFY(writer >= 0);
+        QCOMPARE(::flock(writer, LOCK_EX | LOCK_NB), 0);
+        const auto release = qScopeGuard([writer] { ::close(writer); });
+
+        // The folder given by the argument, as the backup window reads it.
+        admin::RemoveAbandonedBackupFiles(m_db->settings(), u"/nie/ma/takiego"_s,
+                                          {u"katalog="_s + folder.path()});
+        QCOMPARE(files(folder.path()), (QStringList{u"B.BAK"_s + suffix, u"E.BAK"_s, u"notatki.part"_s}));
+    }
+
+    // A full disk: the backup says so in Polish and leaves nothing, neither
+    // the temporary file nor a journal beside it. The disk is a small
+    // tmpfs, which only root can mount.
+    void fullDisk()
+    {
+        if (::geteuid() != 0)
+            QSKIP("mounting a small file system needs root");
+        QTemporaryDir disk;
+        if (QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s, u"tmpfs"_s, disk.path()})
+            != 0)
+            QSKIP("no tmpfs could be mounted");
+        const auto unmount = qScopeGuard([&disk] { QProcess::execute(u"umount"_s, {disk.path()}); });
+        for (int i = 0; i < 200; ++i)
+            insertRow(db(), u"slownik"_s, {{u"SLO_SLOWNIK"_s, 213}, {u"SLO_KOD"_s, QString(500, u'x')}});
+        const QString path = disk.filePath(u"X.BAK"_s);
+        try {
+            admin::WriteDatabaseBackup(m_db->settings(), path);
+            QFAIL("the backup fitted");
+        } catch (const Error &e) {
+            QCOMPARE(e.message(), DiskFullText(path));
+        }
+        QCOMPARE(files(disk.path()), QStringList());
     }
 };
 

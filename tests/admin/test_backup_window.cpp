@@ -6,6 +6,7 @@
 #include "admin/database_backup.h"
 #include "admin/ui/admin_windows.h"
 #include "admin/ui/backup_window.h"
+#include "foundation/login/database_restore.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "foundation/data/registry_settings.h"
@@ -210,7 +211,7 @@ private slots:
         }
         QCOMPARE(SystemParameter(60), u"2024-01-01 10:00  Jan"_s);
         QCOMPARE(db::selectValue(db(), u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
-        QVERIFY(!QFileInfo::exists(live.absoluteFilePath() + u".part"_s));
+        QVERIFY(!QFileInfo::exists(live.absoluteFilePath() + QString::fromUtf16(TemporaryFileSuffix)));
         QVERIFY_THROWS_EXCEPTION(Error, admin::WriteDatabaseBackup(m_db->settings(), live.absoluteFilePath()));
     }
 

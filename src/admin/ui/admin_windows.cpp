@@ -11,8 +11,13 @@
 #include "admin/ui/user_card_window.h"
 #include "admin/ui/user_parameters_window.h"
 #include "admin/ui/users_window.h"
+#include "admin/database_backup.h"
+#include "foundation/data/data_module.h"
+#include "foundation/data/system_parameters.h"
 #include "foundation/login/login_gateway.h"
 #include "foundation/ui/shell/main_window.h"
+
+#include <QCoreApplication>
 
 
 using namespace Qt::StringLiterals;
@@ -34,6 +39,10 @@ void installWindows()
     setOpener<MainWindowActionOpener>(u"Action12"_s, [](TOKNOF &) { sessionsWindow().ShowModal(); });
     setOpener<MainWindowActionOpener>(u"Action3"_s, [](TOKNOF &) { aboutWindow().ShowModal(); });
     setOpener(RemindDatabaseBackupHook, std::function<void()>(RemindDatabaseBackup));
+    setOpener(RemoveAbandonedBackupFilesHook, std::function<void()>([] {
+                  RemoveAbandonedBackupFiles(dataModule().settings(), SystemParameter(BackupFolderParameter),
+                                             QCoreApplication::arguments());
+              }));
     setOpener(UserSignatureImageOpener, std::function([](const QString &typ, int idn, const QString &nick) {
                   TGrafikaF1 &window = imageWindow();
                   window.TYP = typ;

@@ -144,7 +144,7 @@ void TSYSF19::Archiwizuj()
         // The reason goes into the message (a database error in its Polish text).
         const auto *failure = dynamic_cast<const Error *>(&e);
         const QString reason = failure ? failure->message() : QString::fromUtf8(e.what());
-        qWarning("backup failed: %s", e.what());
+        qWarning("backup failed: %s", qPrintable(failure ? reason + u" | "_s + failure->detail() : reason));
         error(admin::BackupFailedText(reason));
         LStatus->clear();
         done(ResultArchiwizuj);

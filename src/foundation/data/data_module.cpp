@@ -10,6 +10,7 @@
 #include "foundation/records/records.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/data/schema.h"
+#include "platform/disk_space.h"
 #include "platform/messages.h"
 
 #include <QFileInfo>
@@ -435,12 +436,21 @@ bool TDANE::openDatabase(const QString &database)
     ConnectionString c = m_connection;
     c.settings.database = database;
     m_q.reset();
+    const db::ConnectionSettings settings = c.connectionSettings();
     try {
-        QSqlDatabase db = db::openConnection(m_connectionName, c.connectionSettings());
+        QSqlDatabase db = db::openConnection(m_connectionName, settings);
         m_connection = c;
         m_state = State::DatabaseOpen;
-    } catch (const db::DbError &) {
-        return false; // the database does not exist or is not accessible
+    } catch (const db::DbError &e) {
+        // The caller offers the attach dialog: the database does not exist
+        // or the server refused it. An embedded database file that exists
+        // and cannot be opened (a full disk, a file that cannot be read) is
+        // told with its reason instead.
+        if (settings.engine() != db::Engine::Sqlite || !db::databaseExists(settings))
+            return false;
+        const QString folder = db::dataFolder(settings);
+        error(DiskNearlyFull(folder) ? DiskFullText(folder) : e.message(), loginCaption);
+        return false;
     }
     try {
         foundation::registerSchema();

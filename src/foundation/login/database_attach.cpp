@@ -108,9 +108,6 @@ void Podlaczenie(const AttachDialog &dialog)
             attachBox(u"Bazę odtworzono poprawnie."_s, MessageKind::Info);
         } catch (const RestoreError &e) {
             attachBox(u"Bład przy odtwarzaniu danych.\r\n"_s + e.message() + u"\r\n"_s + e.statement());
-            // A half-made database that could not be removed is never logged into.
-            if (e.databaseLeftBehind())
-                continue;
         }
         if (databaseSelectable(target))
             return;

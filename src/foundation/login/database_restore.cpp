@@ -7,11 +7,15 @@
 #include "db/sql_dialect.h"
 #include "db/sqlite_extensions.h"
 #include "db/transaction.h"
+#include "foundation/text/progress.h"
+#include "platform/disk_space.h"
 #include "platform/private_files.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
@@ -22,6 +26,12 @@
 #include <optional>
 
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -118,6 +128,77 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
 };
 
+// A file written under a temporary name beside its target and renamed to
+// it when complete. While it is written the program holds a lock on it, so
+// RemoveAbandonedTemporaryFiles tells the file of a backup or restore that
+// was killed from one at work. Removed with the journal SQLite may leave
+// beside it unless it was made the target.
+class PartFile
+{
+public:
+    explicit PartFile(const QString &target)
+        : m_target(target), m_path(target + QString::fromUtf16(TemporaryFileSuffix))
+    {
+        removeFiles();
+        // The copy holds the users' stored passwords: its owner's only.
+        if (!createPrivateFile(m_path))
+            throw RestoreError(cannotWriteText(m_path, u"Nie można utworzyć pliku "_s + m_path + u'.'));
+        m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_EX | LOCK_NB);
+    }
+    ~PartFile()
+    {
+        if (!m_done)
+            removeFiles();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    PartFile(const PartFile &) = delete;
+    PartFile &operator=(const PartFile &) = delete;
+
+    const QString &path() const { return m_path; }
+
+    // Makes the complete file the target; `replace`: an earlier target goes.
+    void complete(bool replace)
+    {
+        if (replace)
+            QFile::remove(m_target);
+        if (!QFile::rename(m_path, m_target))
+            throw RestoreError(cannotWriteText(m_target, u"Nie można zapisać pliku "_s + m_target + u'.'));
+        m_done = true;
+    }
+
+    // Why a file could not be written: a full disk, else `reason`.
+    static QString cannotWriteText(const QString &file, const QString &reason)
+    {
+        return DiskNearlyFull(file) ? DiskFullText(file) : reason;
+    }
+
+private:
+    void removeFiles()
+    {
+        QFile::remove(m_path);
+        for (const QString &suffix : {u"-journal"_s, u"-wal"_s, u"-shm"_s})
+            QFile::remove(m_path + suffix);
+    }
+
+    QString m_target;
+    QString m_path;
+    int m_fd = -1;
+    bool m_done = false;
+};
+
+// A SQLite failure of a backup or restore file in Polish: a full disk, or
+// the reason told by the result code; SQLite's English text goes into the
+// detail.
+RestoreError sqliteFileError(const QString &file, int rc, const QString &engineMessage, const QString &statement)
+{
+    const QString reason = PartFile::cannotWriteText(
+        file, db::EngineErrorText(engineMessage, QString::number(rc)));
+    return RestoreError(reason, statement + u": "_s + engineMessage);
+}
+
 QString doubleQuoted(const QString &name)
 {
     return u'"' + QString(name).replace(u"\""_s, u"\"\""_s) + u'"';
@@ -181,8 +262,22 @@ QString quotedArgument(const QString &argument)
     return u'"' + QString(argument).replace(u"\""_s, u"\\\""_s) + u'"';
 }
 
+// A PostgreSQL tool started by the program ends when the program ends
+// (killed too): no pg_dump goes on writing once the program gave up.
+void endWithTheProgram(QProcess &process)
+{
+    const pid_t parent = getpid();
+    process.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) // the program ended before the line above
+            ::_exit(1);
+    });
+}
+
 struct ProcessResult
 {
+    bool started = false;
+    bool timedOut = false;
     int exitCode = -1;
     QString output;
     QString errors;
@@ -208,16 +303,19 @@ ProcessResult runPostgresTool(const QString &tool, const QStringList &arguments,
         environment.insert(u"PGPASSWORD"_s, settings->password);
     environment.insert(u"PGCONNECT_TIMEOUT"_s, u"10"_s);
     process.setProcessEnvironment(environment);
+    endWithTheProgram(process);
     process.start(program, arguments);
     if (!process.waitForStarted()) {
         result.errors = process.errorString();
         return result;
     }
+    result.started = true;
     process.closeWriteChannel();
     if (!process.waitForFinished(limitMs) && process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished(-1);
         result.errors = u"Przekroczono czas wykonania programu "_s + tool + u'.';
+        result.timedOut = true;
         return result;
     }
     result.output = QString::fromLocal8Bit(process.readAllStandardOutput());
@@ -227,6 +325,40 @@ ProcessResult runPostgresTool(const QString &tool, const QStringList &arguments,
     else if (result.errors.isEmpty())
         result.errors = process.errorString();
     return result;
+}
+
+// Why a PostgreSQL tool failed, in Polish, from its English messages: a
+// full disk, the server unreachable, a refused login, a broken connection,
+// a missing database or right, a run that took too long; the tool's own
+// text stays in the detail.
+QString postgresToolFailureText(const QString &tool, const ProcessResult &run)
+{
+    const QString &errors = run.errors;
+    const auto says = [&](const char16_t *text) {
+        return errors.contains(QString::fromUtf16(text), Qt::CaseInsensitive);
+    };
+    if (run.timedOut)
+        return u"Przekroczono czas wykonania programu "_s + tool + u'.';
+    if (says(u"No space left on device") || says(u"could not write to output file"))
+        return u"Brak miejsca na dysku dla pliku archiwum."_s;
+    if (says(u"server closed the connection unexpectedly") || says(u"terminating connection")
+        || says(u"could not receive data from server") || says(u"connection to server was lost")
+        || says(u"no connection to the server"))
+        return QString::fromUtf16(db::ConnectionLostText);
+    if (says(u"password authentication failed") || says(u"no password supplied"))
+        return u"Niepoprawna nazwa użytkownika lub hasło do bazy danych."_s;
+    if (says(u"database") && says(u"does not exist"))
+        return u"Baza danych nie istnieje."_s;
+    if (says(u"permission denied"))
+        return u"Brak uprawnień do tej operacji w bazie danych."_s;
+    if (says(u"could not connect") || says(u"connection refused") || says(u"could not translate host name")
+        || says(u"timeout expired") || says(u"connection to server"))
+        return u"Nie można połączyć się z serwerem bazy danych."_s;
+    if (says(u"Permission denied") || says(u"could not open output file"))
+        return u"Nie można zapisać pliku archiwum."_s;
+    if (run.exitCode == -1 && !run.started)
+        return u"Nie można uruchomić programu "_s + tool + u'.';
+    return u"Program "_s + tool + u" zakończył się błędem."_s;
 }
 
 QString uniqueConnectionName(const QString &purpose)
@@ -267,52 +399,82 @@ private:
     QString m_error;
 };
 
-// Creates the new PostgreSQL database. One that exists already (another
-// workstation may have made it since the name was chosen) is an error: it is
-// not this restore's to fill, nor to drop.
-void createPostgresDatabase(const db::ConnectionSettings &settings)
+// The text of a database error of the restore: a connection that broke off
+// is told as such, anything else by the engine's reason.
+QString restoreErrorText(const db::DbError &e)
 {
-    if (settings.database.trimmed().isEmpty())
-        throw RestoreError(u"Brak nazwy bazy danych."_s);
-    MaintenanceConnection maintenance(settings);
-    try {
-        // CREATE DATABASE takes no parameters: the name is quoted as an identifier, case kept.
-        db::executeDirect(maintenance.db(), u"CREATE DATABASE "_s + doubleQuoted(settings.database));
-    } catch (const db::DbError &e) {
-        if (e.nativeCode() == u"42P04"_s) // duplicate_database
-            throw RestoreError(u"Baza danych \""_s + settings.database + u"\" już istnieje."_s);
-        throw RestoreError(db::EngineErrorText(e.engineMessage(), e.nativeCode()), e.sql());
+    if (e.message() == QStringView(db::ConnectionLostText))
+        return QString::fromUtf16(RestoreConnectionLostText);
+    return db::EngineErrorText(e.engineMessage(), e.nativeCode());
+}
+
+// The advisory lock a restore holds on its temporary database's name, in
+// the maintenance database, for as long as it works: a temporary database
+// whose lock nobody holds was left by a restore that was killed or lost its
+// connection.
+QString restoreLockArguments()
+{
+    return u"1953329778, hashtext(:NAME)"_s; // "tmrr", the name's hash
+}
+
+bool tryLockTemporaryName(const QSqlDatabase &maintenance, const QString &name)
+{
+    return db::selectValue(maintenance, u"SELECT pg_try_advisory_lock("_s + restoreLockArguments() + u')',
+                           {{u":NAME"_s, name}})
+        .toBool();
+}
+
+void unlockTemporaryName(const QSqlDatabase &maintenance, const QString &name)
+{
+    db::selectValue(maintenance, u"SELECT pg_advisory_unlock("_s + restoreLockArguments() + u')',
+                    {{u":NAME"_s, name}});
+}
+
+bool postgresDatabaseExists(const QSqlDatabase &maintenance, const QString &name)
+{
+    return db::selectValue(maintenance, u"SELECT COUNT(*) FROM pg_database WHERE datname = :NAME"_s,
+                           {{u":NAME"_s, name}})
+               .toInt()
+        > 0;
+}
+
+void dropDatabase(const QSqlDatabase &maintenance, const QString &name)
+{
+    // DROP DATABASE takes no parameters: the name is quoted as an identifier.
+    db::executeDirect(maintenance, u"DROP DATABASE IF EXISTS "_s + doubleQuoted(name) + u" WITH (FORCE)"_s);
+}
+
+// Drops the temporary databases of restores that were killed or lost their
+// connection; those of restores still at work (their lock held) stay.
+void dropAbandonedRestores(const QSqlDatabase &maintenance)
+{
+    QStringList names;
+    {
+        db::Query list(maintenance, u"SELECT datname FROM pg_database WHERE datname LIKE :PREFIX"
+                                    " ORDER BY datname"_s);
+        list.bind(u":PREFIX"_s,
+                  QString(QString::fromUtf16(db::RestoringDatabasePrefix).replace(u"_"_s, u"\\_"_s) + u'%'));
+        list.exec();
+        while (list.next())
+            names.append(list.value(0).toString());
+    }
+    for (const QString &name : std::as_const(names)) {
+        if (!tryLockTemporaryName(maintenance, name))
+            continue;
+        try {
+            dropDatabase(maintenance, name);
+        } catch (const db::DbError &e) {
+            qWarning("%s", qPrintable(e.message() + u" | "_s + e.detail()));
+        }
+        unlockTemporaryName(maintenance, name);
     }
 }
 
-// Drops the database this restore created; returns why that failed (empty
-// when it is gone).
-QString dropPostgresDatabase(const db::ConnectionSettings &settings)
+// A name for the temporary database no other restore uses.
+QString temporaryDatabaseName()
 {
-    try {
-        MaintenanceConnection maintenance(settings);
-        db::executeDirect(maintenance.db(), u"DROP DATABASE IF EXISTS "_s
-                                                + doubleQuoted(settings.database) + u" WITH (FORCE)"_s);
-        return {};
-    } catch (const db::DbError &e) {
-        return db::EngineErrorText(e.engineMessage(), e.nativeCode());
-    } catch (const Error &e) {
-        return e.message();
-    }
-}
-
-// Ends a restore that failed after creating its database: the database is
-// dropped again, and when that fails too the error says so and marks the
-// database as left behind.
-[[noreturn]] void abandonDatabase(const db::ConnectionSettings &settings, const QString &message,
-                                  const QString &statement)
-{
-    const QString dropError = dropPostgresDatabase(settings);
-    if (dropError.isEmpty())
-        throw RestoreError(message, statement);
-    throw RestoreError(message + u"\r\nNie udało się usunąć niepełnej bazy danych \""_s + settings.database
-                           + u"\"; nie należy jej używać.\r\n"_s + dropError,
-                       statement, true);
+    return QString::fromUtf16(db::RestoringDatabasePrefix)
+        + QString::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, u'0');
 }
 
 // SQLite's own consistency check of a backup file. Indexes are checked in
@@ -435,6 +597,7 @@ void copyThroughCatalogue(const QString &file, const QSqlDatabase &target)
         if (it == sourceTables.cend())
             continue;
         const auto &[sourceName, sourceColumns] = it.value();
+        progress().Postep();
 
         QList<db::Column> columns;
         QStringList sourceNames;
@@ -604,6 +767,7 @@ void loadDumpData(const QString &file, const QSqlDatabase &target)
     const QStringList arguments{u"--data-only"_s, u"--file=-"_s, file};
     const QString commandLine = u"pg_restore --data-only --file=- "_s + quotedArgument(file);
     QProcess process;
+    endWithTheProgram(process);
     process.start(program, arguments);
     if (!process.waitForStarted())
         throw RestoreError(process.errorString(), commandLine);
@@ -671,6 +835,7 @@ void loadDumpData(const QString &file, const QSqlDatabase &target)
         tableName = copyColumns(match.captured(1)).constFirst();
         columns = copyColumns(match.captured(2));
         inCopy = true;
+        progress().Postep();
         skipRows = tableName.compare(schemaTable, Qt::CaseInsensitive) == 0;
         table = skipRows ? std::nullopt : db::catalogue().table(tableName);
         targetColumns.clear();
@@ -735,22 +900,41 @@ void loadDumpData(const QString &file, const QSqlDatabase &target)
     transaction.commit();
 }
 
+// Copies the database `from` into the new file `to` (made private by the
+// caller). The copy keeps its rollback journal in memory, so a copy that
+// fails (a full disk) leaves no journal file beside it.
 void sqliteBackup(const QString &from, const QString &to)
 {
-    // The copy holds the users' stored passwords: its owner's only.
-    if (!createPrivateFile(to))
-        throw RestoreError(u"Nie można utworzyć pliku "_s + to + u'.');
-    SqliteFile source(from, SQLITE_OPEN_READONLY);
-    SqliteFile target(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     const QString statement = u"sqlite3_backup "_s + from + u" -> "_s + to;
-    sqlite3_backup *backup = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    sqlite3 *raw = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(from).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    std::unique_ptr<sqlite3, int (*)(sqlite3 *)> source(raw, sqlite3_close_v2);
+    if (rc != SQLITE_OK)
+        throw RestoreError(db::EngineErrorText(QString::fromUtf8(sqlite3_errstr(rc)), QString::number(rc)),
+                           statement + u": "_s + QString::fromUtf8(sqlite3_errstr(rc)));
+    sqlite3_busy_timeout(source.get(), 10000);
+    raw = nullptr;
+    rc = sqlite3_open_v2(QFile::encodeName(to).constData(), &raw, flags, nullptr);
+    std::unique_ptr<sqlite3, int (*)(sqlite3 *)> target(raw, sqlite3_close_v2);
+    if (rc != SQLITE_OK)
+        throw sqliteFileError(to, rc, QString::fromUtf8(sqlite3_errstr(rc)), statement);
+    const auto run = [&](const char *sql) {
+        const int result = sqlite3_exec(target.get(), sql, nullptr, nullptr, nullptr);
+        if (result != SQLITE_OK)
+            throw sqliteFileError(to, sqlite3_extended_errcode(target.get()),
+                                  QString::fromUtf8(sqlite3_errmsg(target.get())), QString::fromUtf8(sql));
+    };
+    run("PRAGMA journal_mode = MEMORY");
+    sqlite3_backup *backup = sqlite3_backup_init(target.get(), "main", source.get(), "main");
     if (!backup)
-        throw RestoreError(target.message(), statement);
-    const int rc = sqlite3_backup_step(backup, -1);
+        throw sqliteFileError(to, sqlite3_extended_errcode(target.get()),
+                              QString::fromUtf8(sqlite3_errmsg(target.get())), statement);
+    rc = sqlite3_backup_step(backup, -1);
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE)
-        throw RestoreError(QString::fromUtf8(sqlite3_errstr(rc)) + u": "_s + target.message(), statement);
-    target.exec(u"PRAGMA journal_mode = DELETE"_s);
+        throw sqliteFileError(to, rc, QString::fromUtf8(sqlite3_errstr(rc)), statement);
+    run("PRAGMA journal_mode = DELETE");
 }
 
 void restoreSqlite(const db::ConnectionSettings &settings, const QString &file)
@@ -763,42 +947,65 @@ void restoreSqlite(const db::ConnectionSettings &settings, const QString &file)
     }
     if (QFileInfo::exists(target))
         throw RestoreError(u"Baza danych \""_s + settings.database + u"\" już istnieje."_s);
-    const QString part = target + u".part"_s;
-    QFile::remove(part);
-    try {
-        sqliteBackup(file, part);
-        checkSqliteIntegrity(part);
-    } catch (...) {
-        QFile::remove(part);
-        throw;
-    }
+    PartFile part(target);
+    sqliteBackup(file, part.path());
+    checkSqliteIntegrity(part.path());
     // Files left by a database deleted by hand: SQLite would replay an old
     // write-ahead log or journal into the restored database.
     for (const QString &suffix : {u"-wal"_s, u"-shm"_s, u"-journal"_s}) {
         const QString stale = target + suffix;
-        if (QFileInfo::exists(stale) && !QFile::remove(stale)) {
-            QFile::remove(part);
+        if (QFileInfo::exists(stale) && !QFile::remove(stale))
             throw RestoreError(u"Nie można usunąć pliku "_s + stale + u'.');
-        }
     }
-    if (!QFile::rename(part, target)) {
-        QFile::remove(part);
-        throw RestoreError(u"Nie można utworzyć pliku "_s + target + u'.');
-    }
+    // A database of that name made meanwhile is never replaced.
+    if (QFileInfo::exists(target))
+        throw RestoreError(u"Baza danych \""_s + settings.database + u"\" już istnieje."_s);
+    part.complete(false);
 }
 
 void restorePostgres(const db::ConnectionSettings &settings, const QString &file, BackupFormat format)
 {
     if (format == BackupFormat::SqliteDatabase)
         checkCopySource(file);
-    createPostgresDatabase(settings);
+    if (settings.database.trimmed().isEmpty())
+        throw RestoreError(u"Brak nazwy bazy danych."_s);
+
+    // The database is made and filled under a temporary name and gets its
+    // own name only when complete, so a restore that is killed or loses its
+    // connection leaves no database under that name: what it leaves is
+    // dropped by the next restore.
+    MaintenanceConnection maintenance(settings);
+    const QSqlDatabase &server = maintenance.db();
+    const QString temporary = temporaryDatabaseName();
+    try {
+        dropAbandonedRestores(server);
+        if (postgresDatabaseExists(server, settings.database))
+            throw RestoreError(u"Baza danych \""_s + settings.database + u"\" już istnieje."_s);
+        tryLockTemporaryName(server, temporary);
+        db::executeDirect(server, u"CREATE DATABASE "_s + doubleQuoted(temporary));
+    } catch (const db::DbError &e) {
+        throw RestoreError(restoreErrorText(e), e.sql());
+    }
+
+    const auto abandon = [&](const QString &message, const QString &statement) {
+        try {
+            dropDatabase(server, temporary);
+            unlockTemporaryName(server, temporary);
+        } catch (const db::DbError &) {
+            // The server is gone as well: the next restore drops what is left.
+        }
+        throw RestoreError(message, statement);
+    };
 
     // The tables come from the schema catalogue, never from the backup; the
     // backup gives only their rows.
+    db::ConnectionSettings filling = settings;
+    filling.database = temporary;
     const QString name = uniqueConnectionName(u"restore"_s);
     try {
+        ProgressRun run(u"Odtwarzanie bazy danych"_s, int(db::catalogue().tables().size()));
         {
-            const QSqlDatabase target = db::openConnection(name, settings);
+            const QSqlDatabase target = db::openConnection(name, filling);
             db::ensureSchema(target);
             if (format == BackupFormat::PostgresDump)
                 loadDumpData(file, target);
@@ -808,13 +1015,30 @@ void restorePostgres(const db::ConnectionSettings &settings, const QString &file
         db::closeConnection(name);
     } catch (const db::DbError &e) {
         db::closeConnection(name);
-        abandonDatabase(settings, db::EngineErrorText(e.engineMessage(), e.nativeCode()), e.sql());
+        abandon(restoreErrorText(e), e.sql());
     } catch (const RestoreError &e) {
         db::closeConnection(name);
-        abandonDatabase(settings, e.message(), e.statement());
+        abandon(e.message(), e.statement());
     } catch (const Error &e) {
         db::closeConnection(name);
-        abandonDatabase(settings, e.message(), e.detail());
+        abandon(e.message(), e.detail());
+    }
+
+    const QString rename = u"ALTER DATABASE "_s + doubleQuoted(temporary) + u" RENAME TO "_s
+        + doubleQuoted(settings.database);
+    try {
+        db::executeDirect(server, rename);
+    } catch (const db::DbError &e) {
+        // Another workstation may have made a database of that name meanwhile:
+        // it is not this restore's to replace.
+        if (e.nativeCode() == u"42P04"_s) // duplicate_database
+            abandon(u"Baza danych \""_s + settings.database + u"\" już istnieje."_s, {});
+        abandon(restoreErrorText(e), e.sql());
+    }
+    try {
+        unlockTemporaryName(server, temporary);
+    } catch (const db::DbError &) {
+        // The lock ends with the maintenance session.
     }
 }
 
@@ -864,19 +1088,9 @@ void RestoreDatabase(const db::ConnectionSettings &settings, const QString &file
 
 void WriteSqliteBackup(const QString &databaseFile, const QString &backupFile)
 {
-    const QString part = backupFile + u".part"_s;
-    QFile::remove(part);
-    try {
-        sqliteBackup(databaseFile, part);
-    } catch (...) {
-        QFile::remove(part);
-        throw;
-    }
-    QFile::remove(backupFile);
-    if (!QFile::rename(part, backupFile)) {
-        QFile::remove(part);
-        throw RestoreError(u"Nie można zapisać pliku "_s + backupFile + u'.');
-    }
+    PartFile part(backupFile);
+    sqliteBackup(databaseFile, part.path());
+    part.complete(true);
 }
 
 void WritePostgresBackup(const db::ConnectionSettings &settings, const QString &backupFile, int limitSeconds)
@@ -884,11 +1098,7 @@ void WritePostgresBackup(const db::ConnectionSettings &settings, const QString &
     // Written beside the target under another name, so a failed or killed
     // dump leaves no partial backup and an earlier backup stays until the
     // new one is complete.
-    const QString part = backupFile + u".part"_s;
-    QFile::remove(part);
-    // The dump holds the users' stored passwords: its owner's only.
-    if (!createPrivateFile(part))
-        throw RestoreError(u"Nie można utworzyć pliku "_s + part + u'.');
+    PartFile part(backupFile);
     QStringList arguments{u"--format=custom"_s, u"--no-owner"_s, u"--no-privileges"_s};
     if (!settings.host().isEmpty())
         arguments << u"--host"_s << settings.host();
@@ -898,23 +1108,35 @@ void WritePostgresBackup(const db::ConnectionSettings &settings, const QString &
         arguments << u"--username"_s << settings.user;
     if (!settings.schema.isEmpty())
         arguments << u"--schema"_s << settings.schema;
-    arguments << u"--no-password"_s << u"--file"_s << part << u"--dbname"_s << settings.database;
-    ProcessResult run;
-    try {
-        run = runPostgresTool(u"pg_dump"_s, arguments, &settings, limitSeconds < 0 ? -1 : limitSeconds * 1000);
-    } catch (...) {
-        QFile::remove(part);
-        throw;
+    arguments << u"--no-password"_s << u"--file"_s << part.path() << u"--dbname"_s << settings.database;
+    const ProcessResult run =
+        runPostgresTool(u"pg_dump"_s, arguments, &settings, limitSeconds < 0 ? -1 : limitSeconds * 1000);
+    if (run.exitCode != 0)
+        throw RestoreError(PartFile::cannotWriteText(part.path(), postgresToolFailureText(u"pg_dump"_s, run)),
+                           run.commandLine + u"\n"_s + run.errors);
+    part.complete(true);
+}
+
+void RemoveAbandonedTemporaryFiles(const QString &folder)
+{
+    const QString suffix = QString::fromUtf16(TemporaryFileSuffix);
+    const QDir dir(folder);
+    const QDir::Filters filters = QDir::Files | QDir::Hidden | QDir::System;
+    // A file nobody writes (its writer holds a lock while it works) goes.
+    for (const QString &name : dir.entryList({u"*"_s + suffix}, filters)) {
+        const QString path = dir.filePath(name);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            QFile::remove(path);
+        ::close(fd);
     }
-    if (run.exitCode != 0) {
-        QFile::remove(part);
-        throw RestoreError(run.errors.isEmpty() ? u"Program pg_dump zakończył się błędem."_s : run.errors,
-                           run.commandLine);
-    }
-    QFile::remove(backupFile);
-    if (!QFile::rename(part, backupFile)) {
-        QFile::remove(part);
-        throw RestoreError(u"Nie można zapisać pliku "_s + backupFile + u'.');
+    // Then the journals SQLite kept beside the files that are gone.
+    for (const QString &name : dir.entryList({u"*"_s + suffix + u"-*"_s}, filters)) {
+        const QString path = dir.filePath(name);
+        if (!QFileInfo::exists(path.left(path.lastIndexOf(u'-'))))
+            QFile::remove(path);
     }
 }
 

@@ -26,19 +26,19 @@ namespace tmr {
 class RestoreError : public Error
 {
 public:
-    explicit RestoreError(QString message, QString statement = {}, bool databaseLeftBehind = false)
-        : Error(message, statement), m_statement(std::move(statement)),
-          m_databaseLeftBehind(databaseLeftBehind) {}
+    explicit RestoreError(QString message, QString statement = {})
+        : Error(message, statement), m_statement(std::move(statement)) {}
 
     const QString &statement() const noexcept { return m_statement; }
-    // The restore had created its database and could not remove it again:
-    // that database is half-made and must not be used.
-    bool databaseLeftBehind() const noexcept { return m_databaseLeftBehind; }
 
 private:
     QString m_statement;
-    bool m_databaseLeftBehind = false;
 };
+
+// What a restore tells when its connection to the server broke off.
+inline constexpr char16_t RestoreConnectionLostText[] =
+    u"Połączenie z serwerem bazy danych zostało przerwane podczas odtwarzania. Bazy danych nie utworzono. "
+    u"Należy połączyć się ponownie i powtórzyć odtwarzanie.";
 
 enum class BackupFormat { SqliteDatabase, PostgresDump };
 
@@ -60,16 +60,24 @@ BackupContents ReadBackupContents(const QString &file, db::Engine target);
 // Creates the database of the settings (server and database) from the backup
 // file. A database of that name must not exist yet. A damaged SQLite backup
 // is refused, and so is one holding tables or columns the schema catalogue
-// does not know when it would be copied through the catalogue. Nothing is
-// left behind when the restore fails: the new database is removed again
-// (when even that fails, the error says so: databaseLeftBehind()). Throws
-// RestoreError.
+// does not know when it would be copied through the catalogue. The database
+// is made under a temporary name (a file ".part" beside the database on
+// SQLite; a database named db::RestoringDatabasePrefix and a random part on
+// PostgreSQL) and gets its name only when complete, so a restore that fails,
+// is killed or loses its connection leaves no database under that name.
+// Temporary databases of PostgreSQL restores that were killed or lost their
+// connection are dropped by the next restore on that server; those of
+// restores at work on other workstations are kept. The long part of a
+// PostgreSQL restore steps the installed progress, one step per table.
+// Throws RestoreError.
 void RestoreDatabase(const db::ConnectionSettings &settings, const QString &file);
 
 // Writes a backup of an embedded database file: a consistent copy made
 // with SQLite's backup API, in rollback-journal mode so it can be read from
 // a folder the reader cannot write to. An existing backup file is replaced
-// only once the new one is complete. Throws RestoreError.
+// only once the new one is complete; a failed copy leaves no file (nor a
+// journal beside it). Throws RestoreError, in Polish: a full disk is told
+// as such.
 void WriteSqliteBackup(const QString &databaseFile, const QString &backupFile);
 
 // Writes a backup of a PostgreSQL database: pg_dump in custom format with
@@ -77,7 +85,18 @@ void WriteSqliteBackup(const QString &databaseFile, const QString &backupFile);
 // shell), the password in the child's environment. The dump goes to a
 // temporary file beside the backup and replaces it only once complete; a
 // failed dump, a missing pg_dump or a run longer than `limitSeconds`
-// (negative: no limit) leaves no file. Throws RestoreError.
+// (negative: no limit) leaves no file, and pg_dump ends with the program.
+// Throws RestoreError: the reason in Polish, pg_dump's own text in the
+// detail.
 void WritePostgresBackup(const db::ConnectionSettings &settings, const QString &backupFile, int limitSeconds = -1);
+
+// The ending of the name of a file a backup or restore writes before it is
+// complete: the target's name and this.
+inline constexpr char16_t TemporaryFileSuffix[] = u".tmr-part";
+
+// Removes the temporary files (TemporaryFileSuffix, with the journals SQLite
+// keeps beside them) that backups and restores killed before they ended
+// left in `folder`; those of a backup or restore at work are kept.
+void RemoveAbandonedTemporaryFiles(const QString &folder);
 
 } // namespace tmr

@@ -13,6 +13,7 @@
 #include "foundation/ui/login/attach_database_window.h"
 #include "foundation/ui/login/connection_error_dialog.h"
 #include "foundation/ui/login/login_window.h"
+#include "platform/disk_space.h"
 #include "platform/settings.h"
 
 #include <QCheckBox>
@@ -21,9 +22,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -192,6 +196,42 @@ private slots:
         const SettingsFile file;
         QCOMPARE(file.value(QString::fromUtf16(rememberedLoginsKey), u"BAZAO"),
                  m_fixture->server() + u';' + database);
+    }
+
+    // A database that exists but cannot be opened on a full disk: the
+    // login tells why (no attach dialog, as for a missing database). The
+    // disk is a small tmpfs under the data folder, which only root can mount.
+    void fullDiskToldAtLogin()
+    {
+        if (m_fixture->postgres())
+            QSKIP("the embedded engine's disk");
+        if (::geteuid() != 0)
+            QSKIP("mounting a small file system needs root");
+        const QString folder = m_fixture->dataFolder();
+        if (QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=8m"_s, u"tmpfs"_s, folder}) != 0)
+            QSKIP("no tmpfs could be mounted");
+        const auto unmount = qScopeGuard([&] {
+            m_dane->Close();
+            db::closeThreadConnections();
+            QProcess::execute(u"umount"_s, {folder});
+        });
+        const QString database = companyDatabase(u"PELNY"_s);
+        m_fixture->closeSetup();
+        {
+            QFile filler(folder + u"/wypelnienie"_s);
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+            while (filler.write("x", 1) == 1 && filler.flush()) {
+            }
+        }
+        QVERIFY(DiskNearlyFull(folder));
+
+        test::ScriptedMessages messages;
+        messages.expectError(DiskFullText(folder), u"Logowanie"_s);
+        LoginFields fields = m_fixture->fields(u"DEMO"_s, QString(), database);
+        QVERIFY(!ConnectLogin(fields, false, [] { QFAIL("attach offered for an existing database"); }));
     }
 
     void unknownUserGetsNoAttachDialog()

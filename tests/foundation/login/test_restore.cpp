@@ -4,15 +4,41 @@
 #include "db/query.h"
 #include "foundation/login/database_restore.h"
 #include "foundation/data/row_insert.h"
+#include "foundation/text/progress.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
+
+namespace {
+
+// A progress that runs a test's step at the first step of the work.
+class SteppingProgress : public NullProgress
+{
+public:
+    std::function<void()> atFirstStep;
+    bool Postep() override
+    {
+        if (atFirstStep)
+            std::exchange(atFirstStep, nullptr)();
+        return false;
+    }
+};
+
+// The LIKE pattern of the temporary databases of restores.
+QString restoringPattern()
+{
+    return QString::fromUtf16(db::RestoringDatabasePrefix).replace(u"_"_s, u"\\_"_s) + u'%';
+}
+
+} // namespace
 
 // Backup files: the sample written by the generator, what a backup holds,
 // and a new database restored from it on either engine.
@@ -282,11 +308,10 @@ private slots:
             QFAIL("the restore succeeded");
         } catch (const RestoreError &e) {
             QVERIFY2(e.message().startsWith(u"Plik archiwum jest uszkodzony.\r\n"_s), qPrintable(e.message()));
-            QVERIFY(!e.databaseLeftBehind());
         }
         QVERIFY(!db::databaseExists(settings));
         if (!m_fixture->postgres())
-            QVERIFY(!QFileInfo::exists(db::databaseFile(settings) + u".part"_s));
+            QVERIFY(!QFileInfo::exists(db::databaseFile(settings) + QString::fromUtf16(TemporaryFileSuffix)));
     }
 
     // Tables and columns holding data the schema catalogue does not know
@@ -423,10 +448,100 @@ private slots:
             QVERIFY2(e.message().startsWith(u"Archiwum zawiera polecenie, którego program nie odtwarza: COPY (SELECT 1)"
                                             " TO PROGRAM"_s),
                      qPrintable(e.message()));
-            QVERIFY(!e.databaseLeftBehind());
         }
         QVERIFY(!db::databaseExists(m_fixture->settings(name)));
         QVERIFY(!QFileInfo::exists(marker));
+    }
+
+    // A restore fills its database under a temporary name: while it works
+    // no database of the target's name exists, and one whose connection
+    // breaks off leaves none; the loss is told as such.
+    void lostConnectionLeavesNoDatabase()
+    {
+        if (!m_fixture->postgres())
+            QSKIP("PostgreSQL only");
+        const QString name = m_fixture->database(u"przerwana"_s);
+        db::ConnectionSettings settings = m_fixture->settings(name);
+        settings.applicationName = u"tmr-test-przerwana-"_s + QString::number(QCoreApplication::applicationPid());
+        const QSqlDatabase server = db::openConnection(u"watcher"_s, m_fixture->settings(u"postgres"_s));
+
+        QString temporary;
+        bool targetSeen = true;
+        SteppingProgress progress;
+        progress.atFirstStep = [&] {
+            targetSeen = db::selectValue(server, u"SELECT COUNT(*) FROM pg_database WHERE datname = :NAME"_s,
+                                         {{u":NAME"_s, name}})
+                             .toInt()
+                > 0;
+            db::Query session(server, u"SELECT pid, datname FROM pg_stat_activity WHERE application_name = :APP"
+                                      " AND datname LIKE :PATTERN"_s);
+            session.bind(u":APP"_s, settings.applicationName).bind(u":PATTERN"_s, restoringPattern()).exec();
+            if (!session.next())
+                return;
+            const int pid = session.value(0).toInt();
+            temporary = session.value(1).toString();
+            db::selectValue(server, u"SELECT pg_terminate_backend(:PID)"_s, {{u":PID"_s, pid}});
+            // The session is gone before the restore goes on.
+            const QDeadlineTimer deadline(20000);
+            while (db::selectValue(server, u"SELECT COUNT(*) FROM pg_stat_activity WHERE pid = :PID"_s,
+                                   {{u":PID"_s, pid}})
+                       .toInt()
+                   > 0
+                   && !deadline.hasExpired())
+                QThread::msleep(5);
+        };
+        Progress *previous = setProgress(&progress);
+        try {
+            RestoreDatabase(settings, test::sampleBackupFile());
+            setProgress(previous);
+            QFAIL("the restore succeeded");
+        } catch (const RestoreError &e) {
+            setProgress(previous);
+            QCOMPARE(e.message(), QString::fromUtf16(RestoreConnectionLostText));
+        }
+        QVERIFY(!targetSeen);
+        QVERIFY(!temporary.isEmpty());
+        QVERIFY(!db::databaseExists(settings));
+        QCOMPARE(db::selectValue(server, u"SELECT COUNT(*) FROM pg_database WHERE datname = :NAME"_s,
+                                 {{u":NAME"_s, temporary}})
+                     .toInt(),
+                 0);
+        db::closeConnection(u"watcher"_s);
+    }
+
+    // The temporary database of a restore that was killed is dropped by the
+    // next restore; that of a restore still at work elsewhere (its lock
+    // held) stays. Neither is offered in the list of databases.
+    void killedRestoreCleanedByTheNext()
+    {
+        if (!m_fixture->postgres())
+            QSKIP("PostgreSQL only");
+        const QString prefix = QString::fromUtf16(db::RestoringDatabasePrefix);
+        const QString killed = prefix + u"0000000000dead"_s + QString::number(QCoreApplication::applicationPid());
+        const QString working = prefix + u"00000000000a11"_s + QString::number(QCoreApplication::applicationPid());
+        const QSqlDatabase server = db::openConnection(u"elsewhere"_s, m_fixture->settings(u"postgres"_s));
+        for (const QString &temporary : {killed, working})
+            db::executeDirect(server, u"CREATE DATABASE \""_s + temporary + u'"');
+        QVERIFY(db::selectValue(server, u"SELECT pg_try_advisory_lock(1953329778, hashtext(:NAME))"_s,
+                                {{u":NAME"_s, working}})
+                    .toBool());
+        const QStringList listed = db::listDatabases(m_fixture->settings(u"postgres"_s));
+        QVERIFY(!listed.contains(killed));
+        QVERIFY(!listed.contains(working));
+
+        const QString name = m_fixture->database(u"nastepna"_s);
+        RestoreDatabase(m_fixture->settings(name), test::sampleBackupFile());
+        QVERIFY(db::databaseExists(m_fixture->settings(name)));
+        const auto exists = [&](const QString &database) {
+            return db::selectValue(server, u"SELECT COUNT(*) FROM pg_database WHERE datname = :NAME"_s,
+                                   {{u":NAME"_s, database}})
+                       .toInt()
+                > 0;
+        };
+        QVERIFY(!exists(killed));
+        QVERIFY(exists(working));
+        db::executeDirect(server, u"DROP DATABASE \""_s + working + u'"');
+        db::closeConnection(u"elsewhere"_s);
     }
 
     void backupOfALiveDatabase()

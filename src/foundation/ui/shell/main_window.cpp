@@ -379,6 +379,7 @@ void TOKNOF::FormShow()
     runShowingFailure([this] { runOpener(MessengerHook, *this, 0); });
     runShowingFailure([] { runOpener(StartExchangeRateAutoUpdateHook); });
     runShowingFailure([] { runOpener(ShowRemindersAtStartHook); });
+    runShowingFailure([] { runOpener(RemoveAbandonedBackupFilesHook); });
     runShowingFailure([] { runOpener(ShowPendingActivitiesHook); });
     runShowingFailure([this] { runActionOpener(u"ActionMonit"_s); });
 }

@@ -56,6 +56,9 @@ inline constexpr OpenerKey<void()> ShowRemindersAtStartHook{u"ShowRemindersAtSta
 inline constexpr OpenerKey<void()> ShowPendingActivitiesHook{u"ShowPendingActivities"};
 // The backup reminder at close (never for the service user).
 inline constexpr OpenerKey<void()> RemindDatabaseBackupHook{u"RemindDatabaseBackup"};
+// At show: removes the files backups and restores killed before they ended
+// left behind.
+inline constexpr OpenerKey<void()> RemoveAbandonedBackupFilesHook{u"RemoveAbandonedBackupFiles"};
 // The own-company catalogue TFIRMAF shown modally: the chosen company's id
 // when it closed with result 6, nothing otherwise. "Zmiana Firmy" is hidden
 // while it is unset.
