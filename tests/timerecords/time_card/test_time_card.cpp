@@ -237,6 +237,12 @@ private slots:
         card->setActual(16, u"14-23"_s);
         QCOMPARE(card->month().day(15).C4, 1.0);
         QCOMPARE(card->month().day(16).C4, 2.0);
+        // The night part of the overtime is counted in the same window.
+        card->setPlanned(15, u"7-15"_s);
+        card->setActual(15, u"7-23"_s);
+        QCOMPARE(card->month().day(15).C4, 1.0);
+        QCOMPARE(card->month().day(15).C2, 7.0);
+        QCOMPARE(card->month().day(15).C3, 1.0);
         wSYSTEM.set(17, QString());
         card->setActual(15, u"14-23"_s);
         QCOMPARE(card->month().day(15).C4, 2.0);
