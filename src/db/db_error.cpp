@@ -43,13 +43,44 @@ bool busy(const QString &nativeCode)
     return nativeCode == u"40P01"_s || nativeCode == u"55P03"_s || nativeCode == u"40001"_s;
 }
 
+// The disk ran full: PostgreSQL disk_full (53100, or an I/O error naming the
+// full device), SQLite's SQLITE_FULL.
+bool diskFull(const QString &engineMessage, const QString &nativeCode)
+{
+    bool number = false;
+    const int code = nativeCode.toInt(&number);
+    if (number && nativeCode.size() < 5)
+        return (code & 0xff) == 13;
+    return nativeCode == u"53100"_s || engineMessage.contains(u"No space left on device"_s, Qt::CaseInsensitive);
+}
+
+DbFault faultOf(const QString &engineMessage, const QString &nativeCode)
+{
+    if (connectionLost(engineMessage, nativeCode))
+        return DbFault::ConnectionLost;
+    if (busy(nativeCode))
+        return DbFault::Busy;
+    if (diskFull(engineMessage, nativeCode))
+        return DbFault::DiskFull;
+    return DbFault::Other;
+}
+
+QString faultTextOf(DbFault fault)
+{
+    switch (fault) {
+    case DbFault::ConnectionLost: return QString::fromUtf16(ConnectionLostText);
+    case DbFault::Busy: return QString::fromUtf16(DatabaseBusyText);
+    case DbFault::DiskFull: return QString::fromUtf16(DiskFullText);
+    case DbFault::Other: break;
+    }
+    return {};
+}
+
 QString userMessage(const QString &operation, const QString &engineMessage, const QString &nativeCode,
                     bool fromEngine)
 {
-    if (connectionLost(engineMessage, nativeCode))
-        return QString::fromUtf16(ConnectionLostText);
-    if (busy(nativeCode))
-        return QString::fromUtf16(DatabaseBusyText);
+    if (const DbFault fault = faultOf(engineMessage, nativeCode); fault != DbFault::Other)
+        return faultTextOf(fault);
     QString text = u"Błąd bazy danych"_s;
     if (!operation.isEmpty())
         text += u" ("_s + operation + u')';
@@ -111,6 +142,16 @@ bool DbError::isUniqueViolation() const
     if (m_nativeCode == u"23505"_s || m_nativeCode == u"2067"_s || m_nativeCode == u"1555"_s)
         return true;
     return m_engineMessage.startsWith(u"UNIQUE constraint failed"_s);
+}
+
+DbFault DbError::fault() const
+{
+    return faultOf(m_engineMessage, m_nativeCode);
+}
+
+QString DbError::faultText() const
+{
+    return faultTextOf(fault());
 }
 
 QString engineMessageOf(const QSqlError &error)

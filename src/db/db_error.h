@@ -19,11 +19,26 @@ inline constexpr char16_t DatabaseBusyText[] =
     u"Dane są zajęte przez inne stanowisko i nie doczekano się ich zwolnienia. Niedokończona zmiana została "
     u"wycofana. Należy powtórzyć operację za chwilę.";
 
+// What the user is told when the disk of the database (the server's, or the
+// one holding the database file) has no room for the change.
+inline constexpr char16_t DiskFullText[] =
+    u"Brak miejsca na dysku bazy danych. Niedokończona zmiana została wycofana. Należy zwolnić miejsce na "
+    u"dysku (serwera bazy danych albo komputera z plikiem bazy) i powtórzyć operację.";
+
+// Why the engine refused, where the user can do something about it.
+enum class DbFault {
+    Other,          // any other answer: EngineErrorText, or the program's own reason
+    ConnectionLost, // ConnectionLostText
+    Busy,           // DatabaseBusyText
+    DiskFull,       // DiskFullText
+};
+
 // A failed database operation: what the program was doing, what the engine
 // answered and the SQL text. The user message names the operation and says
-// why in Polish: a lost connection and a wait for another workstation that
-// ran out by ConnectionLostText and DatabaseBusyText, any other answer of the
-// engine by EngineErrorText; a reason the program gives itself as it stands.
+// why in Polish: a lost connection, a wait for another workstation that ran
+// out and a full disk by ConnectionLostText, DatabaseBusyText and
+// DiskFullText, any other answer of the engine by EngineErrorText; a reason
+// the program gives itself as it stands.
 // The engine's own answer and the SQL text go into the technical detail only.
 class DbError : public tmr::Error
 {
@@ -41,6 +56,10 @@ public:
     const QString &nativeCode() const noexcept { return m_nativeCode; }
     // True when the engine refused a value that must be unique (a key that exists).
     bool isUniqueViolation() const;
+    DbFault fault() const;
+    // The text of the fault (ConnectionLostText, DatabaseBusyText,
+    // DiskFullText); empty for DbFault::Other.
+    QString faultText() const;
 
 private:
     DbError(QString operation, QString engineMessage, QString sql, QString nativeCode, bool fromEngine);

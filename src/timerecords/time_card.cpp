@@ -1,6 +1,7 @@
 #include "timerecords/time_card.h"
 
 #include "db/query.h"
+#include "db/server_time.h"
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
 #include "dictionaries/dictionary_kinds.h"
@@ -8,6 +9,7 @@
 #include "foundation/records/records.h"
 #include "foundation/data/rights.h"
 #include "foundation/data/server_now.h"
+#include "foundation/text/rounding.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/text/time_ranges.h"
 #include "platform/error.h"
@@ -67,6 +69,110 @@ DayRanges rangesOf(const QString &text)
     return result;
 }
 
+// The ranges of a day text laid out on the day's hours, in the order typed:
+// an end before its start lies past midnight, and so does a range that
+// starts before the one typed before it ("22-6+6-7" is 22 to 30 and 30 to
+// 31). Times are read as SumTimeRanges reads them; a range ending at 0:00
+// counts nothing there and is left out here too.
+struct Span
+{
+    double start = 0;
+    double end = 0;
+};
+
+std::vector<Span> spansOf(const QString &text)
+{
+    std::vector<Span> spans;
+    const QStringList pieces = text.split(u'+');
+    for (const QString &piece : pieces) {
+        const qsizetype dash = piece.indexOf(u'-');
+        if (dash < 0)
+            continue; // a label or a mark
+        double start = TimeToHours(piece.left(dash));
+        double end = TimeToHours(piece.mid(dash + 1, 10));
+        if (end == 0.0)
+            continue;
+        if (end < start)
+            end += 24;
+        if (!spans.empty() && start < spans.back().start) {
+            start += 24;
+            end += 24;
+        }
+        spans.push_back({start, end});
+    }
+    return spans;
+}
+
+// The night hours of a day's actual ranges after the planned end: the night
+// part of the overtime worked after the shift, taken over every range as
+// typed. The window (end past midnight plus 24) also counts on the days
+// before and after, as a range past midnight reaches into them.
+double nightHoursAfter(const std::vector<Span> &actual, double plannedEnd, const NightWindow &window)
+{
+    if (window.start == 0.0 || window.end == 0.0)
+        return 0;
+    double night = 0;
+    for (const Span &span : actual) {
+        const double from = std::max(span.start, plannedEnd);
+        if (from >= span.end)
+            continue;
+        for (const double shift : {-24.0, 0.0, 24.0})
+            night += std::max(0.0, std::min(span.end, window.end + shift) - std::max(from, window.start + shift));
+    }
+    return RoundToStep(night, 0.0001);
+}
+
+// The day fields the CG handler writes, as bits (C1 1, C2 2, ... C5 16).
+constexpr unsigned fieldBit(int column)
+{
+    return 1u << (column - 1);
+}
+constexpr unsigned allDerivedFields = 0x1f;
+
+// The CG handler on a day: C1 to C5 from its actual text, against its own
+// planned text and hours. Returns the fields it wrote.
+unsigned deriveActualDay(TimeDay &d, const NightWindow &window, int mode)
+{
+    if (RemoveSpaces(d.CG).isEmpty()) {
+        d.C1 = d.C2 = d.C3 = d.C4 = d.C5 = 0;
+        return allDerivedFields;
+    }
+    unsigned written = fieldBit(4);
+    const TimeRangeSum sum = SumTimeRanges(d.CG, window.start, window.end);
+    if (sum.total != 0) {
+        d.C1 = sum.total; // a label or a mark leaves the hours
+        written |= fieldBit(1);
+    }
+    d.C4 = sum.inWindow;
+    if (mode == 0 || mode == 1 || mode == 2 || mode == 4) {
+        d.C2 = 0;
+        d.C3 = 0;
+        written |= fieldBit(2) | fieldBit(3);
+    }
+    if (mode == 0 || mode == 4) {
+        const double excess = d.C1 > d.H ? d.C1 - d.H : 0;
+        if (d.H == 0) {
+            d.C3 = excess;
+        } else {
+            d.C2 = excess;
+            const std::vector<Span> planned = spansOf(d.HG);
+            if (sum.inWindow > 0 && !planned.empty() && d.CG.contains(u'-')) {
+                // The overtime is what was worked after the planned end:
+                // its night part is paid at 100 %.
+                const double night = nightHoursAfter(spansOf(d.CG), planned.back().end, window);
+                if (d.C2 > night) {
+                    d.C3 = night;
+                    d.C2 -= night;
+                } else {
+                    d.C3 = d.C2;
+                    d.C2 = 0;
+                }
+            }
+        }
+    }
+    return written;
+}
+
 // A time of day of a typed range, read as SumTimeRanges reads it: hours,
 // or hours ":" minutes of which ten characters count; blanks around the
 // numbers are allowed.
@@ -123,7 +229,12 @@ struct TimeCard::MonthRows
 };
 
 TimeCard::TimeCard(const QSqlDatabase &db)
-    : m_db(db), m_repository(std::make_unique<TimeRowRepository>(db))
+    : TimeCard([db] { return db; })
+{
+}
+
+TimeCard::TimeCard(DatabaseSource source)
+    : m_source(std::move(source))
 {
     const QDate today = QDate::currentDate();
     m_shownYear = today.year();
@@ -132,12 +243,36 @@ TimeCard::TimeCard(const QSqlDatabase &db)
 
 TimeCard::~TimeCard() = default;
 
+const QSqlDatabase &TimeCard::database()
+{
+    // A connection that broke off (a server restart, an ended session) is
+    // given up for the one the source has now, which the program opens
+    // again; never inside a transaction, whose work must fail with it.
+    if (!m_repository || (!m_db.isOpen() && db::transactionDepth(m_db) == 0)) {
+        // Nothing of the card holds the old connection while the program
+        // replaces it.
+        m_statements.clear();
+        m_repository.reset();
+        m_db = QSqlDatabase();
+        m_db = m_source();
+        m_repository = std::make_unique<TimeRowRepository>(m_db);
+    }
+    return m_db;
+}
+
+TimeRowRepository &TimeCard::repository()
+{
+    database();
+    return *m_repository;
+}
+
 db::Query &TimeCard::statement(const QString &sql)
 {
+    const QSqlDatabase &db = database();
     for (auto &entry : m_statements)
         if (entry.first == sql)
             return *entry.second;
-    m_statements.emplace_back(sql, std::make_unique<db::Query>(m_db, sql));
+    m_statements.emplace_back(sql, std::make_unique<db::Query>(db, sql));
     return *m_statements.back().second;
 }
 
@@ -191,6 +326,7 @@ void TimeCard::load(int employeeId, int year, int month, bool withEmployee)
     m_fraction = rows.fraction;
     m_nominalHours = roundHalfEven2(calendarWorkingDays() * m_fraction * m_employee.dailyNorm);
     m_monthDirty = m_yearDirty = false;
+    m_derived = {};
     m_loaded = true;
     runChecks();
 }
@@ -225,7 +361,7 @@ TimeCardEmployee TimeCard::readEmployee(int employeeId, int year, int month)
     }
     person.raw().finish();
 
-    const QString limit = db::dialectOf(m_db).limitClause(1);
+    const QString limit = db::dialectOf(database()).limitClause(1);
     db::Query &manager = statement(
         DictionaryEntriesSql(dictionaries::PositionDictionary, {u"SLO_PAR9"_s}, {u"SLO_NAZWA"_s}) + limit);
     manager.bind(u":SLO_NAZWA"_s, department).exec();
@@ -249,15 +385,15 @@ TimeCard::MonthRows TimeCard::readMonth(int employeeId, int year, int month)
 {
     const int company = CurrentCompanyId();
     MonthRows rows;
-    rows.calendar = m_repository->find(company, year, month).value_or(TimeRow::create(company, year, month));
-    rows.month = m_repository->find(employeeId, year, month).value_or(TimeRow::create(employeeId, year, month));
-    rows.year = m_repository->find(employeeId, year, 0).value_or(TimeRow::create(employeeId, year, 0));
+    rows.calendar = repository().find(company, year, month).value_or(TimeRow::create(company, year, month));
+    rows.month = repository().find(employeeId, year, month).value_or(TimeRow::create(employeeId, year, month));
+    rows.year = repository().find(employeeId, year, 0).value_or(TimeRow::create(employeeId, year, 0));
 
     // The previous month feeds the week, Sunday and start checks.
     const QDate first(year, month, 1);
     if (first.dayOfWeek() != Qt::Monday) {
         const QDate previous = first.addMonths(-1);
-        rows.previousMonth = m_repository->find(employeeId, previous.year(), previous.month())
+        rows.previousMonth = repository().find(employeeId, previous.year(), previous.month())
                                  .value_or(TimeRow::create(employeeId, previous.year(), previous.month()));
     }
 
@@ -311,7 +447,14 @@ bool TimeCard::post()
         return false;
     requireLoaded();
     // Read before anything is held: the server's time is another round trip.
-    const QDateTime changed = m_monthDirty ? ServerNow() : QDateTime();
+    // When the program's connection broke off, its question failed and the
+    // card asks again on the connection the program opens anew.
+    QDateTime changed;
+    if (m_monthDirty) {
+        changed = ServerNow();
+        if (!changed.isValid())
+            changed = db::serverNow(database());
+    }
     const auto stamp = [&](TimeRow &row) {
         row.TMR_IDN = KON_ID;
         row.TMR_ROK = m_shownYear;
@@ -326,40 +469,43 @@ bool TimeCard::post()
     // that had no row, and still has none, is inserted at once.
     if (m_monthDirty && !m_yearDirty) {
         stamp(month);
-        if (month.isStored() ? m_repository->saveIfUnchanged(month) : m_repository->insertIfAbsent(month)) {
+        if (month.isStored() ? repository().saveIfUnchanged(month) : repository().insertIfAbsent(month)) {
             m_month = std::move(month);
             m_monthDirty = false;
+            m_derived = {};
             return true;
         }
         month = m_month;
     }
-    db::Transaction transaction(m_db);
+    db::Transaction transaction(database());
     bool merged = false;
     if (m_monthDirty) {
         // Another workstation may have written the month since the card read
         // it (a batch, an absence): the card's own edits go onto the row as
         // stored now, held until the commit, and the totals follow from it.
-        std::optional<TimeRow> stored = m_repository->findForWrite(KON_ID, m_shownYear, m_shownMonth);
+        std::optional<TimeRow> stored = repository().findForWrite(KON_ID, m_shownYear, m_shownMonth);
         if (stored && static_cast<const TimeRowValues &>(*stored) != m_month.storedValues()) {
             for (const QString &column : m_month.changedColumns())
                 stored->setValue(column, m_month.value(column));
-            RecalcMonthTotals(m_db, *stored);
+            deriveAgain(*stored);
+            RecalcMonthTotals(database(), *stored);
             month = std::move(*stored);
             merged = true;
         }
         stamp(month);
-        m_repository->save(month);
+        repository().save(month);
     }
     if (m_yearDirty) {
         year.TMR_IDN = KON_ID;
         year.TMR_ROK = m_shownYear;
         year.TMR_MC = 0;
-        m_repository->save(year);
+        repository().save(year);
     }
     transaction.commit();
     m_month = month;
     m_year = year;
     m_monthDirty = m_yearDirty = false;
+    m_derived = {};
     if (merged)
         runChecks();
     return true;
@@ -407,42 +553,40 @@ void TimeCard::writeActual(int day, const QString &text)
     TimeDay &d = m_month.day(day);
     d.CG = text;
     m_monthDirty = true;
-    if (RemoveSpaces(text).isEmpty()) {
-        d.C1 = d.C2 = d.C3 = d.C4 = d.C5 = 0;
-        return;
-    }
-    const NightWindow window = actualNightWindow(day);
-    const TimeRangeSum sum = SumTimeRanges(text, window.start, window.end);
-    if (sum.total != 0)
-        d.C1 = sum.total; // a label or a mark leaves the hours
-    d.C4 = sum.inWindow;
-    const int mode = m_settlementMode;
-    if (mode == 0 || mode == 1 || mode == 2 || mode == 4) {
-        d.C2 = 0;
-        d.C3 = 0;
-    }
-    if (mode == 0 || mode == 4) {
-        const double excess = d.C1 > d.H ? d.C1 - d.H : 0;
-        if (d.H == 0) {
-            d.C3 = excess;
-        } else {
-            d.C2 = excess;
-            const qsizetype plannedDash = d.HG.indexOf(u'-');
-            const qsizetype actualDash = text.indexOf(u'-');
-            if (sum.inWindow > 0 && plannedDash >= 0 && actualDash >= 0) {
-                // The overtime runs from the planned end to the actual end:
-                // its night part is paid at 100 %.
-                const QString overtime =
-                    d.HG.mid(plannedDash + 1, 10) + u'-' + text.mid(actualDash + 1, 10);
-                const double night = SumTimeRanges(overtime, m_employee.night.start, m_employee.night.end).inWindow;
-                if (d.C2 > night) {
-                    d.C3 = night;
-                    d.C2 -= night;
-                } else {
-                    d.C3 = d.C2;
-                    d.C2 = 0;
-                }
-            }
+    DerivedDay derived;
+    derived.written = deriveActualDay(d, actualNightWindow(day), m_settlementMode);
+    derived.CG = text;
+    derived.values = {d.C1, d.C2, d.C3, d.C4, d.C5};
+    m_derived[std::size_t(day - 1)] = std::move(derived);
+}
+
+void TimeCard::deriveAgain(TimeRow &stored) const
+{
+    const auto field = [](TimeDay &d, int column) -> double & {
+        switch (column) {
+        case 1: return d.C1;
+        case 2: return d.C2;
+        case 3: return d.C3;
+        case 4: return d.C4;
+        default: return d.C5;
+        }
+    };
+    for (int day = 1; day <= DaysPerRow; ++day) {
+        const std::optional<DerivedDay> &derived = m_derived[std::size_t(day - 1)];
+        TimeDay card = m_month.day(day);
+        // A text written since by other means (an action) is not the handler's.
+        if (!derived || card.CG != derived->CG)
+            continue;
+        TimeDay &target = stored.day(day);
+        target.CG = card.CG;
+        const unsigned written = deriveActualDay(target, actualNightWindow(day), m_settlementMode);
+        for (int column = 1; column <= 5; ++column) {
+            const unsigned bit = fieldBit(column);
+            // What the clerk typed into the field, or an action wrote there
+            // after the handler, stays as the card holds it.
+            if ((written & bit)
+                && ((derived->typed & bit) || field(card, column) != derived->values[std::size_t(column - 1)]))
+                field(target, column) = field(card, column);
         }
     }
 }
@@ -451,6 +595,16 @@ void TimeCard::setDayValue(int day, DayField field, double value)
 {
     requireLoaded();
     TimeDay &d = m_month.day(day);
+    if (std::optional<DerivedDay> &derived = m_derived[std::size_t(day - 1)]) {
+        switch (field) {
+        case DayField::C1: derived->typed |= fieldBit(1); break;
+        case DayField::C2: derived->typed |= fieldBit(2); break;
+        case DayField::C3: derived->typed |= fieldBit(3); break;
+        case DayField::C4: derived->typed |= fieldBit(4); break;
+        case DayField::C5: derived->typed |= fieldBit(5); break;
+        default: break;
+        }
+    }
     switch (field) {
     case DayField::H: d.H = value; break;
     case DayField::C1: d.C1 = value; break;
@@ -503,14 +657,14 @@ void TimeCard::recalcYearVacation()
     year.TMR_IDN = KON_ID;
     year.TMR_ROK = m_shownYear;
     year.TMR_MC = 0;
-    UpdateYearVacationUsed(m_db, year);
+    UpdateYearVacationUsed(database(), year);
     m_year = year;
     m_yearDirty = false;
 }
 
 void TimeCard::recalc()
 {
-    RecalcMonthTotals(m_db, m_month);
+    RecalcMonthTotals(database(), m_month);
     runChecks();
 }
 
@@ -669,7 +823,7 @@ void TimeCard::loadStepListFromParam()
     if (sql.trimmed().isEmpty())
         return;
     try {
-        db::Query query(m_db, db::dialectOf(m_db).translateBrackets(sql));
+        db::Query query(database(), db::dialectOf(database()).translateBrackets(sql));
         query.exec();
         while (query.next())
             m_stepList.append(query.value(u"ID"_s).toInt());

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -85,6 +86,12 @@ std::optional<QString> TypedTimeTextError(const QString &text);
 class TimeCard
 {
 public:
+    // Where the card gets its connection: the program's (the data module's
+    // POLACZENIE), asked again whenever the one held is no longer open, so
+    // a card outlives a server restart or an ended session.
+    using DatabaseSource = std::function<QSqlDatabase()>;
+    explicit TimeCard(DatabaseSource source);
+    // A card on one connection (tests, batch callers).
     explicit TimeCard(const QSqlDatabase &db);
     ~TimeCard();
     TimeCard(const TimeCard &) = delete;
@@ -245,13 +252,33 @@ private:
     void requireLoaded() const;
     void recalc();
     void runChecks();
-    // The CG handler without the recalculation: CG, and C1, C4, C2, C3 of
-    // the day following it.
+    // The CG handler without the recalculation: CG, and C1 to C5 of the
+    // day following it; remembers what it derived for the save's merge.
     void writeActual(int day, const QString &text);
     void bookTaskHours();
     NightWindow actualNightWindow(int day) const;
     db::Query &statement(const QString &sql);
+    // The connection and the month rows' repository on it, taken from the
+    // source first and again after the held connection broke off.
+    const QSqlDatabase &database();
+    TimeRowRepository &repository();
 
+    // What the CG handler last derived on a day since the card read or saved
+    // the month: the text, C1 to C5 as it left them, the fields it wrote,
+    // and those the clerk then typed himself (bits C1 1 to C5 16).
+    struct DerivedDay
+    {
+        QString CG;
+        std::array<double, 5> values{};
+        unsigned written = 0;
+        unsigned typed = 0;
+    };
+    // The save's merge onto a row changed meanwhile: the days the handler
+    // evaluated are evaluated again against the plan stored in that row,
+    // keeping what was typed or written there by other means.
+    void deriveAgain(TimeRow &stored) const;
+
+    DatabaseSource m_source;
     QSqlDatabase m_db;
     std::unique_ptr<TimeRowRepository> m_repository;
     std::vector<std::pair<QString, std::unique_ptr<db::Query>>> m_statements;
@@ -271,6 +298,7 @@ private:
     bool m_yearDirty = false;
     bool m_loaded = false; // an employee and month were read whole
     TimeCardChecks m_checks;
+    std::array<std::optional<DerivedDay>, DaysPerRow> m_derived;
     QList<int> m_stepList;
     bool m_stepListOpen = false;
 };

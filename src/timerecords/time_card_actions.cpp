@@ -73,11 +73,11 @@ void TimeCard::copyScheduleToActual()
     requireLoaded();
     const int year = m_shownYear;
     const int month = m_shownMonth;
-    ScheduleWindow window = EmployeeContractWindow(m_db, KON_ID, year, month);
+    ScheduleWindow window = EmployeeContractWindow(database(), KON_ID, year, month);
     if (window.isEmpty())
         window = {1, DaysPerRow};
     HeldMessages messages;
-    const CoveredDays covered = AbsenceCoveredDays(m_db, KON_ID, year, month, messages);
+    const CoveredDays covered = AbsenceCoveredDays(database(), KON_ID, year, month, messages);
     const int days = daysInMonth();
     for (int d = window.first; d <= std::min(window.last, days); ++d) {
         TimeDay &day = m_month.day(d);
@@ -105,7 +105,7 @@ bool TimeCard::generateSchedule()
         warning(QString::fromUtf16(ApprovedScheduleText));
         return false;
     }
-    GenerateEmployeeSchedule(m_db, m_month, m_calendar);
+    GenerateEmployeeSchedule(database(), m_month, m_calendar);
     m_monthDirty = true;
     recalc();
     return true;
@@ -141,16 +141,16 @@ void TimeCard::postAbsences()
     HeldMessages messages;
     {
         // The posting writes the yearly row at once.
-        db::Transaction transaction(m_db);
+        db::Transaction transaction(database());
         TimeRow month = m_month;
         month.TMR_IDN = KON_ID;
         month.TMR_ROK = m_shownYear;
         month.TMR_MC = m_shownMonth;
-        if (PostAbsencesToMonth(m_db, month, messages)) {
+        if (PostAbsencesToMonth(database(), month, messages)) {
             m_month = month;
             m_monthDirty = true;
         }
-        std::optional<TimeRow> year = m_repository->find(KON_ID, m_shownYear, 0);
+        std::optional<TimeRow> year = repository().find(KON_ID, m_shownYear, 0);
         transaction.commit();
         if (year)
             m_year = *year;
@@ -167,7 +167,7 @@ void TimeCard::bookReaderEvents()
 
     std::vector<ReaderEvent> events;
     {
-        db::Query query(m_db, u"SELECT ZCZ_ID, ZCZ_KON_ID, ZCZ_IDN, ZCZ_TYP, ZCZ_CZASOD, ZCZ_CZASDO, ZCZ_BLAD"
+        db::Query query(database(), u"SELECT ZCZ_ID, ZCZ_KON_ID, ZCZ_IDN, ZCZ_TYP, ZCZ_CZASOD, ZCZ_CZASDO, ZCZ_BLAD"
                               " FROM zczytnik WHERE (ZCZ_KON_ID = :ID) AND (ZCZ_TYP = 1)"
                               " AND (ZCZ_CZASOD >= :DATAOD) AND (ZCZ_CZASOD < :DATADO)"
                               " ORDER BY ZCZ_CZASOD, ZCZ_ID"_s);
@@ -217,7 +217,7 @@ void TimeCard::bookWorkCards()
     }
     HeldMessages messages;
     m_month.TMR_IDN = KON_ID;
-    BookWorkCards(m_db, m_month, m_employee.number, ReaderModuleInUse(), messages);
+    BookWorkCards(database(), m_month, m_employee.number, ReaderModuleInUse(), messages);
     m_monthDirty = true;
     recalc();
     messages.show();
@@ -228,12 +228,12 @@ void TimeCard::bookTaskHours()
     const QDate first(m_shownYear, m_shownMonth, 1);
     const int days = daysInMonth();
     HeldMessages messages;
-    const CoveredDays covered = AbsenceCoveredDays(m_db, KON_ID, m_shownYear, m_shownMonth, messages);
+    const CoveredDays covered = AbsenceCoveredDays(database(), KON_ID, m_shownYear, m_shownMonth, messages);
 
     // The month's task rows by day of their start.
     std::vector<std::vector<Interval>> tasks(std::size_t(days) + 1);
     {
-        db::Query query(m_db, u"SELECT UPR_OD, UPR_DO FROM zprze"
+        db::Query query(database(), u"SELECT UPR_OD, UPR_DO FROM zprze"
                               " WHERE UPR_TYP = 2 AND UPR_KON_ID = :KON_ID AND NOT (UPR_OD = UPR_DO)"
                               " AND UPR_OD >= :DATAOD AND UPR_OD < :DATADO ORDER BY UPR_OD"_s);
         query.bind(u":KON_ID"_s, KON_ID).bind(u":DATAOD"_s, first).bind(u":DATADO"_s, first.addMonths(1)).exec();

@@ -37,7 +37,11 @@ bool ReportQueryError(const QString &text)
 QString WriteErrorText(WriteAction action, const QString &what, const db::DbError &error)
 {
     QString text = (action == WriteAction::Save ? u"Nie można zapisać "_s : u"Nie można usunąć "_s) + what + u'.';
-    if (error.isUniqueViolation())
+    // A lost connection, a wait for another workstation and a full disk say
+    // what became of the change and what to do.
+    if (const QString fault = error.faultText(); !fault.isEmpty())
+        text += u'\n' + fault;
+    else if (error.isUniqueViolation())
         text += u"\nTaka wartość już istnieje w bazie danych."_s;
     else
         text += action == WriteAction::Save ? u"\nZmiany nie zostały zapisane."_s : u"\nNic nie zostało usunięte."_s;

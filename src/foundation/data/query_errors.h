@@ -32,9 +32,11 @@ bool ReportQueryError(const QString &text);
 enum class WriteAction { Save, Delete };
 
 // The user's message for a write the database refused: "Nie można zapisać "
-// (or "Nie można usunąć ") + what + ".", then why in Polish (a value that
-// must be unique and exists, or that nothing was written). Only the service
-// account also reads the engine's own text and the SQL.
+// (or "Nie można usunąć ") + what + ".", then why in Polish: a lost
+// connection, a wait for another workstation that ran out and a full disk by
+// their own texts (DbError::faultText, which say what to do), a value that
+// must be unique and exists, or else that nothing was written. Only the
+// service account also reads the engine's own text and the SQL.
 QString WriteErrorText(WriteAction action, const QString &what, const db::DbError &error);
 
 // Shows the exception being handled, for a failed save or delete; call it

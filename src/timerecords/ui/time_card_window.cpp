@@ -465,7 +465,8 @@ void TTMRF3::showEvent(QShowEvent *event)
 
 void TTMRF3::FormShow()
 {
-    m_card = std::make_unique<TimeCard>(dataModule().POLACZENIE());
+    // The program's connection, taken again after it broke off and was opened anew.
+    m_card = std::make_unique<TimeCard>([] { return dataModule().POLACZENIE(); });
     m_refused.clear();
     m_card->KON_ID = KON_ID;
     m_card->TRYB = TRYB;
@@ -844,6 +845,7 @@ void TTMRF3::showText(QLineEdit *edit, const QString &text)
 
 bool TTMRF3::postShowingErrors()
 {
+    m_saveFailed = false;
     if (!m_card)
         return true;
     try {
@@ -863,6 +865,7 @@ bool TTMRF3::postShowingErrors()
         return true;
     } catch (...) {
         ReportWriteError(WriteAction::Save, u"karty czasu pracy"_s);
+        m_saveFailed = true;
         return false;
     }
 }
@@ -1182,9 +1185,19 @@ bool TTMRF3::monthOvertimeEdited(QLineEdit *edit)
 
 void TTMRF3::done(int result)
 {
-    // Closing posts what is pending; a failed save keeps the card open.
-    if (!postShowingErrors())
-        return;
+    // Closing posts what is pending. A refused text keeps the card open; so
+    // does a failed save, unless the clerk closes it knowing that what he
+    // typed is dropped (a question that Enter answers No).
+    if (!postShowingErrors()) {
+        if (!m_saveFailed)
+            return;
+        Message question{MessageKind::Question, QString::fromUtf16(CloseWithoutSavingText), {},
+                         MessageIcon::Warning};
+        question.deliberate = true;
+        question.defaultNo = true;
+        if (!showMessage(question))
+            return;
+    }
     QDialog::done(result);
 }
 

@@ -33,6 +33,12 @@ class ListNavigator;
 
 namespace tmr::timerecords {
 
+// Asked when the card is closed and its save failed (the message of the
+// failure shown first): Yes closes it and drops what was typed.
+inline constexpr char16_t CloseWithoutSavingText[] =
+    u"Zmiany w karcie czasu pracy nie zostały zapisane.\nCzy zamknąć kartę bez zapisania zmian? Wpisane "
+    u"zmiany zostaną utracone.";
+
 // Opens the time card of an employee (owner window, KON_ID, TRYB, ROK, MC)
 // modally; registered by installWindows().
 inline constexpr OpenerKey<void(QWidget *owner, int employeeId, int mode, int year, int month)> TimeCardOpener{
@@ -165,7 +171,8 @@ private:
     void applyRules();
     void applyChecks();
     // Posts the card; false when an edit still holds a refused text (its
-    // message is shown again and it gets the focus) or the save failed.
+    // message is shown again and it gets the focus) or the save failed (its
+    // reason shown; m_saveFailed then says so).
     bool postShowingErrors();
     // Takes what was typed into the focused edit, as leaving it would;
     // false when the text was refused.
@@ -200,6 +207,7 @@ private:
 
     std::unique_ptr<TimeCard> m_card;
     bool m_settingUp = false;
+    bool m_saveFailed = false;
     QList<std::pair<QLineEdit *, QString>> m_refused;
 };
 

@@ -111,6 +111,92 @@ private slots:
         QCOMPARE(card->month().TMR_C4, expected[3]);
     }
 
+    // The night part of the overtime is taken over every range worked after
+    // the planned end, whether the ranges were typed or booked from the
+    // reader's events (one employee each), and is stored so: a split day
+    // gives what the same hours in one range give. Mode 0, the employee's
+    // night 22 to 6.
+    void overtimeNightOfRanges_data()
+    {
+        QTest::addColumn<QString>("planned");
+        QTest::addColumn<QString>("actual");
+        QTest::addColumn<bool>("booked");
+        QTest::addColumn<QList<double>>("expected"); // C1, C2, C3, C4
+        QTest::newRow("one range") << u"7-15"_s << u"7-17"_s << true << QList<double>{10, 2, 0, 0};
+        QTest::newRow("one range into the night") << u"7-15"_s << u"7-23:30"_s << true
+                                                  << QList<double>{16.5, 7, 1.5, 1.5};
+        QTest::newRow("two ranges") << u"7-15"_s << u"7-11+12-18"_s << true << QList<double>{10, 2, 0, 0};
+        QTest::newRow("two ranges into the night") << u"7-15"_s << u"7-11+12-23:30"_s << true
+                                                   << QList<double>{15.5, 6, 1.5, 1.5};
+        QTest::newRow("three ranges") << u"7-15"_s << u"7-10+11-14+15-19"_s << true
+                                      << QList<double>{10, 2, 0, 0};
+        QTest::newRow("three ranges into the night") << u"7-15"_s << u"7-10+11-14+15-23"_s << true
+                                                     << QList<double>{14, 5, 1, 1};
+        QTest::newRow("second range past midnight") << u"14-22"_s << u"14-18+19-1"_s << true
+                                                    << QList<double>{10, 0, 2, 3};
+        // Typed only: the reader books a range that begins after midnight
+        // into the next day.
+        QTest::newRow("night shift, overtime in the morning") << u"22-6"_s << u"22-2+3-8"_s << false
+                                                              << QList<double>{9, 1, 0, 7};
+    }
+
+    void overtimeNightOfRanges()
+    {
+        QFETCH(QString, planned);
+        QFETCH(QString, actual);
+        QFETCH(bool, booked);
+        QFETCH(QList<double>, expected);
+        m_fixture->parameter(66, u"1"_s);
+        for (int p : {52, 53, 54, 55})
+            m_fixture->parameter(p, u"0"_s); // no snapping onto the plan
+        test::TimeFixture::Employee e;
+        e.nightStart = 22;
+        e.nightEnd = 6;
+        const QDate day(2024, 4, 10);
+        for (const bool book : {false, true}) {
+            if (book && !booked)
+                continue;
+            e.surname = book ? u"Booked"_s : u"Typed"_s;
+            const int employee = m_fixture->employee(e);
+            auto card = openCard(employee, 2024, 4);
+            card->setPlanned(10, planned);
+            if (book) {
+                // One reader event a range.
+                card->post();
+                QDateTime previousExit(day, QTime(0, 0));
+                for (const QString &range : actual.split(u'+')) {
+                    const QStringList times = range.split(u'-');
+                    const auto time = [](const QString &text) {
+                        const QStringList parts = text.split(u':');
+                        return QTime(parts.at(0).toInt(), parts.size() > 1 ? parts.at(1).toInt() : 0);
+                    };
+                    QDateTime entry(previousExit.date(), time(times.at(0)));
+                    if (entry < previousExit)
+                        entry = entry.addDays(1);
+                    QDateTime exit(entry.date(), time(times.at(1)));
+                    if (exit <= entry)
+                        exit = exit.addDays(1);
+                    m_fixture->readerEvent(employee, entry, exit);
+                    previousExit = exit;
+                }
+                card->bookReaderEvents();
+            } else {
+                card->setActual(10, actual);
+                card->post();
+            }
+            for (const TimeRow &row : {card->month(), *TimeRowRepository(db()).find(employee, 2024, 4)}) {
+                const TimeDay &d = row.day(10);
+                QVERIFY2(!book || d.CG.contains(u'+') == actual.contains(u'+'), qPrintable(d.CG));
+                QCOMPARE(d.C1, expected[0]);
+                QCOMPARE(d.C2, expected[1]);
+                QCOMPARE(d.C3, expected[2]);
+                QCOMPARE(d.C4, expected[3]);
+                QCOMPARE(row.TMR_C2, expected[1]);
+                QCOMPARE(row.TMR_C3, expected[2]);
+            }
+        }
+    }
+
     void plannedAndClearedTime()
     {
         auto card = openCard(m_fixture->employee(u"Kowal"_s), 2024, 4);
@@ -151,6 +237,12 @@ private slots:
         card->setActual(16, u"14-23"_s);
         QCOMPARE(card->month().day(15).C4, 1.0);
         QCOMPARE(card->month().day(16).C4, 2.0);
+        // The night part of the overtime is counted in the same window.
+        card->setPlanned(15, u"7-15"_s);
+        card->setActual(15, u"7-23"_s);
+        QCOMPARE(card->month().day(15).C4, 1.0);
+        QCOMPARE(card->month().day(15).C2, 7.0);
+        QCOMPARE(card->month().day(15).C3, 1.0);
         wSYSTEM.set(17, QString());
         card->setActual(15, u"14-23"_s);
         QCOMPARE(card->month().day(15).C4, 2.0);
@@ -380,6 +472,57 @@ private slots:
         card->stepMonth(-1);
         QCOMPARE(card->shownYear(), 2023);
         QCOMPARE(card->shownMonth(), 12);
+    }
+
+    // Whichever way the save reaches the stored row, the day's overtime
+    // follows the plan stored in it: a batch that wrote the schedule while
+    // the card was open (into a month the card read without a row, or over
+    // the plan it read) has the typed time evaluated again against that
+    // schedule. An overtime figure typed by hand stays as typed.
+    void saveDerivesAgainstTheStoredPlan_data()
+    {
+        QTest::addColumn<bool>("rowAtOpen");
+        QTest::addColumn<bool>("batch");
+        QTest::addColumn<QList<double>>("expected"); // day 10 C2, C3; TMR_C2, TMR_C3
+        QTest::newRow("new row") << false << false << QList<double>{0, 8, 0, 10};
+        QTest::newRow("row as read") << true << false << QList<double>{4, 0, 8, 2};
+        QTest::newRow("row made by a batch") << false << true << QList<double>{0, 0, 0, 2};
+        QTest::newRow("row changed by a batch") << true << true << QList<double>{0, 0, 0, 2};
+    }
+
+    void saveDerivesAgainstTheStoredPlan()
+    {
+        QFETCH(bool, rowAtOpen);
+        QFETCH(bool, batch);
+        QFETCH(QList<double>, expected);
+        const int employee = m_fixture->employee(u"Kowal"_s);
+        if (rowAtOpen)
+            m_fixture->scheduledMonth(employee, 2024, 4, u"7-11"_s, 4);
+        auto card = openCard(employee, 2024, 4);
+        card->setActual(10, u"7-15"_s);
+        card->setActual(11, u"7-15"_s);
+        card->setDayValue(11, DayField::C3, 2);
+        if (batch)
+            m_fixture->scheduledMonth(employee, 2024, 4); // 7-15 on every working day
+        QVERIFY(card->post());
+
+        const TimeRow stored = *TimeRowRepository(db()).find(employee, 2024, 4);
+        for (const TimeRow &row : {card->month(), stored}) {
+            QCOMPARE(row.day(10).CG, u"7-15"_s);
+            QCOMPARE(row.day(10).C1, 8.0);
+            QCOMPARE(row.day(10).C2, expected[0]);
+            QCOMPARE(row.day(10).C3, expected[1]);
+            QCOMPARE(row.day(11).C3, 2.0);
+            QCOMPARE(row.TMR_C2, expected[2]);
+            QCOMPARE(row.TMR_C3, expected[3]);
+        }
+        if (batch)
+            QCOMPARE(stored.day(12).HG, u"7-15"_s);
+        // The same day typed again in a fresh card gives what was stored.
+        auto fresh = openCard(employee, 2024, 4);
+        fresh->setActual(10, u"7-15"_s);
+        QCOMPARE(fresh->month().day(10).C2, expected[0]);
+        QCOMPARE(fresh->month().day(10).C3, expected[1]);
     }
 
     // Typed planned and actual texts: labels, marks and ranges of times of

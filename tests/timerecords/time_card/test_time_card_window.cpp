@@ -3,7 +3,10 @@
 #include "test_main.h"
 #include "time_fixture.h"
 
+#include "db/connection.h"
+#include "db/db_error.h"
 #include "db/query.h"
+#include "db/transaction.h"
 #include "foundation/grid/list_navigator.h"
 #include "foundation/records/records.h"
 #include "timerecords/calendar_year.h"
@@ -17,6 +20,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
 
@@ -100,6 +104,7 @@ private slots:
 
     void cleanup()
     {
+        db::closeConnection(u"other"_s);
         m_fixture.reset();
         m_database.reset();
     }
@@ -534,6 +539,78 @@ private slots:
         QCOMPARE(TimeRowRepository(db()).find(a, 2024, 4)->day(2).H, 8.0);
         window->Poprzedni();
         QCOMPARE(window->days[1].A->text(), u"7-15"_s);
+    }
+
+    // The server ended the program's session while the card was open (a
+    // restart, an administrator): the card saves through the connection the
+    // program opens anew, and closes.
+    void saveAfterTheSessionEnded()
+    {
+        if (m_database->engine() != db::Engine::Postgres)
+            QSKIP("an embedded database has no session to end");
+        const int employee = m_fixture->employee(u"Kowal"_s);
+        auto window = openCard(employee, 2);
+        type(window->days[9].CG, u"7-15"_s);
+        const QVariant pid = db::selectValue(db(), u"SELECT pg_backend_pid()"_s);
+        QSqlDatabase other = db::openConnection(u"other"_s, m_database->settings());
+        db::selectValue(other, u"SELECT pg_terminate_backend(:PID)"_s, {{u":PID"_s, pid}});
+        window->done(QDialog::Accepted);
+        QVERIFY(!window->isVisible());
+        QVERIFY(db::selectValue(db(), u"SELECT pg_backend_pid()"_s) != pid);
+        QCOMPARE(TimeRowRepository(db()).find(employee, 2024, 4)->day(10).CG, u"7-15"_s);
+    }
+
+    // A save that fails tells why; closing then asks whether to drop what
+    // was typed, and Enter keeps the card open with it: saved once the
+    // data is free, or dropped on Yes.
+    void closingAfterAFailedSave()
+    {
+        const int employee = m_fixture->employee(u"Kowal"_s);
+        auto window = openCard(employee, 2);
+        type(window->days[9].CG, u"7-15"_s);
+        // Another workstation holds the month rows; this one waits briefly.
+        QSqlDatabase other = db::openConnection(u"other"_s, m_database->settings());
+        auto holding = std::make_unique<db::Transaction>(other);
+        QSqlQuery wait(db());
+        if (m_database->engine() == db::Engine::Postgres) {
+            QSqlQuery(other).exec(u"LOCK TABLE ztmr IN EXCLUSIVE MODE"_s);
+            QVERIFY(wait.exec(u"SET lock_timeout = '50ms'"_s));
+        } else {
+            db::execute(other, u"UPDATE ztmr SET TMR_C6 = 0 WHERE TMR_IDN = -1"_s);
+            QVERIFY(wait.exec(u"PRAGMA busy_timeout = 50"_s));
+        }
+        const QString failed = u"Nie można zapisać karty czasu pracy.\n"_s + QString::fromUtf16(db::DatabaseBusyText);
+        {
+            test::ScriptedMessages messages;
+            messages.expectError(failed);
+            messages.expectAsk(QString::fromUtf16(CloseWithoutSavingText), false);
+            window->done(QDialog::Accepted);
+            QCOMPARE(messages.pending(), 0);
+            QVERIFY(messages.shown().last().defaultNo);
+            QVERIFY(messages.shown().last().deliberate);
+        }
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->days[9].CG->text(), u"7-15"_s);
+        QVERIFY(window->card().hasPendingChanges());
+
+        // Dropped only when the clerk says so.
+        type(window->days[10].CG, u"7-16"_s);
+        {
+            test::ScriptedMessages messages;
+            messages.expectError(failed);
+            messages.expectAsk(QString::fromUtf16(CloseWithoutSavingText), true);
+            window->done(QDialog::Accepted);
+        }
+        QVERIFY(!window->isVisible());
+        holding.reset();
+        QVERIFY(!TimeRowRepository(db()).find(employee, 2024, 4));
+
+        // Once the rows are free, a card saves and closes at once.
+        auto again = openCard(employee, 2);
+        type(again->days[9].CG, u"7-15"_s);
+        again->done(QDialog::Accepted);
+        QVERIFY(!again->isVisible());
+        QCOMPARE(TimeRowRepository(db()).find(employee, 2024, 4)->day(10).CG, u"7-15"_s);
     }
 };
 
