@@ -1,5 +1,6 @@
 #include "test_main.h"
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -49,6 +50,7 @@ int runTestObject(QObject *testObject, int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tmr-tests"));
     ScriptedMessages::installStrictDefault();
+    installStrictModalFallback();
     return QTest::qExec(testObject, argc, argv);
 }
 
