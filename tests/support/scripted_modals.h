@@ -3,9 +3,11 @@
 // Scripted modal windows for tests: the test answers a window in the user's
 // place through the one modal runner, by its type (answerModal<W>) or by its
 // name (answerWindow). Answers stack: a window the newest answer does not
-// match goes to the answer installed before; a window no answer matches
-// fails the running test at once with "unexpected window <class> <name>"
-// (the strict fallback the test main installs) and is rejected.
+// match goes to the answer installed before; a window no answer matches goes
+// to the strict fallback the test main installs, which runs the window's
+// own loop only while something happens in it (a step the test queued
+// before opening it), and then fails the running test with "unexpected
+// window <class> <name>" and rejects the window, within half a second.
 // setModalRunner({}) in the test's cleanup removes every answer.
 
 #include "foundation/ui/dialogs/modal_runner.h"
@@ -66,8 +68,9 @@ void answerWindow(const QString &name, Answer answer)
     detail::answerMatching<W>(name, std::move(answer));
 }
 
-// Installs the fallback of the tests: a window no answer matches fails the
-// running test at once, naming it, and is rejected without being shown.
+// Installs the fallback of the tests: a window no answer matches, and that
+// nothing queued by the test closes in its own loop, fails the running test
+// at once, naming it, and is rejected.
 void installStrictModalFallback();
 
 // The failure text for a window nobody answered: "unexpected window <class> <name>".

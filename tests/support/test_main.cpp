@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace tmr::test {
 
@@ -32,6 +33,21 @@ const std::map<std::string, TestFactory> &registeredTests()
 bool testingOnPostgres()
 {
     return qgetenv("TMR_TEST_ENGINE") == "pg";
+}
+
+bool withoutDatabase(std::initializer_list<const char *> functions)
+{
+    const char *running = QTest::currentTestFunction();
+    if (!running)
+        return false;
+    for (const char *function : functions) {
+        if (std::strcmp(function, running) == 0) {
+            if (testingOnPostgres())
+                QTest::qSkip("no database: its rows ran on SQLite", __FILE__, __LINE__);
+            return true;
+        }
+    }
+    return false;
 }
 
 int runTestObject(QObject *testObject, int argc, char **argv)

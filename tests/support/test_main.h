@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -16,6 +17,14 @@ int runTestObject(QObject *testObject, int argc, char **argv);
 
 // True when this run is the PostgreSQL run of a database test.
 bool testingOnPostgres();
+
+// For the functions of a database test that never reach the database (a
+// list parser, a rule on the login record): true when the running function
+// is one of `functions`, so init() opens no database for it; on the
+// PostgreSQL run the function is skipped as well, its rows having run on
+// SQLite. Called from init():
+//     if (test::withoutDatabase({"nickRightInList", "permissionBits"})) return;
+bool withoutDatabase(std::initializer_list<const char *> functions);
 
 } // namespace tmr::test
 

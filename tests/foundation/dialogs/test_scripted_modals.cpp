@@ -23,6 +23,8 @@ bool probing()
     return !qEnvironmentVariableIsEmpty(ProbeVariable);
 }
 
+// A window as the forms are: named after its form (no class of its own in
+// the meta-object system, so it is reported as QDialog).
 class NamedDialog : public QDialog
 {
 public:
@@ -100,8 +102,8 @@ private slots:
         const QString output = QString::fromUtf8(child.readAll());
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 3, qPrintable(output));
         for (const QString &expected :
-             {u"FAIL!  : ScriptedModalsTest::probeUnansweredWindow() unexpected window NamedDialog TPROBEF9"_s,
-              u"FAIL!  : ScriptedModalsTest::probeWindowOfAnotherName() unexpected window NamedDialog TPROBEF9"_s,
+             {u"FAIL!  : ScriptedModalsTest::probeUnansweredWindow() unexpected window QDialog TPROBEF9"_s,
+              u"FAIL!  : ScriptedModalsTest::probeWindowOfAnotherName() unexpected window QDialog TPROBEF9"_s,
               u"FAIL!  : ScriptedModalsTest::probeUnansweredFileDialog() unexpected window QFileDialog"_s})
             QVERIFY2(output.contains(expected), qPrintable(output));
         const QRegularExpression answered(u"answered after (\\d+) ms"_s);
