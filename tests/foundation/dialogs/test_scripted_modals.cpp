@@ -106,10 +106,15 @@ private slots:
               u"FAIL!  : ScriptedModalsTest::probeWindowOfAnotherName() unexpected window QDialog TPROBEF9"_s,
               u"FAIL!  : ScriptedModalsTest::probeUnansweredFileDialog() unexpected window QFileDialog"_s})
             QVERIFY2(output.contains(expected), qPrintable(output));
-        const QRegularExpression answered(u"answered after (\\d+) ms"_s);
+        // A window fails within a second; a file dialog reads its folder
+        // first, which its loop waits for.
+        const QRegularExpression answered(u"::(probe\\w+)\\(\\) answered after (\\d+) ms"_s);
         int probes = 0;
-        for (auto it = answered.globalMatch(output); it.hasNext(); ++probes)
-            QVERIFY2(it.next().captured(1).toInt() < 1000, qPrintable(output));
+        for (auto it = answered.globalMatch(output); it.hasNext(); ++probes) {
+            const QRegularExpressionMatch probe = it.next();
+            const int limit = probe.captured(1) == u"probeUnansweredFileDialog"_s ? 5000 : 1000;
+            QVERIFY2(probe.captured(2).toInt() < limit, qPrintable(probe.captured(0)));
+        }
         QCOMPARE(probes, 3);
         QVERIFY2(clock.elapsed() < 30'000, qPrintable(output));
     }
