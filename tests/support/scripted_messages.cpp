@@ -20,24 +20,13 @@ QString kindName(tmr::MessageKind kind)
     return u"message"_s;
 }
 
-// Fails the running test function; outside of one, says so on stderr (the
-// test binary still ends with the failure of the function that follows).
-void failTest(const QString &reason)
-{
-    const QByteArray text = reason.toUtf8();
-    if (QTest::runningTest())
-        QTest::qFail(text.constData(), __FILE__, __LINE__);
-    else
-        std::fprintf(stderr, "FAIL (outside a test function): %s\n", text.constData());
-}
-
 // Active while no scripted object is installed: every message is a failure.
 class StrictMessages : public tmr::MessageService
 {
 public:
     bool show(const tmr::Message &message) override
     {
-        failTest(u"Unexpected message (no ScriptedMessages active): "_s + describeMessage(message));
+        failRunningTest(u"Unexpected message (no ScriptedMessages active): "_s + describeMessage(message));
         return false;
     }
 };
@@ -45,6 +34,17 @@ public:
 StrictMessages strictMessages;
 
 } // namespace
+
+// Outside of a test function the test binary still ends with the failure
+// of the function that follows.
+void failRunningTest(const QString &reason)
+{
+    const QByteArray text = reason.toUtf8();
+    if (QTest::runningTest())
+        QTest::qFail(text.constData(), __FILE__, __LINE__);
+    else
+        std::fprintf(stderr, "FAIL (outside a test function): %s\n", text.constData());
+}
 
 QString describeMessage(const tmr::Message &message)
 {
@@ -68,7 +68,7 @@ ScriptedMessages::~ScriptedMessages()
     QString reason = u"Expected message(s) never shown:"_s;
     for (const Expectation &e : std::as_const(m_expected))
         reason += u"\n  "_s + describeMessage(tmr::Message{e.kind, e.text, e.caption, {}, false});
-    failTest(reason);
+    failRunningTest(reason);
 }
 
 ScriptedMessages &ScriptedMessages::expect(tmr::MessageKind kind, const QString &text,
@@ -116,7 +116,7 @@ std::optional<ScriptedMessages::Expectation> ScriptedMessages::takeMatching(cons
 {
     m_shown.append(message);
     if (m_expected.isEmpty()) {
-        failTest(u"Unexpected message: "_s + describeMessage(message));
+        failRunningTest(u"Unexpected message: "_s + describeMessage(message));
         return std::nullopt;
     }
     const Expectation next = m_expected.takeFirst();
@@ -129,7 +129,7 @@ std::optional<ScriptedMessages::Expectation> ScriptedMessages::takeMatching(cons
         const auto defaultText = [](tmr::MessageKind kind, bool defaultNo) {
             return kind != tmr::MessageKind::Question ? QString() : defaultNo ? u" (default No)"_s : u" (default Yes)"_s;
         };
-        failTest(u"Message differs from the script.\n  expected: "_s
+        failRunningTest(u"Message differs from the script.\n  expected: "_s
                  + describeMessage(tmr::Message{next.kind, next.text, next.caption, {}, false})
                  + (next.answer ? u" (Yes/No/Abort)"_s : QString()) + defaultText(next.kind, next.defaultNo)
                  + u"\n  shown:    "_s + describeMessage(message) + (withAbort ? u" (Yes/No/Abort)"_s : QString())

@@ -68,4 +68,8 @@ private:
 // Text of a message for failure reports: kind, caption and text.
 QString describeMessage(const tmr::Message &message);
 
+// Fails the running test function at once (the function goes on to its
+// end); outside of one, says so on stderr.
+void failRunningTest(const QString &reason);
+
 } // namespace tmr::test

@@ -215,7 +215,12 @@ void TestDatabase::createPostgres(const QString &sourceDatabase)
     const QString name = quotedName(m_settings.database);
     db::executeDirect(admin, u"DROP DATABASE IF EXISTS "_s + name);
     const QString source = sourceDatabase.isEmpty() ? postgresTemplate(admin, m_settings) : sourceDatabase;
-    db::executeDirect(admin, u"CREATE DATABASE "_s + name + u" TEMPLATE "_s + quotedName(source));
+    // PostgreSQL 15 copies a database block by block through its log by
+    // default (10 MB for the empty schema); copying its files is cheaper.
+    static const bool copiesFiles
+        = db::selectValue(admin, u"SELECT current_setting('server_version_num')::int >= 150000"_s).toBool();
+    db::executeDirect(admin, u"CREATE DATABASE "_s + name + u" TEMPLATE "_s + quotedName(source)
+                                 + (copiesFiles ? u" STRATEGY FILE_COPY"_s : QString()));
     db::openConnection(m_connectionName, m_settings);
 }
 

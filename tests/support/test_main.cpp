@@ -1,10 +1,12 @@
 #include "test_main.h"
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace tmr::test {
 
@@ -33,6 +35,21 @@ bool testingOnPostgres()
     return qgetenv("TMR_TEST_ENGINE") == "pg";
 }
 
+bool withoutDatabase(std::initializer_list<const char *> functions)
+{
+    const char *running = QTest::currentTestFunction();
+    if (!running)
+        return false;
+    for (const char *function : functions) {
+        if (std::strcmp(function, running) == 0) {
+            if (testingOnPostgres())
+                QTest::qSkip("no database: its rows ran on SQLite", __FILE__, __LINE__);
+            return true;
+        }
+    }
+    return false;
+}
+
 int runTestObject(QObject *testObject, int argc, char **argv)
 {
     if (testingOnPostgres() && qEnvironmentVariableIsEmpty("TMR_TEST_PG")) {
@@ -49,6 +66,7 @@ int runTestObject(QObject *testObject, int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tmr-tests"));
     ScriptedMessages::installStrictDefault();
+    installStrictModalFallback();
     return QTest::qExec(testObject, argc, argv);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -9,12 +10,21 @@ namespace tmr::test {
 
 // Runs one Qt Test class the way every test binary of the project does:
 // offscreen platform, settings in a temporary folder, the strict message
-// fake installed, and exit code 77 (skipped) for a PostgreSQL run without
-// a server named in TMR_TEST_PG.
+// service and modal fallback installed (a message or window the test did
+// not answer fails it at once), and exit code 77 (skipped) for a
+// PostgreSQL run without a server named in TMR_TEST_PG.
 int runTestObject(QObject *testObject, int argc, char **argv);
 
 // True when this run is the PostgreSQL run of a database test.
 bool testingOnPostgres();
+
+// For the functions of a database test that never reach the database (a
+// list parser, a rule on the login record): true when the running function
+// is one of `functions`, so init() opens no database for it; on the
+// PostgreSQL run the function is skipped as well, its rows having run on
+// SQLite. Called from init():
+//     if (test::withoutDatabase({"nickRightInList", "permissionBits"})) return;
+bool withoutDatabase(std::initializer_list<const char *> functions);
 
 } // namespace tmr::test
 

@@ -81,6 +81,9 @@ private slots:
     void init()
     {
         wSYSTEM.clear();
+        if (test::withoutDatabase({"permissionBits", "accessLevel", "checkRights", "checkRightsMessage",
+                                   "checkRightsBadAccessLevel", "nickRightInList", "userInSymbolList"}))
+            return;
         m_fixture = std::make_unique<test::ConnectedDatabase>();
     }
 

@@ -108,7 +108,8 @@ private slots:
 
         // Without a runner the dialog's own loop runs.
         setModalRunner({});
-        QTimer::singleShot(0, &dialog, [&dialog] { dialog.done(3); });
+        QDialog &shown = dialog; // through QDialog: a lambda keeps no file-local type
+        QTimer::singleShot(0, &dialog, [&shown] { shown.done(3); });
         QCOMPARE(showModal(dialog), 3);
     }
 };

@@ -1,13 +1,13 @@
 #pragma once
 
 // Fakes of the report tests: line-printing services that write ports and
-// files where the test says and record what reached the desktop, and
-// scripted file dialogs.
+// files where the test says and record what reached the desktop; the
+// scripted file dialogs of the test support.
 
 #include "foundation/print/line_printer.h"
 #include "foundation/records/records.h"
-#include "foundation/ui/dialogs/file_dialogs.h"
 #include "platform/clock.h"
+#include "scripted_file_dialogs.h"
 
 #include <QFile>
 #include <QProcess>
@@ -84,52 +84,6 @@ public:
 
 private:
     tmr::FixedClock m_clock;
-};
-
-// Scripted file dialogs: each request takes the next answer (nullopt =
-// cancel); a request without an answer fails the test. Installed while the
-// object lives.
-class ScriptedFileDialogs : public tmr::FileDialogs
-{
-public:
-    ScriptedFileDialogs() { m_previous = tmr::setFileDialogs(this); }
-    ~ScriptedFileDialogs() override
-    {
-        tmr::setFileDialogs(m_previous);
-        if (!m_answers.isEmpty())
-            QTest::qFail("a scripted file dialog answer was not used", __FILE__, __LINE__);
-    }
-
-    ScriptedFileDialogs &answer(std::optional<QString> fileName)
-    {
-        m_answers << fileName;
-        return *this;
-    }
-
-    QList<tmr::FileDialogRequest> requests;
-
-    std::optional<QString> saveFileName(QWidget *, const tmr::FileDialogRequest &request) override
-    {
-        return next(request);
-    }
-    std::optional<QString> openFileName(QWidget *, const tmr::FileDialogRequest &request) override
-    {
-        return next(request);
-    }
-
-private:
-    std::optional<QString> next(const tmr::FileDialogRequest &request)
-    {
-        requests << request;
-        if (m_answers.isEmpty()) {
-            QTest::qFail("unexpected file dialog", __FILE__, __LINE__);
-            return std::nullopt;
-        }
-        return m_answers.takeFirst();
-    }
-
-    QList<std::optional<QString>> m_answers;
-    tmr::FileDialogs *m_previous = nullptr;
 };
 
 inline QByteArray readAll(const QString &path)

@@ -4,6 +4,7 @@
 #include "time_fixture.h"
 
 #include "db/query.h"
+#include "db/transaction.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/records/records.h"
@@ -151,6 +152,11 @@ QStringList procedureArguments(const QString &procedure)
 
 BatchSnapshot takeSnapshot(const QSqlDatabase &db)
 {
+    // Both tables from one moment: one transaction, and on PostgreSQL one
+    // snapshot for both statements (SQLite's write lock keeps any writer out).
+    db::Transaction reading(db);
+    if (db::engineOf(db) == db::Engine::Postgres)
+        db::executeDirect(db, u"SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"_s);
     BatchSnapshot snapshot;
     {
         db::Query query(db, u"SELECT * FROM ztmr ORDER BY TMR_IDN, TMR_ROK, TMR_MC, TMR_ID"_s);
@@ -178,6 +184,7 @@ BatchSnapshot takeSnapshot(const QSqlDatabase &db)
             snapshot[query.value(owner).toInt()] += line + u'\n';
         }
     }
+    reading.commit();
     return snapshot;
 }
 

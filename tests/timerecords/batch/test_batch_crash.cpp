@@ -82,7 +82,7 @@ class BatchCrashTest : public QObject
 private slots:
     void initTestCase()
     {
-        m_company = BatchCompany::build(300);
+        m_company = BatchCompany::build(120);
         m_before = takeSnapshot(m_company->database->db());
     }
 

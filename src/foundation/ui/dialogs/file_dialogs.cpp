@@ -1,4 +1,5 @@
 #include "foundation/ui/dialogs/file_dialogs.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QFileDialog>
 
@@ -6,7 +7,8 @@ namespace tmr {
 
 namespace {
 
-// QFileDialog, modal over the parent.
+// QFileDialog, modal over the parent, shown through the modal runner like
+// every other window.
 class QtFileDialogs : public FileDialogs
 {
 public:
@@ -38,7 +40,7 @@ private:
             dialog.setDefaultSuffix(request.defaultSuffix);
         if (!request.proposedName.isEmpty())
             dialog.selectFile(request.proposedName);
-        if (dialog.exec() != QDialog::Accepted)
+        if (showModal(dialog) != QDialog::Accepted)
             return {};
         return dialog.selectedFiles();
     }

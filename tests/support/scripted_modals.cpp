@@ -1,0 +1,72 @@
+#include "scripted_modals.h"
+#include "scripted_messages.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace tmr::test {
+
+namespace {
+
+// Counts the events the thread delivers but timer events (a cursor's blink
+// is no sign that anyone works the window).
+class Activity : public QObject
+{
+public:
+    qint64 events = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Timer)
+            ++events;
+        return false;
+    }
+};
+
+// How often the fallback looks whether anything happened in the window's loop.
+constexpr int IdleCheckMs = 250;
+
+} // namespace
+
+QString unexpectedWindowText(const QDialog &dialog)
+{
+    return u"unexpected window "_s + QString::fromLatin1(dialog.metaObject()->className()) + u' '
+        + dialog.objectName();
+}
+
+void installStrictModalFallback()
+{
+    // The window runs its own loop, where a step the test queued before
+    // opening it (QTimer::singleShot(0, …)) may still answer it; once the
+    // loop has nothing to do (no event for a whole check period) with the
+    // window still open, nobody will answer it: the test fails, naming it,
+    // and the window is rejected, well within a second.
+    setFallbackModalRunner([](QDialog &dialog) {
+        Activity activity;
+        qApp->installEventFilter(&activity);
+        qint64 seen = -1;
+        bool unanswered = false;
+        QTimer check;
+        check.setInterval(IdleCheckMs);
+        QObject::connect(&check, &QTimer::timeout, &dialog, [&] {
+            if (!dialog.isVisible() || unanswered)
+                return;
+            if (activity.events == seen) {
+                unanswered = true;
+                failRunningTest(unexpectedWindowText(dialog));
+                dialog.reject();
+            }
+            seen = activity.events;
+        });
+        check.start();
+        const int result = dialog.exec();
+        qApp->removeEventFilter(&activity);
+        return unanswered ? int(QDialog::Rejected) : result;
+    });
+}
+
+} // namespace tmr::test
