@@ -198,6 +198,14 @@ qsizetype skippedEnd(const QString &sql, qsizetype i)
 
 } // namespace
 
+QSqlError withLostSession(const QSqlDatabase &db, const QSqlError &error)
+{
+    PGconn *handle = postgresHandle(db);
+    if (!handle || PQstatus(handle) != CONNECTION_BAD)
+        return error;
+    return QSqlError(error.driverText(), error.databaseText(), QSqlError::ConnectionError, u"08006"_s);
+}
+
 QString numberedParameters(const QString &sql, int *count, QStringList *names, bool positional)
 {
     QString text;
@@ -354,7 +362,9 @@ void PgStatement::fail(const QString &operation, PGresult *result)
     detail::noteFailure(m_db);
     const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(m_handle));
     const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    const QString code = state ? QString::fromLatin1(state) : QString();
+    const QString code = PQstatus(m_handle) == CONNECTION_BAD ? u"08006"_s
+                         : state                              ? QString::fromLatin1(state)
+                                                              : QString();
     PQclear(result);
     clearResult();
     // The same message as Qt's driver gives, read the same way.

@@ -79,6 +79,13 @@ private:
 // The libpq handle of a connection of the QPSQL driver (nullptr for any other).
 pg_conn *postgresHandle(const QSqlDatabase &db);
 
+// The error as it is told: where the PostgreSQL session of the connection
+// has ended, a failure is a lost connection (SQLSTATE 08006), whatever
+// libpq made of it (a server that ends a session while a COMMIT is on its
+// way may leave a text of libpq's own without a code). Other errors, and
+// any error of another engine, are returned as they are.
+QSqlError withLostSession(const QSqlDatabase &db, const QSqlError &error);
+
 // The statement with ":NAME" parameters written as PostgreSQL's "$n",
 // numbered from 1 in the order the names first appear; `count` gets their
 // number; `names` gets the names in the order of their numbers. With

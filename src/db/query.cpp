@@ -3,6 +3,7 @@
 #include "db/connection.h"
 #include "db/db_error.h"
 #include "db/no_connection.h"
+#include "db/pg_statement.h"
 #include "db/statement_log.h"
 #include "db/transaction_state.h"
 
@@ -56,7 +57,7 @@ Query &Query::exec()
     m_columnsRead = false;
     if (!m_query.exec()) {
         detail::noteFailure(m_db);
-        throw DbError(u"wykonanie zapytania"_s, m_query.lastError(), m_sql);
+        throw DbError(u"wykonanie zapytania"_s, withLostSession(m_db, m_query.lastError()), m_sql);
     }
     if (detail::statementLogRecording)
         detail::logStatement(m_sql, m_query.boundValues(), false);

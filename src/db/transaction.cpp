@@ -42,7 +42,7 @@ void run(const QSqlDatabase &db, const QString &sql, const QString &operation)
     QSqlQuery query(db);
     if (!query.exec(sql)) {
         detail::noteFailure(db);
-        throw DbError(operation, query.lastError(), sql);
+        throw DbError(operation, withLostSession(db, query.lastError()), sql);
     }
 }
 
@@ -170,7 +170,7 @@ void Transaction::commit()
         setDepth(m_db, qMin(transactionDepth(m_db), m_level - 1));
         const QSqlError ended = rollbackTo(m_db, m_level, m_failedBefore);
         if (ended.type() != QSqlError::NoError) {
-            DbError lost(u"zatwierdzenie transakcji"_s, ended);
+            DbError lost(u"zatwierdzenie transakcji"_s, withLostSession(m_db, ended));
             if (lost.message() == QStringView(ConnectionLostText))
                 throw lost;
         }
