@@ -9,6 +9,8 @@
 #include "foundation/records/records.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/data/schema.h"
+#include "foundation/data/new_database_parameters.h"
+#include "foundation/data/system_parameters.h"
 #include "platform/messages.h"
 
 #include <QFileInfo>
@@ -443,7 +445,14 @@ bool TDANE::openDatabase(const QString &database)
     }
     try {
         foundation::registerSchema();
+        // A database without the parameters' table is one this program
+        // creates now: it starts with the program's own parameter values.
+        const bool created = !POLACZENIE().tables().contains(u"sparametry"_s, Qt::CaseInsensitive);
         db::ensureSchema(POLACZENIE());
+        if (created) {
+            WriteNewDatabaseParameters(POLACZENIE());
+            ResetSystemParameterCache();
+        }
     } catch (const Error &e) {
         error(e.message(), loginCaption);
         return false;
