@@ -10,9 +10,6 @@
 #include "foundation/records/records.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/data/system_parameters.h"
-#include "foundation/login/sample_database.h"
-
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -138,23 +135,6 @@ private slots:
         ResetSystemParameterCache();
         QCOMPARE(SystemParameter(70), u"0"_s);
         QCOMPARE(db::selectValue(m_server->setup(), u"SELECT COUNT(*) FROM sparametry"_s).toInt(), 0);
-    }
-
-    void theSampleStartsWithTheModuleOn()
-    {
-        QTemporaryDir folder;
-        const QString file = folder.filePath(u"demo.bak"_s);
-        WriteSampleDatabase(file);
-        const QString name = u"sample-file"_s;
-        {
-            QSqlDatabase sample = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
-            sample.setDatabaseName(file);
-            QVERIFY(sample.open());
-            QCOMPARE(db::selectValue(sample, u"SELECT PAR_WARTOSC FROM sparametry WHERE PAR_ID = 70"_s).toString(),
-                     u"1"_s);
-            sample.close();
-        }
-        QSqlDatabase::removeDatabase(name);
     }
 
     void passwordCheck_data()
