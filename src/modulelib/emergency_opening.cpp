@@ -42,7 +42,7 @@ void shiftWarning(const QString &text)
 OpeningOutcome OpenEmployeeShift(const QSqlDatabase &db, const OpeningEmployee &employee, const QDateTime &start)
 {
     db::Transaction transaction(db);
-    transaction.lock(u"emergency-opening:"_s + QString::number(employee.id));
+    transaction.lock(timerecords::ShiftOpeningLockKey(employee.id));
     if (timerecords::FindOpenPresenceEvent(db, employee.id))
         return OpeningOutcome::AlreadyOpen;
     if (HasPresenceEventOnDay(db, employee.id, start.date()))

@@ -265,7 +265,10 @@ std::optional<TimeRow> PostAbsencesAndSave(const QSqlDatabase &db, int employeeI
     {
         db::Transaction transaction(db);
         TimeRowRepository repository(db);
-        TimeRow row = repository.findOrCreate(employeeId, year, month);
+        // Locked until the commit, so no save of another workstation falls
+        // between this read and the write of totals computed from it.
+        std::optional<TimeRow> found = repository.findForWrite(employeeId, year, month);
+        TimeRow row = found ? std::move(*found) : TimeRow::create(employeeId, year, month);
         PostAbsencesToMonth(db, row, messages);
         RecalcMonthTotals(db, row);
         repository.save(row);

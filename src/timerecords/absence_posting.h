@@ -62,8 +62,9 @@ CoveredDays AbsenceCoveredDays(const QSqlDatabase &db, int employeeId, int year,
 
 // One posting of an employee month, as the absence editor's save, the
 // absence list's delete and the time card's "Księguj Przerwy" make it: in
-// one transaction the month row is found or created, the absences posted,
-// the totals recalculated and the month and yearly rows saved. The messages
+// one transaction the month row is read locked (findForWrite) or created,
+// the absences posted, the totals recalculated and the month and yearly
+// rows saved. The messages
 // are shown after the commit, or handed to `held` when given (a caller with
 // a transaction of its own shows them after it). An employee id of 0 shows
 // NoTimeRowText and writes nothing. Returns the saved month row. Throws

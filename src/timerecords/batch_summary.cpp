@@ -1,5 +1,9 @@
 #include "timerecords/batch_summary.h"
 
+#include "timerecords/reader_import.h"
+
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace tmr::timerecords {
@@ -9,6 +13,11 @@ namespace {
 QString employeesText(int count)
 {
     return CountText(count, u"pracownika"_s, u"pracowników"_s, u"pracowników"_s);
+}
+
+QString eventsText(int count)
+{
+    return CountText(count, u"zdarzenie"_s, u"zdarzenia"_s, u"zdarzeń"_s);
 }
 
 QString monthText(int year, int month)
@@ -32,13 +41,23 @@ QString ImportSummaryText(const BatchSummary &summary, const QDate &from, const 
 {
     QString text = u"Import do TMR za dni "_s + from.toString(u"yyyy-MM-dd"_s) + u" - "_s
         + to.toString(u"yyyy-MM-dd"_s) + u" zakończony.\n"_s;
-    if (summary.events == 0 && summary.skippedEvents == 0)
+    const SkippedEvents &skipped = summary.skippedEvents;
+    if (summary.events == 0 && skipped.total() == 0)
         return text + u"Brak zdarzeń czytnika w tych dniach."_s;
-    text += u"Zaimportowano "_s + CountText(summary.events, u"zdarzenie"_s, u"zdarzenia"_s, u"zdarzeń"_s)
-        + u" dla "_s + employeesText(summary.employees) + u'.';
-    if (summary.skippedEvents > 0)
-        text += u"\nPominięto "_s + CountText(summary.skippedEvents, u"zdarzenie"_s, u"zdarzenia"_s, u"zdarzeń"_s)
-            + u" (otwarte lub z nieczytelną datą)."_s;
+    text += u"Zaimportowano "_s + eventsText(summary.events) + u" dla "_s + employeesText(summary.employees) + u'.';
+    if (skipped.total() == 0)
+        return text;
+    text += u"\nPominięto "_s + eventsText(skipped.total()) + u':';
+    const std::pair<int, QString> reasons[] = {
+        {skipped.open, u"otwarte (bez wyjścia)"_s},
+        {skipped.unreadable, u"z nieczytelną datą wejścia lub wyjścia"_s},
+        {skipped.exitBeforeEntry, u"z wyjściem wcześniejszym niż wejście"_s},
+        {skipped.tooLong, u"z wyjściem o ponad "_s + QString::number(MaxReaderEventHours)
+                              + u" godzin późniejszym niż wejście"_s},
+    };
+    for (const auto &[count, reason] : reasons)
+        if (count > 0)
+            text += u"\n- "_s + reason + u": "_s + QString::number(count);
     return text;
 }
 

@@ -8,11 +8,22 @@
 
 namespace tmr::timerecords {
 
+// The reader events an import left as stored, by the reason it skipped them.
+struct SkippedEvents
+{
+    int open = 0;            // still open after the stale-event closing
+    int unreadable = 0;      // an entry or exit that cannot be read
+    int exitBeforeEntry = 0; // an exit before the entry
+    int tooLong = 0;         // an exit more than MaxReaderEventHours after the entry
+
+    int total() const { return open + unreadable + exitBeforeEntry + tooLong; }
+};
+
 struct BatchSummary
 {
     int employees = 0;          // employees whose month (or yearly) row was written
     int events = 0;             // reader events imported
-    int skippedEvents = 0;      // events left as stored (open, or unreadable)
+    SkippedEvents skippedEvents;
     int skippedEmployees = 0;   // employees without a month row (booking)
     int replacedDays = 0;       // days whose typed actual time the booking replaced
 };
@@ -21,6 +32,8 @@ struct BatchSummary
 // (2-4, not 12-14) and many.
 QString CountText(int count, const QString &one, const QString &few, const QString &many);
 
+// The import's summary: the events imported, and the events skipped with
+// the count of each reason (the longest event named in hours).
 QString ImportSummaryText(const BatchSummary &summary, const QDate &from, const QDate &to);
 QString ScheduleSummaryText(const BatchSummary &summary, int year, int month);
 QString BookingSummaryText(const BatchSummary &summary, int year, int month);

@@ -77,7 +77,9 @@ bool BookScheduleAsExecuted(const QSqlDatabase &db, int year, int month, const Q
         HeldMessages messages;
         try {
             db::Transaction transaction(db);
-            std::optional<TimeRow> row = repository.find(employee.id, year, month);
+            // Locked until the commit: a time card saved meanwhile would
+            // otherwise be overwritten with totals of the row as read here.
+            std::optional<TimeRow> row = repository.findForWrite(employee.id, year, month);
             if (!row) {
                 ++counted.skippedEmployees;
                 continue;

@@ -6,6 +6,7 @@
 #include "foundation/records/records.h"
 #include "platform/messages.h"
 #include "timerecords/presence_events.h"
+#include "timerecords/reader_import.h"
 
 using namespace Qt::StringLiterals;
 
@@ -108,16 +109,18 @@ bool EmergencyShift::openShift(const QSqlDatabase &db, const QString &entryText)
     }
     // A second open shift would be counted twice by the reader import; the
     // store is asked afresh, as another workstation may have opened one.
-    if (FindOpenPresenceEvent(db, m_employeeId)) {
+    const std::optional<int> opened =
+        InsertPresenceEventUnlessOpen(db, m_employeeId, *entry,
+                                      {{u"ZCZ_NAZ1"_s, m_number},
+                                       {u"ZCZ_NAZ2"_s, m_shortName},
+                                       {u"ZCZ_NAZ3"_s, QString::fromUtf16(EmergencyOpeningText)},
+                                       {u"ZCZ_NAZ10"_s, changeStamp()}});
+    if (!opened) {
         shiftControlMessage(u"Pracownik : "_s + m_surname + u' ' + m_firstName
-                                                      + u" posiada otwartą zmianę.\nBrak możliwości otwarcia powtórnie"_s);
+                            + u" posiada otwartą zmianę.\nBrak możliwości otwarcia powtórnie"_s);
         return false;
     }
-    m_openEventId = InsertPresenceEvent(db, m_employeeId, *entry,
-                                        {{u"ZCZ_NAZ1"_s, m_number},
-                                         {u"ZCZ_NAZ2"_s, m_shortName},
-                                         {u"ZCZ_NAZ3"_s, QString::fromUtf16(EmergencyOpeningText)},
-                                         {u"ZCZ_NAZ10"_s, changeStamp()}});
+    m_openEventId = *opened;
     m_label += openShiftMark + entryTimeText(*entry);
     return true;
 }
@@ -138,9 +141,19 @@ bool EmergencyShift::closeShift(const QSqlDatabase &db, const QString &exitText)
     // the shift stays open for a corrected time.
     const QVariant entry =
         db::selectValue(db, u"SELECT ZCZ_CZASOD FROM zczytnik WHERE ZCZ_ID = :ID"_s, {{u":ID"_s, m_openEventId}});
-    if (const QDateTime entryTime = db::toDateTime(entry); entryTime.isValid() && *exit <= entryTime) {
+    const QDateTime entryTime = db::toDateTime(entry);
+    if (entryTime.isValid() && *exit <= entryTime) {
         shiftControlMessage(u"Data wyjścia musi być późniejsza niż data wejścia ("_s + entryTimeText(entryTime)
                             + u").\nProszę sprawdzić poprawność zapisu."_s);
+        return false;
+    }
+    // The reader import skips a longer event, so its hours would never be
+    // booked; the limit is counted on the clock, as the import counts it.
+    if (entryTime.isValid() && ClockSecondsBetween(entryTime, *exit) > qint64(MaxReaderEventHours) * 3600) {
+        shiftControlMessage(u"Data wyjścia jest o ponad "_s + QString::number(MaxReaderEventHours)
+                            + u" godzin późniejsza niż data wejścia ("_s + entryTimeText(entryTime)
+                            + u"):\nimport zdarzeń czytnika nie księguje dłuższej zmiany."
+                              "\nProszę sprawdzić poprawność zapisu."_s);
         return false;
     }
     const bool closed = ClosePresenceEvent(db, m_openEventId, *exit,

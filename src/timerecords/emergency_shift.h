@@ -36,12 +36,15 @@ public:
     bool chooseById(const QSqlDatabase &db, int employeeId);
 
     // "Wejście do pracy": a new open presence event of the chosen employee
-    // entered at the box's time. Refused with a message (nothing written)
-    // for an unreadable time, no chosen employee or a shift still open.
+    // entered at the box's time (InsertPresenceEventUnlessOpen). Refused
+    // with a message (nothing written) for an unreadable time, no chosen
+    // employee or a shift still open.
     bool openShift(const QSqlDatabase &db, const QString &entryText);
     // "Wyjście z pracy": closes the remembered open event at the box's
     // time; afterwards no employee is chosen. Refused with a message when
-    // no event is open, the time is unreadable or not after the entry.
+    // no event is open, the time is unreadable, not after the entry, or
+    // more than MaxReaderEventHours after it (the reader import would skip
+    // the event and book none of its hours).
     bool closeShift(const QSqlDatabase &db, const QString &exitText);
 
     int employeeId() const { return m_employeeId; }

@@ -33,15 +33,32 @@ std::optional<ReaderEvent> FindOpenPresenceEvent(const QSqlDatabase &db, int emp
     return ReaderEventFromRow(query);
 }
 
+QString ShiftOpeningLockKey(int employeeId)
+{
+    return u"emergency-opening:"_s + QString::number(employeeId);
+}
+
+std::optional<int> InsertPresenceEventUnlessOpen(const QSqlDatabase &db, int employeeId, const QDateTime &entry,
+                                                 const QVariantMap &extraValues)
+{
+    db::Transaction transaction(db);
+    // Without the lock both workstations would find no open shift, and the
+    // import would count the two shifts twice.
+    transaction.lock(ShiftOpeningLockKey(employeeId));
+    if (FindOpenPresenceEvent(db, employeeId))
+        return std::nullopt;
+    const int id = InsertPresenceEvent(db, employeeId, entry, extraValues);
+    transaction.commit();
+    return id;
+}
+
 QStringList OpenPresenceEvents(const QSqlDatabase &db, const QList<int> &employeeIds, const QDateTime &entry)
 {
     QStringList skipped;
     db::Transaction transaction(db);
     for (const int employee : employeeIds) {
-        if (!FindOpenPresenceEvent(db, employee)) {
-            InsertPresenceEvent(db, employee, entry);
+        if (InsertPresenceEventUnlessOpen(db, employee, entry))
             continue;
-        }
         db::Query name(db, u"SELECT KON_NAZWA1, KON_NAZWA2 FROM hkontrah WHERE KON_ID = :ID"_s);
         name.bind(u":ID"_s, employee).exec();
         skipped.append(name.next()

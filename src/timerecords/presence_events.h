@@ -31,6 +31,19 @@ int InsertPresenceEvent(const QSqlDatabase &db, int employeeId, const QDateTime 
 // when there is none.
 std::optional<ReaderEvent> FindOpenPresenceEvent(const QSqlDatabase &db, int employeeId);
 
+// The lock (db::Transaction::lock) every writer of a new open shift takes
+// before it looks for an open one: two workstations opening the same
+// employee at the same moment then take turns, and the second finds the
+// first one's shift.
+QString ShiftOpeningLockKey(int employeeId);
+
+// Writes a new open presence event as InsertPresenceEvent does, only when
+// the employee has no open one, in one transaction (a savepoint of the
+// caller's) under ShiftOpeningLockKey. Returns its ZCZ_ID; nothing, and
+// nothing written, when a shift is open.
+std::optional<int> InsertPresenceEventUnlessOpen(const QSqlDatabase &db, int employeeId, const QDateTime &entry,
+                                                 const QVariantMap &extraValues = {});
+
 // Writes an entry at `entry` for each of the employees who has no open
 // presence event, in one transaction: a second open shift would be counted
 // twice by the reader import. Answers the employees skipped, each as

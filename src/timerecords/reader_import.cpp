@@ -185,20 +185,29 @@ private:
 
 } // namespace
 
-QString ImplausibleReaderEventText(const ReaderEvent &event)
+ImplausibleExit ImplausibleReaderEvent(const ReaderEvent &event)
 {
     if (!event.isReadable() || event.isOpen())
+        return ImplausibleExit::None;
+    const qint64 seconds = ClockSecondsBetween(event.ZCZ_CZASOD, event.ZCZ_CZASDO);
+    if (seconds < 0)
+        return ImplausibleExit::BeforeEntry;
+    if (seconds > qint64(MaxReaderEventHours) * 3600)
+        return ImplausibleExit::TooLong;
+    return ImplausibleExit::None;
+}
+
+QString ImplausibleReaderEventText(const ReaderEvent &event)
+{
+    const ImplausibleExit implausible = ImplausibleReaderEvent(event);
+    if (implausible == ImplausibleExit::None)
         return {};
     const QString start = u"Pominięto zdarzenie czytnika nr "_s + QString::number(event.ZCZ_ID) + u": wyjście "_s
         + event.ZCZ_CZASDO.toString(u"yyyy-MM-dd hh:mm"_s);
     const QString entry = u"wejście "_s + event.ZCZ_CZASOD.toString(u"yyyy-MM-dd hh:mm"_s) + u'.';
-    const qint64 seconds = ClockSecondsBetween(event.ZCZ_CZASOD, event.ZCZ_CZASDO);
-    if (seconds < 0)
+    if (implausible == ImplausibleExit::BeforeEntry)
         return start + u" jest wcześniejsze niż "_s + entry;
-    if (seconds > qint64(MaxReaderEventHours) * 3600)
-        return start + u" jest o ponad "_s + QString::number(MaxReaderEventHours) + u" godzin późniejsze niż "_s
-            + entry;
-    return {};
+    return start + u" jest o ponad "_s + QString::number(MaxReaderEventHours) + u" godzin późniejsze niż "_s + entry;
 }
 
 QString UnreadableReaderEventText(const ReaderEvent &event)
@@ -252,18 +261,20 @@ bool ImportReaderEvents(const QSqlDatabase &db, const QDate &from, const QDate &
                 // closed: the event is left as stored and reported.
                 if (!event.isReadable()) {
                     messages.add(MessageKind::Warning, UnreadableReaderEventText(event));
-                    ++counted.skippedEvents;
+                    ++counted.skippedEvents.unreadable;
                     continue;
                 }
                 if (event.isOpen() && !CloseStalePresenceEvent(db, event, now)) {
-                    ++counted.skippedEvents;
+                    ++counted.skippedEvents.open;
                     continue;
                 }
                 // An exit before the entry, or implausibly long after it,
                 // books nothing.
-                if (const QString implausible = ImplausibleReaderEventText(event); !implausible.isEmpty()) {
-                    messages.add(MessageKind::Warning, implausible);
-                    ++counted.skippedEvents;
+                if (const ImplausibleExit implausible = ImplausibleReaderEvent(event);
+                    implausible != ImplausibleExit::None) {
+                    messages.add(MessageKind::Warning, ImplausibleReaderEventText(event));
+                    ++(implausible == ImplausibleExit::BeforeEntry ? counted.skippedEvents.exitBeforeEntry
+                                                                   : counted.skippedEvents.tooLong);
                     continue;
                 }
                 if (!row) {

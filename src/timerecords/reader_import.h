@@ -26,6 +26,14 @@ QString UnreadableReaderEventText(const ReaderEvent &event);
 // and an overnight stay over a whole day (Monday 22:00 to Wednesday 06:00).
 inline constexpr int MaxReaderEventHours = 36;
 
+// What is impossible about a closed, readable event's exit.
+enum class ImplausibleExit {
+    None,
+    BeforeEntry,
+    TooLong, // more than MaxReaderEventHours after the entry, on the clock
+};
+ImplausibleExit ImplausibleReaderEvent(const ReaderEvent &event);
+
 // "Pominięto zdarzenie czytnika nr 7: wyjście 2024-01-02 07:00 jest
 // wcześniejsze niż wejście 2024-01-05 07:00.", or "... jest o ponad 36
 // godzin późniejsze niż wejście ...": a closed event whose exit lies before
@@ -57,8 +65,8 @@ inline QDate DefaultImportDate(const QDate &today) { return today.addDays(-1); }
 // ImportOneMonthText is warned and nothing is read (false). Progress
 // ImportProgressTitle, one step per event. Throws DbError (the employees
 // written before stay written).
-// `summary`, when given, counts the events imported and skipped and the
-// employees written.
+// `summary`, when given, counts the events imported, those skipped (by
+// reason) and the employees written.
 bool ImportReaderEvents(const QSqlDatabase &db, const QDate &from, const QDate &to,
                         BatchSummary *summary = nullptr);
 

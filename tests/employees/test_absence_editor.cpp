@@ -4,14 +4,19 @@
 #include "time_fixture.h"
 
 #include "db/query.h"
+#include "employees/absence_lists.h"
 #include "employees/ui/absence_editor_window.h"
 #include "employees/ui/install_windows.h"
 #include "employees/ui/window_openers.h"
 #include "foundation/data/row_insert.h"
+#include "foundation/data/new_database_parameters.h"
+#include "foundation/data/system_parameters.h"
 #include "foundation/grid/list_navigator.h"
 #include "foundation/modules/module_calls.h"
 #include "foundation/records/records.h"
 #include "platform/clock.h"
+#include "timerecords/held_messages.h"
+#include "timerecords/time_card.h"
 #include "timerecords/time_row_repository.h"
 
 #include <QAction>
@@ -107,6 +112,40 @@ class AbsenceEditorTest : public QObject
         return rows.find(m_employee, 2024, month);
     }
 
+    // The vacation of May 2024 as the time card shows it, as the month's
+    // totals count it and as the absence register holds it: the days given,
+    // each labelled "UW" with its 8 planned hours.
+    void checkVacationAgrees(const QList<int> &days)
+    {
+        timerecords::TimeCard card(db());
+        card.KON_ID = m_employee;
+        card.TRYB = 1;
+        card.ROK = 2024;
+        card.MC = 5;
+        card.open();
+        const timerecords::TimeRow &month = card.month();
+        QList<int> shown;
+        double hours = 0;
+        for (int d = 1; d <= 31; ++d) {
+            if (month.day(d).U == 0)
+                continue;
+            shown.append(d);
+            hours += month.day(d).U;
+            QCOMPARE(month.day(d).CG, u"UW"_s);
+        }
+        QCOMPARE(shown, days);
+        QCOMPARE(hours, 8.0 * double(days.size()));
+        QCOMPARE(month.TMR_UG, hours);
+        QCOMPARE(month.TMR_UD, double(days.size()));
+        const db::Bindings employee{{u":ID"_s, m_employee}};
+        QCOMPARE(db::selectValue(db(), u"SELECT SUM(UPR_GODZ) FROM zprze WHERE UPR_KON_ID = :ID"_s, employee)
+                     .toDouble(),
+                 hours);
+        QCOMPARE(Money::fromVariant(
+                     db::selectValue(db(), u"SELECT SUM(UPR_DNI) FROM zprze WHERE UPR_KON_ID = :ID"_s, employee)),
+                 Money::fromWhole(days.size()));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -176,6 +215,37 @@ private slots:
         QVERIFY(!monthRow(6));
         QCOMPARE(count(u"SELECT COUNT(*) FROM zprze"_s), 2);
         w.hide();
+    }
+
+    // In a database as the program creates it a vacation's hours come from
+    // the schedule, so the card's days, the month's "Urlop" hours and the
+    // absence register agree after the vacation is saved, moved and deleted.
+    void vacationHoursAgreeEverywhere()
+    {
+        WriteNewDatabaseParameters(db());
+        ResetSystemParameterCache();
+        TPLACEF17 w;
+        open(w, 0, 2);
+        typeVacation(w, at(2024, 5, 6), at(2024, 5, 7));
+        QVERIFY(w.ZAPISZ(false));
+        const int id = w.ID;
+        checkVacationAgrees({6, 7});
+        if (QTest::currentTestFailed())
+            return;
+
+        RecordBuffer &qs = *w.rules()->QS;
+        qs.setValue(u"UPR_OD"_s, at(2024, 5, 13));
+        qs.setValue(u"UPR_DO"_s, at(2024, 5, 15));
+        QVERIFY(w.ZAPISZ(false));
+        w.hide();
+        checkVacationAgrees({13, 14, 15});
+        if (QTest::currentTestFailed())
+            return;
+
+        timerecords::HeldMessages held;
+        QVERIFY(DeleteAbsence(db(), id, AbsenceMonthRepost(held)));
+        held.show();
+        checkVacationAgrees({});
     }
 
     // A re-post the database refuses leaves neither the absence nor the

@@ -7,9 +7,11 @@
 #include "scripted_messages.h"
 #include "test_database.h"
 #include "test_main.h"
+#include "other_session.h"
 #include "time_fixture.h"
 
 #include "db/query.h"
+#include "db/transaction.h"
 #include "foundation/data/server_now.h"
 #include "foundation/modules/module_calls.h"
 #include "foundation/records/records.h"
@@ -17,6 +19,7 @@
 #include "foundation/ui/shell/main_window.h"
 #include "platform/clock.h"
 #include "timerecords/emergency_shift.h"
+#include "timerecords/presence_events.h"
 #include "timerecords/ui/emergency_shift_window.h"
 #include "timerecords/ui/install_windows.h"
 #include "foundation/ui/dialogs/modal_runner.h"
@@ -38,6 +41,8 @@ const QString entryError = u"Błąd konwersji daty wejścia\nProszę sprawdzić 
 const QString exitError = u"Błąd konwersji daty wyjścia\nProszę sprawdzić poprawność zapisu."_s;
 const QString noOpenShift = u"Pracownik niema otwartej zmiany\nBrak możliwości jej zamknięcia"_s;
 const QString caption = u"Kontrola zmian"_s;
+// The connection of the other workstation in the tests of two at once.
+const QString firstWorkstation = u"first-workstation"_s;
 
 QDateTime at(int month, int day, int hour, int minute = 0)
 {
@@ -104,6 +109,7 @@ private slots:
 
     void cleanup()
     {
+        db::closeConnection(firstWorkstation);
         setModalRunner({});
         setServerNowSource({});
         m_fixture.reset();
@@ -263,20 +269,43 @@ private slots:
         QCOMPARE(shift.openEventId(), open);
     }
 
-    // An exit not after the entry would book a shift of no hours: it is
+    // An exit not after the entry would book a shift of no hours, one more
+    // than the import's limit after it would never be booked: either is
     // refused, nothing is stored and the shift stays open for a right time.
-    void anExitBeforeTheEntryIsRefused()
+    // The limit itself is accepted (the import books it).
+    void anImpossibleExitIsRefused_data()
     {
+        QTest::addColumn<QString>("exit");
+        QTest::addColumn<QString>("refusal");
+        const QString beforeEntry = u"Data wyjścia musi być późniejsza niż data wejścia (2025-06-10 07:00).\n"
+                                    "Proszę sprawdzić poprawność zapisu."_s;
+        const QString tooLong = u"Data wyjścia jest o ponad 36 godzin późniejsza niż data wejścia"
+                                " (2025-06-10 07:00):\nimport zdarzeń czytnika nie księguje dłuższej zmiany."
+                                "\nProszę sprawdzić poprawność zapisu."_s;
+        QTest::newRow("before the entry") << u"2025-06-10 06:00"_s << beforeEntry;
+        QTest::newRow("at the entry") << u"2025-06-10 07:00"_s << beforeEntry;
+        QTest::newRow("40.5 hours after") << u"2025-06-11 23:30"_s << tooLong;
+        QTest::newRow("36 hours and a minute after") << u"2025-06-11 19:01"_s << tooLong;
+        QTest::newRow("36 hours after") << u"2025-06-11 19:00"_s << QString();
+    }
+
+    void anImpossibleExitIsRefused()
+    {
+        QFETCH(QString, exit);
+        QFETCH(QString, refusal);
         const int anna = employee(u"Nowak"_s, u"Anna"_s, u"123"_s, u"P0001"_s);
         EmergencyShift shift;
         shift.chooseById(db(), anna);
         QVERIFY(shift.openShift(db(), u"2025-06-10 07:00"_s));
         const int id = shift.openEventId();
-        for (const QString &exit : {u"2025-06-10 06:00"_s, u"2025-06-10 07:00"_s}) {
+        if (refusal.isEmpty()) {
+            QVERIFY(shift.closeShift(db(), exit));
+            QCOMPARE(storedTime(id, u"ZCZ_CZASDO"_s), *ParseDateTimeText(exit));
+            return;
+        }
+        {
             test::ScriptedMessages messages;
-            messages.expectWarning(u"Data wyjścia musi być późniejsza niż data wejścia (2025-06-10 07:00).\n"
-                                   "Proszę sprawdzić poprawność zapisu."_s,
-                                   caption);
+            messages.expectWarning(refusal, caption);
             QVERIFY(!shift.closeShift(db(), exit));
         }
         QVERIFY(stored(id, u"ZCZ_CZASDO"_s).isNull());
@@ -285,6 +314,56 @@ private slots:
         QCOMPARE(shift.employeeId(), anna);
         QVERIFY(shift.closeShift(db(), u"2025-06-10 15:00"_s));
         QCOMPARE(storedTime(id, u"ZCZ_CZASDO"_s), at(6, 10, 15));
+    }
+
+    // Two workstations opening one employee's shift at the same moment take
+    // turns on one lock (the library's emergency opening takes it too):
+    // while the first holds it, its shift written but not committed, the
+    // second waits, then finds that shift and writes none.
+    void aSecondOpeningWaitsForTheFirst_data()
+    {
+        QTest::addColumn<bool>("fromTheReport"); // the attendance report's entry, or this window's
+        QTest::newRow("attendance report") << true;
+        QTest::newRow("emergency window") << false;
+    }
+
+    void aSecondOpeningWaitsForTheFirst()
+    {
+        QFETCH(bool, fromTheReport);
+        if (m_database->engine() != db::Engine::Postgres)
+            QSKIP("on SQLite the transaction's write lock lets one workstation write at a time");
+        const int anna = employee(u"Nowak"_s, u"Anna"_s, u"123"_s, u"P0001"_s);
+        EmergencyShift shift;
+        shift.chooseById(db(), anna);
+        test::ScriptedMessages messages;
+        if (!fromTheReport)
+            messages.expectWarning(
+                u"Pracownik : Nowak Anna posiada otwartą zmianę.\nBrak możliwości otwarcia powtórnie"_s, caption);
+
+        QStringList skipped;
+        bool opened = true;
+        // Ended last: a failed check rolls the first workstation back first.
+        std::unique_ptr<test::OtherSession> second;
+        const QSqlDatabase first = db::openConnection(firstWorkstation, m_database->settings());
+        db::Transaction opening(first);
+        opening.lock(ShiftOpeningLockKey(anna));
+        const int firstShift = InsertPresenceEvent(first, anna, at(6, 10, 6));
+
+        second = std::make_unique<test::OtherSession>(m_database->dane().connectionName(), [&](const QSqlDatabase &db) {
+            if (fromTheReport)
+                skipped = OpenPresenceEvents(db, {anna}, at(6, 10, 7));
+            else
+                opened = shift.openShift(db, u"2025-06-10 07:00"_s);
+        });
+        QVERIFY(second->waitsForLock(db()));
+        opening.commit();
+        QCOMPARE(second->finish(), QString());
+        if (fromTheReport)
+            QCOMPARE(skipped, QStringList{u"Nowak Anna"_s});
+        else
+            QVERIFY(!opened);
+        QCOMPARE(count(), 1);
+        QVERIFY(stored(firstShift, u"ZCZ_CZASDO"_s).isNull());
     }
 
     // Restoring the window after minimising (a spontaneous show) keeps the

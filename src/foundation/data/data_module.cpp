@@ -11,6 +11,8 @@
 #include "foundation/data/row_insert.h"
 #include "foundation/data/schema.h"
 #include "platform/disk_space.h"
+#include "foundation/data/new_database_parameters.h"
+#include "foundation/data/system_parameters.h"
 #include "platform/messages.h"
 
 #include <QFileInfo>
@@ -454,8 +456,15 @@ bool TDANE::openDatabase(const QString &database)
     }
     try {
         foundation::registerSchema();
+        // A database without the parameters' table is one this program
+        // creates now: it starts with the program's own parameter values.
+        const bool created = !POLACZENIE().tables().contains(u"sparametry"_s, Qt::CaseInsensitive);
         db::ensureSchema(POLACZENIE());
         db::retireSharedRestrictedRole(POLACZENIE());
+        if (created) {
+            WriteNewDatabaseParameters(POLACZENIE());
+            ResetSystemParameterCache();
+        }
     } catch (const Error &e) {
         error(e.message(), loginCaption);
         return false;

@@ -4,11 +4,14 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "foundation/data/data_module.h"
+#include "foundation/data/new_database_parameters.h"
 #include "foundation/records/records.h"
 #include "foundation/data/registry_settings.h"
 #include "platform/messages.h"
 
 #include <QMutex>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -168,6 +171,25 @@ QString SystemParameter(int id, const std::optional<QString> &newValue, bool rel
         }
     }
     return cache.values[id];
+}
+
+void WriteNewDatabaseParameters(const QSqlDatabase &db)
+{
+    const std::pair<int, const char16_t *> values[] = {
+        {70, u"1"}, // TMR - czy modół występuje: the vacation hours come from the schedule
+    };
+    db::Transaction transaction(db);
+    for (const auto &[id, value] : values) {
+        // The lock of a parameter's write, so a workstation storing it at once waits.
+        transaction.lock(u"sparametry "_s + QString::number(id));
+        if (db::selectValue(db, u"SELECT COUNT(*) FROM sparametry WHERE PAR_ID = :ID"_s, {{u":ID"_s, id}}).toInt() > 0)
+            continue;
+        db::execute(db, u"INSERT INTO sparametry (PAR_ID, PAR_NAZWA, PAR_WARTOSC) VALUES (:ID, :NAME, :VALUE)"_s,
+                    {{u":ID"_s, id},
+                     {u":NAME"_s, SystemParameterCaption(id).left(SystemParameterCaptionLength)},
+                     {u":VALUE"_s, QString::fromUtf16(value)}});
+    }
+    transaction.commit();
 }
 
 void ResetSystemParameterCache()

@@ -9,6 +9,7 @@
 #include "foundation/login/database_restore.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/data/schema.h"
+#include "foundation/data/new_database_parameters.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -168,6 +169,7 @@ void WriteSampleDatabase(const QString &backupFile, const SampleRowsWriter &more
             db::ensureSchema(db);
             db::Transaction transaction(db);
             insertUsers(db);
+            WriteNewDatabaseParameters(db);
             insertCompany(db);
             WriteSampleSiteAttributes(db);
             WriteSampleObjectAttributes(db);

@@ -1,7 +1,8 @@
 #pragma once
 
 // The sample database "demo.bak" beside the program: every catalogued table
-// and a small sample (the own company with its units, the user "DEMO"),
+// and a small sample (the own company with its units, the user "DEMO",
+// the parameters of a new database: WriteNewDatabaseParameters),
 // written at build time by the tool make_demo and restored by the login's
 // database attach into an empty local server.
 

@@ -9,6 +9,7 @@
 #include "foundation/login/password.h"
 #include "foundation/records/records.h"
 #include "foundation/data/row_insert.h"
+#include "foundation/data/system_parameters.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -101,6 +102,39 @@ private slots:
         m_dane->Close();
         QVERIFY(logIn(u"demo"_s, QString()));
         QCOMPARE(wSYSTEM[2], u"DEMO"_s);
+    }
+
+    // A database the program creates starts with the parameters of the
+    // working-time module switched on (70 "TMR - czy modół występuje" "1"),
+    // as the sample does; a database whose tables were there keeps its own.
+    void aNewDatabaseStartsWithTheModuleOn()
+    {
+        QVERIFY(logIn(u"anna"_s, QString()));
+        QCOMPARE(SystemParameter(70), u"1"_s);
+        const QString stored = u"SELECT PAR_WARTOSC FROM sparametry WHERE PAR_ID = 70"_s;
+        QCOMPARE(db::selectValue(m_server->setup(), stored).toString(), u"1"_s);
+        QCOMPARE(db::selectValue(m_server->setup(), u"SELECT PAR_NAZWA FROM sparametry WHERE PAR_ID = 70"_s)
+                     .toString(),
+                 u"TMR - czy modół występuje"_s);
+
+        // The next login changes nothing, even a value set to "0" since.
+        m_dane->Close();
+        db::execute(m_server->setup(), u"UPDATE sparametry SET PAR_WARTOSC = '0' WHERE PAR_ID = 70"_s);
+        m_server->closeSetup();
+        QVERIFY(logIn(u"demo"_s, QString()));
+        ResetSystemParameterCache();
+        QCOMPARE(SystemParameter(70), u"0"_s);
+    }
+
+    void anExistingDatabaseKeepsItsParameters()
+    {
+        // Brought up to the catalogue by another workstation: no row of 70.
+        m_server->setup();
+        m_server->closeSetup();
+        QVERIFY(logIn(u"anna"_s, QString()));
+        ResetSystemParameterCache();
+        QCOMPARE(SystemParameter(70), u"0"_s);
+        QCOMPARE(db::selectValue(m_server->setup(), u"SELECT COUNT(*) FROM sparametry"_s).toInt(), 0);
     }
 
     void passwordCheck_data()

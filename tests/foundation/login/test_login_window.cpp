@@ -284,6 +284,9 @@ private slots:
         QCOMPARE(wSYSTEM[10], u"Produkcja"_s);
         QCOMPARE(wSYSTEM[11], u"Magazyn"_s);
         QCOMPARE(wSYSTEM[12], u"Dorvant"_s);
+        // The sample has the working-time module switched on.
+        ResetSystemParameterCache();
+        QCOMPARE(SystemParameter(70), u"1"_s);
         QVERIFY(loginWindow().Bramka());
         QCOMPARE(wSYSTEM[0], u"4"_s);
     }

@@ -356,6 +356,52 @@ private slots:
         QCOMPARE(left.ZCZ_BLAD, 0);
     }
 
+    // Each reason for leaving an event as stored is counted and named in
+    // the import's summary: an event still open, one unreadable (SQLite
+    // keeps the text), an exit before the entry, exits past the limit.
+    void skippedEventsCountedByReason()
+    {
+        const bool sqlite = m_database->engine() == db::Engine::Sqlite;
+        m_now = at(20, 12); // the open event of the 20th stays open
+        m_fixture->readerEvent(m_employee, at(2, 7), at(2, 15));
+        const int early = m_fixture->readerEvent(m_employee, at(3, 7), at(3, 6));
+        const int late = m_fixture->readerEvent(m_employee, at(4, 7), at(5, 23, 30)); // 40.5 hours
+        const int later = m_fixture->readerEvent(m_employee, at(7, 7), at(9, 7));
+        const int unreadable = m_fixture->readerEvent(m_employee, at(10, 7), at(10, 15));
+        if (sqlite)
+            db::execute(db(), u"UPDATE zczytnik SET ZCZ_CZASDO = '2024-01-10 15:3' WHERE ZCZ_ID = :ID"_s,
+                        {{u":ID"_s, unreadable}});
+        m_fixture->readerEvent(m_employee, at(20, 7));
+
+        test::ScriptedMessages messages;
+        const QString skipped = u"Pominięto zdarzenie czytnika nr %1: wyjście %2 jest %3 wejście %4."_s;
+        messages.expectWarning(skipped.arg(QString::number(early), u"2024-01-03 06:00"_s, u"wcześniejsze niż"_s,
+                                           u"2024-01-03 07:00"_s));
+        messages.expectWarning(skipped.arg(QString::number(late), u"2024-01-05 23:30"_s,
+                                           u"o ponad 36 godzin późniejsze niż"_s, u"2024-01-04 07:00"_s));
+        messages.expectWarning(skipped.arg(QString::number(later), u"2024-01-09 07:00"_s,
+                                           u"o ponad 36 godzin późniejsze niż"_s, u"2024-01-07 07:00"_s));
+        if (sqlite)
+            messages.expectWarning(u"Pominięto zdarzenie czytnika nr %1 (ZCZ_CZASDO): „2024-01-10 15:3” nie jest"
+                                   " poprawną datą."_s.arg(unreadable));
+        BatchSummary summary;
+        QVERIFY(ImportReaderEvents(db(), QDate(2024, 1, 1), QDate(2024, 1, 31), &summary));
+        QCOMPARE(summary.events, sqlite ? 1 : 2);
+        QCOMPARE(summary.skippedEvents.open, 1);
+        QCOMPARE(summary.skippedEvents.unreadable, sqlite ? 1 : 0);
+        QCOMPARE(summary.skippedEvents.exitBeforeEntry, 1);
+        QCOMPARE(summary.skippedEvents.tooLong, 2);
+        QCOMPARE(ImportSummaryText(summary, QDate(2024, 1, 1), QDate(2024, 1, 31)),
+                 u"Import do TMR za dni 2024-01-01 - 2024-01-31 zakończony.\n"_s
+                     + (sqlite ? u"Zaimportowano 1 zdarzenie dla 1 pracownika.\nPominięto 5 zdarzeń:\n"
+                                 "- otwarte (bez wyjścia): 1\n"
+                                 "- z nieczytelną datą wejścia lub wyjścia: 1\n"_s
+                               : u"Zaimportowano 2 zdarzenia dla 1 pracownika.\nPominięto 4 zdarzenia:\n"
+                                 "- otwarte (bez wyjścia): 1\n"_s)
+                     + u"- z wyjściem wcześniejszym niż wejście: 1\n"
+                       "- z wyjściem o ponad 36 godzin późniejszym niż wejście: 2"_s);
+    }
+
     void twoMonthsRefused()
     {
         m_fixture->readerEvent(m_employee, at(31, 7), at(31, 15));

@@ -1,0 +1,61 @@
+#include "other_session.h"
+
+#include "db/connection.h"
+#include "db/query.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+namespace tmr::test {
+
+OtherSession::OtherSession(const QString &connectionName, Work work)
+{
+    m_thread = std::thread([this, connectionName, work = std::move(work)] {
+        try {
+            const QSqlDatabase db = db::connection(connectionName);
+            m_pid = db::selectValue(db, u"SELECT pg_backend_pid()"_s).toInt();
+            work(db);
+        } catch (const std::exception &e) {
+            std::lock_guard lock(m_mutex);
+            m_failure = QString::fromUtf8(e.what());
+        }
+        db::closeThreadConnections();
+        m_finished = true;
+    });
+}
+
+OtherSession::~OtherSession()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool OtherSession::waitsForLock(const QSqlDatabase &observer)
+{
+    const QDeadlineTimer deadline(20'000);
+    while (!deadline.hasExpired()) {
+        if (m_finished)
+            return false;
+        if (m_pid != 0
+            && db::selectValue(observer,
+                               u"SELECT COUNT(*) FROM pg_stat_activity WHERE pid = :PID AND wait_event_type = 'Lock'"_s,
+                               {{u":PID"_s, m_pid.load()}})
+                       .toInt()
+                > 0)
+            return true;
+        QThread::msleep(5);
+    }
+    return false;
+}
+
+QString OtherSession::finish()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    std::lock_guard lock(m_mutex);
+    return m_failure;
+}
+
+} // namespace tmr::test
