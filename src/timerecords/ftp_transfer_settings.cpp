@@ -6,9 +6,8 @@
 #include "foundation/text/polish_letters.h"
 #include "foundation/text/text_helpers.h"
 #include "platform/messages.h"
+#include "platform/private_files.h"
 
-#include <QDir>
-#include <QFile>
 
 using namespace Qt::StringLiterals;
 
@@ -68,13 +67,11 @@ FtpTransferSettings LoadFtpTransferSettings()
 {
     FtpTransferSettings settings = ParseFtpParameter(SystemParameter(FtpServerParameter));
     settings.localFolder = SystemParameter(TemporaryFolderParameter).trimmed();
-    // Never the folder the program happened to be started in.
+    // A fresh account may not have the screen folder yet; the exchange
+    // procedures write into the folder as they find it.
     if (settings.localFolder.isEmpty()) {
-        settings.localFolder = RegistrySetting(RegScreenDirectory);
-        // A fresh account may not have it yet; like the program's other
-        // folders it is the user's own.
-        if (!settings.localFolder.isEmpty() && !QDir(settings.localFolder).exists() && QDir().mkpath(settings.localFolder))
-            QFile::setPermissions(settings.localFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        settings.localFolder = ScreenFolder();
+        makePrivateFolder(settings.localFolder);
     }
     return settings;
 }

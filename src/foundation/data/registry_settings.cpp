@@ -57,6 +57,12 @@ QString defaultScreenDirectory()
     return QDir::homePath() + u"/KO"_s;
 }
 
+QString ScreenFolder()
+{
+    const QString folder = RegistrySetting(RegScreenDirectory).trimmed();
+    return folder.isEmpty() ? defaultScreenDirectory() : folder;
+}
+
 QString pathInFolder(const QString &folder, const QString &fileName)
 {
     if (folder.isEmpty())

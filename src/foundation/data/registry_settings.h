@@ -33,6 +33,12 @@ const SettingDefinition *registrySettingDefinition(int number);
 // original had "C:\KO".
 QString defaultScreenDirectory();
 
+// The folder the program writes its files to (exchange files, PDFs,
+// messages): registry setting 1, or defaultScreenDirectory() when that is
+// blank, never the folder the program happened to be started in. Each
+// writer makes a missing folder (makePrivateFolder).
+QString ScreenFolder();
+
 // Paths the original built with "\" are built with "/": the folder, a "/"
 // when the folder does not end with one, and the file name. An empty folder
 // gives the file name alone.

@@ -113,10 +113,9 @@ QString composeAttachment(const QString &path)
 // the desktop's mail program.
 void saveAndOpenUnsent(const MailMessage &message)
 {
-    const QString folder = RegistrySetting(RegScreenDirectory);
+    const QString folder = ScreenFolder();
     const QString path = pathInFolder(folder, u"email.eml"_s);
-    if (!folder.isEmpty())
-        makePrivateFolder(folder);
+    makePrivateFolder(folder);
     // Made private first: QSaveFile keeps the mode of the file it replaces.
     createPrivateFile(path);
     QSaveFile file(path);

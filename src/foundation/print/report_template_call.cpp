@@ -178,9 +178,9 @@ QString reportPdfPath(const QString &pdfFileName)
 {
     if (pdfFileName.contains(u'/') || pdfFileName.contains(u'\\'))
         return pdfFileName;
-    QString folder = wSYSTEM.get(SystemSlot::ScreenFolder);
+    QString folder = wSYSTEM.get(SystemSlot::ScreenFolder).trimmed();
     if (folder.isEmpty())
-        folder = RegistrySetting(RegScreenDirectory);
+        folder = ScreenFolder();
     return pathInFolder(folder, pdfFileName.isEmpty() ? u"dokument.pdf"_s : pdfFileName);
 }
 

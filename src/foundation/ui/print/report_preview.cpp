@@ -62,7 +62,7 @@ QString titlePdfFileName(const QString &title)
         name += QStringView(u"/\\:*?\"<>|").contains(c) || c.unicode() < 32 ? u'_' : c;
     if (name.isEmpty())
         name = u"Raport"_s;
-    return pathInFolder(RegistrySetting(RegScreenDirectory), name + u".pdf"_s);
+    return pathInFolder(ScreenFolder(), name + u".pdf"_s);
 }
 
 } // namespace
@@ -239,7 +239,7 @@ QString ReportPreview::mailPdfFileName()
     const QString last = reportMailValues().lastPdfFileName;
     if (!last.isEmpty())
         return last;
-    return pathInFolder(RegistrySetting(RegScreenDirectory), u"Raport.pdf"_s);
+    return pathInFolder(ScreenFolder(), u"Raport.pdf"_s);
 }
 
 bool ReportPreview::ToolButton3Click()
