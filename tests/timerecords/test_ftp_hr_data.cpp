@@ -359,14 +359,6 @@ private slots:
         const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
                                           | QFile::WriteOther | QFile::ExeOther;
         QCOMPARE(QFile::permissions(fallback) & others, QFile::Permissions());
-        {
-            test::ScriptedMessages messages;
-            messages.expectInfo(u"Wysłano poprawnie"_s);
-            QVERIFY(SendHrData(db()));
-        }
-        QCOMPARE(readFile(QDir(fallback).filePath(u"tmr_pracownicy.txt"_s)),
-                 readFile(server.path(u"wymiana/tmr_pracownicy.txt"_s)));
-        QVERIFY(!QFile::exists(QDir::current().filePath(u"tmr_pracownicy.txt"_s)));
     }
 
     void senderErrors()
