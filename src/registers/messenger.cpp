@@ -100,17 +100,27 @@ bool WriteMessageField(const QSqlDatabase &db, const QVariant &id, const QString
     return true;
 }
 
-QVariant InsertMessage(const QSqlDatabase &db, const QString &nick)
+QVariant InsertMessage(const QSqlDatabase &db, const QString &nick, const QVariantMap &values)
 {
     RecordBuffer message(QString::fromUtf16(MessageTable));
     message.setDatabase(db);
     message.append();
+    for (const QString &field : {u"KOM_NICK2"_s, u"KOM_TRESC"_s, u"KOM_ODPOW"_s, u"KOM_TERMIN"_s, u"KOM_WYK"_s}) {
+        if (const QVariant value = values.value(field); value.isValid() && !value.isNull())
+            message.setValue(field, value);
+    }
     message.setValue(u"KOM_DATA"_s, ServerNow());
     message.setValue(u"KOM_NICK1"_s, nick);
-    message.setValue(u"KOM_WYK"_s, 0);
+    if (message.value(u"KOM_WYK"_s).isNull())
+        message.setValue(u"KOM_WYK"_s, 0);
     DefaultNullFields(message);
     message.post();
     return message.currentId();
+}
+
+bool MessageExists(const QSqlDatabase &db, const QVariant &id)
+{
+    return db::selectValue(db, u"SELECT COUNT(*) FROM skom WHERE KOM_ID = :ID"_s, {{u":ID"_s, id}}).toInt() > 0;
 }
 
 bool DropBlankMessage(const QSqlDatabase &db, const QVariant &id)
@@ -121,13 +131,19 @@ bool DropBlankMessage(const QSqlDatabase &db, const QVariant &id)
     return db::execute(db, u"DELETE FROM skom WHERE KOM_ID = :ID"_s, {{u":ID"_s, id}}) > 0;
 }
 
-int DropBlankMessagesOf(const QSqlDatabase &db, const QString &nick)
+int DropBlankMessagesOf(const QSqlDatabase &db, const QString &nick, const QDateTime &writtenBefore)
 {
     const db::SqlDialect &dialect = db::dialectOf(db);
     return db::execute(db,
                        u"DELETE FROM skom WHERE "_s + dialect.equalsIgnoreCase(u"KOM_NICK1"_s, u":NICK"_s)
-                           + u" AND ( ( KOM_TRESC IS NULL ) OR ( TRIM(KOM_TRESC) = '' ) )"_s,
-                       {{u":NICK"_s, nick}});
+                           + u" AND ( ( KOM_TRESC IS NULL ) OR ( TRIM(KOM_TRESC) = '' ) )"_s
+                           + u" AND ( ( KOM_DATA IS NULL ) OR ( KOM_DATA < :PRZED ) )"_s,
+                       {{u":NICK"_s, nick}, {u":PRZED"_s, writtenBefore}});
+}
+
+QDateTime AbandonedBlankMessageLimit()
+{
+    return ServerNow().addMSecs(-MessengerBlankMessageLifetimeMs);
 }
 
 MessageEditability MessageEditabilityFor(const std::optional<MessageParties> &row, const QString &nick)

@@ -25,6 +25,10 @@ inline constexpr char16_t MessengerEveryone[] = u"Wszyscy";
 // The refresh timer's interval and the ticks an edit in progress may skip.
 inline constexpr int MessengerRefreshInterval = 60000;
 inline constexpr int MessengerMaxSkippedTicks = 11;
+// The longest a running messenger keeps a new message of its user blank:
+// the tick after the skipped ones posts it, and a blank one is deleted.
+inline constexpr qint64 MessengerBlankMessageLifetimeMs =
+    qint64(MessengerMaxSkippedTicks + 1) * MessengerRefreshInterval;
 // The cell colours: green for what concerns the user, red for a deadline due.
 inline constexpr WindowsColor MessengerGreen = 65280;
 inline constexpr WindowsColor MessengerRed = 255;
@@ -56,15 +60,24 @@ bool IsBlankMessageText(const QString &text);
 // throws DbError.
 bool WriteMessageField(const QSqlDatabase &db, const QVariant &id, const QString &field, const QVariant &value);
 // Writes a new message of the user: the server's time, the nick as author,
-// not done, every other field empty. Returns its KOM_ID. Throws DbError.
-QVariant InsertMessage(const QSqlDatabase &db, const QString &nick);
+// not done, the fields given in `values` (KOM_NICK2, KOM_TRESC, KOM_ODPOW,
+// KOM_TERMIN, KOM_WYK), every other field empty. Returns its KOM_ID.
+// Throws DbError.
+QVariant InsertMessage(const QSqlDatabase &db, const QString &nick, const QVariantMap &values = {});
+// Whether the message is stored. Throws DbError.
+bool MessageExists(const QSqlDatabase &db, const QVariant &id);
 // Deletes the message when its text is blank (a new message left without
 // one); true when it went. Throws DbError.
 bool DropBlankMessage(const QSqlDatabase &db, const QVariant &id);
-// Deletes the user's own messages whose text is blank or missing: rows a
-// run ended right after Insert (a killed program) left behind. The number
-// deleted. Throws DbError.
-int DropBlankMessagesOf(const QSqlDatabase &db, const QString &nick);
+// Deletes the user's own messages whose text is blank or missing and that
+// were written before `writtenBefore`: rows a run ended right after Insert
+// (a killed program) left behind. A younger blank message may be one that
+// another running session of the same user has just added and is being
+// typed into, so it stays. The number deleted. Throws DbError.
+int DropBlankMessagesOf(const QSqlDatabase &db, const QString &nick, const QDateTime &writtenBefore);
+// The time before which a blank message of the user belongs to no running
+// session: the server's time less MessengerBlankMessageLifetimeMs.
+QDateTime AbandonedBlankMessageLimit();
 
 // The parties of the message a row shows.
 struct MessageParties

@@ -6,6 +6,7 @@
 #include "foundation/text/polish_letters.h"
 #include "foundation/text/text_helpers.h"
 #include "platform/messages.h"
+#include "platform/private_files.h"
 
 using namespace Qt::StringLiterals;
 

@@ -42,7 +42,7 @@ struct FtpTransferSettings
 FtpTransferSettings ParseFtpParameter(const QString &value);
 
 // The settings as the transfers use them: parameters 67 and 69 (an empty
-// or blank 69 is the screen folder, registry setting 1).
+// or blank 69 is ScreenFolder(), made owner-only when missing).
 FtpTransferSettings LoadFtpTransferSettings();
 
 // Connects and enters the directory of the settings; a failure is told

@@ -268,6 +268,27 @@ private slots:
         w.Anuluj();
     }
 
+    // The two text flags are captioned and stored as '1' and '0'.
+    void textFlags()
+    {
+        const int id = employee(u"Adamski"_s, {{u"KON_CRM5"_s, u"0"_s}, {u"KON_CRM6"_s, u"1"_s}});
+        TPRACOWF1 w;
+        open(w, id);
+        QCOMPARE(w.CHCrm5->text(), u"Dopuszczalny stały depozyt:"_s);
+        QCOMPARE(w.CHCrm6->text(), u"Dopuszczalna praca na wielu zleceniach w jednym czasie:"_s);
+        QVERIFY(!w.CHCrm5->isChecked());
+        QVERIFY(w.CHCrm6->isChecked());
+        w.CHCrm5->click();
+        w.CHCrm6->click();
+        QVERIFY(w.ZAPISZ(false));
+        const auto stored = [this, id](const QString &field) {
+            return value(u"SELECT "_s + field + u" FROM hkontrah WHERE KON_ID = :ID"_s, {{u":ID"_s, id}}).toString();
+        };
+        QCOMPARE(stored(u"KON_CRM5"_s), u"1"_s);
+        QCOMPARE(stored(u"KON_CRM6"_s), u"0"_s);
+        w.done(QDialog::Accepted);
+    }
+
     // The extra fields follow the labels editor: a field without a title is
     // hidden; access "110" hides fields 1 and 2 whatever their titles. The
     // HALDRIN card label shows characters 15 to 30 of the number.

@@ -322,6 +322,43 @@ private slots:
         QCOMPARE(stored(other, u"KON_DEC1"_s), double(vehicle));
     }
 
+    // An id missing from its list shows as "Brak" and stays until the user
+    // picks an entry: "Brak" picked, also after another entry or while it is
+    // the entry shown, clears the link.
+    void brakPickedClearsAMissingId_data()
+    {
+        QTest::addColumn<bool>("throughOffice");
+        QTest::newRow("office, then Brak") << true;
+        QTest::newRow("Brak chosen as shown") << false;
+    }
+    void brakPickedClearsAMissingId()
+    {
+        QFETCH(bool, throughOffice);
+        insertRow(db(), u"hkontrah"_s, {{u"KON_TYP"_s, u"U"_s}, {u"KON_SKROT"_s, u"US"_s}});
+        const int id = employee(u"Adamski"_s, {{u"KON_IDN"_s, 999}, {u"KON_DEC1"_s, 55}});
+        const auto stored = [this, id](const QString &field) {
+            return value(u"SELECT "_s + field + u" FROM hkontrah WHERE KON_ID = :ID"_s, {{u":ID"_s, id}}).toDouble();
+        };
+        TPRACOWF1 w;
+        open(w, id, 2);
+        QCOMPARE(w.CBUrzad->currentText(), u"Brak"_s);
+        QCOMPARE(w.CBSamochod->currentText(), u"Brak"_s);
+        if (throughOffice) {
+            w.CBUrzad->setFocus();
+            QTest::keyClick(w.CBUrzad, Qt::Key_Down);
+            QCOMPARE(w.CBUrzad->currentText(), u"US"_s);
+            QTest::keyClick(w.CBUrzad, Qt::Key_Up);
+        } else {
+            // The entry picked from the open list is the one shown.
+            emit w.CBUrzad->activated(0);
+        }
+        QCOMPARE(w.CBUrzad->currentText(), u"Brak"_s);
+        QVERIFY(w.ZAPISZ(false));
+        QCOMPARE(stored(u"KON_IDN"_s), 0.0);
+        QCOMPARE(stored(u"KON_DEC1"_s), 55.0);
+        w.done(QDialog::Accepted);
+    }
+
     // Parameter 245 captions the pay fields it names; U0 keeps its caption.
     void payCaptions()
     {

@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -43,6 +44,17 @@ QString text(QWidget *window, const QString &name)
 int count(const QSqlDatabase &db, const QString &sql)
 {
     return db::selectValue(db, sql).toInt();
+}
+
+// What a period window shows that tells its exports apart: the range a
+// date window proposes; the unit's caption, when a month window asks for one.
+QString periodMark(QWidget *window)
+{
+    if (window->objectName() == u"TSYSF13"_s)
+        return text(window, u"EOD"_s) + u" - "_s + text(window, u"EDO"_s);
+    if (auto *unit = window->findChild<QLabel *>(u"Label3"_s))
+        return unit->isVisible() ? unit->text() : u"(bez jednostki)"_s;
+    return {};
 }
 
 // The connection string of wSYSTEM slot 45 for a test database.
@@ -331,42 +343,73 @@ private slots:
 
     // Every export of the library opens its own window or starts its own
     // procedure (its first window or question): an opener missing inside
-    // the library would otherwise do nothing at all.
+    // the library would otherwise do nothing at all. Exports that share a
+    // window are told apart by what it shows: the dates a range proposes,
+    // whether a month asks for the unit; the two exports asking for a month
+    // and a unit by what their procedure then tells for January 2024 and
+    // every unit (generating asks first, and is answered no).
     void everyExportOpensItsWindow_data()
     {
         QTest::addColumn<QString>("exportName");
         QTest::addColumn<QString>("first");
-        QTest::newRow("TMR2") << u"TMR2"_s << u"TTMRF2"_s;
-        QTest::newRow("TMR3") << u"TMR3"_s << u"TTMRF3"_s;
-        QTest::newRow("TMR4") << u"TMR4"_s << u"TTMRF4"_s;
-        QTest::newRow("TMR5") << u"TMR5"_s << u"TTMRF5"_s;
-        QTest::newRow("TMR6") << u"TMR6"_s << u"TTMRF6"_s;
-        QTest::newRow("TMR7") << u"TMR7"_s << u"TTMRF7"_s;
-        QTest::newRow("TMR8") << u"TMR8"_s << u"TSYSF6"_s;
-        QTest::newRow("TMR9") << u"TMR9"_s << u"TSYSF13"_s;
-        QTest::newRow("TMR12") << u"TMR12"_s << u"Procedura ustalenia urlopu na rok "_s;
-        QTest::newRow("TMR13") << u"TMR13"_s << u"TSYSF13"_s;
-        QTest::newRow("TMR14") << u"TMR14"_s << u"TTMRF14"_s;
-        QTest::newRow("TMR15") << u"TMR15"_s << u"TSYSF25"_s;
-        QTest::newRow("TMR16") << u"TMR16"_s << u"TSYSF6"_s;
-        QTest::newRow("TMR17") << u"TMR17"_s << u"TSYSF6"_s;
-        QTest::newRow("TMR18") << u"TMR18"_s << u"TTMRF15"_s;
-        QTest::newRow("PRZERWA") << u"PRZERWA"_s << u"PLACEF16"_s;
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<QString>("told");
+        const QDate yesterday = QDate::currentDate().addDays(-1);
+        const QString day = yesterday.toString(u"yyyy-MM-dd"_s);
+        const QString monthStart = QDate(yesterday.year(), yesterday.month(), 1).toString(u"yyyy-MM-dd"_s);
+        const QString unit = u"Jednostka :"_s;
+        const QString noUnit = u"(bez jednostki)"_s;
+        QTest::newRow("TMR2") << u"TMR2"_s << u"TTMRF2"_s << QString() << QString();
+        QTest::newRow("TMR3") << u"TMR3"_s << u"TTMRF3"_s << QString() << QString();
+        QTest::newRow("TMR4") << u"TMR4"_s << u"TTMRF4"_s << QString() << QString();
+        QTest::newRow("TMR5") << u"TMR5"_s << u"TTMRF5"_s << QString() << QString();
+        QTest::newRow("TMR6") << u"TMR6"_s << u"TTMRF6"_s << QString() << QString();
+        QTest::newRow("TMR7") << u"TMR7"_s << u"TTMRF7"_s << QString() << QString();
+        QTest::newRow("TMR8") << u"TMR8"_s << u"TSYSF6"_s << unit << u"Wybrano jednostkę wszystkie.\rCzy kontynuować generowanie"_s;
+        QTest::newRow("TMR9") << u"TMR9"_s << u"TSYSF13"_s << day + u" - "_s + day << QString();
+        QTest::newRow("TMR12") << u"TMR12"_s << u"Procedura ustalenia urlopu na rok "_s << QString() << QString();
+        QTest::newRow("TMR13") << u"TMR13"_s << u"TSYSF13"_s << monthStart + u" - "_s + day << QString();
+        QTest::newRow("TMR14") << u"TMR14"_s << u"TTMRF14"_s << QString() << QString();
+        QTest::newRow("TMR15") << u"TMR15"_s << u"TSYSF25"_s << QString() << QString();
+        QTest::newRow("TMR16") << u"TMR16"_s << u"TSYSF6"_s << noUnit << QString();
+        QTest::newRow("TMR17") << u"TMR17"_s << u"TSYSF6"_s << unit << u"Przeniesiono harmonogram na wykonanie "_s;
+        QTest::newRow("TMR18") << u"TMR18"_s << u"TTMRF15"_s << QString() << QString();
+        QTest::newRow("PRZERWA") << u"PRZERWA"_s << u"PLACEF16"_s << QString() << QString();
     }
 
     void everyExportOpensItsWindow()
     {
         QFETCH(QString, exportName);
         QFETCH(QString, first);
+        QFETCH(QString, mark);
+        QFETCH(QString, told);
         wPARAM.clear();
         wPARAM.set(0, QString::number(m_employee));
         wPARAM.set(1, u"1"_s);
         Person person;
-        QCOMPARE(person.call(exportName), 0);
+        QString shown;
+        QCOMPARE(person.call(exportName, [&](QWidget *window) {
+            if (mark.isEmpty() || window->objectName() != first || !shown.isEmpty())
+                return;
+            shown = periodMark(window);
+            if (told.isEmpty())
+                return;
+            window->findChild<QLineEdit *>(u"EROK"_s)->setText(u"2024"_s);
+            auto *month = window->findChild<QComboBox *>(u"EMIES"_s);
+            month->setCurrentIndex(month->findText(u"01"_s));
+            window->findChild<QPushButton *>(u"BOtworz"_s)->click();
+        }), 0);
         const QStringList seen = person.seen().windows + person.seen().messages;
         QVERIFY2(!seen.isEmpty(), qPrintable(exportName));
         // A window by its name, a question by its opening words.
         QVERIFY2(seen.first().startsWith(first), qPrintable(seen.first()));
+        if (!mark.isEmpty())
+            QCOMPARE(shown, mark);
+        const QStringList &messages = person.seen().messages;
+        if (!told.isEmpty())
+            QVERIFY2(std::any_of(messages.begin(), messages.end(),
+                                 [&told](const QString &message) { return message.startsWith(told); }),
+                     qPrintable(messages.join(u" | "_s)));
     }
 
     // Another application pointer on a later call changes nothing.

@@ -308,21 +308,76 @@ private slots:
     }
 
     // A run killed right after Insert left its new message blank: the next
-    // start removes the user's blank messages before reading the list, and
-    // leaves everybody else's rows and the user's written ones alone.
+    // start removes the user's blank messages older than any running session
+    // keeps one blank (12 minutes), before reading the list, and leaves
+    // everybody else's rows, the user's written ones and a blank message
+    // another session of the user has just added alone.
     void blankMessageOfAKilledRunRemovedAtStart()
     {
         const QVariant own = message(u"jan"_s, u"EWA"_s, u"treść"_s);
-        InsertMessage(db(), u"JAN"_s);
+        const auto blank = [this](const QString &nick, const QDateTime &written) {
+            return insertRow(db(), u"skom"_s,
+                             {{u"KOM_DATA"_s, written}, {u"KOM_NICK1"_s, nick}, {u"KOM_WYK"_s, 0}});
+        };
+        blank(u"JAN"_s, m_serverTime.addSecs(-13 * 60));
         message(u"jan"_s, u"EWA"_s, u"  "_s);
+        const QVariant justAdded = blank(u"jan"_s, m_serverTime.addSecs(-60));
         const QVariant others = InsertMessage(db(), u"EWA"_s);
-        QCOMPARE(messageCount(), 4);
+        QCOMPARE(messageCount(), 5);
         const auto window = mainWindow();
         Messenger &m = setUp(*window);
-        QCOMPARE(messageCount(), 2);
-        QCOMPARE(listedIds(m), QList<QVariant>{own});
+        QCOMPARE(messageCount(), 3);
+        QCOMPARE(listedIds(m), (QList<QVariant>{own, justAdded}));
         QCOMPARE(db::selectValue(db(), u"SELECT COUNT(*) FROM skom WHERE KOM_ID = :ID"_s, {{u":ID"_s, others}}).toInt(),
                  1);
+    }
+
+    // Two sessions of one user: the first adds a message and picks its
+    // recipient; the second starts while it is still blank. Started within
+    // 12 minutes it leaves the message alone; later it removes it as
+    // abandoned, and the text then typed is stored as a new message with the
+    // recipient. Either way the text typed is stored once and listed.
+    void secondSessionKeepsWhatIsTyped_data()
+    {
+        QTest::addColumn<int>("minutesLater");
+        QTest::addColumn<bool>("sameRow");
+        QTest::newRow("5 minutes later") << 5 << true;
+        QTest::newRow("13 minutes later") << 13 << false;
+    }
+    void secondSessionKeepsWhatIsTyped()
+    {
+        QFETCH(int, minutesLater);
+        QFETCH(bool, sameRow);
+        QDateTime serverTime = m_serverTime;
+        setServerNowSource([&serverTime] { return serverTime; });
+        const auto first = mainWindow();
+        Messenger &m = setUp(*first);
+        m.DKOM->setReadOnly(false);
+        QVERIFY(m.DKOM->insertRow());
+        const QVariant added = m.DKOM->currentKey();
+        QVERIFY(m.DKOM->model()->setData(cell(m, u"KOM_NICK2"_s), u"EWA"_s));
+
+        serverTime = m_serverTime.addSecs(60 * minutesLater);
+        const auto second = mainWindow();
+        setUp(*second);
+        QCOMPARE(messageCount(), sameRow ? 1 : 0);
+
+        QVERIFY(m.DKOM->model()->setData(cell(m, u"KOM_TRESC"_s), u"Zadzwoń"_s));
+        QCoreApplication::processEvents();
+        m.postPending();
+        db::Query stored(db(), u"SELECT KOM_ID, KOM_NICK1, KOM_NICK2, KOM_TRESC, KOM_WYK FROM skom"_s);
+        stored.exec();
+        QVERIFY(stored.next());
+        QCOMPARE(stored.value(0) == added, sameRow);
+        QCOMPARE(stored.value(1).toString(), u"jan"_s);
+        QCOMPARE(stored.value(2).toString(), u"EWA"_s);
+        QCOMPARE(stored.value(3).toString(), u"Zadzwoń"_s);
+        QCOMPARE(stored.value(4).toInt(), 0);
+        const QVariant id = stored.value(0);
+        QVERIFY(!stored.next());
+        QCOMPARE(listedIds(m), QList<QVariant>{id});
+        QCOMPARE(m.DKOM->currentKey(), id);
+        QVERIFY(!m.isEditing());
     }
 
     void blankMessageRule_data()

@@ -15,6 +15,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -319,7 +321,8 @@ private slots:
     }
 
     // Without parameter 69 the file goes to the screen folder, created when
-    // missing, never to the folder the program was started in.
+    // missing, never to the folder the program was started in; so it does
+    // when the screen folder is blank.
     void emptyFolderParameterIsTheScreenFolder()
     {
         test::FtpTestServer server;
@@ -341,6 +344,21 @@ private slots:
         QCOMPARE(readFile(QDir(screen).filePath(u"tmr_pracownicy.txt"_s)),
                  readFile(server.path(u"wymiana/tmr_pracownicy.txt"_s)));
         QVERIFY(!QFile::exists(QDir::current().filePath(u"tmr_pracownicy.txt"_s)));
+
+        // A blank screen folder is its default, "KO" in the user's home
+        // folder, made owner-only on a fresh account.
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", m_local->filePath(u"dom"_s).toUtf8());
+        const auto restoreHome = qScopeGuard([&home] { qputenv("HOME", home); });
+        const QString fallback = m_local->filePath(u"dom/KO"_s);
+        RegistrySetting(RegScreenDirectory, u" "_s);
+        QCOMPARE(RegistrySetting(RegScreenDirectory), QString());
+        m_fixture->parameter(69, QString());
+        QCOMPARE(LoadFtpTransferSettings().localFolder, fallback);
+        QVERIFY(QFileInfo(fallback).isDir());
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                          | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFile::permissions(fallback) & others, QFile::Permissions());
     }
 
     void senderErrors()

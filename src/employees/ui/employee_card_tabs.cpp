@@ -204,8 +204,10 @@ void TPRACOWF1::buildExtraSections()
     BKasowanieKarty = tabButton(this, u"BKasowanieKarty"_s, u"Kasowanie karty"_s);
     BZmianaHasla = tabButton(this, u"BZmianaHasla"_s, u"Zmiana hasła"_s);
     BKasowanieHasla = tabButton(this, u"BKasowanieHasla"_s, u"Kasowanie hasła"_s);
-    CHCrm5 = new QCheckBox(this);
+    // Read by the suite's rental module.
+    CHCrm5 = new QCheckBox(u"Dopuszczalny stały depozyt:"_s, this);
     CHCrm5->setObjectName(u"CHCrm5"_s);
+    CHCrm5->setLayoutDirection(Qt::RightToLeft); // caption on the left
     bindField(qs, u"KON_CRM5"_s, CHCrm5, CheckValue::Text);
     setRightsTag(CHCrm5, 1);
     card->addRow(LKarta);
@@ -222,9 +224,10 @@ void TPRACOWF1::buildExtraSections()
     connect(BZmianaHasla, &QPushButton::clicked, this, &TPRACOWF1::ZmianaHasla);
     connect(BKasowanieHasla, &QPushButton::clicked, this, &TPRACOWF1::KasowanieHasla);
 
-    // Production: the second flag.
-    CHCrm6 = new QCheckBox(this);
+    // Production: work on several orders at the same time.
+    CHCrm6 = new QCheckBox(u"Dopuszczalna praca na wielu zleceniach w jednym czasie:"_s, this);
     CHCrm6->setObjectName(u"CHCrm6"_s);
+    CHCrm6->setLayoutDirection(Qt::RightToLeft);
     bindField(qs, u"KON_CRM6"_s, CHCrm6, CheckValue::Text);
     setRightsTag(CHCrm6, 1);
     static_cast<QFormLayout *>(GBProdukt->layout())->addRow(CHCrm6);

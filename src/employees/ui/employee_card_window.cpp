@@ -69,9 +69,10 @@ namespace tmr::employees {
 
 namespace {
 
-// The dynamic property of an id list holding the index shown for the
-// stored id.
-constexpr char ShownIndexProperty[] = "shownIndex";
+// The dynamic property of an id list set once the user picks an entry, the
+// one already shown too: until then a save keeps the stored id, which shows
+// as "Brak" when it is missing from the list.
+constexpr char PickedProperty[] = "picked";
 
 // The time card of the working-time windows, looked up by its name: the
 // employees' windows do not include the later area's windows.
@@ -527,6 +528,8 @@ void TPRACOWF1::buildExtraTab()
     setRightsTag(CBSamochod, 1);
     auto *vehicle = new QFormLayout(GBSam);
     vehicle->addRow(u"Domyślny samochód :"_s, CBSamochod);
+    for (QComboBox *combo : {CBFirma, CBUrzad, CBSamochod})
+        watchIdList(combo);
 
     auto *boxes = new QHBoxLayout;
     for (QCheckBox *check : {CBDodatkowe, CBKarta, CBProdukt, CBSam, CBPPK})
@@ -879,7 +882,7 @@ void TPRACOWF1::fillIdList(QComboBox *combo, IdList &list, const QString &sql, c
     for (const auto &entry : list)
         combo->addItem(entry.second);
     // Until the stored id is shown again, "Brak" stands for it.
-    combo->setProperty(ShownIndexProperty, 0);
+    combo->setProperty(PickedProperty, false);
 }
 
 void TPRACOWF1::Slowniki(QObject *sender)
@@ -944,16 +947,24 @@ void TPRACOWF1::showIdListEntry(QComboBox *combo, const IdList &list, int id)
             break;
         }
     }
-    // The entry shown for the stored id: a save keeps the id until another
-    // entry is picked (an id missing from the list shows as "Brak").
-    combo->setProperty(ShownIndexProperty, combo->currentIndex());
+    // A save keeps the stored id until the user picks an entry.
+    combo->setProperty(PickedProperty, false);
+}
+
+void TPRACOWF1::watchIdList(QComboBox *combo)
+{
+    // The list is filled and shown with its signals blocked, so only a
+    // change made on the card marks it; choosing the entry already shown
+    // ("Brak" for a missing id) only activates it.
+    const auto picked = [combo] { combo->setProperty(PickedProperty, true); };
+    connect(combo, &QComboBox::currentIndexChanged, combo, picked);
+    connect(combo, &QComboBox::activated, combo, picked);
 }
 
 std::optional<int> TPRACOWF1::pickedId(const IdList &list, const QComboBox *combo)
 {
     const int index = combo->currentIndex();
-    const QVariant shown = combo->property(ShownIndexProperty);
-    if (index < 0 || (shown.isValid() && shown.toInt() == index))
+    if (index < 0 || !combo->property(PickedProperty).toBool())
         return std::nullopt;
     // By the entry's place in the list: entries of the same name keep
     // their own ids.

@@ -359,8 +359,10 @@ private:
     void fillIdList(QComboBox *combo, IdList &list, const QString &sql,
                     const QList<std::pair<QString, QVariant>> &values);
     void showIdListEntry(QComboBox *combo, const IdList &list, int id);
-    // The id of the entry the user picked in an id list, nothing when the
-    // list still shows the stored id's entry.
+    // Marks an id list as picked when the user chooses an entry in it.
+    void watchIdList(QComboBox *combo);
+    // The id of the entry the user picked in an id list ("Brak" gives 0),
+    // nothing while the user has picked none since the stored id was shown.
     static std::optional<int> pickedId(const IdList &list, const QComboBox *combo);
     void fillTextList(QComboBox *combo, const QStringList &items);
     bool hasWriteRight() const;

@@ -58,6 +58,12 @@ QString defaultScreenDirectory()
     return QDir::homePath() + u"/KO"_s;
 }
 
+QString ScreenFolder()
+{
+    const QString folder = RegistrySetting(RegScreenDirectory).trimmed();
+    return folder.isEmpty() ? defaultScreenDirectory() : folder;
+}
+
 QString pathInFolder(const QString &folder, const QString &fileName)
 {
     if (folder.isEmpty())
@@ -69,9 +75,9 @@ QString pathInFolder(const QString &folder, const QString &fileName)
 
 QString madeScreenFolder()
 {
-    const QString folder = RegistrySetting(RegScreenDirectory);
-    if (!folder.isEmpty())
-        makePrivateFolder(folder);
+    // A blank setting is the default folder, never the current directory.
+    const QString folder = ScreenFolder();
+    makePrivateFolder(folder);
     return folder;
 }
 

@@ -33,16 +33,22 @@ const SettingDefinition *registrySettingDefinition(int number);
 // original had "C:\KO".
 QString defaultScreenDirectory();
 
+// The folder the program writes its files to (exchange files, PDFs,
+// messages): registry setting 1, or defaultScreenDirectory() when that is
+// blank, never the folder the program happened to be started in. Each
+// writer makes a missing folder (makePrivateFolder).
+QString ScreenFolder();
+
 // Paths the original built with "\" are built with "/": the folder, a "/"
 // when the folder does not end with one, and the file name. An empty folder
 // gives the file name alone.
 QString pathInFolder(const QString &folder, const QString &fileName);
 
-// The screen folder (registry setting 1) for a path the program proposes
-// or writes in it: made first, owner-only, when it is missing, as on a fresh
-// account. Empty when the setting is.
+// The screen folder (ScreenFolder()) for a path the program proposes or
+// writes in it: made first, owner-only, when it is missing, as on a fresh
+// account.
 QString madeScreenFolder();
-// A file in that folder (the file name alone when the setting is empty).
+// A file in that folder.
 QString screenFolderPath(const QString &fileName);
 
 // Reads registry setting `number`, first writing its default when the value

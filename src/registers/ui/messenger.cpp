@@ -67,8 +67,12 @@ Messenger::Messenger(TOKNOF &window)
     model->setKeyField(QString::fromUtf16(MessageKey));
     model->setCellWriter([this](const QVariant &id, const QString &field, const QVariant &value) {
         // A refused blank text: the cell shows the stored one again.
-        if (!WriteMessageField(database(), id, field, value))
+        if (!WriteMessageField(database(), id, field, value)) {
             DKOM->model()->rereadRows();
+            return;
+        }
+        if (id.isValid() && id == m_newId && !MessageExists(database(), id))
+            storeNewMessageAgain(field, value);
     });
     model->setRowInserter([this] {
         m_newId = InsertMessage(database(), nick());
@@ -138,10 +142,12 @@ void Messenger::setUp()
 {
     // Once per run, before the first reading: a run killed right after Insert
     // left its new message without text, which no one can write any more.
+    // Only messages older than any running session keeps one blank go: a
+    // session of the same user elsewhere may have just added its own.
     if (!m_blanksDropped) {
         m_blanksDropped = true;
         try {
-            DropBlankMessagesOf(database(), nick());
+            DropBlankMessagesOf(database(), nick(), AbandonedBlankMessageLimit());
         } catch (const std::exception &) {
             // Left for the next start; the list reads as it is.
         }
@@ -295,6 +301,23 @@ void Messenger::postPending()
         const QVariant current = DKOM->currentKey();
         readListAt(current == id ? QVariant() : current);
     }
+}
+
+void Messenger::storeNewMessageAgain(const QString &field, const QVariant &value)
+{
+    // The new message's row went meanwhile (removed as abandoned by another
+    // start of the same user): what the grid shows of it, with the value
+    // just typed, becomes a new message, so nothing typed is lost.
+    const std::optional<int> row = DKOM->model()->rowOfKey(m_newId);
+    QVariantMap values;
+    if (row) {
+        for (const QString &name : {u"KOM_NICK2"_s, u"KOM_TRESC"_s, u"KOM_ODPOW"_s, u"KOM_TERMIN"_s, u"KOM_WYK"_s})
+            values.insert(name, DKOM->model()->value(*row, name));
+    }
+    values.insert(field.toUpper(), value);
+    m_newId = InsertMessage(database(), nick(), values);
+    // The grid shows the stored row once the cell's write has finished.
+    QTimer::singleShot(0, this, [this, id = m_newId] { readListAt(id); });
 }
 
 void Messenger::rowLeft()

@@ -89,6 +89,8 @@ private:
     void DKOMEnter();
     void DKOMExit();
     void rowLeft();
+    // Stores the new message again when its row was removed meanwhile.
+    void storeNewMessageAgain(const QString &field, const QVariant &value);
     std::optional<WindowsColor> cellColor(int row, int column) const;
 
     TOKNOF &m_window;
