@@ -77,9 +77,45 @@ QString keyTuple(const QStringList &values)
 {
     QString text;
     for (const QString &value : values)
-        text += value + u" ; "_s;
+        text += MessageExcerpt(value) + u" ; "_s;
     return text;
 }
+
+// The problems of single rows, gathered while the sheet is checked and
+// shown as one warning: a heading and a line per problem, the first few
+// listed and the rest counted, so a sheet of many such rows is one message.
+class RowProblems
+{
+public:
+    explicit RowProblems(QString heading, QString restCaption)
+        : m_heading(std::move(heading)), m_restCaption(std::move(restCaption))
+    {
+    }
+
+    void add(const QString &line)
+    {
+        if (m_lines.size() < listed)
+            m_lines.append(line);
+        ++m_count;
+    }
+
+    bool isEmpty() const { return m_count == 0; }
+
+    QString text() const
+    {
+        QString text = m_heading + u'\n' + m_lines.join(u'\n');
+        if (m_count > m_lines.size())
+            text += u'\n' + m_restCaption + QString::number(m_count - m_lines.size());
+        return text;
+    }
+
+private:
+    static constexpr qsizetype listed = 10;
+    QString m_heading;
+    QString m_restCaption;
+    QStringList m_lines;
+    int m_count = 0;
+};
 
 // Serial numbers of workbook dates count days from 1899-12-30.
 const QDate workbookEpoch(1899, 12, 30);
@@ -276,7 +312,7 @@ ImportOutcome ImportDictionarySheet(const QSqlDatabase &db, int kind, const Xlsx
     for (const SheetColumn &column : columns) {
         const db::Column *found = def ? def->findColumn(column.sheetName) : nullptr;
         if (!found) {
-            warning(u"Brak kolumny "_s + column.sheetName + u" w bazie danych"_s);
+            warning(u"Brak kolumny "_s + MessageExcerpt(column.sheetName) + u" w bazie danych"_s);
             missing = true;
             continue;
         }
@@ -296,16 +332,22 @@ ImportOutcome ImportDictionarySheet(const QSqlDatabase &db, int kind, const Xlsx
                 + u"\nImport zapisuje wiersze otwartego słownika, a identyfikatory wierszy nadaje baza danych."_s);
 
     // Every value, in sheet order: a key that is no value of its column
-    // skips its row, a text too long for its column is reported and cut.
+    // skips its row, a text too long for its column is cut. Both are
+    // reported together in one warning once every row is checked.
     QList<db::Column> keyColumns;
     for (const int i : std::as_const(keyIndexes))
         keyColumns.append(tableColumns.at(i));
+    RowProblems badKeys(u"Błąd wartości klucza\n"
+                        "Pominięto wiersze, w których wartość klucza nie jest wartością swojej kolumny:"_s,
+                        u"Pozostałych wierszy: "_s);
+    RowProblems longTexts(u"Błąd długości pola\nTeksty dłuższe niż pole obcięto do długości pola:"_s,
+                          u"Pozostałych komórek: "_s);
     for (SheetRow &row : rows) {
         for (int n = 0; n < keyColumns.size(); ++n) {
             const std::optional<QVariant> value = columnValue(keyColumns.at(n), row.keys.at(n));
             if (!value) {
-                warning(u"Wiersz "_s + QString::number(row.sheetRow) + u": wartość klucza "_s + keyColumns.at(n).name
-                        + u" \""_s + row.keys.at(n) + u"\" nie jest wartością tej kolumny.\nWiersz pominięto."_s);
+                badKeys.add(u"Wiersz "_s + QString::number(row.sheetRow) + u": "_s + keyColumns.at(n).name + u" \""_s
+                            + MessageExcerpt(row.keys.at(n)) + u'"');
                 row.skipped = true;
                 break;
             }
@@ -319,13 +361,20 @@ ImportOutcome ImportDictionarySheet(const QSqlDatabase &db, int kind, const Xlsx
                 continue;
             QString text = sheet.cell(row.sheetRow, columns.at(i).sheetColumn);
             if (column.isText() && column.width > 0 && text.size() > column.width) {
-                warning(u"Błąd długości pola "_s + column.name + u"\nDługość pola: "_s
-                        + QString::number(column.width) + u"\nTekst: "_s + text);
+                longTexts.add(u"Wiersz "_s + QString::number(row.sheetRow) + u": "_s + column.name
+                              + u" (długość pola: "_s + QString::number(column.width) + u") \""_s
+                              + MessageExcerpt(text) + u'"');
                 text = text.left(column.width);
             }
             row.values.append({column, text});
         }
     }
+    QStringList problems;
+    for (const RowProblems *found : {&badKeys, &longTexts})
+        if (!found->isEmpty())
+            problems.append(found->text());
+    if (!problems.isEmpty())
+        warning(problems.join(u"\n\n"_s));
 
     WindowRules rules;
     const DictionaryLayout layout = layoutFor(kind, LayoutContext::current());

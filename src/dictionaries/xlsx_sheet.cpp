@@ -43,6 +43,12 @@ struct TooManyCells
 {
 };
 
+// Thrown for a cell whose text is longer than a cell of Excel holds.
+struct CellTooLong
+{
+    QString reference; // "A2"
+};
+
 // One entry of the zip, or nothing when the zip does not hold it. A damaged
 // entry (bad compression, wrong checksum) makes the file unreadable. The
 // size the zip declares is checked before anything is unpacked, and the
@@ -199,6 +205,15 @@ int columnOfReference(QStringView reference)
     return column;
 }
 
+// "A2" for row 2, column 1; "IV100000" for the last cell the import takes.
+QString cellReference(int row, int column)
+{
+    QString letters;
+    for (int c = column; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row);
+}
+
 XlsxSheet readSheet(const QByteArray &xmlText, const QStringList &shared)
 {
     XlsxSheet sheet;
@@ -253,6 +268,10 @@ XlsxSheet readSheet(const QByteArray &xmlText, const QStringList &shared)
             } else {
                 text = XlsxNumberText(value);
             }
+            // A longer text is no cell a spreadsheet wrote, and every
+            // message quoting it would be as long.
+            if (text.size() > XlsxMaxCellChars)
+                throw CellTooLong{cellReference(row, column)};
             if (row > 0 && !text.isEmpty())
                 sheet.setCell(row, column, text);
         }
@@ -327,6 +346,10 @@ XlsxReadResult ReadFirstXlsxSheet(const QString &path)
     } catch (const TooManyCells &) {
         result.error = u"Arkusz skoroszytu "_s + path + u" jest za duży do importu: import przyjmuje najwyżej "_s
             + QString::number(XlsxMaxRows) + u" wierszy i "_s + QString::number(XlsxMaxColumns) + u" kolumn."_s;
+    } catch (const CellTooLong &cell) {
+        result.error = u"Komórka "_s + cell.reference + u" arkusza skoroszytu "_s + path
+            + u" jest za długa do importu: import przyjmuje najwyżej "_s + QString::number(XlsxMaxCellChars)
+            + u" znaków w komórce."_s;
     } catch (const std::bad_alloc &) {
         result.sheet.reset();
         result.error = u"Za mało pamięci, aby odczytać skoroszyt "_s + path + u"."_s;

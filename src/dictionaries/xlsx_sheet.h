@@ -40,11 +40,13 @@ struct XlsxReadResult
 
 // What the import takes from a workbook: each part it reads (the workbook,
 // its relations, the shared strings, the sheet) unpacks to at most
-// XlsxMaxEntryBytes, and the sheet's cells lie within XlsxMaxRows rows and
-// XlsxMaxColumns columns (column IV).
+// XlsxMaxEntryBytes, the sheet's cells lie within XlsxMaxRows rows and
+// XlsxMaxColumns columns (column IV), and no cell's text is longer than
+// XlsxMaxCellChars, the most a cell of Excel holds.
 inline constexpr qsizetype XlsxMaxEntryBytes = 32 * 1024 * 1024;
 inline constexpr int XlsxMaxRows = 100'000;
 inline constexpr int XlsxMaxColumns = 256;
+inline constexpr qsizetype XlsxMaxCellChars = 32'767;
 
 // Reads the first worksheet in workbook order. An old binary .xls, a damaged
 // zip or XML, or a workbook without a worksheet gives the error; so does a

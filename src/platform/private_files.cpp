@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -73,16 +74,60 @@ void restrictToOwner(const QString &path)
     ::close(fd);
 }
 
+namespace {
+
+// This run's folder for temporary copies, and which folder it was when made.
+struct RunFolder
+{
+    std::unique_ptr<QTemporaryDir> folder;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// The folder at the path as lstat sees it: nothing when it is missing.
+std::optional<struct stat> folderStatus(const QString &path)
+{
+    struct stat info{};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return info;
+}
+
+// The path still names the folder the run made: a folder, not a link,
+// this user's, 0700, the same one. A cleaner of the temporary folder may
+// have removed it and another account put its own folder or a link there.
+bool isStillOurs(const RunFolder &run)
+{
+    const std::optional<struct stat> info = folderStatus(run.folder->path());
+    return info && S_ISDIR(info->st_mode) && info->st_uid == geteuid()
+        && (info->st_mode & 07777) == ownerOnlyFolder && info->st_dev == run.device && info->st_ino == run.inode;
+}
+
+} // namespace
+
 QString privateRunFolder()
 {
-    // Destroyed (and so removed) when the process ends; made anew when
-    // something removed it meanwhile (a cleaner of the temporary folder).
-    static std::unique_ptr<QTemporaryDir> folder;
-    if (!folder || !folder->isValid() || !QFileInfo(folder->path()).isDir())
-        folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + u"/tmr-XXXXXX"_s);
-    if (!folder->isValid())
+    // Destroyed (and so removed) when the process ends. Checked at every
+    // use; a folder that failed the check is left alone, never emptied (it
+    // may be someone else's, or a link to anywhere), and a new one is made.
+    static RunFolder run;
+    if (run.folder && run.folder->isValid() && isStillOurs(run))
+        return run.folder->path();
+    if (run.folder)
+        run.folder->setAutoRemove(false);
+    run = {};
+    auto made = std::make_unique<QTemporaryDir>(QDir::tempPath() + u"/tmr-XXXXXX"_s);
+    if (!made->isValid())
         return {};
-    return folder->path();
+    const std::optional<struct stat> info = folderStatus(made->path());
+    if (!info)
+        return {};
+    run.folder = std::move(made);
+    run.device = info->st_dev;
+    run.inode = info->st_ino;
+    if (!isStillOurs(run))
+        return {};
+    return run.folder->path();
 }
 
 bool openNewPrivateFile(QFile &file, const QString &path)

@@ -28,7 +28,9 @@ void restrictToOwner(const QString &path);
 // The folder of this run for temporary copies (opened attachments, the map
 // page): made 0700 under the system's temporary folder on first use, under
 // a name nobody can foresee, and removed with its files when the process
-// ends (made anew should it vanish meanwhile). Empty when it cannot be made.
+// ends. Every call checks that the name still holds that folder (not a
+// link, this user's, 0700); when it does not, a new folder is made and the
+// one found under the old name is left untouched. Empty when it cannot be made.
 QString privateRunFolder();
 
 // Opens `file` for writing on a new file 0600 at `path`: an older file of

@@ -368,7 +368,7 @@ GeocodeResult GeocodeAddress(const GeocodeAddressInput &input, bool showPage, co
     if (!showPage || RemoveSpaces(result.position).isEmpty())
         return result;
     if (!readPosition(result.position, latitude, longitude)) {
-        warning(u"Położenie \""_s + result.position + u"\" nie jest parą współrzędnych (szerokość,długość). "
+        warning(u"Położenie \""_s + MessageExcerpt(result.position) + u"\" nie jest parą współrzędnych (szerokość,długość). "
                 "Mapy nie pokazano."_s);
         return result;
     }

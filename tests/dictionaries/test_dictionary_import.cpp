@@ -15,8 +15,10 @@
 
 #include <quazip.h>
 #include <quazipfile.h>
+#include <quazipnewinfo.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QProcess>
 #include <QSqlError>
@@ -93,6 +95,39 @@ private:
 const QString keyMessage = u"Błąd pola klucza\nDla pola klucza należy do nazwy kolumny dodać \"*\"\nnp. SLO_KOD*"_s;
 const QString duplicateMessage =
     u"Błąd pola klucza\nW pliku brak jednoznacznego określenia wiersza na podstawie klucza.\n"_s;
+const QString keyHeading =
+    u"Błąd wartości klucza\nPominięto wiersze, w których wartość klucza nie jest wartością swojej kolumny:"_s;
+const QString lengthHeading = u"Błąd długości pola\nTeksty dłuższe niż pole obcięto do długości pola:"_s;
+
+// A workbook written part by part: a sheet of the given rows' XML over the
+// given shared strings.
+void writeRawWorkbook(const QString &path, const QByteArray &sharedStrings, const QByteArray &rows)
+{
+    QuaZip zip(path);
+    QVERIFY(zip.open(QuaZip::mdCreate));
+    const QList<std::pair<QString, QByteArray>> parts = {
+        {u"xl/workbook.xml"_s,
+         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+         "<sheets><sheet name=\"A\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {u"xl/_rels/workbook.xml.rels"_s,
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+         "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+        {u"xl/sharedStrings.xml"_s,
+         "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + sharedStrings + "</sst>"},
+        {u"xl/worksheets/sheet1.xml"_s,
+         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + rows
+             + "</sheetData></worksheet>"}};
+    for (const auto &[name, content] : parts) {
+        QuaZipFile part(&zip);
+        QVERIFY(part.open(QIODevice::WriteOnly, QuaZipNewInfo(name)));
+        part.write(content);
+        part.close();
+    }
+    zip.close();
+    QCOMPARE(zip.getZipError(), ZIP_OK);
+}
 
 } // namespace
 
@@ -100,7 +135,8 @@ const QString duplicateMessage =
 // sheets written at test time in both string modes of libxlsxwriter:
 // refused sheets (no key, repeated keys, unknown columns, unreadable files)
 // write nothing; rows are matched by key within the kind, edited or
-// inserted, column 1 stored too, long texts reported and cut; a database
+// inserted, column 1 stored too, long texts cut and the rows' problems
+// reported in one warning, a cell longer than Excel holds refused; a database
 // error while writing leaves the kind as it was.
 class DictionaryImportTest : public QObject
 {
@@ -229,7 +265,7 @@ private slots:
                                        constantMemory);
         for (int round = 0; round < 2; ++round) {
             test::ScriptedMessages script;
-            script.expectWarning(u"Błąd długości pola SLO_PAR5\nDługość pola: 50\nTekst: "_s + longText)
+            script.expectWarning(lengthHeading + u"\nWiersz 3: SLO_PAR5 (długość pola: 50) \""_s + longText + u'"')
                 .expectInfo(u"Koniec"_s);
             QCOMPARE(importFile(12, path), ImportOutcome::Imported);
         }
@@ -239,6 +275,59 @@ private slots:
                      .toString(),
                  u"Nowa"_s);
         QCOMPARE(rowsOf(4), (QStringList{u"01|Polska|"_s, u"07|Inny|"_s}));
+    }
+
+    // Rows with a key that is no value of its column and texts too long
+    // for their column make one warning, each text quoted to 80
+    // characters, ten rows listed and the rest counted; the rows are
+    // written with their texts cut.
+    void rowProblemsAreOneWarning()
+    {
+        const QString longest(32767, u'x');
+        Rows rows{{u"SLO_KOD*"_s, u"SLO_KOLOR*"_s, u"SLO_PAR5"_s}};
+        for (int n = 2; n <= 13; ++n)
+            rows.append(QVariantList{QString(u"K"_s + QString::number(n)), 1, longest});
+        rows.append(QVariantList{u"Z"_s, QString(100, u'z'), u"krótki"_s});
+        rows.append(QVariantList{u"Y"_s, u"zielony"_s, u"krótki"_s});
+        const QString path = sheetFile(rows, false);
+
+        QString lengths;
+        for (int n = 2; n <= 11; ++n)
+            lengths += u"\nWiersz "_s + QString::number(n) + u": SLO_PAR5 (długość pola: 50) \""_s + QString(80, u'x')
+                + u"…\""_s;
+        test::ScriptedMessages script;
+        script
+            .expectWarning(keyHeading + u"\nWiersz 14: SLO_KOLOR \""_s + QString(80, u'z')
+                           + u"…\"\nWiersz 15: SLO_KOLOR \"zielony\"\n\n"_s + lengthHeading + lengths
+                           + u"\nPozostałych komórek: 2"_s)
+            .expectInfo(u"Koniec"_s);
+        QCOMPARE(importFile(12, path), ImportOutcome::Imported);
+        const QStringList stored = rowsOf(12);
+        QCOMPARE(stored.size(), 12);
+        QCOMPARE(stored.last(), u"K13||"_s + QString(50, u'x'));
+    }
+
+    // A workbook of a few kilobytes whose one shared string of 30 MiB
+    // fills column 1 of twenty rows: every size limit of the file holds,
+    // the cell is longer than a cell of Excel holds and the file is
+    // refused at once with one message naming the cell.
+    void hugeCellIsRefusedAtReading()
+    {
+        entry(12, u"01"_s, u"Stara"_s);
+        QByteArray rows = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
+        for (int r = 2; r <= 21; ++r)
+            rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r)
+                + "\" t=\"s\"><v>1</v></c></row>";
+        const QString path = m_folder->filePath(u"wielka_komorka.xlsx"_s);
+        writeRawWorkbook(path, "<si><t>SLO_NAZWA*</t></si><si><t>" + QByteArray(30 * 1024 * 1024, 'a') + "</t></si>",
+                         rows);
+        QVERIFY2(QFileInfo(path).size() < 64 * 1024, qPrintable(QString::number(QFileInfo(path).size())));
+
+        test::ScriptedMessages script;
+        script.expectWarning(u"Komórka A2 arkusza skoroszytu "_s + path
+                             + u" jest za długa do importu: import przyjmuje najwyżej 32767 znaków w komórce."_s);
+        QCOMPARE(importFile(12, path), ImportOutcome::Refused);
+        QCOMPARE(rowsOf(12), QStringList{u"01|Stara|"_s});
     }
 
     // A key matching two rows edits the first by SLO_ID; several key
@@ -450,10 +539,7 @@ private slots:
                                        false);
         for (int round = 0; round < 2; ++round) {
             test::ScriptedMessages script;
-            script.expectWarning(u"Wiersz 4: wartość klucza SLO_DATA \"2024-02-30\" nie jest wartością tej "
-                                 "kolumny.\nWiersz pominięto."_s)
-                .expectWarning(u"Wiersz 5: wartość klucza SLO_CHWILA \"rano\" nie jest wartością tej kolumny.\n"
-                               "Wiersz pominięto."_s)
+            script.expectWarning(keyHeading + u"\nWiersz 4: SLO_DATA \"2024-02-30\"\nWiersz 5: SLO_CHWILA \"rano\""_s)
                 .expectInfo(u"Koniec"_s);
             QCOMPARE(importFile(12, path), ImportOutcome::Imported);
         }

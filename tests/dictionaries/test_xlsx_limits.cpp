@@ -7,6 +7,7 @@
 #include <quazipnewinfo.h>
 #include <zlib.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -64,7 +65,7 @@ QByteArray blankSheetStream(qint64 blanks, quint32 *crc)
 // A workbook of one sheet whose part is written as given: raw deflate data
 // with the declared size and checksum, or plain XML packed as usual.
 void writeWorkbook(const QString &path, const QByteArray &sheet, bool raw = false, quint64 declaredSize = 0,
-                   quint32 crc = 0)
+                   quint32 crc = 0, const QByteArray &sharedStrings = {})
 {
     QuaZip zip(path);
     QVERIFY(zip.open(QuaZip::mdCreate));
@@ -82,6 +83,8 @@ void writeWorkbook(const QString &path, const QByteArray &sheet, bool raw = fals
          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
          "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
          "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>");
+    if (!sharedStrings.isEmpty())
+        part(u"xl/sharedStrings.xml"_s, sharedStrings);
     if (raw) {
         QuaZipNewInfo info(u"xl/worksheets/sheet1.xml"_s);
         info.uncompressedSize = declaredSize;
@@ -101,7 +104,8 @@ void writeWorkbook(const QString &path, const QByteArray &sheet, bool raw = fals
 // The workbook reader's limits: a sheet unpacking to a gigabyte is refused
 // before it is unpacked (or as soon as it passes the limit, when its size
 // is declared small) without the memory it would take; rows and columns
-// beyond the limits are refused; a sheet within them reads.
+// beyond the limits are refused, so is a cell longer than a cell of Excel
+// holds; a sheet within them reads.
 class XlsxLimitsTest : public QObject
 {
     Q_OBJECT
@@ -166,6 +170,47 @@ private slots:
                                        + u" jest za duży do importu: import przyjmuje najwyżej 100000 wierszy "
                                          "i 256 kolumn."_s);
         }
+    }
+
+    // A cell holds at most 32767 characters however it is stored: an
+    // inline string, a shared string, a formula's text.
+    void cellLengthLimited_data()
+    {
+        QTest::addColumn<QByteArray>("sharedStrings");
+        QTest::addColumn<QByteArray>("cell");
+        QTest::addColumn<int>("length");
+        const QByteArray longest(32767, 'a');
+        const QByteArray beyond(32768, 'a');
+        QTest::newRow("inline, longest") << QByteArray() << "<c r=\"B3\" t=\"inlineStr\"><is><t>" + longest + "</t></is></c>"
+                                         << 32767;
+        QTest::newRow("inline in runs, beyond")
+            << QByteArray() << "<c r=\"B3\" t=\"inlineStr\"><is><r><t>" + longest + "</t></r><r><t>a</t></r></is></c>"
+            << 0;
+        QTest::newRow("shared, longest") << "<si><t>" + longest + "</t></si>"
+                                         << QByteArray("<c r=\"B3\" t=\"s\"><v>0</v></c>") << 32767;
+        QTest::newRow("shared, beyond") << "<si><t>" + beyond + "</t></si>"
+                                        << QByteArray("<c r=\"B3\" t=\"s\"><v>0</v></c>") << 0;
+        QTest::newRow("formula text, beyond") << QByteArray() << "<c r=\"B3\" t=\"str\"><f>A1</f><v>" + beyond + "</v></c>"
+                                              << 0;
+    }
+
+    void cellLengthLimited()
+    {
+        QFETCH(QByteArray, sharedStrings);
+        QFETCH(QByteArray, cell);
+        QFETCH(int, length);
+        const QString path = m_folder.filePath(u"komorka.xlsx"_s);
+        QFile::remove(path);
+        writeWorkbook(path, SheetStart + "<row r=\"3\">" + cell + "</row>" + SheetEnd, false, 0, 0,
+                      sharedStrings.isEmpty() ? QByteArray() : "<sst>" + sharedStrings + "</sst>");
+        const XlsxReadResult result = ReadFirstXlsxSheet(path);
+        QCOMPARE(result.sheet.has_value(), length > 0);
+        if (length > 0)
+            QCOMPARE(result.sheet->cell(3, 2).size(), length);
+        else
+            QCOMPARE(result.error, u"Komórka B3 arkusza skoroszytu "_s + path
+                                       + u" jest za długa do importu: import przyjmuje najwyżej 32767 znaków "
+                                         "w komórce."_s);
     }
 };
 

@@ -14,7 +14,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -262,6 +265,65 @@ private slots:
         // Opened again, the copy is written anew.
         QCOMPARE(ObjectAttachments(OpenAttachment, 59, 123, {}, path, id, {}), 0);
         QCOMPARE(bytesOf(copy), QByteArray("umowa"));
+    }
+
+    void runFolderCheckedAtEveryUse_data()
+    {
+        QTest::addColumn<QString>("replacement");
+        QTest::newRow("open folder") << u"folder"_s;
+        QTest::newRow("link to another folder") << u"link"_s;
+        QTest::newRow("removed") << QString();
+    }
+
+    // Between two copies the run folder is removed (a cleaner of the
+    // temporary folder) and its name taken by a folder anyone may write
+    // (0777) or by a link to another account's folder: the next copy goes
+    // to a new folder 0700 of the run, nothing is written into what was
+    // planted, and what was planted is left as it is.
+    void runFolderCheckedAtEveryUse()
+    {
+        QFETCH(QString, replacement);
+        useStorage();
+        SystemParameter(276, u"1"_s); // stored under a disguised name, copied under its own
+        const int id = addGiven(59, 123, sourceFile(u"Umowa.pdf"_s, "umowa"));
+        QString path;
+        QCOMPARE(ObjectAttachments(LocalAttachmentCopy, 59, 123, {}, path, id, {}), 0);
+        const QString first = QFileInfo(path).absolutePath();
+        QCOMPARE(first, QFileInfo(privateRunFolder()).absoluteFilePath());
+
+        QVERIFY(QDir(first).removeRecursively());
+        const QString elsewhere = root() + u"obcy"_s;
+        QVERIFY(QDir().mkpath(elsewhere));
+        if (replacement == u"folder"_s) {
+            QVERIFY(QDir().mkdir(first));
+            QVERIFY(::chmod(QFile::encodeName(first).constData(), 0777) == 0);
+        } else if (replacement == u"link"_s) {
+            QVERIFY(QFile::link(elsewhere, first));
+        }
+        const auto removePlanted = qScopeGuard([&] {
+            QFile::remove(first);
+            QDir(first).removeRecursively();
+        });
+
+        path.clear();
+        QCOMPARE(ObjectAttachments(LocalAttachmentCopy, 59, 123, {}, path, id, {}), 0);
+        const QString second = QFileInfo(path).absolutePath();
+        QVERIFY(second != first);
+        QCOMPARE(second, QFileInfo(privateRunFolder()).absoluteFilePath());
+        QCOMPARE(bytesOf(path), QByteArray("umowa"));
+        const QFileInfo made(second);
+        QVERIFY(made.isDir() && !made.isSymLink());
+        QCOMPARE(made.permissions() & 0x7777, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                  | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+        QVERIFY(QDir(elsewhere).isEmpty());
+        if (replacement == u"folder"_s) {
+            QVERIFY(QDir(first).isEmpty());
+            QCOMPARE(QFileInfo(first).permissions() & 0x7777, QFileDevice::Permissions(0x7777));
+        } else if (replacement == u"link"_s) {
+            QVERIFY(QFileInfo(first).isSymLink());
+        }
+        // The new folder serves the next copy as it is.
+        QCOMPARE(QFileInfo(privateRunFolder()).absoluteFilePath(), second);
     }
 
     void namePrompt()

@@ -248,6 +248,20 @@ private slots:
                               "ul. Długa 5/7\\u003Cbr\\u003E31-001 Kraków\\u003Cbr\\u003E\";"_s));
     }
 
+    // A position that is no pair of numbers shows no map; the warning
+    // quotes it cut to 80 characters.
+    void positionNotAPair()
+    {
+        GeocodeAddressInput address = krakow();
+        address.storedPosition = QString(500, u'5');
+        test::ScriptedDesktop desktop;
+        test::ScriptedMessages script;
+        script.expectWarning(u"Położenie \""_s + QString(80, u'5')
+                             + u"…\" nie jest parą współrzędnych (szerokość,długość). Mapy nie pokazano."_s);
+        GeocodeAddress(address, true, settings(), QSize(1024, 768));
+        QVERIFY(desktop.openedFiles().isEmpty());
+    }
+
     // Names with quotes and "<" appear in the page as text, escaped for the
     // HTML of the info window and for the script string.
     void pageEscapesNames()

@@ -27,6 +27,20 @@ QString PadRight(const QString &text, int width)
     return text.size() >= width ? text.left(width) : text.leftJustified(width, u' ');
 }
 
+QString MessageExcerpt(const QString &text)
+{
+    constexpr qsizetype shown = 80;
+    QString excerpt = text.left(shown);
+    if (!excerpt.isEmpty() && excerpt.back().isHighSurrogate() && text.size() > shown)
+        excerpt.chop(1); // never half of a character
+    for (QChar &c : excerpt)
+        if (c == u'\r' || c == u'\n')
+            c = u' ';
+    if (text.size() > shown)
+        excerpt += u'…';
+    return excerpt;
+}
+
 QString KeepDigits(const QString &text)
 {
     QString result;

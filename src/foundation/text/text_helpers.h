@@ -20,6 +20,11 @@ QString RemoveSpaces(const QString &text);
 // to width. A negative width counts as 0.
 QString PadRight(const QString &text, int width);
 
+// A text read from a file as a message quotes it: at most the first 80
+// characters, followed by "…" when there were more, its line breaks shown as
+// blanks, so a message stays a few lines however large the value.
+QString MessageExcerpt(const QString &text);
+
 // Only the characters "0" to "9" of the text, in their order.
 QString KeepDigits(const QString &text);
 

@@ -68,6 +68,13 @@ private slots:
 
         QCOMPARE(tmr::KeepDigits(u"NIP 123-45-67 ab٣"_s), u"1234567"_s);
         QCOMPARE(tmr::KeepDigits(u"brak"_s), QString());
+
+        QCOMPARE(tmr::MessageExcerpt(QString(80, u'a')), QString(80, u'a'));
+        QCOMPARE(tmr::MessageExcerpt(QString(81, u'a')), QString(80, u'a') + u'…');
+        QCOMPARE(tmr::MessageExcerpt(QString(31 * 1024 * 1024, u'a')), QString(80, u'a') + u'…');
+        QCOMPARE(tmr::MessageExcerpt(u"wiersz 1\r\nwiersz 2\n"_s), u"wiersz 1  wiersz 2 "_s);
+        QCOMPARE(tmr::MessageExcerpt(QString(79, u'a') + u"😀b"_s), QString(79, u'a') + u'…');
+        QCOMPARE(tmr::MessageExcerpt(QString()), QString());
     }
 
     void romanMonth_data()
