@@ -5,9 +5,13 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QHash>
+#include <QMenu>
 #include <QSet>
 #include <QTabBar>
 #include <QToolButton>
+
+#include <functional>
 
 namespace tmr {
 
@@ -27,7 +31,11 @@ protected:
     {
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
             && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            click();
+            // A button that only opens its menu opens it, as Space does.
+            if (menu() && popupMode() == QToolButton::InstantPopup)
+                showMenu();
+            else
+                click();
             return;
         }
         QToolButton::keyPressEvent(event);
@@ -62,6 +70,45 @@ QChar freeLetter(const QString &caption, const QSet<QChar> &taken)
             return letter;
     }
     return {};
+}
+
+// One letter of its caption for each caption, none of them taken and no two
+// alike; a caption goes without only when its letters cannot all be given
+// otherwise. Each caption first gets its earliest free letter; a caption
+// left without one takes a letter from an earlier caption that can move to
+// another of its own letters (an augmenting path).
+QList<QChar> distinctLetters(const QStringList &captions, const QSet<QChar> &taken)
+{
+    QList<QList<QChar>> choices;
+    for (const QString &caption : captions) {
+        QList<QChar> letters;
+        for (const QChar c : caption) {
+            const QChar letter = c.toLower();
+            if (letter.isLetterOrNumber() && !taken.contains(letter) && !letters.contains(letter))
+                letters.append(letter);
+        }
+        choices.append(letters);
+    }
+    QList<QChar> given(captions.size());
+    QHash<QChar, qsizetype> owner;
+    for (qsizetype i = 0; i < captions.size(); ++i) {
+        QSet<QChar> visited;
+        const std::function<bool(qsizetype)> place = [&](qsizetype c) {
+            for (const QChar letter : choices.at(c)) {
+                if (visited.contains(letter))
+                    continue;
+                visited.insert(letter);
+                if (!owner.contains(letter) || place(owner.value(letter))) {
+                    owner.insert(letter, c);
+                    given[c] = letter;
+                    return true;
+                }
+            }
+            return false;
+        };
+        place(i);
+    }
+    return given;
 }
 
 void showMnemonic(QToolButton *button)
@@ -195,8 +242,16 @@ QList<RibbonGroup *> Ribbon::groups() const
 
 void Ribbon::assignAccelerators()
 {
-    // Pages first: their letters work on every page.
+    // The application menu's letter first, then the pages: their letters
+    // work on every page.
     QSet<QChar> pageLetters;
+    if (m_menuButton) {
+        const QString caption = m_menuButton->text().remove(u'&');
+        const QChar letter = freeLetter(caption, pageLetters);
+        if (!letter.isNull())
+            pageLetters.insert(letter);
+        m_menuButton->setText(withMnemonic(caption, letter));
+    }
     for (int i = 0; i < count(); ++i) {
         const QString caption = tabText(i).remove(u'&');
         const QChar letter = isTabVisible(i) ? freeLetter(caption, pageLetters) : QChar();
@@ -206,18 +261,34 @@ void Ribbon::assignAccelerators()
     }
     // Then the shown buttons of each page, unique on their page.
     for (int i = 0; i < count(); ++i) {
-        QSet<QChar> taken = pageLetters;
+        QList<QToolButton *> buttons;
+        QStringList captions;
         for (RibbonGroup *group : widget(i)->findChildren<RibbonGroup *>(QString(), Qt::FindDirectChildrenOnly)) {
             for (QToolButton *button : group->buttons()) {
                 QAction *action = button->defaultAction();
-                const QChar letter = action && action->isVisible() ? freeLetter(action->iconText(), taken) : QChar();
-                if (!letter.isNull())
-                    taken.insert(letter);
-                button->setProperty(mnemonicProperty, letter);
-                showMnemonic(button);
+                buttons.append(button);
+                captions.append(action && action->isVisible() ? action->iconText() : QString());
             }
         }
+        const QList<QChar> letters = distinctLetters(captions, pageLetters);
+        for (qsizetype b = 0; b < buttons.size(); ++b) {
+            buttons.at(b)->setProperty(mnemonicProperty, letters.at(b));
+            showMnemonic(buttons.at(b));
+        }
     }
+}
+
+QToolButton *Ribbon::setApplicationMenu(const QString &name, const QString &caption, QMenu *menu)
+{
+    m_menuButton = new RibbonButton(this);
+    m_menuButton->setObjectName(name);
+    m_menuButton->setText(caption);
+    m_menuButton->setPopupMode(QToolButton::InstantPopup);
+    m_menuButton->setAutoRaise(true);
+    m_menuButton->setFocusPolicy(Qt::StrongFocus);
+    m_menuButton->setMenu(menu);
+    setCornerWidget(m_menuButton, Qt::TopLeftCorner);
+    return m_menuButton;
 }
 
 void Ribbon::setCaption(const QString &caption)
