@@ -249,6 +249,11 @@ void TTMRF3::buildControls()
     // ---- the month
     auto *month = new QWidget(this);
     auto *monthGrid = new QGridLayout(month);
+    // The month's rows stand as close as the day rows beside them, so that
+    // the whole column (its yearly vacation box last) keeps every edit's text
+    // height within a 768-pixel screen.
+    monthGrid->setContentsMargins(0, 0, 0, 0);
+    monthGrid->setVerticalSpacing(1);
     EROK = new QSpinBox(month);
     EROK->setObjectName(u"EROK"_s);
     EROK->setRange(2000, 2050);
@@ -337,6 +342,7 @@ void TTMRF3::buildControls()
     BKartyRCP = button(u"Karty RCP"_s, u"BKartyRCP"_s);
     BPrzerwy = button(u"P&rzerwy"_s, u"BPrzerwy"_s);
     auto *actions = new QGridLayout;
+    actions->setVerticalSpacing(1);
     const QList<QPushButton *> actionButtons{BPrzeniesHarmonogram, BGenerujHarmonogram, BKsiegujKartyPracy,
                                              BKsiegujPrzerwy,      BKsiegujRCP,         BKartyPracy,
                                              BKartyRCP,            BPrzerwy};
@@ -348,6 +354,8 @@ void TTMRF3::buildControls()
     auto *vacation = new QGroupBox(u" Urlop : "_s, month);
     vacation->setObjectName(u"GUrlop"_s);
     auto *vacationGrid = new QGridLayout(vacation);
+    vacationGrid->setVerticalSpacing(1);
+    vacationGrid->setContentsMargins(6, 2, 6, 4);
     E1C1 = hoursEdit(vacation, u"TMR_1C1"_s);
     E1C2 = hoursEdit(vacation, u"TMR_1C2"_s);
     E1C3 = hoursEdit(vacation, u"TMR_1C3"_s);
