@@ -8,9 +8,11 @@
 #include <QHash>
 #include <QMenu>
 #include <QSet>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 
 namespace tmr {
@@ -219,6 +221,8 @@ bool Ribbon::isPageVisible(const QString &name) const
 RibbonGroup *Ribbon::addGroup(QWidget *page, const QString &name, const QString &caption)
 {
     auto *group = new RibbonGroup(name, caption, page);
+    // Shown with its page (an empty group is hidden explicitly later).
+    group->show();
     QHBoxLayout *layout = pageLayout(page);
     layout->insertWidget(layout->count() - 1, group);
     return group;
@@ -276,6 +280,43 @@ void Ribbon::assignAccelerators()
             showMnemonic(buttons.at(b));
         }
     }
+}
+
+int Ribbon::widestPage() const
+{
+    // The groups of a page not shown yet do not count in its layout: the
+    // width is summed from the groups themselves.
+    int widest = 0;
+    for (int i = 0; i < count(); ++i) {
+        QHBoxLayout *layout = pageLayout(widget(i));
+        const QMargins margins = layout->contentsMargins();
+        int width = margins.left() + margins.right();
+        int shown = 0;
+        for (RibbonGroup *group : widget(i)->findChildren<RibbonGroup *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (group->isHidden())
+                continue;
+            width += group->minimumSizeHint().width();
+            ++shown;
+        }
+        width += std::max(0, shown - 1) * layout->spacing();
+        widest = std::max(widest, width);
+    }
+    // The page stands within the tab widget's frame.
+    return widest + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+}
+
+QSize Ribbon::minimumSizeHint() const
+{
+    // As wide as the widest page, so that choosing a page keeps the
+    // window's width.
+    const QSize size = QTabWidget::minimumSizeHint();
+    return {std::max(size.width(), widestPage()), size.height()};
+}
+
+QSize Ribbon::sizeHint() const
+{
+    const QSize size = QTabWidget::sizeHint();
+    return {std::max(size.width(), widestPage()), size.height()};
 }
 
 QToolButton *Ribbon::setApplicationMenu(const QString &name, const QString &caption, QMenu *menu)

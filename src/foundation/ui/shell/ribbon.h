@@ -78,11 +78,17 @@ public:
     // where the letters of the captions allow.
     void assignAccelerators();
 
+    // At least as wide as its widest page.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
     // The ribbon's caption, shown at its right corner.
     void setCaption(const QString &caption);
     QString caption() const;
 
 private:
+    int widestPage() const;
+
     QLabel *m_caption = nullptr;
     QToolButton *m_menuButton = nullptr;
 };
