@@ -231,4 +231,19 @@ QString EngineErrorText(const QString &engineMessage, const QString &nativeCode)
     return u"Serwer bazy danych odmówił wykonania operacji."_s;
 }
 
+std::optional<QString> MissingColumnName(const QString &engineMessage)
+{
+    // SQLite: "no such column: KON_XX"; PostgreSQL: column "kon_xx" does not
+    // exist, or column k.kon_xx does not exist.
+    static const QRegularExpression sqlite(u"no such column: *([^\\s]+)"_s, QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression postgres(u"column \"?([^\\s\"]+)\"? does not exist"_s,
+                                             QRegularExpression::CaseInsensitiveOption);
+    for (const QRegularExpression *pattern : {&sqlite, &postgres}) {
+        const QRegularExpressionMatch match = pattern->match(engineMessage);
+        if (match.hasMatch())
+            return match.captured(1);
+    }
+    return std::nullopt;
+}
+
 } // namespace tmr::db

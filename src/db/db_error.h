@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QSqlError;
 
 namespace tmr::db {
@@ -79,5 +81,8 @@ QString engineMessageOf(const QSqlError &error);
 // column the database lacks, a server that cannot be reached, and so on; a
 // general sentence for anything else.
 QString EngineErrorText(const QString &engineMessage, const QString &nativeCode);
+// The column an engine's "no such column" message names (as the engine
+// spells it), for statements the user wrote; nothing for other messages.
+std::optional<QString> MissingColumnName(const QString &engineMessage);
 
 } // namespace tmr::db

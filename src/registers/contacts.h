@@ -46,7 +46,7 @@ void StartContact(RecordBuffer &entry, const NewContact &values);
 // An entry that says nothing: neither a description nor a matter. A new
 // one is not saved.
 bool IsEmptyContact(const RecordBuffer &entry);
-inline constexpr char16_t EmptyContactText[] = u"Proszę uzupełnić pole „Opis”.";
+inline constexpr char16_t EmptyContactText[] = u"Proszę uzupełnić pole „Ustalenia” lub „Sprawa”.";
 
 // Saving: the change stamp, the defaults of the empty fields, then the post
 // in one transaction. Nothing happens when the entry is not being edited.

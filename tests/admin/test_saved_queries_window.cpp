@@ -163,6 +163,13 @@ private slots:
                 QCOMPARE(messages.shown.first().kind, MessageKind::Error);
             }
             QVERIFY(w.isVisible());
+
+            // A column the engine did not find is named, as the engine spells it.
+            {
+                test::ScriptedMessages messages;
+                messages.expectError(u"W bazie danych nie ma kolumny „slo_brak” użytej w zapytaniu."_s);
+                run(w, u"select slo_brak from slownik"_s);
+            }
         });
     }
 

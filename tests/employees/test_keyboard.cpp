@@ -1,3 +1,4 @@
+#include "keyboard_typing.h"
 #include "scripted_messages.h"
 #include "test_database.h"
 #include "test_main.h"
@@ -17,6 +18,7 @@
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/shell/openers.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -140,6 +142,66 @@ private slots:
         w.done(QDialog::Accepted);
     }
 
+    // The card's buttons answer Alt and their letter, Ctrl+PgUp / Ctrl+PgDn
+    // step through the opener's list (saving first), and Tab goes through
+    // the bottom row as it stands, "Załączniki" in its place.
+    void cardKeys()
+    {
+        QList<int> shown;
+        ScopedOpener<void(QWidget *, int, int, int, int)> timeCard(
+            u"TTMRF3"_s, [&shown](QWidget *, int employeeId, int, int, int) { shown << employeeId; });
+        KeyboardIdList list({m_first, m_second});
+        TPRACOWF1 w;
+        w.prepare(m_second, 2, &list);
+        QVERIFY(activate(w));
+
+        test::type(w.EImie, u"Piotr"_s);
+        QTest::keyClick(w.EImie, Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(w.ID, m_first);
+        QCOMPARE(value(u"SELECT KON_NAZWA2 FROM hkontrah WHERE KON_ID = :ID"_s, m_second).toString(), u"Piotr"_s);
+        QCOMPARE(w.ENazwisko->text(), u"Adamski"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(w.ID, m_second);
+
+        QTest::keyClick(&w, Qt::Key_H, Qt::AltModifier);
+        QTRY_COMPARE(shown, QList<int>{m_second}); // a mnemonic clicks with a short delay
+        QCOMPARE(w.BHarmonogram->text(), u"&Harmonogram"_s);
+        QCOMPARE(w.findChild<QPushButton *>(u"buttonNastepny"_s)->toolTip(), u"Następny (Ctrl+PgDown)"_s);
+
+        auto *next = w.findChild<QPushButton *>(u"buttonNastepny"_s);
+        QCOMPARE(next->nextInFocusChain(), w.BZalaczniki);
+        QCOMPARE(w.BZalaczniki->nextInFocusChain(), w.findChild<QPushButton *>(u"buttonEdytuj"_s));
+        w.done(QDialog::Accepted);
+    }
+
+    // "Rodzaj przerwy" finds a kind whose name holds a blank: the blank
+    // typed within the name is part of it, not the key that opens the list.
+    // The editor's bottom row goes in Tab order as it stands.
+    void absenceKindWithABlank()
+    {
+        m_fixture->absenceKind(6, u"Urlop bezpłatny"_s, true, false, false);
+        m_fixture->absenceKind(9, u"Urlop na żądanie"_s, true, false, false);
+        TPLACEF17 w;
+        w.KON_ID = m_second;
+        w.TYP = 0;
+        w.prepare(0, 2);
+        QVERIFY(activate(w));
+        w.ED->setFocus();
+        QTest::keyClicks(w.ED, u"Urlop n"_s);
+        QVERIFY(!w.ED->view()->isVisible());
+        QCOMPARE(w.ED->currentText(), u"D9 Urlop na żądanie"_s);
+
+        // The bottom row in Tab order as it stands, "Załączniki" in its place.
+        QWidget *previous = w.findChild<QPushButton *>(u"buttonNastepny"_s);
+        for (QWidget *button : std::initializer_list<QWidget *>{w.BOdtwierdz, w.BZalaczniki, w.BPodstawa,
+                                                                 w.BHarmonogram,
+                                                                 w.findChild<QPushButton *>(u"buttonEdytuj"_s)}) {
+            QCOMPARE(previous->nextInFocusChain(), button);
+            previous = button;
+        }
+        w.Anuluj();
+    }
+
     // The absence editor: Enter saves (no step to the list's other
     // absence); the dates and their buttons left to right; Tab leaves the
     // notes; "Rodzaj przerwy" finds a kind by its name.
@@ -212,6 +274,19 @@ private slots:
         w.Edit1->setFocus();
         QTest::keyClicks(w.Edit1, u"Ad"_s);
         QCOMPARE(w.currentEmployee(), m_first);
+
+        // Typing into the list starts a new search in the search box; Enter
+        // there opens the row found.
+        w.DS->view()->setFocus();
+        QTest::keyClick(w.DS->view(), 'N');
+        QTest::keyClicks(QApplication::focusWidget(), u"o"_s);
+        QCOMPARE(w.Edit1->text(), u"No"_s);
+        QVERIFY(w.Edit1->hasFocus());
+        QCOMPARE(w.currentEmployee(), m_second);
+        const qsizetype before = calls.size();
+        QTest::keyClick(w.Edit1, Qt::Key_Return);
+        QCOMPARE(calls.size(), before + 1);
+        QCOMPARE(calls.last().ID, m_second);
         w.hide();
     }
 

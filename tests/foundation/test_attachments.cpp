@@ -205,6 +205,48 @@ private slots:
         QCOMPARE(count(u"slinki"_s), 0);
     }
 
+    // The suite's own example "%APPDATA%\files" and "%USERPROFILE%" name
+    // this machine's data and home folders; a variable that names nothing
+    // here is refused, named, and nothing is stored.
+    void windowsFolderVariables()
+    {
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            if (oldData.isNull())
+                qunsetenv("XDG_DATA_HOME");
+            else
+                qputenv("XDG_DATA_HOME", oldData);
+        });
+        qunsetenv("APPDATA");
+        qunsetenv("USERPROFILE");
+        qputenv("HOME", (root() + u"home"_s).toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (root() + u"data"_s).toLocal8Bit());
+
+        SystemParameter(95, u"%APPDATA%\\files"_s);
+        QCOMPARE(AttachmentStorageFolder(), root() + u"data/files/"_s);
+        SystemParameter(95, u"%USERPROFILE%\\Dokumenty\\files"_s);
+        QCOMPARE(AttachmentStorageFolder(), root() + u"home/Dokumenty/files/"_s);
+        QDir().mkpath(root() + u"home/Dokumenty/files"_s);
+        const int id = addGiven(59, 7, sourceFile(u"a.txt"_s, "a"));
+        QCOMPARE(id, lastLinkId());
+        QVERIFY(QFileInfo::exists(root() + u"home/Dokumenty/files/59/7/a.txt"_s));
+
+        SystemParameter(95, u"%BRAK_KATALOGU%\\files"_s);
+        QString unset;
+        QCOMPARE(AttachmentStorageFolder(&unset), QString());
+        QCOMPARE(unset, u"BRAK_KATALOGU"_s);
+        const int links = count(u"slinki"_s);
+        test::ScriptedMessages messages;
+        messages.expectError(u"Katalog składowania załączników używa zmiennej %BRAK_KATALOGU%, która nie jest "
+                             "ustawiona. Proszę wpisać w parametrze pełną ścieżkę katalogu."_s);
+        QString path = sourceFile(u"b.txt"_s, "b");
+        QCOMPARE(ObjectAttachments(AttachGivenFile, 59, 8, {}, path, 0, {}), 0);
+        QCOMPARE(count(u"slinki"_s), links);
+        QVERIFY(!QFileInfo::exists(u"/files"_s));
+    }
+
     void disguisedNames()
     {
         QCOMPARE(DisguisedAttachmentName(u"Zeta.pdf"_s), u"[fub.qeg"_s);

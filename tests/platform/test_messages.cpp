@@ -171,6 +171,14 @@ private slots:
         const std::unique_ptr<QMessageBox> error(tmr::MessageBoxService::createBox(
             {tmr::MessageKind::Error, u"Błąd"_s, {}, tmr::MessageIcon::Error, true}));
         QCOMPARE(error->windowTitle(), u"ORB OBLIVA TMR 2020.11.1"_s);
+        // The program names its boxes without setting a display name (which
+        // the platform would append to every window's title).
+        QApplication::setApplicationDisplayName(QString());
+        tmr::MessageBoxService::setDefaultCaption(u"ORB OBLIVA TMR 2020.11.1"_s);
+        const std::unique_ptr<QMessageBox> titled(tmr::MessageBoxService::createBox(
+            {tmr::MessageKind::Info, u"Informacja"_s, {}, tmr::MessageIcon::Information, false}));
+        QCOMPARE(titled->windowTitle(), u"ORB OBLIVA TMR 2020.11.1"_s);
+        tmr::MessageBoxService::setDefaultCaption(QString());
         QCOMPARE(error->icon(), QMessageBox::Critical);
         QCOMPARE(error->buttons().size(), 1);
         QCOMPARE(error->button(QMessageBox::Ok)->text(), u"OK"_s);

@@ -154,7 +154,7 @@ private slots:
         {
             // A new entry without a description or a matter is not saved.
             test::ScriptedMessages messages;
-            messages.expectWarning(u"Proszę uzupełnić pole „Opis”."_s);
+            messages.expectWarning(u"Proszę uzupełnić pole „Ustalenia” lub „Sprawa”."_s);
             w.actionZapisz()->trigger();
         }
         QVERIFY(w.isVisible());

@@ -333,7 +333,9 @@ private slots:
         TTERMINARZF2 *w = existingWindow();
         QVERIFY(w->isVisible());
         QVERIFY(!w->isModal());
-        QVERIFY(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        // On top as it pops up, not above every window afterwards.
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(!w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(!w->parentWidget());
         QCOMPARE(listed(*w).size(), 1);
         delete w;
@@ -368,22 +370,18 @@ private slots:
         QCOMPARE(listed(w).size(), 4);
 
         // "TER": the entry in view mode; the reminder cleared there leaves the list.
-        bool onTopMeanwhile = true;
         ScopedOpener<int(const ContactEntryCall &)> contactEntry(ContactEntryOpener, [&](const ContactEntryCall &call) {
             [&] {
                 QCOMPARE(call.ID, contact);
                 QCOMPARE(call.TRYB, 1);
                 QCOMPARE(call.KON_ID, 0);
             }();
-            onTopMeanwhile = w.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
             db::execute(db(), u"UPDATE hkontrahk SET KOK_PRZYPOMINACZ = NULL WHERE KOK_ID = :ID"_s,
                         {{u":ID"_s, call.ID}});
             return 0;
         });
         w.DS->setCurrentRow(rowOf(w, u"TER"_s));
         w.XFBitBtn1->click();
-        QVERIFY(!onTopMeanwhile);
-        QVERIFY(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(w.isVisible());
         QCOMPARE(rowOf(w, u"TER"_s), -1);
         QCOMPARE(listed(w).size(), 3);

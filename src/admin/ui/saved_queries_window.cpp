@@ -12,6 +12,7 @@
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/file_dialogs.h"
 #include "foundation/ui/grid/grid_export_view.h"
+#include "db/db_error.h"
 #include "foundation/ui/print/report_preview.h"
 #include "foundation/ui/print/report_renderer.h"
 #include "platform/clock.h"
@@ -344,6 +345,12 @@ void TSYSF14::Wykonaj()
         }
         info(u"Wykryto zapytanie typu aktualizacji.\rJeśli nie wystapi błąd zapytanie zostało zrealizowane poprawnie."_s);
         admin::RunUpdateStatement(data.POLACZENIE(), statement);
+    } catch (const db::DbError &e) {
+        // The user wrote the statement: a column the engine did not find is named.
+        if (const std::optional<QString> column = db::MissingColumnName(e.engineMessage()))
+            error(u"W bazie danych nie ma kolumny „"_s + *column + u"” użytej w zapytaniu."_s);
+        else
+            reportCurrentException();
     } catch (...) {
         reportCurrentException();
     }

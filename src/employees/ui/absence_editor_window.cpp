@@ -231,14 +231,14 @@ TPLACEF17::TPLACEF17(QWidget *parent)
     bottom->addStretch();
     bottom->addWidget(LLista);
 
-    BOdtwierdz = NamedButton(this, u"BOdtwierdz"_s, u"Odtwierdź"_s);
-    BZalaczniki = NamedButton(this, u"BZalaczniki"_s, u"Załączniki"_s);
+    BOdtwierdz = NamedButton(this, u"BOdtwierdz"_s, u"&Odtwierdź"_s);
+    BZalaczniki = NamedButton(this, u"BZalaczniki"_s, u"Załą&czniki"_s);
     // The dates and their calendar buttons in the order they stand.
     setTabOrder(EOd, BOd);
     setTabOrder(BOd, EDo);
     setTabOrder(EDo, BDo);
-    BPodstawa = NamedButton(this, u"BPodstawa"_s, u"Podstawa"_s);
-    BHarmonogram = NamedButton(this, u"BHarmonogram"_s, u"Harmonogram"_s);
+    BPodstawa = NamedButton(this, u"BPodstawa"_s, u"Po&dstawa"_s);
+    BHarmonogram = NamedButton(this, u"BHarmonogram"_s, u"&Harmonogram"_s);
     auto *buttons = createStandardButtons();
     buttons->insertWidget(2, BOdtwierdz);
     buttons->insertWidget(3, BZalaczniki);

@@ -152,7 +152,7 @@ TPRACOWF1::TPRACOWF1(QWidget *parent)
     buildNotesTab();
     buildSkillsTab();
 
-    BZalaczniki = NamedButton(this, u"BZalaczniki"_s, u"Załączniki"_s);
+    BZalaczniki = NamedButton(this, u"BZalaczniki"_s, u"Załą&czniki"_s);
     LZmiana = new QLabel(this);
     LZmiana->setObjectName(u"LZmiana"_s);
     LZmianaUmowy = new QLabel(this);
@@ -338,8 +338,8 @@ void TPRACOWF1::buildBasicTab()
     CHWidok->setObjectName(u"CHWidok"_s);
     bindField(qs, u"KON_WIDOK"_s, CHWidok);
     setRightsTag(CHWidok, 1);
-    BHarmonogram = NamedButton(this, u"BHarmonogram"_s, u"Harmonogram"_s);
-    BPrzerwy = NamedButton(this, u"BPrzerwy"_s, u"Przerwy"_s);
+    BHarmonogram = NamedButton(this, u"BHarmonogram"_s, u"&Harmonogram"_s);
+    BPrzerwy = NamedButton(this, u"BPrzerwy"_s, u"P&rzerwy"_s);
 
     form->addRow(u"Numer pracownika :"_s, EKonto);
     form->addRow(u"Nazwisko :"_s, ENazwisko);

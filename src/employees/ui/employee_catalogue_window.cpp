@@ -378,6 +378,12 @@ TPRACOWF::TPRACOWF(QWidget *parent)
         if (!text.isEmpty() && DS->model()->isOpen())
             LocateInSortColumn(*DS, text);
     });
+    // Typing into the list searches; Enter in the search box opens the row found.
+    DS->setSearchEdit(Edit1);
+    connect(Edit1, &QLineEdit::returnPressed, this, [this] {
+        if (const int row = DS->currentRow(); row >= 0 && DS->model()->isOpen())
+            doubleClicked(row);
+    });
     connect(RG1, &QButtonGroup::idClicked, this, [this] { USTAW_QS(); });
     connect(RG2, &QButtonGroup::idClicked, this, [this] { USTAW_QS(); });
     connect(RG3, &QCheckBox::clicked, this, [this] { USTAW_QS(); });

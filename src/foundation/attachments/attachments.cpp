@@ -16,9 +16,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QVariantMap>
 
 #include <exception>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -61,8 +63,24 @@ QString nick()
     return wSYSTEM.get(SystemSlot::Nick);
 }
 
-// The text between the first two "%" replaced by that environment variable.
-QString expandEnvironment(const QString &text)
+// The folder a Windows variable of the suite's paths names, on this
+// machine: the user's data folder for %APPDATA%, the home folder for
+// %USERPROFILE%; any other variable (or one set here) from the environment.
+std::optional<QString> variableFolder(const QString &variable)
+{
+    const QByteArray name = variable.toLocal8Bit();
+    if (qEnvironmentVariableIsSet(name.constData()))
+        return qEnvironmentVariable(name.constData());
+    if (variable.compare(u"APPDATA"_s, Qt::CaseInsensitive) == 0)
+        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (variable.compare(u"USERPROFILE"_s, Qt::CaseInsensitive) == 0)
+        return QDir::homePath();
+    return std::nullopt;
+}
+
+// The text between the first two "%" replaced by the folder that variable
+// names; nothing when the variable names none (its name in `unset`).
+std::optional<QString> expandEnvironment(const QString &text, QString *unset)
 {
     const qsizetype first = text.indexOf(u'%');
     if (first < 0)
@@ -71,7 +89,21 @@ QString expandEnvironment(const QString &text)
     if (second < 0)
         return text;
     const QString variable = text.mid(first + 1, second - first - 1);
-    return text.left(first) + qEnvironmentVariable(variable.toLocal8Bit().constData()) + text.mid(second + 1);
+    const std::optional<QString> folder = variableFolder(variable);
+    if (!folder || folder->isEmpty()) {
+        if (unset)
+            *unset = variable;
+        return std::nullopt;
+    }
+    return text.left(first) + *folder + text.mid(second + 1);
+}
+
+// A folder written with a variable that names nothing here: refused, the
+// variable named.
+QString unsetVariableText(const QString &variable)
+{
+    return u"Katalog składowania załączników używa zmiennej %"_s + variable
+           + u"%, która nie jest ustawiona. Proszę wpisać w parametrze pełną ścieżkę katalogu."_s;
 }
 
 QString withSeparator(const QString &folder)
@@ -117,7 +149,12 @@ bool prepareStorage(int mode, int objectKind, int recordId, const QString &folde
         }
         return true;
     }
-    storage.root = AttachmentStorageFolder();
+    QString unset;
+    storage.root = AttachmentStorageFolder(&unset);
+    if (!unset.isEmpty()) {
+        error(unsetVariableText(unset));
+        return false;
+    }
     if (storage.root.isEmpty())
         return true;
     if (!QFileInfo(storage.root).isDir()) {
@@ -513,7 +550,12 @@ int AttachmentCall::open()
 
     QString file = m_path;
     if (file.startsWith(StoragePrefix)) {
-        const QString root = m_storage.root.isEmpty() ? AttachmentStorageFolder() : m_storage.root;
+        QString unset;
+        const QString root = m_storage.root.isEmpty() ? AttachmentStorageFolder(&unset) : m_storage.root;
+        if (!unset.isEmpty()) {
+            error(unsetVariableText(unset));
+            return 0;
+        }
         file = AttachmentFilePath(file, root);
     }
 
@@ -628,13 +670,16 @@ QString AttachmentFilePath(const QString &link, const QString &storageFolder)
     return withSeparator(storageFolder) + rest;
 }
 
-QString AttachmentStorageFolder()
+QString AttachmentStorageFolder(QString *unsetVariable)
 {
     const QString folder = SystemParameter(95).trimmed();
     if (folder.isEmpty())
         return {};
     // The suite writes the folder with "\" ("%APPDATA%\files"); this machine's paths use "/".
-    return withSeparator(expandEnvironment(folder).replace(u'\\', u'/'));
+    std::optional<QString> expanded = expandEnvironment(folder, unsetVariable);
+    if (!expanded)
+        return {};
+    return withSeparator(expanded->replace(u'\\', u'/'));
 }
 
 int ObjectAttachments(int mode, int objectKind, int recordId, const QString &folderName, QString &path,

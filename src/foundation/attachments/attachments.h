@@ -93,8 +93,12 @@ QString DisguisedAttachmentName(const QString &name);
 // storage folder and the link's "\" separators "/"; other links unchanged.
 QString AttachmentFilePath(const QString &link, const QString &storageFolder);
 
-// The storage folder of parameter 95 as a path of this machine ("%NAME%"
-// expanded from the environment, ending in "/"); empty without one.
-QString AttachmentStorageFolder();
+// The storage folder of parameter 95 as a path of this machine, ending in
+// "/"; empty without one. "%NAME%" is expanded from the environment; the
+// suite's Windows folders map to this machine's when unset: %APPDATA% to the
+// user's data folder (XDG_DATA_HOME, ~/.local/share), %USERPROFILE% to the
+// home folder. Empty too when the variable names no folder, its name then
+// in unsetVariable (the caller refuses the storage).
+QString AttachmentStorageFolder(QString *unsetVariable = nullptr);
 
 } // namespace tmr

@@ -51,14 +51,29 @@ QMessageBox::Icon boxIcon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
+QString &defaultCaptionText()
+{
+    static QString caption;
+    return caption;
+}
+
+QString defaultCaption()
+{
+    return defaultCaptionText().isEmpty() ? QGuiApplication::applicationDisplayName() : defaultCaptionText();
+}
+
 } // namespace
+
+void MessageBoxService::setDefaultCaption(const QString &caption)
+{
+    defaultCaptionText() = caption;
+}
 
 QMessageBox *MessageBoxService::createBox(const Message &message, QWidget *parent)
 {
     auto *box = new QMessageBox(parent);
     box->setIcon(boxIcon(message.icon));
-    box->setWindowTitle(message.caption.isEmpty() ? QGuiApplication::applicationDisplayName()
-                                                  : message.caption);
+    box->setWindowTitle(message.caption.isEmpty() ? defaultCaption() : message.caption);
     box->setText(message.text);
     box->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::ApplicationModal);

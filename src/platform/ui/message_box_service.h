@@ -5,6 +5,7 @@
 #include "platform/messages.h"
 
 class QMessageBox;
+class QString;
 class QWidget;
 
 namespace tmr {
@@ -20,6 +21,10 @@ public:
     // The box for a message, not yet shown; the caller owns it. A question
     // has "Tak" (default) and "Nie" (also Escape), anything else "OK".
     static QMessageBox *createBox(const Message &message, QWidget *parent = nullptr);
+    // The title of a box whose message has no caption (the program's name;
+    // the application's display name when none is set). Window titles do not
+    // carry the program's name: only the main window's names it.
+    static void setDefaultCaption(const QString &caption);
 };
 
 } // namespace tmr

@@ -8,6 +8,7 @@
 #include "foundation/grid/grid_query_model.h"
 #include "foundation/records/records.h"
 #include "foundation/text/colors.h"
+#include "foundation/ui/dialogs/action_keys.h"
 #include "foundation/ui/dialogs/qt_colors.h"
 #include "foundation/ui/dialogs/window_placement_widget.h"
 #include "foundation/ui/dialogs/window_sizes.h"
@@ -183,6 +184,10 @@ TTERMINARZF::TTERMINARZF(QWidget *parent)
             text->setLineWrapMode(QTextEdit::NoWrap);
             text->setFrameShape(QFrame::NoFrame);
             text->setMinimumSize(ScaledWidth(90), 60);
+            // The day, not its text, takes the keys: only the chosen day's
+            // panel is a Tab stop (markChosenDay), the arrows move it.
+            text->setFocusPolicy(Qt::NoFocus);
+            panel->setFocusPolicy(Qt::ClickFocus);
             cell->addWidget(number);
             cell->addWidget(text, 1);
             panel->installEventFilter(this);
@@ -234,6 +239,12 @@ TTERMINARZF::TTERMINARZF(QWidget *parent)
     Otwrz1 = MenuDS->addAction(u"Edytuj"_s);
     MenuDS->addSeparator();
     Kasuj1 = MenuDS->addAction(u"Kasuj"_s);
+    // Insert adds an entry to the chosen day from the month or the plan;
+    // Enter in the plan opens the entry (rowActivated).
+    SetActionKey(Dodaj1, QKeySequence(Qt::Key_Insert));
+    ShowActionKey(Otwrz1, QKeySequence(Qt::Key_Return));
+    SetActionKey(Kasuj1, QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    addActions({Dodaj1, Kasuj1});
     DS->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DS->view(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { MenuDS->popup(DS->view()->viewport()->mapToGlobal(pos)); });
@@ -343,6 +354,76 @@ void TTERMINARZF::WYSKAL()
     DZIEN();
 }
 
+QFrame *TTERMINARZF::dayPanel(const QDate &day) const
+{
+    for (const auto &week : P) {
+        for (QFrame *panel : week) {
+            if (cellDate(panel) == day)
+                return panel;
+        }
+    }
+    return nullptr;
+}
+
+void TTERMINARZF::markChosenDay()
+{
+    for (const auto &week : P) {
+        for (QFrame *panel : week) {
+            const bool chosen = cellDate(panel) == selectedDay;
+            panel->setFrameShadow(chosen ? QFrame::Sunken : QFrame::Raised);
+            panel->setLineWidth(chosen ? 2 : 1);
+            panel->setFocusPolicy(chosen ? Qt::StrongFocus : Qt::ClickFocus);
+        }
+    }
+}
+
+void TTERMINARZF::moveChosenDay(int days)
+{
+    const QDate day = selectedDay.addDays(days);
+    const bool hadFocus = dayPanel(selectedDay) && dayPanel(selectedDay)->hasFocus();
+    if (day.year() != shownYear || day.month() != shownMonth) {
+        shownYear = day.year();
+        shownMonth = day.month();
+        selectedDay = day;
+        WYSKAL();
+    } else {
+        WysDzien(day);
+    }
+    if (QFrame *panel = dayPanel(selectedDay); panel && hadFocus)
+        panel->setFocus(Qt::OtherFocusReason);
+}
+
+bool TTERMINARZF::dayKey(QKeyEvent *event)
+{
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Left: moveChosenDay(-1); return true;
+    case Qt::Key_Right: moveChosenDay(1); return true;
+    case Qt::Key_Up: moveChosenDay(-7); return true;
+    case Qt::Key_Down: moveChosenDay(7); return true;
+    case Qt::Key_PageUp: moveChosenDay(int(selectedDay.daysTo(selectedDay.addMonths(-1)))); return true;
+    case Qt::Key_PageDown: moveChosenDay(int(selectedDay.daysTo(selectedDay.addMonths(1)))); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        // Into the day plan, on the day's first entry (else its first row).
+        GridQueryModel *model = DS->model();
+        int row = model->isOpen() && model->totalRowCount() > 0 ? 0 : -1;
+        for (int r = 0; model->isOpen() && r < model->totalRowCount(); ++r) {
+            if (model->value(r, u"KOK_ID"_s).toInt() > 0) {
+                row = r;
+                break;
+            }
+        }
+        if (row >= 0)
+            DS->setCurrentRow(row);
+        DS->view()->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    default: return false;
+    }
+}
+
 void TTERMINARZF::fillCell(int week, int day, const QDate &date, const QList<CalendarItem> &items)
 {
     D[week][day]->setText(QString::number(date.day()));
@@ -374,6 +455,7 @@ void TTERMINARZF::DZIEN()
         reportCurrentException();
     }
     XFPanel3->setText(DayCaption(selectedDay));
+    markChosenDay();
 }
 
 void TTERMINARZF::reopenDayPlan()
@@ -412,9 +494,15 @@ bool TTERMINARZF::eventFilter(QObject *watched, QEvent *event)
         // A text's clicks arrive at its viewport.
         if (widget && !widget->property(dayProperty).isValid() && widget->parentWidget())
             widget = widget->parentWidget();
-        if (widget && widget->property(dayProperty).isValid())
+        if (widget && widget->property(dayProperty).isValid()) {
             WysDzien(cellDate(widget));
+            widget->setFocus(Qt::MouseFocusReason);
+        }
     }
+    if (event->type() == QEvent::KeyPress && qobject_cast<QFrame *>(watched)
+        && static_cast<QWidget *>(watched)->property(dayProperty).isValid()
+        && dayKey(static_cast<QKeyEvent *>(event)))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 

@@ -21,6 +21,7 @@
 class QAction;
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -100,6 +101,14 @@ protected:
 
 private:
     void FormShow();
+    // The chosen day's panel stands sunken and is the month's Tab stop.
+    void markChosenDay();
+    QFrame *dayPanel(const QDate &day) const;
+    // Moves the chosen day, showing its month when it leaves the shown one.
+    void moveChosenDay(int days);
+    // A key on the chosen day: the arrows move it a day or a week, PgUp and
+    // PgDn a month, Enter goes into its plan. True when taken.
+    bool dayKey(QKeyEvent *event);
     void fillUsers();
     void fillCell(int week, int day, const QDate &date, const QList<CalendarItem> &items);
     // Reads the day plan again, staying on the same row.

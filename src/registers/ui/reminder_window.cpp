@@ -54,7 +54,7 @@ GridColumnSpec hiddenReminderColumn(const QString &field)
 } // namespace
 
 TTERMINARZF2::TTERMINARZF2(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::Window)
 {
     setObjectName(u"TERMINARZF2"_s);
     setWindowTitle(ServiceCaption(u"Przypomnienie"_s, objectName()));
@@ -110,7 +110,7 @@ void TTERMINARZF2::showReminders()
     if (isVisible())
         XFBitBtn2Click();
     show();
-    raise();
+    popUp();
 }
 
 void TTERMINARZF2::showRefreshed()
@@ -118,7 +118,15 @@ void TTERMINARZF2::showRefreshed()
     m_quietShow = true;
     show();
     m_quietShow = false;
+    popUp();
+}
+
+void TTERMINARZF2::popUp()
+{
+    // On top when it pops up, as any window brought to the front; the user's
+    // next window goes over it (it does not stay on top of every window).
     raise();
+    activateWindow();
 }
 
 void TTERMINARZF2::showEvent(QShowEvent *event)
@@ -187,15 +195,12 @@ void TTERMINARZF2::XFBitBtn1Click()
     if (id == 0)
         return;
     const QString kind = model->value(row, u"OZN"_s).toString();
-    // The opened window comes to the front meanwhile.
-    stayOnTop(false);
     try {
         openItem(id, kind);
     } catch (...) {
         reportCurrentException();
     }
     XFBitBtn2Click();
-    stayOnTop(true);
 }
 
 void TTERMINARZF2::openItem(int id, const QString &kind)
@@ -219,17 +224,6 @@ void TTERMINARZF2::openItem(int id, const QString &kind)
         openDocument(id, kind, 1);
         break;
     }
-}
-
-void TTERMINARZF2::stayOnTop(bool on)
-{
-    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on)
-        return;
-    const bool shown = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    // Changing the flags hides the window.
-    if (shown && !isVisible())
-        showRefreshed();
 }
 
 TTERMINARZF2 &TERMINARZF2()

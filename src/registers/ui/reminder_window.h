@@ -64,9 +64,8 @@ protected:
 
 private:
     void UstawQS();
-    // Puts the window on top of the others (or not), showing it again when
-    // the change hid it.
-    void stayOnTop(bool on);
+    // Brings the shown window to the front and activates it.
+    void popUp();
     void openItem(int id, const QString &kind);
 
     ReminderSettings m_settings;

@@ -249,6 +249,11 @@ void TTMRF3::buildControls()
     // ---- the month
     auto *month = new QWidget(this);
     auto *monthGrid = new QGridLayout(month);
+    // The month's rows stand as close as the day rows beside them, so that
+    // the whole column (its yearly vacation box last) keeps every edit's text
+    // height within a 768-pixel screen.
+    monthGrid->setContentsMargins(0, 0, 0, 0);
+    monthGrid->setVerticalSpacing(1);
     EROK = new QSpinBox(month);
     EROK->setObjectName(u"EROK"_s);
     EROK->setRange(2000, 2050);
@@ -330,14 +335,15 @@ void TTMRF3::buildControls()
         return b;
     };
     BPrzeniesHarmonogram = button(u"Przenieś harmonogram"_s, u"BPrzeniesHarmonogram"_s);
-    BGenerujHarmonogram = button(u"Generuj harmonogram"_s, u"BGenerujHarmonogram"_s);
+    BGenerujHarmonogram = button(u"&Generuj harmonogram"_s, u"BGenerujHarmonogram"_s);
     BKsiegujKartyPracy = button(u"Księguj Karty Pracy"_s, u"BKsiegujKartyPracy"_s);
     BKsiegujPrzerwy = button(u"Księguj Przerwy"_s, u"BKsiegujPrzerwy"_s);
     BKsiegujRCP = button(u"Księguj RCP"_s, u"BKsiegujRCP"_s);
     BKartyPracy = button(u"Karty Pracy"_s, u"BKartyPracy"_s);
     BKartyRCP = button(u"Karty RCP"_s, u"BKartyRCP"_s);
-    BPrzerwy = button(u"Przerwy"_s, u"BPrzerwy"_s);
+    BPrzerwy = button(u"P&rzerwy"_s, u"BPrzerwy"_s);
     auto *actions = new QGridLayout;
+    actions->setVerticalSpacing(1);
     const QList<QPushButton *> actionButtons{BPrzeniesHarmonogram, BGenerujHarmonogram, BKsiegujKartyPracy,
                                              BKsiegujPrzerwy,      BKsiegujRCP,         BKartyPracy,
                                              BKartyRCP,            BPrzerwy};
@@ -349,6 +355,8 @@ void TTMRF3::buildControls()
     auto *vacation = new QGroupBox(u" Urlop : "_s, month);
     vacation->setObjectName(u"GUrlop"_s);
     auto *vacationGrid = new QGridLayout(vacation);
+    vacationGrid->setVerticalSpacing(1);
+    vacationGrid->setContentsMargins(6, 2, 6, 4);
     E1C1 = hoursEdit(vacation, u"TMR_1C1"_s);
     E1C2 = hoursEdit(vacation, u"TMR_1C2"_s);
     E1C3 = hoursEdit(vacation, u"TMR_1C3"_s);
@@ -357,7 +365,7 @@ void TTMRF3::buildControls()
     L1C2->setObjectName(u"L1C2"_s);
     L1C3 = new QLabel(vacation);
     L1C3->setObjectName(u"L1C3"_s);
-    BUrlop = new QPushButton(u"Przelicz"_s, vacation);
+    BUrlop = new QPushButton(u"Przel&icz"_s, vacation);
     BUrlop->setObjectName(u"BUrlop"_s);
     vacationGrid->addWidget(new QLabel(u"Limit roczny :"_s, vacation), 0, 0);
     vacationGrid->addWidget(E1C1, 0, 1);
@@ -387,17 +395,17 @@ void TTMRF3::buildControls()
     });
 
     // ---- the bottom bar
-    BZapisz = new QPushButton(u"Zapisz"_s, this);
+    BZapisz = new QPushButton(u"&Zapisz"_s, this);
     BZapisz->setObjectName(u"BZapisz"_s);
-    BEdytuj = new QPushButton(u"Edytuj"_s, this);
+    BEdytuj = new QPushButton(u"&Edytuj"_s, this);
     BEdytuj->setObjectName(u"BEdytuj"_s);
-    BZatwierdz = new QPushButton(u"Zatwierdź"_s, this);
+    BZatwierdz = new QPushButton(u"Z&atwierdź"_s, this);
     BZatwierdz->setObjectName(u"BZatwierdz"_s);
-    BWydruk = new QPushButton(u"Wydruk"_s, this);
+    BWydruk = new QPushButton(u"&Wydruk"_s, this);
     BWydruk->setObjectName(u"BWydruk"_s);
-    BPoprzedni = new QPushButton(u"Poprzedni"_s, this);
+    BPoprzedni = new QPushButton(u"&Poprzedni"_s, this);
     BPoprzedni->setObjectName(u"BPoprzedni"_s);
-    BNastepny = new QPushButton(u"Następny"_s, this);
+    BNastepny = new QPushButton(u"&Następny"_s, this);
     BNastepny->setObjectName(u"BNastepny"_s);
     LZmiana = new QLabel(this);
     LZmiana->setObjectName(u"LZmiana"_s);
@@ -438,6 +446,10 @@ void TTMRF3::buildControls()
     connect(BPrzerwy, &QPushButton::clicked, this, &TTMRF3::Przerwy);
     connect(BPoprzedni, &QPushButton::clicked, this, &TTMRF3::Poprzedni);
     connect(BNastepny, &QPushButton::clicked, this, &TTMRF3::Nastepny);
+    // Alt + the underlined letter presses a button; Ctrl+PgUp / Ctrl+PgDn
+    // step to the previous / next employee as the card windows do.
+    SetButtonKey(BPoprzedni, PreviousRecordKey);
+    SetButtonKey(BNastepny, NextRecordKey);
     connect(S1, &QToolButton::clicked, this, &TTMRF3::S1Click);
     connect(S2, &QToolButton::clicked, this, &TTMRF3::S2Click);
     connect(EROK, &QSpinBox::valueChanged, this, [this](int year) {
@@ -654,7 +666,7 @@ void TTMRF3::applyRules()
         b->setEnabled(dayActions);
     BGenerujHarmonogram->setEnabled(card.isEditable(CardControl::ScheduleActions));
 
-    BZatwierdz->setText(card.isApproved() ? u"Odtwierdź"_s : u"Zatwierdź"_s);
+    BZatwierdz->setText(card.isApproved() ? u"&Odtwierdź"_s : u"Z&atwierdź"_s);
     if (wSYSTEM.get(SystemSlot::ModuleCode) != QStringView(ShopModule))
         BZatwierdz->setVisible(TimeCard::approvalOffered());
     // Offered for any list the opener gave, also an empty one: stepping then

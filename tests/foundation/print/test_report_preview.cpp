@@ -4,6 +4,7 @@
 
 #include "foundation/data/registry_settings.h"
 #include "foundation/print/report_document.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 #include "foundation/ui/print/report_preview.h"
 #include "foundation/ui/print/report_renderer.h"
 
@@ -299,6 +300,24 @@ private slots:
     }
 
     // Paging stays within the report; the preview draws the page.
+    // A printout without a page is not previewed: the user is told.
+    void nothingToPrint()
+    {
+        tmr::ReportDocument empty;
+        empty.title = u"Karta pracy"_s;
+        ScriptedMessages messages;
+        messages.expectInfo(u"Brak danych do wydruku."_s, u"Karta pracy"_s);
+        bool shown = false;
+        tmr::setModalRunner([&shown](QDialog &) {
+            shown = true;
+            return 0;
+        });
+        tmr::previewReport(empty, nullptr);
+        tmr::setModalRunner({});
+        QVERIFY(!shown);
+        QCOMPARE(messages.pending(), 0);
+    }
+
     void paging()
     {
         tmr::ReportPreview preview(pagedReport(3, tmr::PageOrientation::Portrait));

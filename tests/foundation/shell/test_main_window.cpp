@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QScopeGuard>
 #include <QSet>
+#include <QTimer>
+#include <QApplication>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -405,13 +407,20 @@ private slots:
             window.createAction(u"Obecność"_s, u"RCP"_s, [&ran] { ran.append(u"Obecność"_s); });
             window.createAction(u"Przerwy"_s, u"RCP"_s, [&ran] { ran.append(u"Przerwy"_s); });
             window.createAction(u"Praca"_s, u"RCP"_s, [&ran] { ran.append(u"Praca"_s); });
+            // The first free letter of "Urlop" is the only one of "Ur":
+            // "Urlop" moves on to another of its letters.
+            window.createAction(u"Urlop"_s, u"RCP"_s, {});
+            window.createAction(u"Ur"_s, u"RCP"_s, {});
         });
         TOKNOF window;
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
 
-        QSet<QChar> pages;
+        // "Opis" (the application menu) has a letter of its own.
+        const QString opis = window.RibbonApplicationMenuBar1->text();
+        QCOMPARE(opis.count(u'&'), 1);
+        QSet<QChar> pages{opis.at(opis.indexOf(u'&') + 1).toLower()};
         for (int i = 0; i < window.Ribbon1->count(); ++i) {
             const QString text = window.Ribbon1->tabText(i);
             if (!window.Ribbon1->isTabVisible(i))
@@ -424,8 +433,9 @@ private slots:
             QSet<QChar> taken = pages;
             for (const QToolButton *button : window.Ribbon1->widget(i)->findChildren<QToolButton *>()) {
                 const QString text = button->text();
-                if (!button->defaultAction() || !button->defaultAction()->isVisible() || !text.contains(u'&'))
+                if (!button->defaultAction() || !button->defaultAction()->isVisible())
                     continue;
+                QVERIFY2(text.contains(u'&'), qPrintable(text));
                 const QChar letter = text.at(text.indexOf(u'&') + 1).toLower();
                 QVERIFY2(!taken.contains(letter), qPrintable(text));
                 taken.insert(letter);
@@ -433,7 +443,8 @@ private slots:
         }
 
         const QList<QToolButton *> rcp = window.Ribbon1->group(u"RCP"_s)->buttons();
-        QCOMPARE(rcp.at(0)->text(), u"&Obecność"_s);
+        QCOMPARE(rcp.at(0)->text().remove(u'&'), u"Obecność"_s);
+        QCOMPARE(rcp.at(4)->text(), u"&Ur"_s);
         QVERIFY(rcp.at(2)->text().contains(u'&')); // "Praca" and "Przerwy" start alike
         QCOMPARE(rcp.at(1)->text().remove(u'&'), u"Przerwy"_s);
         rcp.at(1)->setFocus();
@@ -442,6 +453,18 @@ private slots:
         const QString third = rcp.at(2)->text();
         QTest::keyClick(&window, third.at(third.indexOf(u'&') + 1).toLatin1(), Qt::AltModifier);
         QTRY_COMPARE(ran, (QStringList{u"Przerwy"_s, u"Praca"_s})); // a mnemonic clicks with a short delay
+
+        // Enter on "Opis" opens the application menu, as Space does.
+        QStringList menus;
+        QTimer::singleShot(0, &window, [&menus] {
+            if (QWidget *popup = QApplication::activePopupWidget()) {
+                menus.append(popup->objectName());
+                popup->close();
+            }
+        });
+        window.RibbonApplicationMenuBar1->setFocus();
+        QTest::keyClick(window.RibbonApplicationMenuBar1, Qt::Key_Return);
+        QTRY_COMPARE(menus, QStringList{u"applicationMenu"_s});
     }
 
     // "Kasowanie danych demonstracyjnych" empties the database: its button

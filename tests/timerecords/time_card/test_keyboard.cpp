@@ -3,6 +3,7 @@
 #include "test_main.h"
 #include "time_fixture.h"
 
+#include "foundation/grid/list_navigator.h"
 #include "foundation/records/records.h"
 #include "timerecords/time_row_repository.h"
 #include "timerecords/ui/time_card_window.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 
@@ -20,7 +22,8 @@ using namespace tmr::timerecords;
 
 // The time card typed like a sheet, keyboard only: Enter and Down go to the
 // same column of the next day, Up of the previous one; Escape drops a cell's
-// (or a box's) typing before it closes the card; PgUp and PgDn change the month and
+// (or a box's) typing before it closes the card; PgUp and PgDn change the month,
+// Ctrl+PgUp and Ctrl+PgDn the employee, Alt letters press the buttons and
 // Ctrl+S saves. A month without its calendar row shows no calendar colours.
 class TimeCardKeyboardTest : public QObject
 {
@@ -175,6 +178,50 @@ private slots:
         QTest::keyClick(focused(), Qt::Key_PageUp);
         QCOMPARE(window->EMC->currentText(), u"Marzec"_s);
         window->done(QDialog::Accepted);
+    }
+
+    // Alt + the underlined letter presses the card's buttons; Ctrl+PgDn and
+    // Ctrl+PgUp show the next and previous employee of the opener's list.
+    void cardButtonsByKeys()
+    {
+        class Employees : public ListNavigator
+        {
+        public:
+            explicit Employees(QList<int> ids) : m_ids(std::move(ids)) {}
+            bool previous() override { return m_pos > 0 ? (--m_pos, true) : false; }
+            bool next() override { return m_pos + 1 < m_ids.size() ? (++m_pos, true) : false; }
+            QVariant currentId() const override { return m_ids.value(m_pos); }
+
+        private:
+            QList<int> m_ids;
+            qsizetype m_pos = 0;
+        };
+        const int second = m_fixture->employee(u"Nowak"_s);
+        Employees list({m_employee, second});
+        TTMRF3 window;
+        window.KON_ID = m_employee;
+        window.TRYB = 1;
+        window.ROK = 2024;
+        window.MC = 4;
+        window.ZS_Przewin = &list;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(window.days[0].A->isReadOnly());
+        QCOMPARE(window.BEdytuj->text(), u"&Edytuj"_s);
+        QTest::keyClick(&window, Qt::Key_E, Qt::AltModifier);
+        QTRY_VERIFY(!window.days[0].A->isReadOnly()); // a mnemonic clicks with a short delay
+
+        typeInto(window.days[0].A, u"8-16"_s);
+        QTest::keyClick(focused(), Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(window.KON_ID, second);
+        QCOMPARE(window.EMC->currentText(), u"Kwiecień"_s);
+        QCOMPARE(TimeRowRepository(db()).find(m_employee, 2024, 4)->day(1).HG, u"8-16"_s);
+        QTest::keyClick(focused(), Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(window.KON_ID, m_employee);
+        QCOMPARE(window.days[0].A->text(), u"8-16"_s);
+        QCOMPARE(window.BNastepny->toolTip(), u"Następny (Ctrl+PgDown)"_s);
+        window.done(QDialog::Accepted);
     }
 
     // January 2025 has no calendar row: after December 2024 its days show

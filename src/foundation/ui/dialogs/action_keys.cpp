@@ -26,6 +26,18 @@ void SetActionKey(QAction *action, const QKeySequence &key)
     ShowActionKey(action, key);
 }
 
+void SetButtonKey(QAbstractButton *button, const QKeySequence &key)
+{
+    auto *shortcut = new QShortcut(key, button->window());
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, button, [button] {
+        if (button->isVisible() && button->isEnabled())
+            button->click();
+    });
+    QString caption = button->text();
+    button->setToolTip(caption.remove(u'&') + u" ("_s + key.toString(QKeySequence::NativeText) + u')');
+}
+
 bool PressFocusedButton(QWidget *window, QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;

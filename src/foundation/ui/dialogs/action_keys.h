@@ -4,6 +4,7 @@
 
 #include <QKeySequence>
 
+class QAbstractButton;
 class QAction;
 class QKeyEvent;
 class QToolBar;
@@ -11,9 +12,16 @@ class QWidget;
 
 namespace tmr {
 
+// The keys of the card windows that step through their opener's list.
+inline const QKeySequence PreviousRecordKey{Qt::CTRL | Qt::Key_PageUp};
+inline const QKeySequence NextRecordKey{Qt::CTRL | Qt::Key_PageDown};
+
 // Gives the action its key (active anywhere in its window) and shows the key
 // after the action's tooltip, for example "Nowa pozycja (Ins)".
 void SetActionKey(QAction *action, const QKeySequence &key);
+// A key of the button's window that clicks the button while it is shown and
+// enabled, told in its tooltip; its Alt letter stays.
+void SetButtonKey(QAbstractButton *button, const QKeySequence &key);
 // Only tells a key that another control handles (Enter in the grid).
 void ShowActionKey(QAction *action, const QKeySequence &key);
 // Enter (without modifiers) with the focus on a push or tool button of the

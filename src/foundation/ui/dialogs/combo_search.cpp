@@ -21,11 +21,14 @@ protected:
             return QObject::eventFilter(watched, event);
         const auto *key = static_cast<QKeyEvent *>(event);
         const QString typed = key->text();
-        if (typed.isEmpty() || !typed.at(0).isPrint() || typed.at(0).isSpace()
-            || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        if (typed.isEmpty() || !typed.at(0).isPrint() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
             return QObject::eventFilter(watched, event);
         if (!m_since.isValid() || m_since.elapsed() > QApplication::keyboardInputInterval())
             m_text.clear();
+        // A blank within a name being typed belongs to the name; only a
+        // blank that starts nothing opens the list.
+        if (typed.at(0).isSpace() && m_text.isEmpty())
+            return QObject::eventFilter(watched, event);
         m_since.start();
         m_text += typed;
         const int found = find(m_text);

@@ -37,11 +37,17 @@ QAction *makeAction(QObject *owner, const QString &name, const QString &caption)
 CardWindow::CardWindow(QWidget *parent)
     : QDialog(parent)
 {
-    m_anuluj = makeAction(this, u"actionAnuluj"_s, u"Anuluj"_s);
-    m_zapisz = makeAction(this, u"actionZapisz"_s, u"Zapisz"_s);
-    m_edytuj = makeAction(this, u"actionEdytuj"_s, u"Edytuj"_s);
-    m_poprzedni = makeAction(this, u"actionPoprzedni"_s, u"Poprzedni"_s);
-    m_nastepny = makeAction(this, u"actionNastepny"_s, u"Następny"_s);
+    // Alt + the underlined letter presses a button; Ctrl+PgUp / Ctrl+PgDn
+    // step to the previous / next record of the opener's list.
+    m_anuluj = makeAction(this, u"actionAnuluj"_s, u"&Anuluj"_s);
+    m_zapisz = makeAction(this, u"actionZapisz"_s, u"&Zapisz"_s);
+    m_edytuj = makeAction(this, u"actionEdytuj"_s, u"&Edytuj"_s);
+    m_poprzedni = makeAction(this, u"actionPoprzedni"_s, u"&Poprzedni"_s);
+    m_nastepny = makeAction(this, u"actionNastepny"_s, u"&Następny"_s);
+    SetActionKey(m_poprzedni, PreviousRecordKey);
+    SetActionKey(m_nastepny, NextRecordKey);
+    // Only the stepping keys belong to the window; the letters to the buttons.
+    addActions({m_poprzedni, m_nastepny});
     setRightsTag(m_zapisz, 12);
     connect(m_anuluj, &QAction::triggered, this, &CardWindow::Anuluj);
     connect(m_zapisz, &QAction::triggered, this, &CardWindow::Zapisz);
@@ -96,11 +102,13 @@ QPushButton *CardWindow::actionButton(QAction *action, QWidget *parent)
 {
     auto *button = new QPushButton(action->text(), parent);
     button->setObjectName(u"button"_s + action->objectName().mid(int(qstrlen("action"))));
+    button->setToolTip(action->toolTip());
     // A focused button takes Enter through the card's key handling; as an
     // auto-default one it would become the default for the whole window.
     button->setAutoDefault(false);
     const auto follow = [button, action] {
         button->setText(action->text());
+        button->setToolTip(action->toolTip());
         button->setEnabled(action->isEnabled());
         button->setVisible(action->isVisible());
     };
@@ -122,6 +130,7 @@ QHBoxLayout *CardWindow::createStandardButtons()
     row->addWidget(actionButton(m_anuluj, this));
     // Enter outside a button saves; it never steps to another record.
     save->setDefault(true);
+    m_buttonRow = row;
     return row;
 }
 
@@ -140,11 +149,29 @@ void CardWindow::showEvent(QShowEvent *event)
     // Shown by its opener (not a restore from the task bar); a placement the
     // card restores in FormShow wins over the centring.
     if (!event->spontaneous()) {
+        orderButtonRow();
         FitAndCentre(this);
         FormShow();
         watchNewRecord();
     }
     QDialog::showEvent(event);
+}
+
+void CardWindow::orderButtonRow()
+{
+    // Cards insert their own buttons into the row after it was built: Tab
+    // goes through the row as it stands, left to right.
+    if (!m_buttonRow)
+        return;
+    QWidget *previous = nullptr;
+    for (int i = 0; i < m_buttonRow->count(); ++i) {
+        QWidget *widget = m_buttonRow->itemAt(i)->widget();
+        if (!widget || widget->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (previous)
+            setTabOrder(previous, widget);
+        previous = widget;
+    }
 }
 
 void CardWindow::hideEvent(QHideEvent *event)

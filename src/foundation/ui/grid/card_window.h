@@ -82,7 +82,9 @@ public:
     QList<RecordBuffer *> buffers() const;
 
     // The standard commands, with the captions "Anuluj", "Zapisz", "Edytuj",
-    // "Poprzedni", "Następny" ("Zapisz" has rights class 12).
+    // "Poprzedni", "Następny" and their Alt letters ("Zapisz" has rights
+    // class 12); Ctrl+PgUp and Ctrl+PgDn run "Poprzedni" and "Następny"
+    // while they are shown.
     QAction *actionAnuluj() const { return m_anuluj; }
     QAction *actionZapisz() const { return m_zapisz; }
     QAction *actionEdytuj() const { return m_edytuj; }
@@ -151,6 +153,9 @@ private:
     // After an opening: a new record is being watched for typing.
     void watchNewRecord();
 
+    void orderButtonRow();
+
+    QPointer<QHBoxLayout> m_buttonRow;
     QList<QPointer<RecordBuffer>> m_buffers;
     bool m_untouchedNew = false;
     QAction *m_anuluj = nullptr;

@@ -29,6 +29,7 @@
 #include <functional>
 #include <optional>
 
+class QLineEdit;
 class QTableView;
 
 namespace tmr {
@@ -214,6 +215,9 @@ public:
     // else one written by the model's inserter. False when none was added.
     bool showNewRow(const QVariantMap &values = {});
     bool rowInsertDelete() const { return m_rowInsertDelete; }
+    // The window's search box: a letter or digit typed into the grid starts
+    // a new search there, as if typed into it (none by default).
+    void setSearchEdit(QLineEdit *edit) { m_searchEdit = edit; }
     // The question asked before a row is deleted.
     void setDeleteQuestion(const QString &question) { m_deleteQuestion = question; }
     const QString &deleteQuestion() const { return m_deleteQuestion; }
@@ -289,6 +293,7 @@ private:
     void saveColumnState();
     void restoreColumnState();
     void applySpecTo(int column);
+    int readableWidth(int column) const;
     void updateMarkers();
     void updateFrozen();
     void updateTotals();
@@ -334,6 +339,7 @@ private:
     bool m_failureShown = false;         // a read error of this open was shown
     bool m_emptyRow = false;             // an empty row after the data
     bool m_totalsInHeader = false;       // all rows' totals in the header band, no footer
+    QPointer<QLineEdit> m_searchEdit;
     bool m_rowInsertDelete = false;      // Insert and Ctrl+Delete take and drop rows
     QString m_deleteQuestion = QStringLiteral("Usunąć rekord?");
     QHash<QString, int> m_columnTags;    // field -> rights class

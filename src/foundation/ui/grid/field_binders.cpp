@@ -5,6 +5,8 @@
 #include "platform/error.h"
 #include "platform/messages.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QEvent>
@@ -14,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -227,6 +231,16 @@ LineEditBinder::LineEditBinder(RecordBuffer &buffer, const QString &field, QLine
         const std::optional<db::Column> column = fieldColumn();
         if (column && column->width > 0)
             edit->setMaxLength(column->width);
+    }
+    // A date edit is never narrower than a whole date ("3-25" of a cut
+    // "2025-03-25" reads as another value).
+    if (this->kind() == TextKind::Date || this->kind() == TextKind::DateTime) {
+        const QString sample = this->kind() == TextKind::Date ? u"2028-12-28"_s : u"2028-12-28 23:58"_s;
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        const QSize text(edit->fontMetrics().horizontalAdvance(sample) + 8, edit->fontMetrics().height());
+        edit->setMinimumWidth(std::max(edit->minimumWidth(),
+                                       edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, edit).width()));
     }
     refresh();
 }

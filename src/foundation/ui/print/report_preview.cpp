@@ -311,6 +311,12 @@ void ReportPreview::closeEvent(QCloseEvent *event)
 
 void previewReport(const ReportDocument &document, QWidget *parent)
 {
+    // A printout without a page (a month without its row) says so instead
+    // of showing an empty grey preview.
+    if (document.pageCount() == 0) {
+        info(u"Brak danych do wydruku."_s, document.title);
+        return;
+    }
     ReportPreview preview(document, parent);
     showModal(preview);
 }

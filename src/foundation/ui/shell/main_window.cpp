@@ -285,17 +285,11 @@ void TOKNOF::createRibbon()
 
 void TOKNOF::createApplicationMenu()
 {
-    RibbonApplicationMenuBar1 = new QToolButton(Ribbon1);
-    RibbonApplicationMenuBar1->setObjectName(u"RibbonApplicationMenuBar1"_s);
-    RibbonApplicationMenuBar1->setText(u"Opis"_s);
-    RibbonApplicationMenuBar1->setPopupMode(QToolButton::InstantPopup);
-    RibbonApplicationMenuBar1->setAutoRaise(true);
-    applicationMenu = new QMenu(RibbonApplicationMenuBar1);
+    applicationMenu = new QMenu(Ribbon1);
     applicationMenu->setObjectName(u"applicationMenu"_s);
     for (const char16_t *name : applicationMenuActions)
         applicationMenu->addAction(findAction(text(name)));
-    RibbonApplicationMenuBar1->setMenu(applicationMenu);
-    Ribbon1->setCornerWidget(RibbonApplicationMenuBar1, Qt::TopLeftCorner);
+    RibbonApplicationMenuBar1 = Ribbon1->setApplicationMenu(u"RibbonApplicationMenuBar1"_s, u"Opis"_s, applicationMenu);
 }
 
 QAction *TOKNOF::findAction(const QString &name) const

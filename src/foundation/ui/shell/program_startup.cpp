@@ -119,7 +119,10 @@ int RunProgram(int argc, char **argv)
 
     Application app(argc, argv);
     Application::setApplicationName(u"TMR"_s);
-    Application::setApplicationDisplayName(wSYSTEM[SystemSlot::ApplicationTitle]);
+    // No display name: the platform would append it to every window's title
+    // (eliding the titles); the main window's title names the program, and
+    // message boxes without a caption carry it.
+    MessageBoxService::setDefaultCaption(wSYSTEM[SystemSlot::ApplicationTitle]);
     InstallQtTranslations();
     KeepWindowsOnScreen();
 

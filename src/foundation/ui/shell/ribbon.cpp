@@ -5,9 +5,15 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QHash>
+#include <QMenu>
 #include <QSet>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
+
+#include <algorithm>
+#include <functional>
 
 namespace tmr {
 
@@ -27,7 +33,11 @@ protected:
     {
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
             && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            click();
+            // A button that only opens its menu opens it, as Space does.
+            if (menu() && popupMode() == QToolButton::InstantPopup)
+                showMenu();
+            else
+                click();
             return;
         }
         QToolButton::keyPressEvent(event);
@@ -69,6 +79,45 @@ QChar freeLetter(const QString &caption, const QSet<QChar> &taken)
             return letter;
     }
     return {};
+}
+
+// One letter of its caption for each caption, none of them taken and no two
+// alike; a caption goes without only when its letters cannot all be given
+// otherwise. Each caption first gets its earliest free letter; a caption
+// left without one takes a letter from an earlier caption that can move to
+// another of its own letters (an augmenting path).
+QList<QChar> distinctLetters(const QStringList &captions, const QSet<QChar> &taken)
+{
+    QList<QList<QChar>> choices;
+    for (const QString &caption : captions) {
+        QList<QChar> letters;
+        for (const QChar c : caption) {
+            const QChar letter = c.toLower();
+            if (letter.isLetterOrNumber() && !taken.contains(letter) && !letters.contains(letter))
+                letters.append(letter);
+        }
+        choices.append(letters);
+    }
+    QList<QChar> given(captions.size());
+    QHash<QChar, qsizetype> owner;
+    for (qsizetype i = 0; i < captions.size(); ++i) {
+        QSet<QChar> visited;
+        const std::function<bool(qsizetype)> place = [&](qsizetype c) {
+            for (const QChar letter : choices.at(c)) {
+                if (visited.contains(letter))
+                    continue;
+                visited.insert(letter);
+                if (!owner.contains(letter) || place(owner.value(letter))) {
+                    owner.insert(letter, c);
+                    given[c] = letter;
+                    return true;
+                }
+            }
+            return false;
+        };
+        place(i);
+    }
+    return given;
 }
 
 void showMnemonic(QToolButton *button)
@@ -179,6 +228,8 @@ bool Ribbon::isPageVisible(const QString &name) const
 RibbonGroup *Ribbon::addGroup(QWidget *page, const QString &name, const QString &caption)
 {
     auto *group = new RibbonGroup(name, caption, page);
+    // Shown with its page (an empty group is hidden explicitly later).
+    group->show();
     QHBoxLayout *layout = pageLayout(page);
     layout->insertWidget(layout->count() - 1, group);
     return group;
@@ -202,8 +253,16 @@ QList<RibbonGroup *> Ribbon::groups() const
 
 void Ribbon::assignAccelerators()
 {
-    // Pages first: their letters work on every page.
+    // The application menu's letter first, then the pages: their letters
+    // work on every page.
     QSet<QChar> pageLetters;
+    if (m_menuButton) {
+        const QString caption = m_menuButton->text().remove(u'&');
+        const QChar letter = freeLetter(caption, pageLetters);
+        if (!letter.isNull())
+            pageLetters.insert(letter);
+        m_menuButton->setText(withMnemonic(caption, letter));
+    }
     for (int i = 0; i < count(); ++i) {
         const QString caption = tabText(i).remove(u'&');
         const QChar letter = isTabVisible(i) ? freeLetter(caption, pageLetters) : QChar();
@@ -230,14 +289,24 @@ void Ribbon::assignAccelerators()
     QSet<QChar> everyLetter = pageLetters;
     QList<QToolButton *> destructive;
     for (int i = 0; i < count(); ++i) {
-        QSet<QChar> taken = pageLetters;
+        QList<QToolButton *> buttons;
+        QStringList captions;
         for (QToolButton *button : pageButtons(i)) {
-            if (button->defaultAction() && isDestructive(button->defaultAction()))
+            QAction *action = button->defaultAction();
+            if (action && isDestructive(action)) {
                 destructive.append(button);
-            else
-                assign(button, taken);
+                continue;
+            }
+            buttons.append(button);
+            captions.append(action && action->isVisible() ? action->iconText() : QString());
         }
-        everyLetter.unite(taken);
+        const QList<QChar> letters = distinctLetters(captions, pageLetters);
+        for (qsizetype b = 0; b < buttons.size(); ++b) {
+            buttons.at(b)->setProperty(mnemonicProperty, letters.at(b));
+            showMnemonic(buttons.at(b));
+            if (!letters.at(b).isNull())
+                everyLetter.insert(letters.at(b));
+        }
     }
     for (QToolButton *button : std::as_const(destructive))
         assign(button, everyLetter);
@@ -246,6 +315,56 @@ void Ribbon::assignAccelerators()
 void Ribbon::setDestructive(QAction *action)
 {
     action->setProperty(destructiveProperty, true);
+}
+
+int Ribbon::widestPage() const
+{
+    // The groups of a page not shown yet do not count in its layout: the
+    // width is summed from the groups themselves.
+    int widest = 0;
+    for (int i = 0; i < count(); ++i) {
+        QHBoxLayout *layout = pageLayout(widget(i));
+        const QMargins margins = layout->contentsMargins();
+        int width = margins.left() + margins.right();
+        int shown = 0;
+        for (RibbonGroup *group : widget(i)->findChildren<RibbonGroup *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (group->isHidden())
+                continue;
+            width += group->minimumSizeHint().width();
+            ++shown;
+        }
+        width += std::max(0, shown - 1) * layout->spacing();
+        widest = std::max(widest, width);
+    }
+    // The page stands within the tab widget's frame.
+    return widest + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+}
+
+QSize Ribbon::minimumSizeHint() const
+{
+    // As wide as the widest page, so that choosing a page keeps the
+    // window's width.
+    const QSize size = QTabWidget::minimumSizeHint();
+    return {std::max(size.width(), widestPage()), size.height()};
+}
+
+QSize Ribbon::sizeHint() const
+{
+    const QSize size = QTabWidget::sizeHint();
+    return {std::max(size.width(), widestPage()), size.height()};
+}
+
+QToolButton *Ribbon::setApplicationMenu(const QString &name, const QString &caption, QMenu *menu)
+{
+    m_menuButton = new RibbonButton(this);
+    m_menuButton->setObjectName(name);
+    m_menuButton->setText(caption);
+    m_menuButton->setPopupMode(QToolButton::InstantPopup);
+    m_menuButton->setAutoRaise(true);
+    m_menuButton->setFocusPolicy(Qt::StrongFocus);
+    m_menuButton->setMenu(menu);
+    setCornerWidget(m_menuButton, Qt::TopLeftCorner);
+    return m_menuButton;
 }
 
 void Ribbon::setCaption(const QString &caption)

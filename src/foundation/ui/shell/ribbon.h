@@ -17,6 +17,7 @@ class QAction;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
+class QMenu;
 class QToolButton;
 
 namespace tmr {
@@ -66,21 +67,34 @@ public:
     RibbonGroup *group(const QString &name) const;
     QList<RibbonGroup *> groups() const;
 
-    // Underlines one letter in the caption of every shown page and of every
-    // shown button, unique among the pages and among the buttons of a page
-    // (Alt with it chooses the page or presses the button). A button of a
-    // destructive action gets a letter no other button on any page has, or
-    // none: a key learnt for an everyday action never presses it.
+    // The button in the top-left corner that opens the application menu
+    // (Enter or Space opens it, Alt with its letter too); the ribbon owns it.
+    QToolButton *setApplicationMenu(const QString &name, const QString &caption, QMenu *menu);
+
+    // Underlines one letter in the caption of the application menu's button,
+    // of every shown page and of every shown button, unique among these and
+    // the pages and among the buttons of a page (Alt with it opens the menu,
+    // chooses the page or presses the button). Every button gets a letter
+    // where the letters of the captions allow. A button of a destructive
+    // action gets a letter no other button on any page has, or none: a key
+    // learnt for an everyday action never presses it.
     void assignAccelerators();
     // Marks the action as one that deletes or overwrites data in bulk.
     static void setDestructive(QAction *action);
+
+    // At least as wide as its widest page.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
 
     // The ribbon's caption, shown at its right corner.
     void setCaption(const QString &caption);
     QString caption() const;
 
 private:
+    int widestPage() const;
+
     QLabel *m_caption = nullptr;
+    QToolButton *m_menuButton = nullptr;
 };
 
 } // namespace tmr
