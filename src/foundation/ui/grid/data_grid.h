@@ -293,7 +293,6 @@ private:
     void saveColumnState();
     void restoreColumnState();
     void applySpecTo(int column);
-    int readableWidth(int column) const;
     void updateMarkers();
     void updateFrozen();
     void updateTotals();
