@@ -264,7 +264,7 @@ private slots:
     {
         insertRow(db(), u"zkdekrets"_s, {{u"KSA_REJ"_s, 1}, {u"KSA_OZN"_s, u"G"_s}});
         int highest = 0;
-        for (const QString kind : {u"F"_s, u"Z"_s, u"P"_s, u"J"_s})
+        for (const QString &kind : {u"F"_s, u"Z"_s, u"P"_s, u"J"_s})
             highest = insertRow(db(), u"hkontrah"_s, {{u"KON_TYP"_s, kind}}).toInt();
         for (const QString &table : {u"zumowy"_s, u"zprze"_s, u"ztmr"_s, u"pdok"_s, u"hglowka"_s, u"hpozycje"_s})
             insertRow(db(), table, {});

@@ -257,7 +257,7 @@ private slots:
             // A sort cannot fill the server's disk, a lock is not waited for long.
             const QList<QVariant> limits =
                 read(u"select current_setting('temp_file_limit'), current_setting('lock_timeout')"_s, true).rows.value(0);
-            QCOMPARE(limits, (QList<QVariant>{u"256MB"_s, u"5s"_s}));
+            QCOMPARE(limits, (QList<QVariant>{u"256MB"_s, u"700ms"_s})); // the time limit, when shorter
             QVERIFY_THROWS_EXCEPTION(Error, read(u"select pg_advisory_lock(4242)"_s, true));
             QVERIFY_THROWS_EXCEPTION(Error, read(u"select pg_try_advisory_xact_lock(4242)"_s, true));
             QVERIFY(db::selectValue(db(), u"SELECT pg_try_advisory_lock(4242)"_s).toBool());

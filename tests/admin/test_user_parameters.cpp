@@ -141,7 +141,7 @@ private slots:
     void reminderRows()
     {
         const QString nick = u"O'Hara"_s;
-        for (const QString code : {u"2"_s, u"7"_s}) {
+        for (const QString &code : {u"2"_s, u"7"_s}) {
             const admin::ReminderRow row = admin::LoadReminderRow(db(), code, nick);
             QVERIFY(!row.on);
             QCOMPARE(row.values.size(), code == u"2"_s ? 3 : 1);

@@ -93,7 +93,7 @@ private slots:
         const QString period = month == 0 ? u"roku 2024"_s : u"miesiącu 03.2024"_s;
         test::ScriptedMessages messages;
         if (procedure == u"vacation"_s)
-            messages.expectAsk(YearVacationQuestion(2024), true);
+            messages.expectAskDefaultNo(YearVacationQuestion(2024), true);
         messages.expectWarning(u"Niepoprawna wartość pola "_s + column + u" w "_s + period
                                + u" pracownika Kowalski Jan (nr "_s + QString::number(m_spoilt)
                                + u") (zapisana przez inny program?): „x8”.\n"

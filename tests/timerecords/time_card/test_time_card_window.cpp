@@ -364,7 +364,10 @@ private slots:
                     {{u":V"_s, u"NaN"_s}, {u":F"_s, m_fixture->companyId()}, {u":ROK"_s, year}, {u":MC"_s, month}});
 
         test::ScriptedMessages messages;
-        messages.expectError(u"Niepoprawna wartość pola TMR_1H."_s);
+        messages.expectError(
+            UnreadableTimeRow(db(), m_fixture->companyId(), year, month, u"TMR_1H"_s,
+                              db::engineOf(db()) == db::Engine::Postgres ? u"nan"_s : u"NaN"_s)
+                .message());
         if (move == u"S2"_s)
             window->S2Click();
         else if (move == u"EMC"_s)
@@ -583,7 +586,7 @@ private slots:
         {
             test::ScriptedMessages messages;
             messages.expectError(failed);
-            messages.expectAsk(QString::fromUtf16(CloseWithoutSavingText), false);
+            messages.expectAskDefaultNo(QString::fromUtf16(CloseWithoutSavingText), false);
             window->done(QDialog::Accepted);
             QCOMPARE(messages.pending(), 0);
             QVERIFY(messages.shown().last().defaultNo);
@@ -598,7 +601,7 @@ private slots:
         {
             test::ScriptedMessages messages;
             messages.expectError(failed);
-            messages.expectAsk(QString::fromUtf16(CloseWithoutSavingText), true);
+            messages.expectAskDefaultNo(QString::fromUtf16(CloseWithoutSavingText), true);
             window->done(QDialog::Accepted);
         }
         QVERIFY(!window->isVisible());
