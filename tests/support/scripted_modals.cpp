@@ -1,7 +1,9 @@
 #include "scripted_modals.h"
 #include "scripted_messages.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QEvent>
 #include <QTimer>
 
@@ -38,8 +40,31 @@ QString unexpectedWindowText(const QDialog &dialog)
         + dialog.objectName();
 }
 
+QString unexpectedMenuText(const QMenu &menu)
+{
+    return u"unexpected menu "_s + menu.objectName();
+}
+
+void answerMenu(std::function<QAction *(QMenu &menu)> answer)
+{
+    setMenuRunner([answer = std::move(answer)](QMenu &menu, const QPoint &) { return answer(menu); });
+}
+
+QAction *actionByText(const QMenu &menu, const QString &text)
+{
+    for (QAction *action : menu.actions()) {
+        if (QString(action->text()).remove(u'&') == QString(text).remove(u'&'))
+            return action;
+    }
+    return nullptr;
+}
+
 void installStrictModalFallback()
 {
+    setFallbackMenuRunner([](QMenu &menu, const QPoint &) -> QAction * {
+        failRunningTest(unexpectedMenuText(menu));
+        return nullptr;
+    });
     // The window runs its own loop, where a step the test queued before
     // opening it (QTimer::singleShot(0, …)) may still answer it; once the
     // loop has nothing to do (no event for a whole check period) with the

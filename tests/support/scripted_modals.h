@@ -10,6 +10,7 @@
 // window <class> <name>" and rejects the window, within half a second.
 // setModalRunner({}) in the test's cleanup removes every answer.
 
+#include "foundation/ui/dialogs/menu_runner.h"
 #include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QDialog>
@@ -68,12 +69,21 @@ void answerWindow(const QString &name, Answer answer)
     detail::answerMatching<W>(name, std::move(answer));
 }
 
+// From now on a popup menu is handed to `answer` instead of being shown:
+// the action it returns (nullptr: closed without a choice) is the one
+// chosen. A later answer replaces the earlier one; setMenuRunner({}) removes it.
+// `actionByText` finds a menu's action by its caption (the '&' ignored).
+void answerMenu(std::function<QAction *(QMenu &menu)> answer);
+QAction *actionByText(const QMenu &menu, const QString &text);
+
 // Installs the fallback of the tests: a window no answer matches, and that
 // nothing queued by the test closes in its own loop, fails the running test
-// at once, naming it, and is rejected.
+// at once, naming it, and is rejected; a popup menu no answer takes fails
+// it at once as "unexpected menu <objectName>", with nothing chosen.
 void installStrictModalFallback();
 
 // The failure text for a window nobody answered: "unexpected window <class> <name>".
 QString unexpectedWindowText(const QDialog &dialog);
+QString unexpectedMenuText(const QMenu &menu);
 
 } // namespace tmr::test

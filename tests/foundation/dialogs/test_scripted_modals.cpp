@@ -2,9 +2,12 @@
 #include "test_main.h"
 
 #include "foundation/ui/dialogs/file_dialogs.h"
+#include "foundation/ui/dialogs/menu_runner.h"
 #include "foundation/ui/dialogs/modal_runner.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QMenu>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
@@ -48,7 +51,11 @@ class ScriptedModalsTest : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { setModalRunner({}); }
+    void cleanup()
+    {
+        setModalRunner({});
+        setMenuRunner({});
+    }
 
     // By name and by type; the newest answer that matches wins, the others
     // pass the window on.
@@ -83,6 +90,20 @@ private slots:
         QCOMPARE(seen, (QStringList{u"name:TPROBEF1"_s, u"typed name:TPROBEF2"_s, u"type:TPROBEF3"_s}));
     }
 
+    // A popup menu is answered by the action the test picks, by caption.
+    void answersMenus()
+    {
+        if (probing())
+            QSKIP("the child run holds the probes only");
+        QMenu menu;
+        menu.addAction(u"&Plan"_s);
+        QAction *summary = menu.addAction(u"&Zestawienie"_s);
+        answerMenu([](QMenu &shown) { return actionByText(shown, u"Zestawienie"_s); });
+        QCOMPARE(showMenu(menu, QPoint(10, 10)), summary);
+        answerMenu([](QMenu &) { return nullptr; });
+        QCOMPARE(showMenuAtCursor(menu), nullptr);
+    }
+
     // A test opening a window it does not answer (or a file dialog) fails at
     // once, naming the window, instead of waiting for the time limit: this
     // program's probes, run in a child, all fail within a second.
@@ -100,11 +121,12 @@ private slots:
         child.start(QCoreApplication::applicationFilePath(), {u"foundation.scripted_modals"_s});
         QVERIFY(child.waitForFinished(60'000));
         const QString output = QString::fromUtf8(child.readAll());
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 3, qPrintable(output));
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 4, qPrintable(output));
         for (const QString &expected :
              {u"FAIL!  : ScriptedModalsTest::probeUnansweredWindow() unexpected window QDialog TPROBEF9"_s,
               u"FAIL!  : ScriptedModalsTest::probeWindowOfAnotherName() unexpected window QDialog TPROBEF9"_s,
-              u"FAIL!  : ScriptedModalsTest::probeUnansweredFileDialog() unexpected window QFileDialog"_s})
+              u"FAIL!  : ScriptedModalsTest::probeUnansweredFileDialog() unexpected window QFileDialog"_s,
+              u"FAIL!  : ScriptedModalsTest::probeUnansweredMenu() unexpected menu MPROBE"_s})
             QVERIFY2(output.contains(expected), qPrintable(output));
         // A window fails within a second; a file dialog reads its folder
         // first, which its loop waits for.
@@ -115,7 +137,7 @@ private slots:
             const int limit = probe.captured(1) == u"probeUnansweredFileDialog"_s ? 5000 : 1000;
             QVERIFY2(probe.captured(2).toInt() < limit, qPrintable(probe.captured(0)));
         }
-        QCOMPARE(probes, 3);
+        QCOMPARE(probes, 4);
         QVERIFY2(clock.elapsed() < 30'000, qPrintable(output));
     }
 
@@ -141,6 +163,20 @@ private slots:
         clock.start();
         showModal(window);
         qInfo("answered after %lld ms", clock.elapsed());
+    }
+
+    void probeUnansweredMenu()
+    {
+        if (!probing())
+            QSKIP("run by unansweredWindowFailsAtOnce in a child");
+        QMenu menu;
+        menu.setObjectName(u"MPROBE"_s);
+        menu.addAction(u"Plan"_s);
+        QElapsedTimer clock;
+        clock.start();
+        QAction *chosen = showMenu(menu, QPoint(10, 10));
+        qInfo("answered after %lld ms", clock.elapsed());
+        QCOMPARE(chosen, nullptr);
     }
 
     void probeUnansweredFileDialog()
