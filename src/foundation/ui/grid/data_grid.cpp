@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -450,10 +451,33 @@ void DataGrid::applySpecTo(int column)
         width = rowNumberColumnWidth;
     m_header->setSectionHidden(column, false);
     if (width > 0)
-        m_header->resizeSection(column, ScaledWidth(width));
+        m_header->resizeSection(column, std::max(ScaledWidth(width), readableWidth(column)));
     m_header->setSectionHidden(column, !visible);
     if (!m_seenFields.contains(field))
         m_seenFields.append(field);
+}
+
+int DataGrid::readableWidth(int column) const
+{
+    // A described width is of the original's font: a column is at least as
+    // wide as its caption (with the sort marker) and, for dates, as a date,
+    // so that neither is cut in this system's font.
+    const QString field = m_model->fieldName(column);
+    if (field == markField || field == rowNumberField)
+        return 0;
+    const int margins = 2 * m_view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_header) + 16;
+    const QString caption = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    int width = m_header->fontMetrics().horizontalAdvance(caption) + margins;
+    const GridFieldKind kind = m_model->fieldKind(column);
+    if (isDateKind(kind)) {
+        const QDateTime sample(QDate(2028, 12, 28), QTime(23, 58, 58));
+        const QVariant value = kind == GridFieldKind::Date   ? QVariant(sample.date())
+                               : kind == GridFieldKind::Time ? QVariant(sample.time())
+                                                             : QVariant(sample);
+        const QString text = FormatGridValue(value, kind, m_model->columnSpec(column));
+        width = std::max(width, m_view->fontMetrics().horizontalAdvance(text) + 12);
+    }
+    return width;
 }
 
 void DataGrid::applyColumnSpecs()

@@ -293,6 +293,7 @@ private:
     void saveColumnState();
     void restoreColumnState();
     void applySpecTo(int column);
+    int readableWidth(int column) const;
     void updateMarkers();
     void updateFrozen();
     void updateTotals();
