@@ -749,6 +749,25 @@ private slots:
         QCOMPARE(grid->printTable().rowCount(), 57);
     }
 
+    // A described width is of another font: a column is never narrower
+    // than its caption, nor a date column than a whole date, on screen and
+    // in the printout laid out from the screen's widths.
+    void narrowColumnsShowWholeCaptionsAndDates()
+    {
+        const QList<GridColumnSpec> specs{spec(u"ID"_s, u"Id"_s, 40), spec(u"TGR_NAZWA"_s, u"Termin szkolenia"_s, 20),
+                                          spec(u"TGR_DATA"_s, u"Od"_s, 20)};
+        auto grid = makeGrid(test::gridSelect(), specs, u"[ID]"_s);
+        QHeaderView *header = grid->view()->horizontalHeader();
+        const int name = grid->columnOf(u"TGR_NAZWA"_s);
+        const int date = grid->columnOf(u"TGR_DATA"_s);
+        QVERIFY(header->sectionSize(name) > header->fontMetrics().horizontalAdvance(u"Termin szkolenia"_s));
+        const QString shown = grid->model()->index(0, date).data().toString();
+        QVERIFY(!shown.isEmpty());
+        QVERIFY2(header->sectionSize(date) > grid->view()->fontMetrics().horizontalAdvance(shown), qPrintable(shown));
+        const PrintTable table = grid->printTable();
+        QCOMPARE(table.columns.at(table.columnOf(u"TGR_NAZWA"_s)).pixelWidth, header->sectionSize(name));
+    }
+
     void copyGuardAndExport()
     {
         auto grid = makeGrid(test::gridSelect(), listSpecs(), u"[ID]"_s);
