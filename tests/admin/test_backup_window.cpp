@@ -1,3 +1,4 @@
+#include "counting_progress.h"
 #include "scripted_messages.h"
 #include "test_main.h"
 #include "test_database.h"
@@ -33,30 +34,6 @@ namespace {
 
 const QString reminderQuestion = u"Należy wykonać archiwowanie bazy danych.\rCzy chcesz zarchiwować teraz ?"_s;
 const QString resetQuestion = u"Uwaga ! Kasowanie wszystkich danych z bazy\rCzy kontynuować operację ?"_s;
-
-// Counts the steps of every run.
-class CountingProgress : public NullProgress
-{
-public:
-    CountingProgress() : m_previous(setProgress(this)) {}
-    ~CountingProgress() override { setProgress(m_previous); }
-
-    QStringList titles;
-    int steps = 0;
-
-    void Start(const QString &title, int count, bool cancellable) override
-    {
-        titles.append(title + u'/' + QString::number(count) + (cancellable ? u"/c"_s : u""_s));
-    }
-    bool Postep() override
-    {
-        ++steps;
-        return false;
-    }
-
-private:
-    Progress *m_previous;
-};
 
 } // namespace
 
@@ -282,7 +259,7 @@ private slots:
         QCOMPARE(count(u"SELECT COUNT(*) FROM hkontrah"_s), 4);
         QCOMPARE(count(u"SELECT COUNT(*) FROM ztmr"_s), 1);
 
-        CountingProgress progress;
+        test::CountingProgress progress;
         {
             test::ScriptedMessages messages;
             messages.expectAskDefaultNo(resetQuestion, true);

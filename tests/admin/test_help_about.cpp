@@ -13,6 +13,7 @@
 #include "foundation/login/maker_service.h"
 #include "foundation/records/records.h"
 #include "foundation/text/polish_letters.h"
+#include "foundation/ui/print/report_preview.h"
 #include "foundation/ui/print/report_renderer.h"
 #include "foundation/ui/shell/main_window.h"
 #include "platform/settings.h"
@@ -240,13 +241,19 @@ private slots:
         for (int i = 1; i <= 200; ++i)
             lines.append(u"Wiersz umowy numer "_s + QString::number(i));
         ReportDocument printed;
+        bool maximised = false;
+        test::answerModal<ReportPreview>([&](ReportPreview &preview) {
+            printed = preview.document();
+            maximised = preview.windowState().testFlag(Qt::WindowMaximized);
+            return 0;
+        });
         test::answerModal<TPROGF1>([&](TPROGF1 &w) {
             w.Memo->setPlainText(lines.join(u'\n'));
-            w.showPreview = [&printed](const ReportDocument &document) { printed = document; };
             w.BDrukuj->click();
             return 0;
         });
         licenseWindow().ShowModal();
+        QVERIFY(maximised);
         QVERIFY(printed.pageCount() > 1);
         const QString pdf = m_folder.filePath(u"umowa.pdf"_s);
         QVERIFY(writeReportPdf(printed, pdf));

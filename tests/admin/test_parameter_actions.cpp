@@ -1,3 +1,4 @@
+#include "counting_progress.h"
 #include "scripted_messages.h"
 #include "test_main.h"
 #include "test_database.h"
@@ -26,28 +27,6 @@ using namespace tmr::admin;
 namespace {
 
 const QString caption = QString::fromUtf16(ParameterActionsCaption);
-
-// Counts the steps of a run.
-class CountingProgress : public NullProgress
-{
-public:
-    int started = -1;
-    int steps = 0;
-    QString title;
-    bool cancellableRun = true;
-
-    void Start(const QString &t, int count, bool cancellable) override
-    {
-        title = t;
-        started = count;
-        cancellableRun = cancellable;
-    }
-    bool Postep() override
-    {
-        ++steps;
-        return false;
-    }
-};
 
 } // namespace
 
@@ -137,19 +116,19 @@ private slots:
     // The button opens the editor on the template row and posts the text.
     void reminderButton()
     {
-        int shown = 0;
+        QStringList shown;
         openAndClose([&](TSYSF31 &w) {
-            w.runTextEditor = [&](TSYSF34 &editor) {
-                ++shown;
-                QCOMPARE(editor.OPIS, u"Tekst"_s);
-                QCOMPARE(editor.POLE, u"EMA_TRESC"_s);
-                QCOMPARE(editor.TRYB, 2);
-                editor.ZRODLO->setValue(u"EMA_TRESC"_s, u"Nowy tekst"_s);
-            };
+            test::answerModal<TSYSF34>([&](TSYSF34 &editor) {
+                shown.append(editor.DBMemo1->toPlainText().left(17));
+                QCOMPARE(editor.windowTitle(), u"Tekst"_s);
+                QVERIFY(!editor.DBMemo1->isReadOnly());
+                editor.DBMemo1->setPlainText(u"Nowy tekst"_s);
+                editor.accept();
+            });
             w.fieldButton(296, 1, u"Tekst e-mail"_s)->click();
             w.fieldButton(296, 1, u"Tekst e-mail"_s)->click();
         });
-        QCOMPARE(shown, 2);
+        QCOMPARE(shown, (QStringList{u"Szanowni Państwo,"_s, u"Nowy tekst"_s}));
         QCOMPARE(db::selectValue(db(), u"SELECT COUNT(*) FROM smail"_s).toInt(), 1);
         QCOMPARE(db::selectValue(db(), u"SELECT EMA_TRESC FROM smail WHERE EMA_OZN = 'POT'"_s).toString(),
                  u"Nowy tekst"_s);
@@ -229,12 +208,10 @@ private slots:
         const int foreign = header(u"ZKD"_s, {{u"GLO_ODB_NAZWA1"_s, u"Obcy"_s}});
         insertRow(db(), u"strans"_s, {{u"TRS_TYP"_s, 21}, {u"TRS_PID"_s, stale}, {u"TRS_RID"_s, foreign}});
 
-        CountingProgress progress;
+        test::CountingProgress progress;
         QCOMPARE(UpdateCarrierTexts(db(), true, progress), 3);
-        QCOMPARE(progress.started, 4);
+        QCOMPARE(progress.titles, QStringList{u"Aktualizacja danych/4"_s});
         QCOMPARE(progress.steps, 4);
-        QCOMPARE(progress.title, u"Aktualizacja danych"_s);
-        QVERIFY(!progress.cancellableRun);
         QCOMPARE(headerValue(order, u"GLO_NAZ8"_s).toString(), u"TRANS-POL"_s);
         QCOMPARE(headerValue(order, u"GLO_JEDNOSTKA"_s).toString(), u"Kraków,Wrocław"_s);
         QCOMPARE(headerValue(single, u"GLO_JEDNOSTKA"_s).toString(), u"Kraków"_s);

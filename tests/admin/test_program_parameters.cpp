@@ -1,5 +1,6 @@
 #include "test_main.h"
 #include "test_database.h"
+#include "parameter_binding_rows.h"
 
 #include "admin/program_parameters.h"
 #include "db/query.h"
@@ -11,17 +12,10 @@
 using namespace Qt::StringLiterals;
 using namespace tmr;
 using namespace tmr::admin;
+using tmr::test::binding;
+using tmr::test::Written;
 
 namespace {
-
-// The row of a parameter (store Parameter).
-const ParameterBinding &binding(int id)
-{
-    for (const ParameterBinding &row : ParameterBindings())
-        if (row.id == id && row.store == ParameterStore::Parameter)
-            return row;
-    qFatal("parameter %d is not bound", id);
-}
 
 QStringList decode(int id, const QString &stored)
 {
@@ -34,8 +28,6 @@ std::optional<QString> encode(int id, const QStringList &shown, const QStringLis
     const ParameterBinding &row = binding(id);
     return row.codec.encode(shown, loaded, row);
 }
-
-using Written = std::optional<QString>;
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "foundation/data/system_parameters.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/records/records.h"
+#include "foundation/ui/dialogs/date_picker.h"
 #include "foundation/ui/shell/main_window.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
@@ -142,10 +143,11 @@ private slots:
         FixedClock clock(QDateTime(QDate(2024, 5, 10), QTime(9, 7, 33)));
         QList<QDate> offered;
         openAndClose([&](TSYSF31 &w) {
-            w.pickDate = [&](const QDate &date) {
-                offered.append(date);
-                return QDate(2020, 12, 31);
-            };
+            test::answerModal<TDATAF>([&](TDATAF &picker) {
+                offered.append(picker.DATA);
+                picker.EDATA->setText(u"2020-12-31"_s);
+                picker.accept();
+            });
             QCOMPARE(edit(w, 28)->text(), u"2000-01-01"_s);
             QVERIFY(edit(w, 28)->isReadOnly());
             w.SBH[0]->click();
@@ -163,13 +165,13 @@ private slots:
             QCOMPARE(w.caption(28, 1)->text(), u"Ostatnia zmiana :"_s);
             // A box holding no date opens the picker on today.
             edit(w, 121)->clear();
-            QDate offeredDate;
-            w.pickDate = [&](const QDate &date) {
-                offeredDate = date;
-                return date;
-            };
+            QString offeredText;
+            test::answerModal<TDATAF>([&](TDATAF &picker) {
+                offeredText = picker.EDATA->text();
+                picker.accept();
+            });
             w.SBH[2]->click();
-            QCOMPARE(offeredDate, QDate(2024, 5, 10));
+            QCOMPARE(offeredText, u"2024-05-10"_s);
             edit(w, 121)->setText(u"2000-01-01"_s);
         });
         QCOMPARE(stored(28).toString(), u"2020-12-312024-05-10 09:07:33   JAN"_s);

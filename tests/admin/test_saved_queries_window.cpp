@@ -2,6 +2,7 @@
 #include "scripted_messages.h"
 #include "test_main.h"
 #include "test_database.h"
+#include "scripted_file_dialogs.h"
 #include "scripted_modals.h"
 
 #include "admin/ui/admin_windows.h"
@@ -12,6 +13,7 @@
 #include "foundation/records/records.h"
 #include "foundation/text/polish_letters.h"
 #include "foundation/ui/dialogs/file_dialogs.h"
+#include "foundation/ui/print/report_preview.h"
 #include "foundation/ui/print/report_renderer.h"
 #include "foundation/ui/shell/main_window.h"
 #include "platform/clock.h"
@@ -26,6 +28,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -35,27 +38,6 @@ namespace {
 const QString refusal = u"Wykryto zapytanie typu aktualizacji.\rBrak uprawnień do jego wykonania."_s;
 const QString updateNotice =
     u"Wykryto zapytanie typu aktualizacji.\rJeśli nie wystapi błąd zapytanie zostało zrealizowane poprawnie."_s;
-
-// The open dialog answering with one file.
-class ChosenFile : public FileDialogs
-{
-public:
-    ChosenFile() : m_previous(setFileDialogs(this)) {}
-    ~ChosenFile() override { setFileDialogs(m_previous); }
-
-    QString file;
-    QList<FileDialogRequest> requests;
-
-    std::optional<QString> saveFileName(QWidget *, const FileDialogRequest &) override { return std::nullopt; }
-    std::optional<QString> openFileName(QWidget *, const FileDialogRequest &request) override
-    {
-        requests.append(request);
-        return file;
-    }
-
-private:
-    FileDialogs *m_previous;
-};
 
 QString pdfText(const ReportDocument &document)
 {
@@ -264,6 +246,29 @@ private slots:
         });
     }
 
+    // Enter in the name or in a parameter presses no button: "Nowy", the
+    // first one, would put the template over the statement typed.
+    void enterPressesNoButton()
+    {
+        inWindow([](TSYSF14 &w) {
+            const QString statement = u"select count(*) AS ILE from zprze where UPR_KON_ID = :ID"_s;
+            w.Memo->setPlainText(statement);
+            w.OdswiezParametry();
+            QObject watch;
+            QStringList pressed;
+            for (QPushButton *button : w.findChildren<QPushButton *>())
+                QObject::connect(button, &QPushButton::clicked, &watch,
+                                 [&pressed, button] { pressed.append(button->objectName()); });
+            for (QWidget *typed : {static_cast<QWidget *>(w.CBRaport->lineEdit()),
+                                   static_cast<QWidget *>(w.EParametr[0])}) {
+                QTest::keyClick(typed, Qt::Key_Return);
+                QTest::keyClick(typed, Qt::Key_Enter);
+            }
+            QCOMPARE(pressed, QStringList());
+            QCOMPARE(w.Memo->toPlainText(), statement);
+        });
+    }
+
     void saveLoadDelete()
     {
         inWindow([this](TSYSF14 &w) {
@@ -308,8 +313,8 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(toWindows1250(u"select 'ąęł' AS T\r\nfrom snick"_s));
         }
-        ChosenFile chosen;
-        chosen.file = path;
+        test::ScriptedFileDialogs chosen;
+        chosen.answer(path);
         inWindow([](TSYSF14 &w) { w.BWczytaj->click(); });
         QCOMPARE(chosen.requests.value(0).title, u"Wczytanie pliku raportu"_s);
         QCOMPARE(chosen.requests.value(0).filter, u"SQL (*.sql)"_s);
@@ -319,7 +324,7 @@ private slots:
                  u"select 'ąęł' AS T\r\nfrom snick"_s);
 
         // A file that cannot be read is ignored.
-        chosen.file = m_files.filePath(u"brak.sql"_s);
+        chosen.answer(m_files.filePath(u"brak.sql"_s));
         inWindow([](TSYSF14 &w) { w.BWczytaj->click(); });
         QCOMPARE(count(u"SELECT COUNT(*) FROM slownik WHERE SLO_SLOWNIK = 500"_s), 1);
     }
@@ -333,7 +338,10 @@ private slots:
             w.CBRaport->setEditText(u"Lista słowników"_s);
             run(w, u"select SLO_ID from slownik"_s);
             ReportDocument shown;
-            w.showPreview = [&shown](const ReportDocument &document) { shown = document; };
+            test::answerModal<ReportPreview>([&shown](ReportPreview &preview) {
+                shown = preview.document();
+                return 0;
+            });
             w.BDrukuj->click();
             const QString text = pdfText(shown);
             QVERIFY2(text.contains(u"Program : ORB TMR"_s), qPrintable(text));

@@ -1,5 +1,6 @@
 #include "test_main.h"
 #include "test_database.h"
+#include "parameter_binding_rows.h"
 
 #include "admin/program_parameters.h"
 #include "db/query.h"
@@ -12,20 +13,8 @@
 using namespace Qt::StringLiterals;
 using namespace tmr;
 using namespace tmr::admin;
-
-namespace {
-
-const ParameterBinding &binding(int id, ParameterStore store = ParameterStore::Parameter)
-{
-    for (const ParameterBinding &row : ParameterBindings())
-        if (row.id == id && row.store == store)
-            return row;
-    qFatal("%d is not bound", id);
-}
-
-using Written = std::optional<QString>;
-
-} // namespace
+using tmr::test::binding;
+using tmr::test::Written;
 
 // The codecs of the suite's tabs: each case loaded, changed as the user
 // would, and saved; and the values through the store on both engines.

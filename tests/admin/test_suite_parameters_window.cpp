@@ -1,11 +1,13 @@
 #include "scripted_messages.h"
 #include "test_main.h"
 #include "test_database.h"
+#include "scripted_file_dialogs.h"
 #include "scripted_modals.h"
 
 #include "admin/ui/admin_windows.h"
 #include "admin/ui/program_parameters_window.h"
 #include "db/query.h"
+#include "dictionaries/ui/dictionary_window.h"
 #include "foundation/data/registry_settings.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/records/records.h"
@@ -23,6 +25,8 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -31,21 +35,6 @@ using namespace Qt::StringLiterals;
 using namespace tmr;
 
 namespace {
-
-class ChosenFile : public FileDialogs
-{
-public:
-    ChosenFile() : m_previous(setFileDialogs(this)) {}
-    ~ChosenFile() override { setFileDialogs(m_previous); }
-
-    QString file;
-
-    std::optional<QString> saveFileName(QWidget *, const FileDialogRequest &) override { return std::nullopt; }
-    std::optional<QString> openFileName(QWidget *, const FileDialogRequest &) override { return file; }
-
-private:
-    FileDialogs *m_previous;
-};
 
 class ChosenColour : public StyleDialogs
 {
@@ -145,14 +134,33 @@ private slots:
             QCOMPARE(box->text(), u"Domyślna"_s);
         });
         QCOMPARE(RegistrySetting(RegEnvelopePrinter), u"Domyślna;Default;Portrait"_s);
+
+        // "Ustaw drukarkę" keeps the printer and paper set up in the printer
+        // dialog; cancelled, it changes nothing.
+        QString chosenPrinter;
+        openAndClose([&](TSYSF31 &w) {
+            auto *box = qobject_cast<QLineEdit *>(w.registryControl(RegEnvelopePrinter));
+            QPushButton *setUp = w.fieldButton(RegEnvelopePrinter, 0, u"Ustaw drukarkę"_s, true);
+            test::answerModal<QPrintDialog>([](QPrintDialog &) { return QDialog::Rejected; });
+            setUp->click();
+            QCOMPARE(box->text(), u"Domyślna"_s);
+            test::answerModal<QPrintDialog>([&](QPrintDialog &dialog) {
+                dialog.printer()->setPageLayout(a5);
+                chosenPrinter = dialog.printer()->printerName();
+                return QDialog::Accepted;
+            });
+            setUp->click();
+            QCOMPARE(box->text(), chosenPrinter);
+        });
+        QCOMPARE(RegistrySetting(RegEnvelopePrinter), EnvelopePrinterValue(chosenPrinter, a5));
     }
 
     void coloursFilesAndDictionaries()
     {
         ChosenColour colours;
         colours.colour = QColor(255, 0, 0);
-        ChosenFile files;
-        files.file = u"/tmp/terminal.txt"_s;
+        test::ScriptedFileDialogs files;
+        files.answer(u"/tmp/terminal.txt"_s);
         QList<int> kinds;
         openAndClose([&](TSYSF31 &w) {
             w.PageControl1->setCurrentIndex(admin::PageFentraOrders2 - 1);
@@ -162,7 +170,10 @@ private slots:
             QCOMPARE(qobject_cast<QLineEdit *>(w.control(114, 1))->text(), u"255"_s);
             w.fieldButton(57, 0, u"..."_s)->click();
             QCOMPARE(qobject_cast<QLineEdit *>(w.control(57))->text(), u"/tmp/terminal.txt"_s);
-            w.openDictionary = [&](int kind) { kinds.append(kind); };
+            test::answerModal<dictionaries::TSLOWNIKF>([&](dictionaries::TSLOWNIKF &dictionary) {
+                kinds.append(dictionary.call().SLOWNIK);
+                return 0;
+            });
             for (int page : {admin::PageFentraDocs, admin::PageAccounting, admin::PageTrimoMobile})
                 w.PageControl1->setCurrentIndex(page - 1);
             for (const auto &[kind, button] : w.dictionaryButtons)

@@ -2,6 +2,7 @@
 #include "scripted_messages.h"
 #include "test_main.h"
 #include "test_database.h"
+#include "scripted_file_dialogs.h"
 #include "scripted_modals.h"
 
 #include "admin/program_parameters.h"
@@ -35,27 +36,6 @@ using namespace Qt::StringLiterals;
 using namespace tmr;
 
 namespace {
-
-// The open dialog answering with one file.
-class ChosenFile : public FileDialogs
-{
-public:
-    ChosenFile() : m_previous(setFileDialogs(this)) {}
-    ~ChosenFile() override { setFileDialogs(m_previous); }
-
-    QString file;
-    QStringList filters;
-
-    std::optional<QString> saveFileName(QWidget *, const FileDialogRequest &) override { return std::nullopt; }
-    std::optional<QString> openFileName(QWidget *, const FileDialogRequest &request) override
-    {
-        filters.append(request.filter);
-        return file;
-    }
-
-private:
-    FileDialogs *m_previous;
-};
 
 QByteArray bitmap(int width, int height)
 {
@@ -279,7 +259,7 @@ private slots:
         const QDateTime serverTime(QDate(2024, 9, 16), QTime(8, 5, 30));
         setServerNowSource([serverTime] { return serverTime; });
         QVERIFY(hasOpener(UserSignatureImageOpener));
-        ChosenFile chosen;
+        test::ScriptedFileDialogs chosen;
         const QString first = writeFile(u"a.bmp"_s, bitmap(800, 600));
         const QByteArray secondBytes = bitmap(200, 100);
         const QString second = writeFile(u"b.bmp"_s, secondBytes);
@@ -290,23 +270,23 @@ private slots:
                 QCOMPARE(w.TYP, u"UZY"_s);
                 QCOMPARE(w.NICK, u"EWA"_s);
                 w.PanelObraz->setFixedSize(400, 400);
-                chosen.file = first;
+                chosen.answer(first);
                 w.BDodaj->click();
                 QCOMPARE(w.Obraz->size(), QSize(400, 300));
-                chosen.file = second;
+                chosen.answer(second);
                 w.BDodaj->click();
                 QCOMPARE(w.Obraz->size(), QSize(200, 100));
                 {
                     test::ScriptedMessages messages;
                     messages.expectError(TGrafikaF1::notBitmapMessage(u"tekst.bmp"_s));
-                    chosen.file = text;
+                    chosen.answer(text);
                     w.BDodaj->click();
                 }
             }();
             return 0;
         });
         runOpener(UserSignatureImageOpener, u"UZY"_s, 0, u"EWA"_s);
-        QCOMPARE(chosen.filters.value(0), u"Bitmaps (*.bmp)"_s);
+        QCOMPARE(chosen.requests.value(0).filter, u"Bitmaps (*.bmp)"_s);
         QCOMPARE(db::selectValue(db(), u"SELECT COUNT(*) FROM sbmp"_s).toInt(), 1);
         {
             db::Query q(db(), u"SELECT BMP_GRAFIKA, BMP_DATA, BMP_NICK FROM sbmp"_s);

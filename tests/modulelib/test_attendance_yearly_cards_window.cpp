@@ -1,4 +1,6 @@
+#include "recording_printer.h"
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 #include "test_database.h"
 #include "test_main.h"
 #include "time_fixture.h"
@@ -8,50 +10,13 @@
 #include "foundation/text/progress.h"
 #include "modulelib/ui/yearly_card_dialog.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
 using namespace tmr::modulelib;
-
-namespace {
-
-// A printer that keeps what it was given.
-class RecordingPrinter : public LinePrintServices
-{
-public:
-    bool installed = true;
-    QList<ReportDocument> printed;
-
-    bool printerInstalled() const override { return installed; }
-    bool printDocument(const ReportDocument &document, const QString &) override
-    {
-        printed.append(document);
-        return true;
-    }
-};
-
-// Progress whose user cancels after the given number of steps.
-class CancellingProgress : public NullProgress
-{
-public:
-    int cancelAfter = 1000;
-    int steps = 0;
-    QString title;
-
-    void Start(const QString &text, int, bool) override
-    {
-        title = text;
-        steps = 0;
-    }
-    bool Postep() override { return ++steps > cancelAfter; }
-};
-
-} // namespace
 
 // "Wydruk Ewidencji Czasu Pracy": the company's employees of a year, their
 // yearly cards printed or previewed in marking order.
@@ -59,9 +24,25 @@ class AttendanceYearlyCardsWindowTest : public QObject
 {
     Q_OBJECT
 
+    // Progress whose user cancels after the given number of steps.
+    class CancellingProgress : public NullProgress
+    {
+    public:
+        int cancelAfter = 1000;
+        int steps = 0;
+        QString title;
+
+        void Start(const QString &text, int, bool) override
+        {
+            title = text;
+            steps = 0;
+        }
+        bool Postep() override { return ++steps > cancelAfter; }
+    };
+
     std::unique_ptr<test::ConnectedDatabase> m_database;
     std::unique_ptr<test::TimeFixture> m_fixture;
-    RecordingPrinter m_printer;
+    test::RecordingPrinter m_printer;
     LinePrintServices *m_previousPrinter = nullptr;
     CancellingProgress m_progress;
     Progress *m_previousProgress = nullptr;
@@ -99,6 +80,7 @@ private slots:
 
     void cleanup()
     {
+        setModalRunner({});
         setLinePrintServices(m_previousPrinter);
         setProgress(m_previousProgress);
         m_fixture.reset();
@@ -161,15 +143,13 @@ private slots:
         w.CheckBox1->setChecked(true);
         w.DS->model()->clearMarks();
         w.DS->toggleMark(0);
-        QString previewed;
-        QTimer::singleShot(0, &w, [&] {
-            if (QWidget *preview = QApplication::activeModalWidget()) {
-                previewed = preview->objectName();
-                QMetaObject::invokeMethod(preview, "reject");
-            }
+        int previewed = 0;
+        test::answerWindow(u"TQRStandardPreview"_s, [&previewed](QDialog &) {
+            ++previewed;
+            return QDialog::Rejected;
         });
         w.BitBtn2->click();
-        QCOMPARE(previewed, u"TQRStandardPreview"_s);
+        QCOMPARE(previewed, 1);
         QVERIFY(m_printer.printed.isEmpty());
 
         // Hiding closes the list; the next showing proposes this year again.

@@ -19,7 +19,7 @@ using namespace tmr::modulelib;
 namespace {
 
 const QString question = u"Nastąpi otwarcie zmiany w systemie RCP.\rCzy kontynuować ?"_s;
-const QString conversionError = u"Błąd konwersji daty wejścia\nProszę sprawdzić poprawność zapisu."_s;
+const QString entryConversionWarning = u"Błąd konwersji daty wejścia\nProszę sprawdzić poprawność zapisu."_s;
 
 QString alreadyOpen(const QString &name)
 {
@@ -169,7 +169,7 @@ private slots:
         test::ScriptedMessages messages;
         messages.expectAsk(question, false)
             .expectAsk(question, true)
-            .expectWarning(conversionError, u"Kontrola zmian"_s)
+            .expectWarning(entryConversionWarning, u"Kontrola zmian"_s)
             .expectAsk(question, true);
         QCOMPARE(OpenEmergencyShifts(db(), QDate(2024, 3, 12), u"06:00"_s, {e}), 0);
         QCOMPARE(OpenEmergencyShifts(db(), QDate(2024, 3, 12), u"24:10"_s, {e}), 0);

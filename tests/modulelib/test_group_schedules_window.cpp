@@ -1,4 +1,6 @@
+#include "recording_printer.h"
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 #include "test_database.h"
 #include "test_main.h"
 #include "time_fixture.h"
@@ -23,7 +25,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -32,42 +33,15 @@ using timerecords::TimeRow;
 
 namespace {
 
-// A printer that keeps what it was given.
-class RecordingPrinter : public LinePrintServices
+// Answers the month card's dialog with March 2024.
+void chooseMarch2024()
 {
-public:
-    QList<ReportDocument> printed;
-
-    bool printerInstalled() const override { return true; }
-    bool printDocument(const ReportDocument &document, const QString &) override
-    {
-        printed.append(document);
-        return true;
-    }
-};
-
-// Closes each preview that opens and keeps its first page's texts.
-class PreviewCloser : public QObject
-{
-public:
-    explicit PreviewCloser(QObject *parent) : QObject(parent)
-    {
-        m_timer.callOnTimeout(this, [this] {
-            if (auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget())) {
-                pages.append(preview->document().pageTexts(0));
-                parents.append(preview->parentWidget());
-                preview->reject();
-            }
-        });
-        m_timer.start(10);
-    }
-
-    QList<QStringList> pages;
-    QList<QWidget *> parents;
-
-private:
-    QTimer m_timer;
-};
+    test::answerModal<TTMRF4>([](TTMRF4 &dialog) {
+        dialog.EROK->setValue(2024);
+        dialog.EMC->setCurrentIndex(2);
+        dialog.accept();
+    });
+}
 
 } // namespace
 
@@ -76,6 +50,31 @@ private:
 class GroupSchedulesWindowTest : public QObject
 {
     Q_OBJECT
+
+    // While it lives, answers each preview shown: keeps its first page's
+    // texts and its parent, and closes it.
+    class PreviewCloser
+    {
+    public:
+        PreviewCloser() : m_before(setModalRunner({}))
+        {
+            setModalRunner(m_before);
+            test::answerModal<ReportPreview>([this](ReportPreview &preview) {
+                pages.append(preview.document().pageTexts(0));
+                parents.append(preview.parentWidget());
+                return QDialog::Rejected;
+            });
+        }
+        ~PreviewCloser() { setModalRunner(std::move(m_before)); }
+        PreviewCloser(const PreviewCloser &) = delete;
+        PreviewCloser &operator=(const PreviewCloser &) = delete;
+
+        QList<QStringList> pages;
+        QList<QWidget *> parents;
+
+    private:
+        ModalRunner m_before;
+    };
 
     std::unique_ptr<test::ConnectedDatabase> m_database;
     std::unique_ptr<test::TimeFixture> m_fixture;
@@ -129,6 +128,7 @@ private slots:
 
     void cleanup()
     {
+        setModalRunner({});
         ChosenIdList().clear();
         m_fixture.reset();
         m_database.reset();
@@ -389,15 +389,9 @@ private slots:
         TTMRF7 w;
         w.show();
         w.DS->toggleMark(1);
-        QString shown;
-        QTimer::singleShot(0, &w, [&] {
-            if (QWidget *preview = QApplication::activeModalWidget()) {
-                shown = QString::fromLatin1(preview->metaObject()->className());
-                QMetaObject::invokeMethod(preview, "reject");
-            }
-        });
+        PreviewCloser closer;
         w.WydrukEwidencji();
-        QCOMPARE(shown, u"tmr::ReportPreview"_s);
+        QCOMPARE(closer.pages.size(), 1);
         QCOMPARE(w.DS->model()->markedCount(), 1);
     }
 
@@ -408,16 +402,11 @@ private slots:
         TTMRF7 w;
         w.show();
         QVERIFY(w.AWydrukHarmonogramuCalosc->isEnabled());
+        PreviewCloser closer;
         const auto previewed = [&] {
-            QStringList texts;
-            QTimer::singleShot(0, &w, [&] {
-                if (auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget())) {
-                    texts = preview->document().pageTexts(0);
-                    preview->reject();
-                }
-            });
+            closer.pages.clear();
             w.WydrukHarmonogramuCalosc();
-            return texts;
+            return closer.pages.value(0);
         };
         w.DS->setCurrentRow(1);
         QStringList texts = previewed();
@@ -432,15 +421,9 @@ private slots:
         // "Wydruk harmonogramu": the list's sheets, in the grid's order:
         // the list's own before a title is clicked, then the title's.
         const auto sheets = [&] {
-            QStringList texts;
-            QTimer::singleShot(0, &w, [&] {
-                if (auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget())) {
-                    texts = preview->document().pageTexts(0);
-                    preview->reject();
-                }
-            });
+            closer.pages.clear();
             w.WydrukHarmonogramu();
-            return texts;
+            return closer.pages.value(0);
         };
         texts = sheets();
         QVERIFY(texts.indexOf(u"Nowak Jan"_s) >= 0);
@@ -461,7 +444,7 @@ private slots:
         for (QAction *item : {w.AWydrukListyObecnosci, w.AWydrukEwidencjiRoczny, w.AKartaEwidencji})
             QVERIFY(item->isEnabled());
         {
-            PreviewCloser closer(&w);
+            PreviewCloser closer;
             w.WydrukListyObecnosci();
             QCOMPARE(closer.pages.size(), 1);
             QVERIFY(closer.pages.at(0).contains(u"Lista obecności na mc : 03-2024"_s));
@@ -473,12 +456,12 @@ private slots:
         }
         w.DS->setCurrentRow(1);
         {
-            PreviewCloser closer(&w);
+            PreviewCloser closer;
             w.WydrukEwidencjiRoczny();
             QCOMPARE(closer.pages.size(), 1);
             QVERIFY(closer.pages.at(0).contains(u"Jan Adamski"_s));
         }
-        RecordingPrinter printer;
+        test::RecordingPrinter printer;
         LinePrintServices *previous = setLinePrintServices(&printer);
         w.DS->toggleMark(0);
         w.DS->toggleMark(1);
@@ -495,18 +478,13 @@ private slots:
     {
         TTMRF7 w;
         w.show();
-        TTMRF4 &dialog = TMRF4();
-        PreviewCloser closer(&w);
-        QTimer::singleShot(0, &w, [&] {
-            dialog.EROK->setValue(2024);
-            dialog.EMC->setCurrentIndex(2);
-            dialog.accept();
-        });
+        PreviewCloser closer;
+        chooseMarch2024();
         w.KartaEwidencji();
         QCOMPARE(closer.pages.size(), 1);
         QVERIFY(closer.pages.at(0).contains(u"KARTA EWIDENCJI CZASU PRACY"_s));
         QVERIFY(closer.pages.at(0).contains(u"Nowak Jan"_s));
-        QTimer::singleShot(0, &w, [&] { dialog.reject(); });
+        test::answerModal<TTMRF4>([](TTMRF4 &) { return QDialog::Rejected; });
         w.KartaEwidencji();
         QCOMPARE(closer.pages.size(), 1);
         w.hide();
@@ -516,13 +494,8 @@ private slots:
         TTMRF7 empty;
         empty.show();
         QCOMPARE(empty.DS->model()->totalRowCount(), 0);
-        // The closer of the first window takes this preview too.
         closer.pages.clear();
-        QTimer::singleShot(0, &empty, [&] {
-            dialog.EROK->setValue(2024);
-            dialog.EMC->setCurrentIndex(2);
-            dialog.accept();
-        });
+        chooseMarch2024();
         empty.KartaEwidencji();
         QCOMPARE(closer.pages.size(), 1);
         QVERIFY(closer.pages.at(0).contains(u"Nowak Jan"_s));

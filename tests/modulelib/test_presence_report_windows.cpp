@@ -24,7 +24,7 @@ using namespace tmr::modulelib;
 
 namespace {
 
-const QString conversionError = u"Bład konwersji daty"_s;
+const QString dateConversionWarning = u"Bład konwersji daty"_s;
 
 } // namespace
 
@@ -123,7 +123,7 @@ private slots:
         dialog.EOD->setText(date);
         dialog.EH->setText(hour);
         test::ScriptedMessages messages;
-        messages.expectWarning(conversionError);
+        messages.expectWarning(dateConversionWarning);
         dialog.BTak->click();
         QCOMPARE(messages.pending(), 0);
         QVERIFY(dialog.isVisible());

@@ -54,20 +54,6 @@ public:
     }
 };
 
-// The titles the progress was started with, and whether it runs.
-class RecordingProgress : public NullProgress
-{
-public:
-    QStringList titles;
-    bool running = false;
-    void Start(const QString &title, int, bool) override
-    {
-        titles.append(title);
-        running = true;
-    }
-    void Stop() override { running = false; }
-};
-
 // One employee line of 306 fields, empty but for the given ones (1-based).
 QStringList lineOf(const QString &number, const QMap<int, QString> &fields)
 {
@@ -105,6 +91,20 @@ const QMap<int, QString> receivedFigures{
 class FtpSchedulesTest : public QObject
 {
     Q_OBJECT
+
+    // The titles the progress was started with, and whether it runs.
+    class RecordingProgress : public NullProgress
+    {
+    public:
+        QStringList titles;
+        bool running = false;
+        void Start(const QString &title, int, bool) override
+        {
+            titles.append(title);
+            running = true;
+        }
+        void Stop() override { running = false; }
+    };
 
     std::unique_ptr<FixedClock> m_clock;
     std::unique_ptr<test::ConnectedDatabase> m_database;

@@ -7,6 +7,7 @@
 // employee's events.
 
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 #include "test_database.h"
 #include "test_main.h"
 #include "time_fixture.h"
@@ -19,6 +20,7 @@
 #include "foundation/data/row_insert.h"
 #include "foundation/ui/dialogs/date_picker.h"
 #include "foundation/ui/grid/data_grid.h"
+#include "foundation/ui/print/report_preview.h"
 #include "platform/clock.h"
 #include "timerecords/ui/attendance_report_window.h"
 #include "timerecords/ui/breaks_window.h"
@@ -386,10 +388,14 @@ private slots:
             QVERIFY2(texts.contains(expected), qPrintable(expected + u" in "_s + texts));
 
         qint64 during = 0;
-        const ReaderEventPreview previous = setReaderEventPreview(
-            [&](const ReportDocument &, QWidget *) { during = w->DS->appearance().color; });
+        QString previewed;
+        test::answerModal<ReportPreview>([&](ReportPreview &preview) {
+            during = w->DS->appearance().color;
+            previewed = preview.document().title;
+            return 0;
+        });
         w->Drukuj();
-        setReaderEventPreview(previous);
+        QCOMPARE(previewed, document.title);
         QCOMPARE(during, qint64(0xFFFFFF));
         QCOMPARE(w->DS->appearance().color, qint64(0xC0DCC0));
     }

@@ -84,12 +84,6 @@ TPROGF1::TPROGF1(QWidget *parent)
     layout->addWidget(top);
     layout->addWidget(Memo, 1);
     resize(484, 506);
-
-    showPreview = [this](const ReportDocument &document) {
-        ReportPreview preview(document, this);
-        preview.setWindowState(Qt::WindowMaximized);
-        showModal(preview);
-    };
 }
 
 int TPROGF1::ShowModal()
@@ -100,7 +94,11 @@ int TPROGF1::ShowModal()
 void TPROGF1::Drukuj()
 {
     const QString text = Memo->toPlainText();
-    showPreview(admin::LicensePrint(text.isEmpty() ? QStringList() : text.split(u'\n'), QtTextMeasure()));
+    // TPROGW: the printout in the maximised preview.
+    ReportPreview preview(admin::LicensePrint(text.isEmpty() ? QStringList() : text.split(u'\n'), QtTextMeasure()),
+                          this);
+    preview.setWindowState(Qt::WindowMaximized);
+    showModal(preview);
 }
 
 // ---------------------------------------------------------------- TPROGF

@@ -3,12 +3,8 @@
 // The about window TPROGF ("Informacja o programie") and the agreement
 // viewer TPROGF1 ("Licencja") with its printout TPROGW.
 
-#include "foundation/print/report_document.h"
-
 #include <QDialog>
 #include <QList>
-
-#include <functional>
 
 class QLabel;
 class QPlainTextEdit;
@@ -26,9 +22,6 @@ public:
 
     QPushButton *BDrukuj;
     QPlainTextEdit *Memo;
-
-    // Where "Drukuj" shows TPROGW (the maximised preview by default; tests).
-    std::function<void(const ReportDocument &)> showPreview;
 
     int ShowModal();
 

@@ -15,6 +15,7 @@
 #include "foundation/ui/dialogs/extra_description_window.h"
 #include "foundation/ui/dialogs/date_picker.h"
 #include "foundation/ui/dialogs/file_dialogs.h"
+#include "foundation/ui/dialogs/form_widgets.h"
 #include "foundation/ui/dialogs/style_dialogs.h"
 #include "platform/clock.h"
 #include "foundation/ui/dialogs/qt_colors.h"
@@ -66,13 +67,6 @@ namespace {
 using admin::FieldKind;
 using admin::ParameterBlock;
 using admin::ParameterField;
-
-QCheckBox *checkBox(const QString &caption, QWidget *parent)
-{
-    auto *box = new QCheckBox(caption, parent);
-    box->setLayoutDirection(Qt::RightToLeft); // caption on the left
-    return box;
-}
 
 QGroupBox *radioGroup(const QString &title, const QStringList &items, QWidget *parent)
 {
@@ -181,24 +175,6 @@ TSYSF31::TSYSF31(QWidget *parent)
                      admin::PageFixedAssets, admin::PageLunex})
         buildPage(page);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) { buildPage(index + 1); });
-
-    pickDate = [](const QDate &date) {
-        TDATAF &picker = DATAF();
-        picker.DATA = date;
-        showModal(picker);
-        return picker.DATA;
-    };
-    openDictionary = [](int kind) {
-        dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
-        form.call().newCall(kind);
-        showModal(form);
-    };
-    runPrinterSetup = [this](QPrinter &printer) {
-        QPrintDialog dialog(&printer, this);
-        return dialog.exec() == QDialog::Accepted;
-    };
-
-    runTextEditor = [](TSYSF34 &editor) { editor.exec(); };
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
@@ -310,8 +286,7 @@ void TSYSF31::showForAdministrator(int page, bool administrator)
 void TSYSF31::buildGeneralPage()
 {
     QWidget *page = pageContent(admin::PageGeneral);
-    CBSerwis = checkBox(u"Tryb serwisowy :"_s, page);
-    CBSerwis->setObjectName(u"CBSerwis"_s);
+    CBSerwis = CaptionLeftCheckBox(page, u"CBSerwis"_s, u"Tryb serwisowy :"_s);
     static_cast<QVBoxLayout *>(page->layout())->insertWidget(0, CBSerwis, 0, Qt::AlignLeft);
     MSystem = new QPlainTextEdit(page);
     MSystem->setObjectName(u"MSystem"_s);
@@ -326,7 +301,7 @@ QWidget *TSYSF31::createField(const admin::ParameterBinding &row, int index, QWi
     QWidget *widget = nullptr;
     switch (field.kind) {
     case FieldKind::Check:
-        widget = checkBox(field.caption, parent);
+        widget = CaptionLeftCheckBox(parent, QString(), field.caption);
         break;
     case FieldKind::Choice:
         widget = radioGroup(field.caption, field.items, parent);
@@ -565,8 +540,7 @@ void TSYSF31::buildSalesPage()
     RGRozrachunki = radioGroup(u"Rozrachunki :"_s,
                                {u"Brak"_s, u"Rozrachunki uproszczone"_s, u"Rozrachunki pełne"_s}, page);
     RGRozrachunki->setObjectName(u"RGRozrachunki"_s);
-    CBKasowa = checkBox(u"Rozliczenie metodą kasową :"_s, page);
-    CBKasowa->setObjectName(u"CBKasowa"_s);
+    CBKasowa = CaptionLeftCheckBox(page, u"CBKasowa"_s, u"Rozliczenie metodą kasową :"_s);
     auto *layout = static_cast<QVBoxLayout *>(page->layout());
     layout->addWidget(RGPowiazanie);
     layout->addWidget(RGRozrachunki);
@@ -1074,7 +1048,10 @@ void TSYSF31::SBHClick(int period)
     if (period < 0 || period >= 3)
         return;
     auto *box = static_cast<QLineEdit *>(control(admin::ClosedPeriodParameters[period]));
-    const QDate date = pickDate(admin::ClosedPeriodPickerDate(box->text()));
+    TDATAF &picker = DATAF();
+    picker.DATA = admin::ClosedPeriodPickerDate(box->text());
+    showModal(picker);
+    const QDate date = picker.DATA;
     if (date.isValid())
         box->setText(formatShortDate(date));
 }
@@ -1103,7 +1080,7 @@ void TSYSF31::buildDictionaryButtons(int pageNumber)
         const int kind = entry.kind;
         connect(button, &QPushButton::clicked, this, [this, kind] {
             try {
-                openDictionary(kind);
+                dictionaries::OpenDictionary(kind);
             } catch (...) {
                 reportCurrentException();
             }
@@ -1124,7 +1101,8 @@ void TSYSF31::fieldButtonClicked(const admin::ParameterBinding *row, int index, 
             edit->setText(*file);
     } else if (caption == u"Ustaw drukarkę"_s) {
         QPrinter printer;
-        if (!runPrinterSetup || !runPrinterSetup(printer))
+        QPrintDialog dialog(&printer, this);
+        if (showModal(dialog) != QDialog::Accepted)
             return;
         static_cast<QLineEdit *>(bound->widgets[0])->setText(printer.printerName());
         static_cast<QLineEdit *>(bound->widgets[1])->setText(EnvelopePrinterValue(printer.printerName(), printer.pageLayout()));
@@ -1205,7 +1183,7 @@ void TSYSF31::Tekst296(const QString &code)
         editor.ZRODLO = &row;
         editor.POLE = u"EMA_TRESC"_s;
         editor.TRYB = 2;
-        runTextEditor(editor);
+        showModal(editor);
         editor.ZRODLO = nullptr;
         if (row.isEditing())
             row.post();

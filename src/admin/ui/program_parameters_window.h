@@ -11,14 +11,12 @@
 
 #include "admin/program_parameters.h"
 
-#include <QDate>
 #include <QDialog>
 #include <QHash>
 #include <QList>
 #include <QStringList>
 
 #include <array>
-#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -30,7 +28,6 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPageLayout;
-class QPrinter;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
@@ -38,7 +35,6 @@ class QTableWidget;
 namespace tmr {
 
 class RecordBuffer;
-class TSYSF34;
 
 class TSYSF31 : public QDialog
 {
@@ -91,15 +87,8 @@ public:
     // The item chosen in a choice or list field (-1: none).
     int chosen(int id, int field = 0);
 
-    // Picks the date of a closed period (the date picker TDATAF; tests replace it).
-    std::function<QDate(const QDate &)> pickDate;
-    // Opens the dictionary window on a kind (tests replace it).
-    std::function<void(int kind)> openDictionary;
-    // The printer set-up dialog of "Ustaw drukarkę"; true on OK (tests replace it).
-    std::function<bool(QPrinter &printer)> runPrinterSetup;
-    // Runs the memo editor on a reminder template's text (tests replace it).
-    std::function<void(TSYSF34 &editor)> runTextEditor;
-    // The dictionary buttons: kind and button.
+    // The dictionary buttons (each opens the dictionary window TSLOWNIKF
+    // on its kind): kind and button.
     QList<std::pair<int, QPushButton *>> dictionaryButtons;
     // The control's button with that caption beside field `field` of a
     // row (a registry setting with registry set); nullptr when none.

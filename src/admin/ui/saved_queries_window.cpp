@@ -11,6 +11,7 @@
 #include "foundation/text/polish_letters.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/file_dialogs.h"
+#include "foundation/ui/dialogs/form_widgets.h"
 #include "foundation/ui/grid/grid_export_view.h"
 #include "db/db_error.h"
 #include "foundation/ui/print/report_preview.h"
@@ -49,15 +50,6 @@ QString currentNick()
     return wSYSTEM[SystemSlot::Nick];
 }
 
-QPushButton *button(const QString &name, const QString &caption, const QString &color, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    if (!color.isEmpty())
-        b->setStyleSheet(u"background-color: "_s + color + u';');
-    return b;
-}
-
 } // namespace
 
 TSYSF14::TSYSF14(QWidget *parent)
@@ -75,17 +67,22 @@ TSYSF14::TSYSF14(QWidget *parent)
     CBRaport->setMinimumWidth(300);
     LAutor = new QLabel(this);
     LAutor->setObjectName(u"LAutor"_s);
-    BNowy = button(u"BNowy"_s, u"Nowy"_s, {}, this);
-    BZapisz = button(u"BZapisz"_s, u"Zapisz"_s, {}, this);
-    BKasuj = button(u"BKasuj"_s, u"Kasuj"_s, u"red"_s, this);
-    BWczytaj = button(u"BWczytaj"_s, u"Wczytaj"_s, u"lime"_s, this);
+    // None is the default button: Enter in the name or a parameter would
+    // otherwise press "Nowy" and put the template over the typed statement.
+    BNowy = NamedButton(this, u"BNowy"_s, u"Nowy"_s);
+    BZapisz = NamedButton(this, u"BZapisz"_s, u"Zapisz"_s);
+    BKasuj = NamedButton(this, u"BKasuj"_s, u"Kasuj"_s);
+    BKasuj->setStyleSheet(u"background-color: red;"_s);
+    BWczytaj = NamedButton(this, u"BWczytaj"_s, u"Wczytaj"_s);
+    BWczytaj->setStyleSheet(u"background-color: lime;"_s);
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName(u"Memo"_s);
     Memo->setFixedWidth(464);
     Memo->installEventFilter(this);
-    BWykonaj = button(u"BWykonaj"_s, u"Wykonaj"_s, u"yellow"_s, this);
-    BDrukuj = button(u"BDrukuj"_s, u"Drukuj"_s, {}, this);
-    BExport = button(u"BExport"_s, u"Export"_s, {}, this);
+    BWykonaj = NamedButton(this, u"BWykonaj"_s, u"Wykonaj"_s);
+    BWykonaj->setStyleSheet(u"background-color: yellow;"_s);
+    BDrukuj = NamedButton(this, u"BDrukuj"_s, u"Drukuj"_s);
+    BExport = NamedButton(this, u"BExport"_s, u"Export"_s);
     auto *parameters = new QGridLayout;
     for (int i = 0; i < admin::SavedQueryParameterCount; ++i) {
         auto *label = new QLabel(this);
@@ -141,8 +138,6 @@ TSYSF14::TSYSF14(QWidget *parent)
     layout->addLayout(top);
     layout->addWidget(panel);
     layout->addWidget(Grid, 1);
-
-    showPreview = [this](const ReportDocument &document) { previewReport(document, this); };
 }
 
 int TSYSF14::ShowModal()
@@ -403,7 +398,7 @@ ReportDocument TSYSF14::buildPrint() const
 
 void TSYSF14::Drukuj()
 {
-    showPreview(buildPrint());
+    previewReport(buildPrint(), this);
 }
 
 void TSYSF14::Export()

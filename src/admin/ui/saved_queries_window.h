@@ -9,8 +9,6 @@
 #include <QDialog>
 #include <QList>
 
-#include <functional>
-
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -55,8 +53,6 @@ public:
     int ShowModal();
     void FormShow();
 
-    // Where "Drukuj" shows its printout (the preview by default; tests).
-    std::function<void(const ReportDocument &)> showPreview;
     // The printout of the grid as "Drukuj" builds it.
     ReportDocument buildPrint() const;
 

@@ -9,6 +9,7 @@
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/font_from_setting.h"
+#include "foundation/ui/dialogs/form_widgets.h"
 #include "foundation/ui/dialogs/qt_colors.h"
 #include "foundation/ui/dialogs/style_dialogs.h"
 #include "platform/messages.h"
@@ -43,14 +44,6 @@ QComboBox *editableCombo(const QString &name, const QStringList &items, QWidget 
     combo->setEditable(true);
     combo->addItems(items);
     return combo;
-}
-
-QCheckBox *checkBox(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
-    box->setLayoutDirection(Qt::RightToLeft); // caption on the left, as "Komunikator :" reads
-    return box;
 }
 
 } // namespace
@@ -122,12 +115,13 @@ TSYSF35::TSYSF35(QWidget *parent)
     TabParametry = new QWidget;
     EKatalog = new QLineEdit(TabParametry);
     EKatalog->setObjectName(u"EKatalog"_s);
-    CBKomunikator = checkBox(u"CBKomunikator"_s, u"Komunikator :"_s, TabParametry);
-    CBPytanie = checkBox(u"CBPytanie"_s, u"Pytanie przy zamykaniu programu :"_s, TabParametry);
-    CBZapamietanie = checkBox(u"CBZapamietanie"_s, u"Zapamiętanie para. rej. handlowych :"_s, TabParametry);
-    CBZdalny = checkBox(u"CBZdalny"_s, u"Zdalny dostęp :"_s, TabParametry);
+    CBKomunikator = CaptionLeftCheckBox(TabParametry, u"CBKomunikator"_s, u"Komunikator :"_s);
+    CBPytanie = CaptionLeftCheckBox(TabParametry, u"CBPytanie"_s, u"Pytanie przy zamykaniu programu :"_s);
+    CBZapamietanie = CaptionLeftCheckBox(TabParametry, u"CBZapamietanie"_s, u"Zapamiętanie para. rej. handlowych :"_s);
+    CBZdalny = CaptionLeftCheckBox(TabParametry, u"CBZdalny"_s, u"Zdalny dostęp :"_s);
     CBZdalny->setVisible(false);
-    CBKontrola = checkBox(u"CBKontrola"_s, u"Kontrola otwartego programu przy uruchomieniu :"_s, TabParametry);
+    CBKontrola =
+        CaptionLeftCheckBox(TabParametry, u"CBKontrola"_s, u"Kontrola otwartego programu przy uruchomieniu :"_s);
     RGMail = new QGroupBox(u" Sposób wysyłki e-mail z wydruku : "_s, TabParametry);
     RGMail->setObjectName(u"RGMail"_s);
     auto *mailLayout = new QVBoxLayout(RGMail);
@@ -182,7 +176,7 @@ TSYSF35::TSYSF35(QWidget *parent)
 
     // "Przypominacz"
     TabPrzypominacz = new QWidget;
-    CBPrzypominacz = checkBox(u"CBPrzypominacz"_s, u"Przypominacz :"_s, TabPrzypominacz);
+    CBPrzypominacz = CaptionLeftCheckBox(TabPrzypominacz, u"CBPrzypominacz"_s, u"Przypominacz :"_s);
     CBMinuty = editableCombo(u"CBMinuty"_s, {u"0"_s, u"5"_s, u"10"_s, u"15"_s, u"20"_s, u"30"_s, u"45"_s, u"60"_s},
                              TabPrzypominacz);
     const QStringList days = {u"0"_s, u"1"_s, u"2"_s, u"3"_s, u"5"_s, u"7"_s, u"14"_s, u"30"_s};
@@ -231,7 +225,7 @@ TSYSF35::TSYSF35(QWidget *parent)
 
     // "Działania"
     TabDzialania = new QWidget;
-    CBDzialania = checkBox(u"CBDzialania"_s, u"Przypominacz dla działań :"_s, TabDzialania);
+    CBDzialania = CaptionLeftCheckBox(TabDzialania, u"CBDzialania"_s, u"Przypominacz dla działań :"_s);
     LDzialaniaDni = new QLabel(u"Ilość dni przed terminem:"_s, TabDzialania);
     CBDzialaniaDni = editableCombo(u"CBDzialaniaDni"_s, days, TabDzialania);
     GDzialania = new CheckGroup(u"Przypominaj o:"_s,

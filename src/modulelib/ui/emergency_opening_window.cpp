@@ -8,6 +8,7 @@
 #include "foundation/records/polish_formats.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/date_picker.h"
+#include "foundation/ui/dialogs/form_widgets.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "modulelib/emergency_opening.h"
 #include "platform/clock.h"
@@ -34,9 +35,6 @@ namespace tmr::modulelib {
 
 namespace {
 
-// RGB C0 DC C0, the lists' money-green.
-constexpr qint64 moneyGreen = 0xC0DCC0;
-
 const QString employeeKey = u"KON_ID"_s;
 
 GridColumnSpec column(const QString &field, const QString &caption, int width, bool visible = true)
@@ -58,14 +56,6 @@ QList<GridColumnSpec> employeeColumns()
     return specs;
 }
 
-QPushButton *button(QWidget *parent, const QString &name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TTMRF14::TTMRF14(QWidget *parent)
@@ -84,7 +74,7 @@ TTMRF14::TTMRF14(QWidget *parent)
     // Two digits (the first optional), ":", two digits.
     GODZ->setInputMask(u"09:99; "_s);
     GODZ->setText(u"06:00"_s);
-    BitBtn1 = button(this, u"BitBtn1"_s, u"Otwórz zmianę"_s);
+    BitBtn1 = NamedButton(this, u"BitBtn1"_s, u"Otwórz zmianę"_s);
 
     DS = new DataGrid(this);
     DS->setObjectName(u"DS"_s);
@@ -93,7 +83,7 @@ TTMRF14::TTMRF14(QWidget *parent)
     DS->model()->setKeyField(employeeKey);
     DS->setColumnSpecs(employeeColumns());
     GridAppearance appearance = DS->appearance();
-    appearance.color = moneyGreen;
+    appearance.color = GridAppearance::defaultColor; // the lists' money-green
     appearance.stripes = true;
     DS->setAppearance(appearance);
 
@@ -101,9 +91,9 @@ TTMRF14::TTMRF14(QWidget *parent)
     Edit1->setObjectName(u"Edit1"_s);
     Label4 = new QLabel(u"Kolumna : Numer części"_s, this);
     Label4->setObjectName(u"Label4"_s);
-    BitBtn2 = button(this, u"BitBtn2"_s, u"Zawężenie wg frazy"_s);
+    BitBtn2 = NamedButton(this, u"BitBtn2"_s, u"Zawężenie wg frazy"_s);
     BitBtn2->setToolTip(u"Zawężenie wg frazy"_s);
-    BZerowanie = button(this, u"BZerowanie"_s, u"Zerowanie zawężenia"_s);
+    BZerowanie = NamedButton(this, u"BZerowanie"_s, u"Zerowanie zawężenia"_s);
     BZerowanie->setToolTip(u"Zerowanie zawężenia"_s);
 
     auto *top = new QHBoxLayout;

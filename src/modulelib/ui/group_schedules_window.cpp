@@ -48,8 +48,6 @@ namespace tmr::modulelib {
 
 namespace {
 
-// RGB C0 DC C0, the lists' money-green.
-constexpr qint64 groupSchedulesMoneyGreen = 0xC0DCC0;
 // Colours as Windows colour numbers, blue in the high byte.
 constexpr WindowsColor approvedColor = 0x00FF00;   // lime
 constexpr WindowsColor missingDayColor = 0xC0C0C0; // silver: the day does not exist
@@ -280,7 +278,7 @@ void TTMRF7::buildGrid()
     DS->model()->setKeyField(key);
     DS->setColumnSpecs(columnSpecs());
     GridAppearance appearance = DS->appearance();
-    appearance.color = groupSchedulesMoneyGreen;
+    appearance.color = GridAppearance::defaultColor; // the lists' money-green
     appearance.stripes = true;
     DS->setAppearance(appearance);
     DS->setCellColor([this](int row, int column) { return cellColor(row, column); });
@@ -345,7 +343,7 @@ void TTMRF7::showEvent(QShowEvent *event)
     Bwykonanie->setText(u"Wykonanie"_s);
     setExecutionView(false);
     GridAppearance appearance = DS->appearance();
-    appearance.color = groupSchedulesMoneyGreen;
+    appearance.color = GridAppearance::defaultColor; // the lists' money-green
     DS->setAppearance(appearance);
     try {
         // Unit-wide values of this showing, read before the rows open.
@@ -670,10 +668,10 @@ void TTMRF7::Harmonogram()
     }
 }
 
-void TTMRF7::Excel(const ExportFileNameSource &askFileName)
+void TTMRF7::Excel()
 {
     DS->finishEditing();
-    ExportGridToExcel(*DS, false, askFileName);
+    ExportGridToExcel(*DS, false);
 }
 
 QWidget *TTMRF7::reportParent()
@@ -804,10 +802,10 @@ void TTMRF7::WydrukEwidencjiRoczny()
         DS->setCurrentRow(*row);
 }
 
-void TTMRF7::Ekran(const DataGrid::DialogRunner &run)
+void TTMRF7::Ekran()
 {
     DS->setFixedField({});
-    DS->showVisibleColumnsDialog(run);
+    DS->showVisibleColumnsDialog();
     applyFixedColumns();
 }
 

@@ -43,7 +43,7 @@ constexpr int MonthWidth = 100;
 constexpr int DayWidth = 15;
 
 const QString monthField = u"TMR_MC"_s;
-const QString keyField = u"TMR_ID"_s;
+const QString calendarKey = u"TMR_ID"_s;
 
 const QStringList calendarMonthNames = {u"Styczeń"_s, u"Luty"_s,      u"Marzec"_s,   u"Kwiecień"_s,
                                 u"Maj"_s,     u"Czerwiec"_s,  u"Lipiec"_s,   u"Sierpień"_s,
@@ -68,7 +68,7 @@ QString gridSql()
     QStringList fields = {monthField};
     for (int d = 1; d <= DaysPerRow; ++d)
         fields.append(DayColumn(d, DayField::HG));
-    fields.append({u"TMR_C1"_s, u"TMR_H"_s, keyField});
+    fields.append({u"TMR_C1"_s, u"TMR_H"_s, calendarKey});
     return u"SELECT "_s + fields.join(u", "_s) + u" FROM ztmr WHERE (TMR_IDN = :IDN) AND (TMR_ROK = :ROK)"_s;
 }
 
@@ -103,7 +103,7 @@ QList<GridColumnSpec> gridColumns()
     hours.width = 55;
     specs.append(hours);
     GridColumnSpec key;
-    key.field = keyField;
+    key.field = calendarKey;
     key.visible = false;
     specs.append(key);
     for (GridColumnSpec &spec : specs)
@@ -189,7 +189,7 @@ void TTMRF2::buildControls()
     DS->setMultiSelect(false);
     DS->setAutoSort(false);
     DS->setColumnSpecs(gridColumns());
-    DS->model()->setKeyField(keyField);
+    DS->model()->setKeyField(calendarKey);
     DS->model()->setValueOverlay([this](const QVariant &key, const QString &field) {
         return pendingValue(key, field);
     });

@@ -2,6 +2,7 @@
 
 #include "foundation/data/data_module.h"
 #include "foundation/text/text_helpers.h"
+#include "foundation/ui/dialogs/form_widgets.h"
 #include "foundation/ui/dialogs/number_dialog.h"
 #include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/ui/shell/main_window.h"
@@ -39,14 +40,6 @@ QLineEdit *dateTimeBox(QWidget *parent, const QString &name)
     return box;
 }
 
-QPushButton *button(QWidget *parent, const QString &name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TTMRF16::TTMRF16(QWidget *parent)
@@ -55,8 +48,8 @@ TTMRF16::TTMRF16(QWidget *parent)
     setObjectName(u"TMRF16"_s);
     setWindowTitle(caption);
 
-    BKarta = button(this, u"BKarta"_s, u"Wczytanie karty"_s);
-    BKatalog = button(this, u"BKatalog"_s, u"Wybór pracownika z katalogu"_s);
+    BKarta = NamedButton(this, u"BKarta"_s, u"Wczytanie karty"_s);
+    BKatalog = NamedButton(this, u"BKatalog"_s, u"Wybór pracownika z katalogu"_s);
     EPRAC = new QLabel(this);
     EPRAC->setObjectName(u"EPRAC"_s);
     QFont bold = EPRAC->font();
@@ -66,8 +59,8 @@ TTMRF16::TTMRF16(QWidget *parent)
 
     EWEJ = dateTimeBox(this, u"EWEJ"_s);
     EWYJ = dateTimeBox(this, u"EWYJ"_s);
-    BWejscie = button(this, u"BWejscie"_s, u"Wejście do pracy"_s);
-    BWyjscie = button(this, u"BWyjscie"_s, u"Wyjście z pracy"_s);
+    BWejscie = NamedButton(this, u"BWejscie"_s, u"Wejście do pracy"_s);
+    BWyjscie = NamedButton(this, u"BWyjscie"_s, u"Wyjście z pracy"_s);
 
     auto *choice = new QHBoxLayout;
     choice->addWidget(BKarta);

@@ -59,7 +59,7 @@ TTMRF10::TTMRF10(QWidget *parent)
     DS->setColumnSpecs(eventColumns());
     DS->model()->setKeyField(QString::fromUtf16(ReaderEventKey));
     GridAppearance appearance = DS->appearance();
-    appearance.color = 0xC0DCC0;
+    appearance.color = GridAppearance::defaultColor; // the lists' money-green
     appearance.stripes = true;
     DS->setAppearance(appearance);
     BWydruk = new QPushButton(u"Wydruk"_s, this);

@@ -20,15 +20,7 @@ namespace tmr::timerecords {
 
 namespace {
 
-// RGB C0 DC C0, the lists' money-green.
-constexpr qint64 moneyGreen = 0xC0DCC0;
 constexpr qint64 white = 0xFFFFFF;
-
-ReaderEventPreview &preview()
-{
-    static ReaderEventPreview current;
-    return current;
-}
 
 } // namespace
 
@@ -71,20 +63,10 @@ void PreviewReaderEventGrid(DataGrid &grid, const ReportDocument &document, QWid
     appearance.color = white;
     appearance.stripes = false;
     grid.setAppearance(appearance);
-    if (preview())
-        preview()(document, parent);
-    else
-        previewReport(document, parent);
-    appearance.color = moneyGreen;
+    previewReport(document, parent);
+    appearance.color = GridAppearance::defaultColor;
     appearance.stripes = true;
     grid.setAppearance(appearance);
-}
-
-ReaderEventPreview setReaderEventPreview(ReaderEventPreview replacement)
-{
-    ReaderEventPreview previous = std::move(preview());
-    preview() = std::move(replacement);
-    return previous;
 }
 
 ReaderEventListWindow::ReaderEventListWindow(QWidget *parent)
@@ -94,8 +76,9 @@ ReaderEventListWindow::ReaderEventListWindow(QWidget *parent)
     DS->setObjectName(u"DS"_s);
     DS->setMultiSelect(true);
     DS->model()->setKeyField(QString::fromUtf16(ReaderEventKey));
+    // The lists' money-green (RGB C0 DC C0), whatever the user's list colour.
     GridAppearance appearance = DS->appearance();
-    appearance.color = moneyGreen;
+    appearance.color = GridAppearance::defaultColor;
     appearance.stripes = true;
     DS->setAppearance(appearance);
 

@@ -12,8 +12,6 @@
 #include <QDialog>
 #include <QStringList>
 
-#include <functional>
-
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -44,9 +42,6 @@ ReportDocument ReaderEventGridPrint(DataGrid &grid, const QStringList &titleLine
 // Shows the printout; the grid is white without stripes meanwhile and
 // money-green (RGB C0 DC C0) with stripes afterwards.
 void PreviewReaderEventGrid(DataGrid &grid, const ReportDocument &document, QWidget *parent);
-// The preview the lists show (tests look at the document instead).
-using ReaderEventPreview = std::function<void(const ReportDocument &document, QWidget *parent)>;
-ReaderEventPreview setReaderEventPreview(ReaderEventPreview preview);
 
 // A list of reader events with the shared bottom bar. The narrowing is the
 // window's own and survives hiding and showing.

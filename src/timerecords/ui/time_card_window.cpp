@@ -11,6 +11,7 @@
 #include "foundation/data/system_parameters.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/action_keys.h"
+#include "foundation/ui/dialogs/menu_runner.h"
 #include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/ui/print/report_preview.h"
 #include "foundation/ui/print/report_renderer.h"
@@ -238,11 +239,8 @@ void TTMRF3::buildControls()
             QLineEdit *columnEdit = edit;
             const DayField column = field;
             columnEdit->setContextMenuPolicy(Qt::CustomContextMenu);
-            connect(columnEdit, &QWidget::customContextMenuRequested, this, [this, columnEdit, column](QPoint at) {
-                std::unique_ptr<QMenu> menu(columnEdit->createStandardContextMenu());
-                addColumnMenuItems(menu.get(), column);
-                menu->exec(columnEdit->mapToGlobal(at));
-            });
+            connect(columnEdit, &QWidget::customContextMenuRequested, this,
+                    [this, columnEdit, column](QPoint at) { showColumnMenu(columnEdit, column, at); });
         }
     }
 
@@ -985,17 +983,21 @@ void TTMRF3::KartyPracy()
         runOpener(OpenWorkCards, this, m_card->KON_ID, m_card->shownYear(), m_card->shownMonth());
 }
 
-void TTMRF3::addColumnMenuItems(QMenu *menu, DayField column)
+void TTMRF3::showColumnMenu(QLineEdit *edit, DayField column, const QPoint &at)
 {
-    if (!m_card || !m_card->isEditable(CardControl::ActualDay))
-        return;
-    menu->addSeparator();
-    const std::pair<QString, DayField> items[] = {{u"Przenieś harmonogram"_s, DayField::H},
-                                                  {u"Przenieś czas pracy"_s, DayField::C1}};
-    for (const auto &[caption, source] : items) {
-        const DayField from = source;
-        connect(menu->addAction(caption), &QAction::triggered, this,
-                [this, column, from] { runAction([column, from](TimeCard &card) { card.copyIntoColumn(column, from); }); });
+    std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+    QList<std::pair<QAction *, DayField>> copies;
+    if (m_card && m_card->isEditable(CardControl::ActualDay)) {
+        menu->addSeparator();
+        copies.append({menu->addAction(u"Przenieś harmonogram"_s), DayField::H});
+        copies.append({menu->addAction(u"Przenieś czas pracy"_s), DayField::C1});
+    }
+    const QAction *chosen = showMenu(*menu, edit->mapToGlobal(at));
+    for (const auto &[action, source] : std::as_const(copies)) {
+        if (action == chosen) {
+            const DayField from = source;
+            runAction([column, from](TimeCard &card) { card.copyIntoColumn(column, from); });
+        }
     }
 }
 

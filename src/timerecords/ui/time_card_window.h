@@ -22,7 +22,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QMenu;
+class QPoint;
 class QPushButton;
 class QSpinBox;
 class QToolButton;
@@ -149,12 +149,6 @@ public slots:
     void showPeriod(int year, int month);
     void done(int result) override;
 
-public:
-    // Adds the pop-up items of a day edit of C4, C5 or C6 to its menu, in
-    // edit mode only: "Przenieś harmonogram" copies every day's H and
-    // "Przenieś czas pracy" every day's C1 into that column.
-    void addColumnMenuItems(QMenu *menu, DayField column);
-
 protected:
     void showEvent(QShowEvent *event) override;
     // A day edit: Escape drops its typing, Down goes to the same column of
@@ -192,6 +186,10 @@ private:
     // Runs an action of the card once what was typed is taken (nothing
     // runs while an edit holds a refused text), then shows the card.
     void runAction(const std::function<void(TimeCard &)> &action);
+    // The pop-up menu of a day edit of C4, C5 or C6: the edit's own items
+    // and, in edit mode only, "Przenieś harmonogram" copying every day's H
+    // and "Przenieś czas pracy" every day's C1 into that column.
+    void showColumnMenu(QLineEdit *edit, DayField column, const QPoint &at);
 
     // A text the card does not take stays in its edit, unwritten, with its
     // message; the card is not posted or left while one is there.

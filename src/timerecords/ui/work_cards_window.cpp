@@ -40,11 +40,10 @@ namespace tmr::timerecords {
 namespace {
 
 constexpr int editMode = 2;
-constexpr WindowsColor moneyGreen = 0xC0DCC0;
 // Orange (red FF, green 80, blue 00) in the stored colour form.
 constexpr WindowsColor unapprovedDateColor = 0x0080FF;
 
-const QString keyField = u"DOK_ID"_s;
+const QString workCardKey = u"DOK_ID"_s;
 
 GridColumnSpec column(const QString &field, const QString &caption, int width, bool editable,
                       const QString &group = {})
@@ -136,10 +135,10 @@ TTMRF11::TTMRF11(QWidget *parent)
     DS->setObjectName(u"DS"_s);
     DS->setMultiSelect(true);
     DS->setAutoSort(false);
-    DS->model()->setKeyField(keyField);
+    DS->model()->setKeyField(workCardKey);
     DS->setRowInsertDelete(true);
     GridAppearance appearance = DS->appearance();
-    appearance.color = moneyGreen;
+    appearance.color = GridAppearance::defaultColor; // the lists' money-green
     appearance.stripes = true;
     DS->setAppearance(appearance);
     setRightsTag(DS, 2);

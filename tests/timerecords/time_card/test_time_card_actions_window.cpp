@@ -1,4 +1,5 @@
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 #include "test_database.h"
 #include "test_main.h"
 #include "time_fixture.h"
@@ -62,6 +63,7 @@ private slots:
 
     void cleanup()
     {
+        setMenuRunner({});
         wSYSTEM.set(17, QString());
         m_fixture.reset();
         m_database.reset();
@@ -174,19 +176,20 @@ private slots:
         const int employee = m_fixture->employee(u"Kowal"_s);
         m_fixture->scheduledMonth(employee, 2025, 6);
         auto window = openCard(employee, 1);
-        QMenu viewMenu;
-        window->addColumnMenuItems(&viewMenu, DayField::C5);
-        QVERIFY(viewMenu.actions().isEmpty());
+        QStringList offered;
+        test::answerMenu([&](QMenu &menu) -> QAction * {
+            offered.clear();
+            for (const QAction *action : menu.actions())
+                offered.append(action->text());
+            return test::actionByText(menu, u"Przenieś harmonogram"_s);
+        });
+        emit window->days[1].C5->customContextMenuRequested(QPoint(2, 2));
+        QVERIFY(!offered.isEmpty()); // the edit's own items
+        QVERIFY(!offered.contains(u"Przenieś harmonogram"_s));
 
         window->Edytuj();
-        QMenu menu;
-        window->addColumnMenuItems(&menu, DayField::C5);
-        QAction *planned = nullptr;
-        for (QAction *action : menu.actions())
-            if (action->text() == u"Przenieś harmonogram"_s)
-                planned = action;
-        QVERIFY(planned);
-        planned->trigger();
+        emit window->days[1].C5->customContextMenuRequested(QPoint(2, 2));
+        QCOMPARE(offered.mid(offered.size() - 2), (QStringList{u"Przenieś harmonogram"_s, u"Przenieś czas pracy"_s}));
         QCOMPARE(window->days[1].C5->text(), u"8"_s);
         QCOMPARE(window->days[0].C5->text(), u"0"_s);
         QCOMPARE(window->totals.value(u"TMR_C5"_s)->text(), window->totals.value(u"TMR_HG"_s)->text());

@@ -2,6 +2,7 @@
 
 #include "foundation/ui/dialogs/rights_by_tag.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +44,14 @@ QWidget *WidgetRow(QWidget *parent, std::initializer_list<QWidget *> widgets)
     for (QWidget *w : widgets)
         layout->addWidget(w);
     layout->addStretch();
+    return box;
+}
+
+QCheckBox *CaptionLeftCheckBox(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
+    box->setLayoutDirection(Qt::RightToLeft);
     return box;
 }
 

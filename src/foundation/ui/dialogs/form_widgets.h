@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QString;
@@ -21,5 +22,8 @@ QPushButton *NamedButton(QWidget *parent, const QString &name, const QString &ca
 QLineEdit *ShownOnlyLineEdit(QWidget *parent, const QString &name);
 // The widgets side by side, left-aligned, without margins.
 QWidget *WidgetRow(QWidget *parent, std::initializer_list<QWidget *> widgets);
+// A check box named `name` with its caption on the left of the box, as
+// the captions of the edits beside it read ("Komunikator :").
+QCheckBox *CaptionLeftCheckBox(QWidget *parent, const QString &name, const QString &caption);
 
 } // namespace tmr
