@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QWidget>
 
 namespace tmr {
@@ -44,6 +45,27 @@ QWidget *WidgetRow(QWidget *parent, std::initializer_list<QWidget *> widgets)
         layout->addWidget(w);
     layout->addStretch();
     return box;
+}
+
+QToolButton *PickButton(QWidget *parent, const QString &name, const QString &hint)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(QStringLiteral("..."));
+    if (!hint.isEmpty())
+        button->setToolTip(hint);
+    setRightsTag(button, 11);
+    return button;
+}
+
+QWidget *WithButton(QWidget *parent, QWidget *control, QAbstractButton *button)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(control, 1);
+    layout->addWidget(button);
+    return row;
 }
 
 } // namespace tmr

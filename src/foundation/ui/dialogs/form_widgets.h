@@ -4,8 +4,10 @@
 
 #include <initializer_list>
 
+class QAbstractButton;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 class QString;
 class QWidget;
 
@@ -21,5 +23,11 @@ QPushButton *NamedButton(QWidget *parent, const QString &name, const QString &ca
 QLineEdit *ShownOnlyLineEdit(QWidget *parent, const QString &name);
 // The widgets side by side, left-aligned, without margins.
 QWidget *WidgetRow(QWidget *parent, std::initializer_list<QWidget *> widgets);
+
+// The "..." button beside a field that opens a picker: named `name`, with
+// the tool tip `hint` unless it is empty, given the rights class 11.
+QToolButton *PickButton(QWidget *parent, const QString &name, const QString &hint = {});
+// The control stretched with the button after it, without margins.
+QWidget *WithButton(QWidget *parent, QWidget *control, QAbstractButton *button);
 
 } // namespace tmr
