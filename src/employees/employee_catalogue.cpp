@@ -16,8 +16,6 @@ namespace tmr::employees {
 
 namespace {
 
-const QString partyTable = u"hkontrah"_s;
-
 bool visible(const CatalogueQueryInput &input, const char16_t *field)
 {
     return input.visibleFields.contains(QString::fromUtf16(field));
@@ -26,7 +24,7 @@ bool visible(const CatalogueQueryInput &input, const char16_t *field)
 // A column of hkontrah as the catalogue names it; nothing for any other name.
 std::optional<QString> partyColumn(const QString &name)
 {
-    const std::optional<db::Column> column = db::catalogue().column(partyTable, name.trimmed());
+    const std::optional<db::Column> column = db::catalogue().column(u"hkontrah"_s, name.trimmed());
     if (!column)
         return std::nullopt;
     return column->name;

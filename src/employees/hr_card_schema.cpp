@@ -1,6 +1,7 @@
 #include "employees/hr_card_schema.h"
 
 #include "db/schema_catalogue.h"
+#include "employees/column_names.h"
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
 #include "foundation/data/dictionary_entries.h"
@@ -16,11 +17,6 @@ namespace tmr::employees {
 namespace {
 
 const QString entriesTable = u"zkart"_s;
-
-QString numbered(const QString &stem, int i)
-{
-    return stem + QString::number(i);
-}
 
 bool hasCharacter(const QString &caption)
 {
@@ -92,13 +88,13 @@ HrCardSchema HrCardSchema::fromRecord(const QSqlRecord &r)
     s.KAS_TYP = r.value(u"KAS_TYP"_s).toInt();
     s.KAS_NAZWA = r.value(u"KAS_NAZWA"_s).toString();
     for (int i = 1; i <= 5; ++i) {
-        s.KAS_TEKST[i - 1] = r.value(numbered(u"KAS_TEKST"_s, i)).toString();
-        s.KAS_SLOWNIK[i - 1] = r.value(numbered(u"KAS_SLOWNIK"_s, i)).toInt();
+        s.KAS_TEKST[i - 1] = r.value(numberedColumn(u"KAS_TEKST"_s, i)).toString();
+        s.KAS_SLOWNIK[i - 1] = r.value(numberedColumn(u"KAS_SLOWNIK"_s, i)).toInt();
     }
     for (int i = 1; i <= 8; ++i)
-        s.KAS_LICZBA[i - 1] = r.value(numbered(u"KAS_LICZBA"_s, i)).toString();
+        s.KAS_LICZBA[i - 1] = r.value(numberedColumn(u"KAS_LICZBA"_s, i)).toString();
     for (int i = 1; i <= 2; ++i)
-        s.KAS_DATA[i - 1] = r.value(numbered(u"KAS_DATA"_s, i)).toString();
+        s.KAS_DATA[i - 1] = r.value(numberedColumn(u"KAS_DATA"_s, i)).toString();
     s.KAS_UWAGI = flagValue(r.value(u"KAS_UWAGI"_s));
     s.KAS_CYKL = flagValue(r.value(u"KAS_CYKL"_s));
     s.KAS_TERMIN = flagValue(r.value(u"KAS_TERMIN"_s));
@@ -140,9 +136,9 @@ QStringList HrCardEntryFields()
 {
     QStringList fields{u"KAD_DATA"_s};
     for (int i = 1; i <= 5; ++i)
-        fields.append(numbered(u"KAD_TEKST"_s, i));
+        fields.append(numberedColumn(u"KAD_TEKST"_s, i));
     for (int i = 1; i <= 8; ++i)
-        fields.append(numbered(u"KAD_LICZBA"_s, i));
+        fields.append(numberedColumn(u"KAD_LICZBA"_s, i));
     fields << u"KAD_DATA1"_s << u"KAD_DATA2"_s << u"KAD_UWAGI"_s << u"KAD_CYKL"_s << u"KAD_TERMIN"_s
            << u"KAD_DATA_ZATW"_s << u"KAD_NICK_ZATW"_s << u"KAD_DATA_ZMI"_s << u"KAD_NICK_ZMI"_s << u"KAD_KAS_ID"_s
            << u"KAD_KON_ID"_s << u"KAD_TYP"_s << u"KAD_ID"_s;
@@ -155,7 +151,7 @@ QList<HrCardColumn> HrCardColumnPlan(const HrCardSchema &schema, const Dictionar
     plan.append(captioned(u"KAD_DATA"_s, u"Data"_s, 63, true));
     for (int i = 0; i < 5; ++i) {
         const QString caption = schema.KAS_TEKST.value(i);
-        HrCardColumn c = captioned(numbered(u"KAD_TEKST"_s, i + 1), caption, 200, hasCharacter(caption));
+        HrCardColumn c = captioned(numberedColumn(u"KAD_TEKST"_s, i + 1), caption, 200, hasCharacter(caption));
         const int kind = schema.KAS_SLOWNIK.value(i);
         if (kind > 0) {
             c.dictionaryKind = kind;
@@ -168,11 +164,11 @@ QList<HrCardColumn> HrCardColumnPlan(const HrCardSchema &schema, const Dictionar
     }
     for (int i = 0; i < 8; ++i) {
         const QString caption = schema.KAS_LICZBA.value(i);
-        plan.append(captioned(numbered(u"KAD_LICZBA"_s, i + 1), caption, 60, hasCharacter(caption)));
+        plan.append(captioned(numberedColumn(u"KAD_LICZBA"_s, i + 1), caption, 60, hasCharacter(caption)));
     }
     for (int i = 0; i < 2; ++i) {
         const QString caption = schema.KAS_DATA.value(i);
-        plan.append(captioned(numbered(u"KAD_DATA"_s, i + 1), caption, 63, hasCharacter(caption)));
+        plan.append(captioned(numberedColumn(u"KAD_DATA"_s, i + 1), caption, 63, hasCharacter(caption)));
     }
     plan.append(captioned(u"KAD_UWAGI"_s, u"Uwagi"_s, 200, schema.KAS_UWAGI));
     HrCardColumn cycle = captioned(u"KAD_CYKL"_s, u"Cykl"_s, 40, schema.KAS_CYKL);
@@ -286,15 +282,15 @@ QList<TKolumna> HrCardPlanColumns(const HrCardSchema &schema)
     columns.append(planColumn(u"KON_NAZWA2"_s, u"Imię"_s, 100, true));
     for (int i = 0; i < 4; ++i) {
         const QString caption = schema.KAS_TEKST.value(i);
-        columns.append(planColumn(numbered(u"KAD_TEKST"_s, i + 1), caption, 150, !caption.isEmpty()));
+        columns.append(planColumn(numberedColumn(u"KAD_TEKST"_s, i + 1), caption, 150, !caption.isEmpty()));
     }
     for (int i = 0; i < 4; ++i) {
         const QString caption = schema.KAS_LICZBA.value(i);
-        columns.append(planColumn(numbered(u"KAD_LICZBA"_s, i + 1), caption, 60, !caption.isEmpty()));
+        columns.append(planColumn(numberedColumn(u"KAD_LICZBA"_s, i + 1), caption, 60, !caption.isEmpty()));
     }
     for (int i = 0; i < 2; ++i) {
         const QString caption = schema.KAS_DATA.value(i);
-        columns.append(planColumn(numbered(u"KAD_DATA"_s, i + 1), caption, 63, !caption.isEmpty()));
+        columns.append(planColumn(numberedColumn(u"KAD_DATA"_s, i + 1), caption, 63, !caption.isEmpty()));
     }
     columns.append(planColumn(u"KAD_UWAGI"_s, u"Uwagi"_s, 200, schema.KAS_UWAGI));
     columns.append(planColumn(u"KAD_CYKL"_s, u"Cykl"_s, 30, schema.KAS_CYKL));

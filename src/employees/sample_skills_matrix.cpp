@@ -14,7 +14,7 @@ namespace tmr::employees {
 
 namespace {
 
-const QDateTime sampleStamp(QDate(2025, 1, 2), QTime(8, 0));
+const QDateTime trainingDate(QDate(2025, 1, 2), QTime(8, 0));
 
 struct SkillRow
 {
@@ -98,7 +98,7 @@ void WriteSampleSkillsMatrix(const QSqlDatabase &db)
                       {{u"TRS_TYP"_s, RequiredSkillLink},
                        {u"TRS_PID"_s, position},
                        {u"TRS_RID"_s, skillIds.at(skill)},
-                       {u"TRS_DATA"_s, sampleStamp}});
+                       {u"TRS_DATA"_s, trainingDate}});
         // The employees whose contract names the position hold it.
         db::Query holders(db, u"SELECT DISTINCT UMO_KON_ID FROM zumowy WHERE UMO_STAN = :STAN"_s);
         holders.bind(u":STAN"_s, name).exec();
@@ -114,7 +114,7 @@ void WriteSampleSkillsMatrix(const QSqlDatabase &db)
                        {u"TRS_RID"_s, position},
                        {u"TRS_ILOSC"_s, 1},
                        {u"TRS_WARTOSC"_s, p.level},
-                       {u"TRS_DATA"_s, sampleStamp}});
+                       {u"TRS_DATA"_s, trainingDate}});
             for (int skill : p.possessed) {
                 const QVariant found = db::selectValue(
                     db, u"SELECT PMP_ID FROM mu_prac WHERE PMP_KON_ID = :KON AND PMP_PMU_ID = :PMU"_s,
@@ -125,7 +125,7 @@ void WriteSampleSkillsMatrix(const QSqlDatabase &db)
                                {u"PMP_PMU_ID"_s, skillIds.at(skill)},
                                {u"PMP_STAN"_s, 1},
                                {u"PMP_POZIOM"_s, 100},
-                               {u"PMP_DATA"_s, sampleStamp.date()}});
+                               {u"PMP_DATA"_s, trainingDate.date()}});
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "employees/schema.h"
 
 #include "db/schema_catalogue.h"
+#include "employees/column_names.h"
 
 using namespace Qt::StringLiterals;
 
@@ -11,11 +12,6 @@ namespace {
 using db::TableDef;
 
 constexpr int nickWidth = 50;
-
-QString numbered(const QString &stem, int i)
-{
-    return stem + QString::number(i);
-}
 
 // The suite's party table: employees, organisational units, own companies
 // and their footer rows, tax offices and the contractors of other modules.
@@ -80,9 +76,9 @@ TableDef partyTable()
         .money(u"KON_DEC1"_s);
     // Extra fields 1 to 6 of employees; 7 to 9 the correspondence address of a company.
     for (int i = 1; i <= 9; ++i)
-        t.varchar(numbered(u"KON_NAZ"_s, i), 200);
+        t.varchar(numberedColumn(u"KON_NAZ"_s, i), 200);
     for (int i = 1; i <= 20; ++i)
-        t.date(numbered(u"KON_DATA"_s, i));
+        t.date(numberedColumn(u"KON_DATA"_s, i));
     // Time-settlement type: 'K', 'H', 'R', 'N'; NULL until chosen ("A" on companies).
     t.varchar(u"KON_CENA"_s, 1)
         // Employees: daily norm in hours and the own night window (hour from, hour to).
@@ -144,7 +140,7 @@ TableDef contractsTable()
         .integer(u"UMO_WP"_s)
         .money(u"UMO_KWOTA"_s);
     for (int i = 1; i <= 5; ++i)
-        t.money(numbered(u"UMO_KWOTA"_s, i));
+        t.money(numberedColumn(u"UMO_KWOTA"_s, i));
     t.money(u"UMO_LR"_s)
         .integer(u"UMO_KK"_s)
         .dateTime(u"UMO_DATA_ZMI"_s)
@@ -393,11 +389,11 @@ TableDef hrCardSchemasTable()
         .integer(u"KAS_TYP"_s)
         .varchar(u"KAS_NAZWA"_s, 100);
     for (int i = 1; i <= 5; ++i)
-        t.varchar(numbered(u"KAS_TEKST"_s, i), 100);
+        t.varchar(numberedColumn(u"KAS_TEKST"_s, i), 100);
     for (int i = 1; i <= 5; ++i)
-        t.integer(numbered(u"KAS_SLOWNIK"_s, i));
+        t.integer(numberedColumn(u"KAS_SLOWNIK"_s, i));
     for (int i = 1; i <= 8; ++i)
-        t.varchar(numbered(u"KAS_LICZBA"_s, i), 100);
+        t.varchar(numberedColumn(u"KAS_LICZBA"_s, i), 100);
     t.varchar(u"KAS_DATA1"_s, 100)
         .varchar(u"KAS_DATA2"_s, 100)
         .flag(u"KAS_UWAGI"_s)
@@ -420,9 +416,9 @@ TableDef hrCardEntriesTable()
         .integer(u"KAD_KON_ID"_s)
         .date(u"KAD_DATA"_s);
     for (int i = 1; i <= 5; ++i)
-        t.varchar(numbered(u"KAD_TEKST"_s, i), 200);
+        t.varchar(numberedColumn(u"KAD_TEKST"_s, i), 200);
     for (int i = 1; i <= 8; ++i)
-        t.money(numbered(u"KAD_LICZBA"_s, i));
+        t.money(numberedColumn(u"KAD_LICZBA"_s, i));
     t.date(u"KAD_DATA1"_s)
         .date(u"KAD_DATA2"_s)
         .varchar(u"KAD_UWAGI"_s, 500)
@@ -445,17 +441,17 @@ TableDef sicknessBaseTable()
     TableDef t(u"zpod"_s);
     t.identity(u"UPO_ID"_s);
     for (int k = 1; k <= 12; ++k)
-        t.date(numbered(u"UPO_OKRES"_s, k));
+        t.date(numberedColumn(u"UPO_OKRES"_s, k));
     for (int k = 1; k <= 12; ++k)
-        t.doublePrecision(numbered(u"UPO_DNIN"_s, k));
+        t.doublePrecision(numberedColumn(u"UPO_DNIN"_s, k));
     for (int k = 1; k <= 12; ++k)
-        t.doublePrecision(numbered(u"UPO_DNI"_s, k));
+        t.doublePrecision(numberedColumn(u"UPO_DNI"_s, k));
     for (int k = 1; k <= 12; ++k)
-        t.money(numbered(u"UPO_KWOTA"_s, k));
+        t.money(numberedColumn(u"UPO_KWOTA"_s, k));
     for (int k = 1; k <= 12; ++k)
-        t.doublePrecision(numbered(u"UPO_SKL"_s, k));
+        t.doublePrecision(numberedColumn(u"UPO_SKL"_s, k));
     for (int k = 1; k <= 12; ++k)
-        t.money(numbered(u"UPO_POD"_s, k));
+        t.money(numberedColumn(u"UPO_POD"_s, k));
     t.money(u"UPO_SUMA"_s)
         .integer(u"UPO_ILM"_s)
         .money(u"UPO_PD"_s)

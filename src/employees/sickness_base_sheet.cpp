@@ -100,7 +100,7 @@ struct MonthRow
     std::array<double, 32> dayHours{}; // [1..31]
 };
 
-MonthRow readMonthRow(const QSqlDatabase &db, int employeeId, const QDate &month)
+MonthRow readDayHours(const QSqlDatabase &db, int employeeId, const QDate &month)
 {
     QString columns = u"TMR_H"_s;
     for (int d = 1; d <= 31; ++d)
@@ -308,7 +308,7 @@ void SicknessBaseSheet::applyMonthRules(const Employment &employment, bool siteV
             m_row.setMoney(column(u"UPO_KWOTA", k), {});
             continue;
         }
-        const MonthRow monthRow = readMonthRow(db, KON_ID, okres);
+        const MonthRow monthRow = readDayHours(db, KON_ID, okres);
         double nominal = monthRow.plannedDays;
         double worked = monthRow.plannedDays;
 

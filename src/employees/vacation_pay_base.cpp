@@ -93,7 +93,7 @@ struct MonthHours
 
 // The row of an employee's (or a company calendar's) month; nothing when
 // there is none.
-std::optional<MonthHours> readMonthRow(const QSqlDatabase &db, int owner, int year, int month)
+std::optional<MonthHours> readMonthHours(const QSqlDatabase &db, int owner, int year, int month)
 {
     db::Query query(db, u"SELECT TMR_HG, TMR_C1, TMR_C2, TMR_C3, TMR_C6, TMR_UG, TMR_ZG FROM ztmr"
                         " WHERE (TMR_IDN = :KON_ID) AND (TMR_ROK = :ROK) AND (TMR_MC = :MC)"_s);
@@ -116,10 +116,10 @@ std::optional<MonthHours> readMonthRow(const QSqlDatabase &db, int owner, int ye
 // daily norm, to hundredths with halves to even.
 double fixedHours(const QSqlDatabase &db, int employeeId, const Employee &e, double fraction, const QDate &month)
 {
-    const std::optional<MonthHours> calendar = readMonthRow(db, e.company, month.year(), month.month());
+    const std::optional<MonthHours> calendar = readMonthHours(db, e.company, month.year(), month.month());
     const double workingDays = calendar ? calendar->C1 : 0;
     const double monthHours = Fixed4::fromDouble(workingDays * fraction * e.dailyNorm).roundedTo2().toDouble();
-    const std::optional<MonthHours> own = readMonthRow(db, employeeId, month.year(), month.month());
+    const std::optional<MonthHours> own = readMonthHours(db, employeeId, month.year(), month.month());
     return own && own->HG > 0 ? own->HG : monthHours;
 }
 
@@ -249,7 +249,7 @@ void addVariablePart(const QSqlDatabase &db, int employeeId, const Employee &e, 
         QDate settled = month;
         if (pay.settled.isValid() && std::abs(pay.settled.daysTo(month)) <= SettledMonthReachDays)
             settled = QDate(pay.settled.year(), pay.settled.month(), 1);
-        const std::optional<MonthHours> row = readMonthRow(db, employeeId, settled.year(), settled.month());
+        const std::optional<MonthHours> row = readMonthHours(db, employeeId, settled.year(), settled.month());
         const double hours = row ? settledHours(*row, mode) : 0;
         if (hours <= 0)
             continue;

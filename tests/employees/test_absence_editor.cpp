@@ -1,9 +1,11 @@
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 #include "test_database.h"
 #include "test_main.h"
 #include "time_fixture.h"
 
 #include "db/query.h"
+#include "dictionaries/ui/dictionary_window.h"
 #include "employees/absence_lists.h"
 #include "employees/ui/absence_editor_window.h"
 #include "employees/ui/install_windows.h"
@@ -14,6 +16,8 @@
 #include "foundation/grid/list_navigator.h"
 #include "foundation/modules/module_calls.h"
 #include "foundation/records/records.h"
+#include "foundation/ui/dialogs/date_picker.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 #include "platform/clock.h"
 #include "timerecords/held_messages.h"
 #include "timerecords/time_card.h"
@@ -167,6 +171,7 @@ private slots:
 
     void cleanup()
     {
+        setModalRunner({});
         wSYSTEM.set(2, {});
         wSYSTEM.set(8, {});
         wSYSTEM.set(44, {});
@@ -489,16 +494,23 @@ private slots:
         TPLACEF17 w;
         open(w, 0, 2, 1);
         QList<QDate> offered;
-        w.pickDate = [&offered](const QDate &date) {
-            offered.append(date);
-            return offered.size() == 1 ? QDate(2024, 5, 13) : QDate(2024, 5, 17);
-        };
-        w.chooseInsuranceCode = [] { return std::optional<QString>(u"313"_s); };
+        test::answerModal<TDATAF>([&offered](TDATAF &picker) {
+            offered.append(picker.DATA);
+            picker.DATA = offered.size() == 1 ? QDate(2024, 5, 13) : QDate(2024, 5, 17);
+            return QDialog::Accepted;
+        });
+        int dictionaryKind = 0;
+        test::answerModal<dictionaries::TSLOWNIKF>([&dictionaryKind](dictionaries::TSLOWNIKF &form) {
+            dictionaryKind = form.SLOWNIK;
+            form.NAZWA = u"313"_s;
+            return dictionaries::TSLOWNIKF::Chosen;
+        });
         FixedClock clock(QDateTime(QDate(2024, 5, 2), QTime(8, 0)));
         w.BOd->click();
         w.BDo->click();
         w.BSlownik->click();
         QCOMPARE(offered, (QList<QDate>{QDate(2024, 5, 2), QDate(2024, 5, 2)})); // empty fields: today
+        QCOMPARE(dictionaryKind, 58);
         RecordBuffer &qs = *w.rules()->QS;
         QCOMPARE(qs.dateTime(u"UPR_DO"_s), at(2024, 5, 17));
         QCOMPARE(qs.money(u"UPR_DNI"_s), Money::fromWhole(5));

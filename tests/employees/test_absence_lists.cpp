@@ -1,4 +1,6 @@
+#include "employees_test_support.h"
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 #include "test_database.h"
 #include "test_main.h"
 #include "time_fixture.h"
@@ -11,8 +13,10 @@
 #include "foundation/print/line_printer.h"
 #include "foundation/records/records.h"
 #include "foundation/text/polish_letters.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/visible_columns_dialog.h"
+#include "foundation/ui/print/report_preview.h"
 #include "platform/clock.h"
 #include "timerecords/held_messages.h"
 #include "timerecords/time_row_repository.h"
@@ -32,27 +36,9 @@
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
+using tmr::test::FileLinePrintServices;
+using tmr::test::at;
 using namespace tmr::employees;
-
-namespace {
-
-// Line printing without a desktop: the export save dialog answers the path.
-class FileLinePrintServices : public LinePrintServices
-{
-public:
-    explicit FileLinePrintServices(QString path) : m_path(std::move(path)) {}
-    std::optional<QString> askExportFileName(const QString &) override { return m_path; }
-
-private:
-    QString m_path;
-};
-
-QDateTime at(int y, int m, int d, int hour = 0)
-{
-    return QDateTime(QDate(y, m, d), QTime(hour, 0));
-}
-
-} // namespace
 
 // The absence lists on a fixture of two employees, Nowak (contract from
 // 2020, May 2024 scheduled 7-15) and Adamski, with the time fixture's
@@ -113,6 +99,8 @@ private slots:
 
     void cleanup()
     {
+        setModalRunner({});
+        setMenuRunner({});
         wPARAM.clear();
         m_fixture.reset();
         m_database.reset();
@@ -383,6 +371,14 @@ private slots:
         for (const QString &part : {u"Operator : Anna"_s, u"Data wydruku : 2024-05-20 09:00:00"_s,
                                     u" Program : TMR"_s, u"Raport urlopy"_s})
             QVERIFY2(texts.contains(part), qPrintable(part + u" in "_s + texts));
+        // "Ekran" previews that printout.
+        QStringList previewed;
+        test::answerModal<ReportPreview>([&previewed](ReportPreview &preview) {
+            previewed << preview.document().title << QString::number(preview.document().pageCount());
+            return QDialog::Rejected;
+        });
+        w.AEkran->trigger();
+        QCOMPARE(previewed, (QStringList{u"ORB - Raport urlopy"_s, QString::number(document.pageCount())}));
         w.RZasilki->click();
         QCOMPARE(w.screenPrint().title, u"ORB - Raport zasiłki"_s);
         wSYSTEM.set(6, {});
@@ -399,27 +395,20 @@ private slots:
         TPLACEF15 w;
         w.show();
         QStringList titles;
-        w.runColumnsDialog = [&titles](VisibleColumnsDialog &dialog) {
-            titles << dialog.windowTitle();
-            for (int i = 0; i < dialog.list()->count(); ++i) {
-                if (dialog.list()->item(i)->text() == u"Nazwisko"_s)
-                    dialog.list()->item(i)->setCheckState(Qt::Unchecked);
-            }
-            return true;
-        };
-        const auto choose = [&w](const QString &item) {
-            QTimer::singleShot(0, &w, [item] {
-                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-                QVERIFY(menu);
-                for (QAction *action : menu->actions()) {
-                    if (action->text() == item) {
-                        menu->setActiveAction(action);
-                        QTest::keyClick(menu, Qt::Key_Return);
-                        return;
-                    }
+        // The menu's item, then the columns dialog it opens: "Nazwisko"
+        // unticked and confirmed. The dialog is answered by a step queued
+        // into its own loop.
+        const auto choose = [&w, &titles](const QString &item) {
+            test::answerMenu([item](QMenu &menu) { return test::actionByText(menu, item); });
+            QTimer::singleShot(0, &w, [&titles] {
+                auto *dialog = qobject_cast<VisibleColumnsDialog *>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                titles << dialog->windowTitle();
+                for (int i = 0; i < dialog->list()->count(); ++i) {
+                    if (dialog->list()->item(i)->text() == u"Nazwisko"_s)
+                        dialog->list()->item(i)->setCheckState(Qt::Unchecked);
                 }
-                menu->close();
-                QFAIL("no such item");
+                dialog->accept();
             });
             w.columnsMenu(w.DS->mapToGlobal(QPoint(5, 5)));
         };

@@ -1,3 +1,4 @@
+#include "employees_test_support.h"
 #include "scripted_messages.h"
 #include "test_database.h"
 #include "test_main.h"
@@ -11,16 +12,8 @@
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
+using tmr::test::at;
 using namespace tmr::employees;
-
-namespace {
-
-QDateTime at(int y, int m, int d)
-{
-    return QDateTime(QDate(y, m, d), QTime(0, 0));
-}
-
-} // namespace
 
 // The absence editor's rules on a fresh database: days and hours from the
 // schedule or the calendar, the month check, the amounts of sickness and

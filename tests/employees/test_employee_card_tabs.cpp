@@ -1,11 +1,16 @@
 #include "scripted_messages.h"
 #include "test_database.h"
+#include "scripted_modals.h"
 #include "test_main.h"
 
 #include "db/query.h"
 #include "employees/card_number.h"
 #include "employees/employee_card_extras.h"
+#include "dictionaries/ui/dictionary_window.h"
+#include "dictionaries/ui/extra_field_labels_window.h"
 #include "employees/ui/employee_card_window.h"
+#include "employees/ui/hr_card_template_window.h"
+#include "employees/ui/line_prompt.h"
 #include "employees/ui/employment_history_list.h"
 #include "employees/ui/positions_dictionary_window.h"
 #include "foundation/data/row_insert.h"
@@ -16,6 +21,8 @@
 #include "foundation/records/records.h"
 #include "employees/ui/skills_dictionary_window.h"
 #include "foundation/ui/attachments/attachment_openers.h"
+#include "foundation/ui/dialogs/date_descriptions_window.h"
+#include "foundation/ui/dialogs/date_picker.h"
 #include "foundation/ui/dialogs/file_dialogs.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/grid_header_view.h"
@@ -95,19 +102,23 @@ class EmployeeCardTabsTest : public QObject
         w.prepare(id, 2);
         w.show();
     }
-    // The prompt answers in turn; the prompts' (caption, label, button) are kept.
-    static void script(TPRACOWF1 &w, std::deque<std::optional<QString>> answers, QList<QStringList> *asked = nullptr)
+    // The prompt TPRACOWF2 answers in turn (nothing: abandoned; no answer
+    // left: abandoned); the prompts' (caption, label, button) are kept.
+    static void script(std::deque<std::optional<QString>> answers, QList<QStringList> *asked = nullptr)
     {
         auto queue = std::make_shared<std::deque<std::optional<QString>>>(std::move(answers));
-        w.askLine = [queue, asked](const QString &caption, const QString &label, const QString &button) {
+        test::answerModal<TPRACOWF2>([queue, asked](TPRACOWF2 &prompt) {
             if (asked)
-                asked->append({caption, label, button});
-            if (queue->empty())
-                return std::optional<QString>();
-            const std::optional<QString> answer = queue->front();
+                asked->append({prompt.windowTitle(), prompt.Label1->text(), prompt.BitBtn1->text()});
+            if (queue->empty() || !queue->front()) {
+                if (!queue->empty())
+                    queue->pop_front();
+                return int(QDialog::Rejected);
+            }
+            prompt.Edit1->setText(*queue->front());
             queue->pop_front();
-            return answer;
-        };
+            return PromptConfirmed;
+        });
     }
 
 private slots:
@@ -128,6 +139,7 @@ private slots:
         for (int slot : {0, 1, 2, 9, 17})
             wSYSTEM.set(slot, {});
         setServerNowSource({});
+        setModalRunner({});
         ChosenIdList().clear();
         m_database.reset();
         ResetSystemParameterCache();
@@ -144,7 +156,7 @@ private slots:
             open(w, other);
             QVERIFY(w.LKarta->isHidden());
             QList<QStringList> asked;
-            script(w, {u"4711"_s}, &asked);
+            script({u"4711"_s}, &asked);
             {
                 test::ScriptedMessages messages;
                 messages.expectWarning(QString::fromUtf16(CardNumberTakenText));
@@ -153,7 +165,7 @@ private slots:
             QCOMPARE(asked, QList<QStringList>({{u"Rejestracja karty"_s, u"Karta"_s, u"Rejestruj"_s}}));
             QCOMPARE(w.card()->QS->text(u"KON_EAN"_s), QString());
             QVERIFY(w.LKarta->isHidden());
-            script(w, {u"0815"_s});
+            script({u"0815"_s});
             w.BRejestracjaKarty->click();
             QVERIFY(!w.LKarta->isHidden());
             w.actionZapisz()->trigger();
@@ -165,7 +177,7 @@ private slots:
         open(w, holder);
         QVERIFY(!w.LKarta->isHidden());
         QCOMPARE(w.LKarta->text(), u"Istnieje zarejestrowana karta"_s);
-        script(w, {u"4711"_s});
+        script({u"4711"_s});
         w.BRejestracjaKarty->click();
         QCOMPARE(w.card()->QS->text(u"KON_EAN"_s), u"4711"_s);
         {
@@ -214,7 +226,7 @@ private slots:
         for (const QString &answer : answers)
             queue.push_back(answer == u"<none>"_s ? std::nullopt : std::optional(answer));
         QList<QStringList> asked;
-        script(w, queue, &asked);
+        script(queue, &asked);
         {
             test::ScriptedMessages messages;
             if (!message.isEmpty())
@@ -261,7 +273,10 @@ private slots:
             QVERIFY(w.EData[i]->isHidden());
 
         // A date moved into the future by the calendar loses the mark.
-        w.pickDate = [](const QDate &) { return QDate(2024, 12, 1); };
+        test::answerModal<TDATAF>([](TDATAF &picker) {
+            picker.DATA = QDate(2024, 12, 1);
+            return QDialog::Accepted;
+        });
         w.BData[1]->click();
         QCOMPARE(w.EData[1]->palette().color(QPalette::Base), cream);
         QCOMPARE(w.TSDodatkowe->property("imageIndex").toInt(), -1);
@@ -300,21 +315,30 @@ private slots:
         open(w, id);
         QCOMPARE(w.LNaz[0]->text(), u"Dodatkowy opis 1 :"_s);
         QCOMPARE(w.LKarta->text(), u"Istnieje zarejestrowana karta : ABCDEFGHIJKLMNOP"_s);
-        w.editExtraFieldLabels = [this] {
+        // The labels editor of the extra fields: kind 110, code "O"; the
+        // user's labels are in the dictionary when it closes.
+        QStringList opened;
+        test::answerModal<dictionaries::TSLOWNIKF1>([&](dictionaries::TSLOWNIKF1 &labels) {
+            opened << QString::number(labels.SLOWNIK) + u' ' + labels.KOD;
             row(u"slownik"_s, {{u"SLO_SLOWNIK"_s, 110},
                                {u"SLO_KOD"_s, u"O"_s},
                                {u"SLO_PAR1"_s, u"Rozmiar"_s},
                                {u"SLO_PAR3"_s, u"Kolor"_s}});
-        };
+            labels.reject();
+        });
         w.BSlownikPol->click();
+        QCOMPARE(opened, QStringList{u"110 O"_s});
         QCOMPARE(w.LNaz[0]->text(), u"Rozmiar :"_s);
         QVERIFY(!w.ENaz[0]->isHidden());
         QVERIFY(w.ENaz[1]->isHidden());
         QVERIFY(!w.ENaz[2]->isHidden());
-        QString asked;
-        w.editExtraDateLabels = [&](const QString &code) { asked = code; };
+        test::answerModal<TSLOWNIKF2>([&](TSLOWNIKF2 &dates) {
+            opened << dates.KOD;
+            dates.reject();
+        });
         w.BSlownikDat2->click();
-        QCOMPARE(asked, u"KPD"_s);
+        w.BSlownikDat->click();
+        QCOMPARE(opened, (QStringList{u"110 O"_s, u"KPD"_s, u"KPR"_s}));
         w.done(QDialog::Accepted);
 
         wSYSTEM.set(0, u"110"_s);
@@ -485,10 +509,11 @@ private slots:
         w.BSlownikUmiejetnosci->click();
         QCOMPARE(count(u"SELECT COUNT(*) FROM mu_prac WHERE PMP_KON_ID = :ID"_s, id), 4);
         int chosenKind = 0;
-        w.chooseFromDictionary = [&chosenKind](int kind) {
-            chosenKind = kind;
-            return std::optional(u"Kowalski"_s);
-        };
+        test::answerModal<dictionaries::TSLOWNIKF>([&chosenKind](dictionaries::TSLOWNIKF &form) {
+            chosenKind = form.SLOWNIK;
+            form.NAZWA = u"Kowalski"_s;
+            return dictionaries::TSLOWNIKF::Chosen;
+        });
         w.DGUmiejetnosci->setCurrentRow(0);
         const QVariant key = w.DGUmiejetnosci->currentKey();
         emit w.DGUmiejetnosci->header()->sectionClicked(w.DGUmiejetnosci->columnOf(u"PMP_OSOBA"_s));
@@ -638,11 +663,14 @@ private slots:
 
         // A title with a dictionary kind opens it; "Załącznik" opens the
         // entry's attachments.
-        QList<std::pair<int, QString>> dictionaries;
-        w.openDictionary = [&](int kind, const QString &name) { dictionaries.append({kind, name}); };
+        QList<std::pair<int, QString>> openedKinds;
+        test::answerModal<dictionaries::TSLOWNIKF>([&](dictionaries::TSLOWNIKF &form) {
+            openedKinds.append({form.SLOWNIK, form.NAZWA});
+            return QDialog::Rejected;
+        });
         emit grid->header()->sectionClicked(grid->columnOf(u"KAD_TEKST2"_s));
         emit grid->header()->sectionClicked(grid->columnOf(u"KAD_TEKST1"_s));
-        QCOMPARE(dictionaries, (QList<std::pair<int, QString>>{{265, u"Szkolenia BHPSposób oceny"_s}}));
+        QCOMPARE(openedKinds, (QList<std::pair<int, QString>>{{265, u"Szkolenia BHPSposób oceny"_s}}));
         AttributesWindowCall call;
         ScopedOpener<int(const AttributesWindowCall &)> attachments(AttributesWindowOpener,
                                                                     [&call](const AttributesWindowCall &c) {
@@ -656,7 +684,10 @@ private slots:
         QCOMPARE(call.INDEKS, std::optional(u"PRAC"_s + w.card()->QS->text(u"KON_KONTO"_s)));
 
         // The template's two entries become the employee's.
-        w.chooseHrTemplate = [tpl] { return tpl; };
+        test::answerModal<TPRACOWF6>([tpl](TPRACOWF6 &templates) {
+            templates.ID = tpl;
+            return TPRACOWF6::Chosen;
+        });
         second.templates->click();
         QCOMPARE(value(u"SELECT COUNT(*) FROM zkart WHERE KAD_TYP=1 AND KAD_KON_ID = :ID AND KAD_KAS_ID = :KAS"_s,
                        {{u":ID"_s, id}, {u":KAS"_s, list}})

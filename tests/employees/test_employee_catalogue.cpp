@@ -6,6 +6,8 @@
 #include "db/query.h"
 #include "employees/ui/badge_designer.h"
 #include "employees/ui/employee_catalogue_window.h"
+#include "employees/ui/hr_card_plan_list.h"
+#include "employees/ui/line_prompt.h"
 #include "employees/ui/window_openers.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/data/system_parameters.h"
@@ -14,6 +16,8 @@
 #include "foundation/modules/chosen_ids.h"
 #include "foundation/modules/module_calls.h"
 #include "foundation/records/records.h"
+#include "foundation/ui/dialogs/menu_runner.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/shell/openers.h"
 #include "foundation/print/report_template.h"
@@ -25,6 +29,7 @@
 #include <QButtonGroup>
 #include <QRadioButton>
 #include <QLabel>
+#include <QMenu>
 #include <QSet>
 #include <QFile>
 #include <QTemporaryDir>
@@ -112,6 +117,8 @@ private slots:
 
     void cleanup()
     {
+        setModalRunner({});
+        setMenuRunner({});
         m_window.reset();
         ResetSystemParameterCache();
         setModuleDirectory(QString());
@@ -171,10 +178,44 @@ private slots:
         employee(u"EDEK"_s, u"Biuro"_s, u"P0045"_s);
         TPRACOWF &w = shown();
         w.DS->model()->setMarked(0, true);
-        w.askCardNumber = [] { return std::optional(u"P00451"_s); };
+        QStringList asked;
+        test::answerModal<TPRACOWF2>([&asked](TPRACOWF2 &prompt) {
+            asked << prompt.windowTitle() << prompt.Label1->text() << prompt.BitBtn1->text();
+            prompt.Edit1->setText(u"P00451"_s);
+            return PromptConfirmed;
+        });
         w.SzukajWgKarty();
+        QCOMPARE(asked, (QStringList{u"Szukaj wg karty"_s, u"Karta"_s, u"Szukaj"_s}));
         QCOMPARE(w.currentEmployee(), m_clerk);
         QCOMPARE(w.DS->model()->markedCount(), 0);
+    }
+
+    // "Plan" and "Zestawienie" offer the HR-card schemas marked for the
+    // plan; the one chosen opens its plan or its statement.
+    void planMenus()
+    {
+        const int trainings = insertRow(db(), u"zkarts"_s,
+                                        {{u"KAS_LP"_s, 1}, {u"KAS_TYP"_s, 3}, {u"KAS_NAZWA"_s, u"Szkolenia"_s},
+                                         {u"KAS_PLAN"_s, 1}})
+                                  .toInt();
+        insertRow(db(), u"zkarts"_s,
+                  {{u"KAS_LP"_s, 2}, {u"KAS_TYP"_s, 3}, {u"KAS_NAZWA"_s, u"Kursy"_s}, {u"KAS_PLAN"_s, 0}});
+        QList<std::pair<int, bool>> opened;
+        ScopedOpener<void(int, bool)> plans(HrCardPlanOpener,
+                                            [&opened](int id, bool plan) { opened.append({id, plan}); });
+        QList<QStringList> offered;
+        test::answerMenu([&offered](QMenu &menu) {
+            QStringList items;
+            for (const QAction *action : menu.actions())
+                items << action->text();
+            offered << items;
+            return test::actionByText(menu, u"Szkolenia"_s);
+        });
+        TPRACOWF &w = shown();
+        w.APlan->trigger();
+        w.AZestawienie->trigger();
+        QCOMPARE(offered, (QList<QStringList>{{u"Szkolenia"_s}, {u"Szkolenia"_s}}));
+        QCOMPARE(opened, (QList<std::pair<int, bool>>{{trainings, true}, {trainings, false}}));
     }
 
     void deleteRefused()

@@ -1,8 +1,10 @@
 #include "test_main.h"
 #include "test_database.h"
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 
 #include "db/query.h"
+#include "dictionaries/ui/dictionary_window.h"
 #include "employees/hr_card_schema.h"
 #include "employees/ui/hr_card_plan_list.h"
 #include "employees/ui/hr_card_template_window.h"
@@ -10,11 +12,14 @@
 #include "foundation/data/server_now.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/records/records.h"
+#include "foundation/ui/dialogs/date_picker.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/list_window.h"
 #include "platform/clock.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 using namespace Qt::StringLiterals;
@@ -122,6 +127,7 @@ private slots:
 
     void cleanup()
     {
+        setModalRunner({});
         setServerNowSource({});
         m_fixture.reset();
         ResetSystemParameterCache();
@@ -219,7 +225,10 @@ private slots:
 
         TPRACOWF6 window;
         QList<std::pair<int, QString>> opened;
-        window.openDictionary = [&opened](int kind, const QString &name) { opened.append({kind, name}); };
+        test::answerModal<dictionaries::TSLOWNIKF>([&opened](dictionaries::TSLOWNIKF &form) {
+            opened.append({form.SLOWNIK, form.NAZWA});
+            return QDialog::Rejected;
+        });
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         // The list schemas alone, in KAS_LP order.
@@ -261,6 +270,17 @@ private slots:
         QVERIFY(opened.isEmpty());
         window.TitleClicked(trainings, evaluation);
         QCOMPARE(opened, (QList<std::pair<int, QString>>{{265, u"SzkoleniaOcena"_s}}));
+
+        // "Potwierdzenie wykonania" confirms the name of the active tab's entry.
+        window.PT->setCurrentWidget(tab->page);
+        QStringList confirmed;
+        test::answerModal<TPRACOWF7>([&confirmed](TPRACOWF7 &confirmation) {
+            confirmed << confirmation.Poledaty << confirmation.PoleNazwy << confirmation.WartoscNazwy
+                      << QString::number(confirmation.KAS_ID);
+            return QDialog::Rejected;
+        });
+        window.BPotwierdzenie->click();
+        QCOMPARE(confirmed, (QStringList{u"KAD_DATA1"_s, u"KAD_TEKST1"_s, u"BHP"_s, QString::number(trainings)}));
 
         // "Przenieś do pracownika" hands the current template back.
         window.PrzeniesDoPracownika();
@@ -320,14 +340,13 @@ private slots:
         addSchema(2, 5, u"Inne"_s);
         addTemplate(u"Alfa"_s);
         TPRACOWF6 window;
-        int confirmations = 0;
-        window.showConfirmation = [&confirmations](TPRACOWF7 &) { ++confirmations; };
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.PT->count(), 0);
         QCOMPARE(window.XDBGrid1->model()->totalRowCount(), 1);
+        // Without a tab there is no entry to confirm: no window opens (an
+        // unanswered one would fail the test).
         window.PotwierdzenieWykonania();
-        QCOMPARE(confirmations, 0);
         window.reject();
     }
 
@@ -376,7 +395,10 @@ private slots:
         QCOMPARE(qs->markedCount(), 2);
 
         // The calendar's date goes into EDATA.
-        window.pickDate = [](const QDate &preset) { return preset.addDays(3); };
+        test::answerModal<TDATAF>([](TDATAF &picker) {
+            picker.DATA = picker.DATA.addDays(3);
+            return QDialog::Accepted;
+        });
         window.EDS1Click();
         QCOMPARE(window.EDATA->text(), u"2025-03-03"_s);
         window.reject();

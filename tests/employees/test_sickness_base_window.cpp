@@ -1,3 +1,4 @@
+#include "employees_test_support.h"
 #include "scripted_messages.h"
 #include "test_database.h"
 #include "test_main.h"
@@ -22,20 +23,10 @@
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
+using tmr::test::FileLinePrintServices;
 using namespace tmr::employees;
 
 namespace {
-
-// Line printing without a desktop: the export save dialog answers the path.
-class FileLinePrintServices : public LinePrintServices
-{
-public:
-    explicit FileLinePrintServices(QString path) : m_path(std::move(path)) {}
-    std::optional<QString> askExportFileName(const QString &) override { return m_path; }
-
-private:
-    QString m_path;
-};
 
 void type(QLineEdit *edit, const QString &text)
 {

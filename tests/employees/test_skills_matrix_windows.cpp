@@ -1,6 +1,7 @@
 #include "test_main.h"
 #include "test_database.h"
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 
 #include "db/query.h"
 #include "employees/ui/positions_dictionary_window.h"
@@ -10,8 +11,10 @@
 #include "foundation/modules/chosen_ids.h"
 #include "foundation/records/records.h"
 #include "foundation/ui/dialogs/extra_description_window.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/list_window.h"
+#include "foundation/ui/print/report_preview.h"
 #include "foundation/ui/print/report_renderer.h"
 
 #include <QAction>
@@ -126,6 +129,7 @@ private slots:
 
     void cleanup()
     {
+        setModalRunner({});
         for (QWidget *window : QApplication::topLevelWidgets())
             window->hide();
         m_fixture.reset();
@@ -306,14 +310,14 @@ private slots:
 
         // The training programme is edited in the memo editor and stored.
         form.DS->setCurrentRow(0);
-        form.runProgramDialog = [](TSYSF34 &dialog) {
-            dialog.show();
-            QCOMPARE(dialog.windowTitle(), u"Program szkolenia"_s);
+        QString programTitle;
+        test::answerModal<TSYSF34>([&programTitle](TSYSF34 &dialog) {
+            programTitle = dialog.windowTitle();
             dialog.DBMemo1->setPlainText(u"Zasady bezpiecznej pracy"_s);
             dialog.accept();
-        };
+        });
         form.ProgramSzkolenia();
-        form.runProgramDialog = nullptr;
+        QCOMPARE(programTitle, u"Program szkolenia"_s);
         QCOMPARE(db::selectValue(db(), u"SELECT PMU_PROGRAM FROM mu_umiej WHERE PMU_ID = :ID"_s, {{u":ID"_s, press}})
                      .toString(),
                  u"Zasady bezpiecznej pracy"_s);
@@ -368,15 +372,17 @@ private slots:
         QCOMPARE(form.currentPosition(), welder);
 
         // Skills chosen in the dictionary are required once each.
-        form.runSkillsDictionary = [&] {
-            QVERIFY(ChosenIdList().isEmpty());
-            ChosenIdList() = {welding, safety};
-        };
+        QList<TypID> offered;
+        TypID answer{welding, safety};
+        test::answerModal<TMATRYCAF1>([&](TMATRYCAF1 &) {
+            offered.append(ChosenIdList());
+            ChosenIdList() = answer;
+            return QDialog::Accepted;
+        });
         form.SlownikUmiejetnosci();
-        ChosenIdList() = {};
-        form.runSkillsDictionary = [&] { ChosenIdList() = {safety}; };
+        answer = {safety};
         form.SlownikUmiejetnosci();
-        form.runSkillsDictionary = nullptr;
+        QCOMPARE(offered, (QList<TypID>{{}, {}}));
         QVERIFY(ChosenIdList().isEmpty());
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM strans WHERE TRS_TYP = 22 AND TRS_PID = :P"_s, {{u":P"_s, welder}}), 2);
         QCOMPARE(listed(form.DSU, u"PMU_NAZWA"_s), (QStringList{u"BHP"_s, u"Spawanie MAG"_s}));
@@ -404,17 +410,21 @@ private slots:
         model->setMarked(0, true);
         const GridAppearance colours = grid->appearance();
         QStringList previewed;
-        form.showPreview = [&](const ReportDocument &document) {
-            QCOMPARE(grid->appearance().color, qint64(0xFFFFFF));
-            QVERIFY(!grid->appearance().stripes);
-            previewed.append(document.title);
-            const QString text = pdfText(document, &pageSize);
-            QVERIFY(text.contains(u"Magazynier"_s));
-            QVERIFY(!text.contains(u"Spawacz"_s));
-        };
+        GridAppearance whilePreviewed;
+        ReportDocument previewedDocument;
+        test::answerModal<ReportPreview>([&](ReportPreview &preview) {
+            whilePreviewed = grid->appearance();
+            previewedDocument = preview.document();
+            previewed.append(previewedDocument.title);
+            return QDialog::Rejected;
+        });
         form.BDrukuj->click();
-        form.showPreview = nullptr;
         QCOMPARE(previewed, QStringList{u"ORB - Stanowiska"_s});
+        QCOMPARE(whilePreviewed.color, qint64(0xFFFFFF));
+        QVERIFY(!whilePreviewed.stripes);
+        const QString previewedText = pdfText(previewedDocument, &pageSize);
+        QVERIFY(previewedText.contains(u"Magazynier"_s));
+        QVERIFY(!previewedText.contains(u"Spawacz"_s));
         QCOMPARE(grid->appearance(), colours);
         model->clearMarks();
 
@@ -424,11 +434,13 @@ private slots:
         QCOMPARE(listed(form.DSU, u"PMU_NAZWA"_s), QStringList{u"Spawanie MAG"_s});
 
         // A double click lists the persons trained for the position.
-        QList<std::pair<int, QString>> opened;
-        form.showTrainedPersons = [&](int id, const QString &name) { opened.append({id, name}); };
+        QStringList opened;
+        test::answerWindow<TSYSF>(u"MATRYCAF7"_s, [&opened](TSYSF &list) {
+            opened.append(list.TYTUL);
+            return QDialog::Rejected;
+        });
         emit grid->rowActivated(1);
-        form.showTrainedPersons = nullptr;
-        QCOMPARE(opened, (QList<std::pair<int, QString>>{{welder, u"Spawacz"_s}}));
+        QCOMPARE(opened, QStringList{u"Osoby przeszkolone do pracy na stanowisku: Spawacz"_s});
 
         // "Przenieś" hands back the marked positions.
         model->setMarked(1, true);

@@ -1,3 +1,4 @@
+#include "employees_test_support.h"
 #include "scripted_messages.h"
 #include "test_database.h"
 #include "test_main.h"
@@ -19,22 +20,8 @@
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
+using tmr::test::FileLinePrintServices;
 using namespace tmr::employees;
-
-namespace {
-
-// Line printing without a desktop: the export save dialog answers the path.
-class FileLinePrintServices : public LinePrintServices
-{
-public:
-    explicit FileLinePrintServices(QString path) : m_path(std::move(path)) {}
-    std::optional<QString> askExportFileName(const QString &) override { return m_path; }
-
-private:
-    QString m_path;
-};
-
-} // namespace
 
 // TPLACEF18 on a fixture: employee Nowak Jan with a contract of 4200 a
 // month, May 2024 of 21 working days (168 hours), variable pay of 1000 paid

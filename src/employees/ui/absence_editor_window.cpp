@@ -1,9 +1,10 @@
 #include "employees/ui/absence_editor_window.h"
 
-#include "dictionaries/ui/dictionary_window.h"
 #include "employees/ui/vacation_pay_window.h"
 #include "employees/ui/window_openers.h"
+#include "employees/ui/window_pickers.h"
 #include "foundation/data/query_errors.h"
+#include "foundation/grid/change_stamp.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/modules/module_calls.h"
 #include "foundation/records/polish_formats.h"
@@ -12,7 +13,6 @@
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/attachments/attachment_openers.h"
 #include "foundation/ui/dialogs/combo_search.h"
-#include "foundation/ui/dialogs/date_picker.h"
 #include "foundation/ui/dialogs/rights_by_tag.h"
 #include "foundation/ui/grid/field_binders.h"
 #include "platform/clock.h"
@@ -50,35 +50,11 @@ namespace {
 // payroll fields are hidden.
 constexpr int CompactPanelHeight = 250;
 
-QToolButton *pickButton(QWidget *parent, const QString &name)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(u"..."_s);
-    setRightsTag(button, 11);
-    return button;
-}
-
-QWidget *withButton(QWidget *parent, QWidget *control, QToolButton *button)
-{
-    auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(control, 1);
-    layout->addWidget(button);
-    return row;
-}
-
 void setRed(QLineEdit *edit, bool red)
 {
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Base, red ? QColor(Qt::red) : edit->style()->standardPalette().color(QPalette::Base));
     edit->setPalette(palette);
-}
-
-QString stamp(const RecordBuffer &qs, const QString &dateField, const QString &nickField)
-{
-    return ChangeStampText(qs.dateTime(dateField), qs.text(nickField));
 }
 
 } // namespace
@@ -140,12 +116,12 @@ TPLACEF17::TPLACEF17(QWidget *parent)
     bindField(qs, u"UPR_KOD_W"_s, EW, ComboValue::Data);
     EZUS = combo(u"EZUS"_s);
     bindField(qs, u"UPR_ZUS"_s, EZUS, ComboValue::Prefix, 3);
-    BSlownik = pickButton(this, u"BSlownik"_s);
+    BSlownik = PickButton(this, u"BSlownik"_s);
     CCiaza = check(u"CCiaza"_s, u"W okresie ciąży :"_s, u"UPR_CIAZA"_s);
     EOd = dateLine(u"EOd"_s, u"UPR_OD"_s);
     EDo = dateLine(u"EDo"_s, u"UPR_DO"_s);
-    BOd = pickButton(this, u"BOd"_s);
-    BDo = pickButton(this, u"BDo"_s);
+    BOd = PickButton(this, u"BOd"_s);
+    BDo = PickButton(this, u"BDo"_s);
     EDni = line(u"EDni"_s, u"UPR_DNI"_s);
     EGodz = line(u"EGodz"_s, u"UPR_GODZ"_s);
     EPodst = line(u"EPodst"_s, u"UPR_PODST"_s);
@@ -188,12 +164,12 @@ TPLACEF17::TPLACEF17(QWidget *parent)
     grid->addWidget(caption(u"LEW"_s, u"Składnik wynagrodzenia :"_s), row, 0);
     grid->addWidget(EW, row++, 1, 1, 3);
     grid->addWidget(caption(u"LEZUS"_s, u"Kod przerwy ZUS :"_s), row, 0);
-    grid->addWidget(withButton(this, EZUS, BSlownik), row, 1, 1, 2);
+    grid->addWidget(WithButton(this, EZUS, BSlownik), row, 1, 1, 2);
     grid->addWidget(CCiaza, row++, 3);
     grid->addWidget(caption(u"LOd"_s, u"Data od :"_s), row, 0);
-    grid->addWidget(withButton(this, EOd, BOd), row, 1);
+    grid->addWidget(WithButton(this, EOd, BOd), row, 1);
     grid->addWidget(caption(u"LDo"_s, u"Data do :"_s), row, 2);
-    grid->addWidget(withButton(this, EDo, BDo), row++, 3);
+    grid->addWidget(WithButton(this, EDo, BDo), row++, 3);
     grid->addWidget(caption(u"LDni"_s, u"Ilość dni :"_s), row, 0);
     grid->addWidget(EDni, row, 1);
     grid->addWidget(LGodz, row, 2);
@@ -264,20 +240,6 @@ TPLACEF17::TPLACEF17(QWidget *parent)
     connect(m_rules, &AbsenceEditor::countersChanged, this, &TPLACEF17::showCounters);
     connect(m_rules, &AbsenceEditor::controlsChanged, this, &TPLACEF17::UstawKONTROLKI);
     connect(&qs, &RecordBuffer::recordChanged, this, &TPLACEF17::showStamps);
-
-    chooseInsuranceCode = [this]() -> std::optional<QString> {
-        dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
-        form.call().newCall(58);
-        if (showModal(form) != dictionaries::TSLOWNIKF::Chosen)
-            return std::nullopt;
-        return form.NAZWA;
-    };
-    pickDate = [](const QDate &date) {
-        TDATAF &picker = DATAF();
-        picker.DATA = date;
-        showModal(picker);
-        return picker.DATA;
-    };
 }
 
 TPLACEF17::~TPLACEF17() = default;
@@ -422,8 +384,8 @@ void TPLACEF17::showStamps()
         LZatw->clear();
         return;
     }
-    LZmiana->setText(u"Ostatnia zmiana : "_s + stamp(qs, u"UPR_DATA_ZMI"_s, u"UPR_NICK_ZMI"_s));
-    LZatw->setText(u"Zatwierdził : "_s + stamp(qs, u"UPR_DATA_ZATW"_s, u"UPR_NICK_ZATW"_s));
+    LZmiana->setText(u"Ostatnia zmiana : "_s + ChangeStampOf(qs, u"UPR_DATA_ZMI"_s, u"UPR_NICK_ZMI"_s));
+    LZatw->setText(u"Zatwierdził : "_s + ChangeStampOf(qs, u"UPR_DATA_ZATW"_s, u"UPR_NICK_ZATW"_s));
 }
 
 void TPLACEF17::USTAL_DNI()
@@ -586,7 +548,7 @@ void TPLACEF17::ZMIEN_DATE(bool lastDay)
     const QString field = lastDay ? u"UPR_DO"_s : u"UPR_OD"_s;
     qs.updateRecord();
     const QDate current = qs.date(field);
-    const QDate chosen = pickDate(current.isValid() ? current : workstationToday());
+    const QDate chosen = PickDate(current.isValid() ? current : workstationToday());
     if (!chosen.isValid())
         return;
     if (!qs.isEditing())
@@ -596,7 +558,7 @@ void TPLACEF17::ZMIEN_DATE(bool lastDay)
 
 void TPLACEF17::slownik()
 {
-    const std::optional<QString> chosen = chooseInsuranceCode();
+    const std::optional<QString> chosen = ChooseDictionaryName(58);
     RecordBuffer &qs = *m_rules->QS;
     if (chosen && TRYB == 2 && qs.isOpen()) {
         if (!qs.isEditing())

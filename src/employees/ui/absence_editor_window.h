@@ -78,12 +78,6 @@ public:
 
     void UstawKontrolki() override;
 
-    // The insurance-code dictionary (kind 58): the chosen code, nothing when
-    // none was chosen. Tests replace it.
-    std::function<std::optional<QString>()> chooseInsuranceCode;
-    // The date picker on a date: the date it closed with. Tests replace it.
-    std::function<QDate(const QDate &)> pickDate;
-
     // Controls, named as the window names them.
     QWidget *PanelGora = nullptr;
     QComboBox *ED = nullptr;        // "Rodzaj przerwy :"

@@ -1,8 +1,10 @@
 #include "employees/ui/absence_list_windows.h"
 
+#include "employees/ui/list_colours.h"
 #include "employees/absence_rules.h"
 #include "employees/ui/absence_editor_window.h"
 #include "employees/ui/window_openers.h"
+#include "employees/ui/window_pickers.h"
 #include "foundation/data/data_module.h"
 #include "foundation/grid/grid_print.h"
 #include "foundation/grid/list_window_rules.h"
@@ -12,6 +14,7 @@
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/action_keys.h"
 #include "foundation/ui/dialogs/date_picker.h"
+#include "foundation/ui/dialogs/menu_runner.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/list_window.h"
 #include "foundation/ui/print/report_preview.h"
@@ -45,14 +48,10 @@ namespace tmr::employees {
 
 namespace {
 
-// RGB C0 DC C0, the lists' money-green.
-constexpr qint64 moneyGreen = 0xC0DCC0;
 // Row colours (blue in the high byte): current and marked, current, marked.
 constexpr WindowsColor currentMarkedColor = 0xFF8000;
 constexpr WindowsColor currentColor = 0xFFFF00;
 constexpr WindowsColor markedColor = 0xEDBD94;
-// The tool-tip background, a system colour.
-constexpr WindowsColor infoBackground = WindowsColor(0xFF000000u | quint32(SystemColor::InfoBackground));
 
 // The fixed line of the grid prints of the lists.
 const QString printSignature = u"Wydrukowano w systemie ORB"_s;
@@ -85,7 +84,7 @@ AbsenceListWindow::AbsenceListWindow(QWidget *parent)
     DS->setMultiSelect(true);
     DS->model()->setKeyField(QString::fromUtf16(AbsenceListKey));
     GridAppearance appearance = DS->appearance();
-    appearance.color = moneyGreen;
+    appearance.color = MoneyGreen;
     DS->setAppearance(appearance);
     DS->setCellColor([this](int row, int) -> std::optional<WindowsColor> {
         const bool current = row == DS->currentRow();
@@ -97,7 +96,7 @@ AbsenceListWindow::AbsenceListWindow(QWidget *parent)
         if (marked)
             return markedColor;
         // Record numbers count from 1: odd ones on the tool-tip colour.
-        return row % 2 == 0 ? infoBackground : clWhite;
+        return row % 2 == 0 ? InfoBackground : clWhite;
     });
     m_navigator = std::make_unique<DataGridNavigator>(DS);
 
@@ -153,12 +152,6 @@ AbsenceListWindow::AbsenceListWindow(QWidget *parent)
     connect(DS->model(), &GridQueryModel::marksChanged, this, &AbsenceListWindow::updateMarks);
     connect(DS, &DataGrid::currentRowChanged, this, [this] { DS->view()->viewport()->update(); });
 
-    pickDate = [](const QDate &date) {
-        TDATAF &picker = DATAF();
-        picker.DATA = date;
-        showModal(picker);
-        return picker.DATA;
-    };
     printTemplate = &PrintReportTemplate;
 }
 
@@ -326,7 +319,7 @@ void AbsenceListWindow::Ekranu()
 
 void AbsenceListWindow::pick(QLineEdit *edit)
 {
-    const QDate chosen = pickDate(parseDate(edit->text().trimmed()).value_or(workstationToday()));
+    const QDate chosen = PickDate(parseDate(edit->text().trimmed()).value_or(workstationToday()));
     if (!chosen.isValid())
         return;
     edit->setText(dateText(chosen));
@@ -396,7 +389,7 @@ TPLACEF16::TPLACEF16(QWidget *parent)
     connect(ANowyUrlop, &QAction::triggered, this, &TPLACEF16::NowyUrlop);
     connect(ANowyZasilek, &QAction::triggered, this, &TPLACEF16::NowyZasilek);
     connect(AKasuj, &QAction::triggered, this, &TPLACEF16::Kasuj);
-    connect(DS, &DataGrid::emptyAreaClicked, this, [this] { DS->showVisibleColumnsDialog(runColumnsDialog); });
+    connect(DS, &DataGrid::emptyAreaClicked, this, [this] { DS->showVisibleColumnsDialog(); });
 }
 
 QString TPLACEF16::baseCaption() const
@@ -513,7 +506,6 @@ TPLACEF15::TPLACEF15(QWidget *parent)
     // The grid sorts itself on a title click (SortQueryByGrid) and says by what.
     connect(DS, &DataGrid::sortCaptionChanged, LKolumna, &QLabel::setText);
     connect(DS, &DataGrid::emptyAreaClicked, this, &TPLACEF15::columnsMenu);
-    showPreview = [](const ReportDocument &document, QWidget *parent) { previewReport(document, parent); };
 }
 
 TPLACEF15::~TPLACEF15()
@@ -591,11 +583,11 @@ void TPLACEF15::columnsMenu(const QPoint &at)
     QMenu menu(this);
     QAction *screen = menu.addAction(u"Ekran"_s);
     QAction *printout = menu.addAction(u"Wydruk"_s);
-    QAction *chosen = menu.exec(at);
+    QAction *chosen = showMenu(menu, at);
     if (chosen == screen)
-        DS->showVisibleColumnsDialog(runColumnsDialog);
+        DS->showVisibleColumnsDialog();
     else if (chosen == printout)
-        ChoosePrintedColumns(*DS, m_unprinted, runColumnsDialog);
+        ChoosePrintedColumns(*DS, m_unprinted);
 }
 
 ReportDocument TPLACEF15::screenPrint() const
@@ -630,8 +622,8 @@ void TPLACEF15::Ekran()
     GridAppearance appearance = DS->appearance();
     appearance.color = clWhite;
     DS->setAppearance(appearance);
-    showPreview(document, this);
-    appearance.color = moneyGreen;
+    previewReport(document, this);
+    appearance.color = MoneyGreen;
     DS->setAppearance(appearance);
 }
 

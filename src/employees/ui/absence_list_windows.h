@@ -55,11 +55,9 @@ public:
     // when invalid).
     void USTAWQS(const QVariant &key = {});
 
-    // Stand-ins for tests: the date picker, the template printer, the
-    // columns dialogs.
-    std::function<QDate(const QDate &)> pickDate;
+    // The report-template printer (PrintReportTemplate); tests look at the
+    // call it is handed instead.
     std::function<int(const ReportTemplateCall &)> printTemplate;
-    DataGrid::DialogRunner runColumnsDialog;
 
     // Columns left out of the list's printouts ("Drukowane kolumny").
     const QSet<QString> &UnprintedFields() const { return m_unprinted; }
@@ -160,9 +158,6 @@ public:
     ~TPLACEF15() override;
 
     QString baseCaption() const override;
-
-    // The preview of "Ekran" (tests look at the document instead).
-    std::function<void(const ReportDocument &document, QWidget *parent)> showPreview;
 
     QAction *AEkran = nullptr;          // "Ekran"
     QLineEdit *EFraza = nullptr;        // "Fraza :"

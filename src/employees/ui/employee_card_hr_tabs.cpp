@@ -5,6 +5,7 @@
 
 #include "employees/employee_card_extras.h"
 #include "employees/ui/hr_card_template_window.h"
+#include "employees/ui/window_pickers.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/grid_layout.h"
 #include "foundation/data/query_errors.h"
@@ -12,11 +13,13 @@
 #include "foundation/grid/record_buffer.h"
 #include "foundation/records/records.h"
 #include "foundation/ui/attachments/attachment_openers.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 #include "foundation/ui/dialogs/rights_by_tag.h"
 #include "foundation/ui/grid/column_description_window.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/field_binders.h"
 #include "foundation/ui/grid/grid_header_view.h"
+#include "foundation/ui/grid/record_navigator_strip.h"
 #include "foundation/ui/shell/openers.h"
 #include "platform/clock.h"
 
@@ -41,11 +44,6 @@ namespace {
 // The object kind of HR-card entries in attachments.
 constexpr int HrEntryAttachmentKind = 54;
 
-QSqlDatabase hrTabsDatabase()
-{
-    return dataModule().POLACZENIE();
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- HR-card tabs
@@ -54,7 +52,7 @@ void TPRACOWF1::buildHrTabs()
 {
     QList<HrCardSchema> schemas;
     try {
-        schemas = ReadHrCardSchemas(hrTabsDatabase());
+        schemas = ReadHrCardSchemas(dataModule().POLACZENIE());
     } catch (const std::exception &) {
         return; // no readable schemas: no tab
     }
@@ -141,22 +139,9 @@ void TPRACOWF1::buildHrTab(const HrCardSchema &schema, bool firstList)
     tab.attachment->setGeometry(200, 2, 80, 25);
     tab.attachment->setAutoDefault(false);
     connect(tab.attachment, &QPushButton::clicked, this, [this, schemaId] { ZalacznikWpisu(schemaId); });
-    auto *navigator = new QWidget(panel);
-    navigator->setObjectName(u"NSK"_s + id);
-    navigator->setGeometry(400, 2, 130, 25);
-    auto *navLayout = new QHBoxLayout(navigator);
-    navLayout->setContentsMargins(0, 0, 0, 0);
-    navLayout->setSpacing(0);
-    tab.insert = new QToolButton(navigator);
-    tab.insert->setText(u"+"_s);
-    tab.insert->setToolTip(u"Wstaw"_s);
-    setRightsTag(tab.insert, 11);
-    tab.remove = new QToolButton(navigator);
-    tab.remove->setText(u"-"_s);
-    tab.remove->setToolTip(u"Usuń"_s);
-    setRightsTag(tab.remove, 11);
-    navLayout->addWidget(tab.insert);
-    navLayout->addWidget(tab.remove);
+    const InsertRemoveStrip navigator = BuildInsertRemoveStrip(panel, u"NSK"_s + id, 11);
+    tab.insert = navigator.insert;
+    tab.remove = navigator.remove;
     layout->addWidget(panel);
 
     tab.grid = new DataGrid(tab.page);
@@ -178,7 +163,7 @@ void TPRACOWF1::buildHrTab(const HrCardSchema &schema, bool firstList)
                 bool numeric = false;
                 const int kind = c.headerHint.toInt(&numeric);
                 if (c.field == field && numeric && kind > 0)
-                    openDictionary(kind, c.hint);
+                    OpenNamedDictionary(kind, c.hint);
             }
         }
     });
@@ -202,7 +187,7 @@ void TPRACOWF1::buildHrTab(const HrCardSchema &schema, bool firstList)
 
 void TPRACOWF1::openHrGrid(HrTab &tab)
 {
-    const QSqlDatabase db = hrTabsDatabase();
+    const QSqlDatabase db = dataModule().POLACZENIE();
     const int employee = m_card->employeeId();
     const int schemaId = tab.schema.KAS_ID;
     DataGrid *grid = tab.grid;
@@ -319,7 +304,7 @@ void TPRACOWF1::PotwierdzenieWpisu(int schemaId)
             return;
         tab.grid->finishEditing();
         const int entry = tab.grid->currentKey().toInt();
-        runSafely([entry] { ToggleHrCardConfirmation(hrTabsDatabase(), entry, EmployeeCard::nick(), ServerNow()); });
+        runSafely([entry] { ToggleHrCardConfirmation(dataModule().POLACZENIE(), entry, EmployeeCard::nick(), ServerNow()); });
         runSafely([this, &tab, entry] {
             openHrGrid(tab);
             if (const std::optional<int> at = tab.grid->model()->rowOfKey(entry))
@@ -358,7 +343,8 @@ void TPRACOWF1::ZalacznikWpisu(int schemaId)
 void TPRACOWF1::SchematyWypelnienia()
 {
     finishHrTabs();
-    const int templateId = chooseHrTemplate();
+    TPRACOWF6 &templates = PRACOWF6();
+    const int templateId = showModal(templates) == TPRACOWF6::Chosen ? templates.ID : 0;
     if (templateId <= 0)
         return;
     // The entries belong to the employee: a new one is saved first.
@@ -368,7 +354,7 @@ void TPRACOWF1::SchematyWypelnienia()
     if (id == 0)
         return;
     try {
-        CopyHrCardTemplateToEmployee(hrTabsDatabase(), templateId, id, EmployeeCard::nick(), ServerNow());
+        CopyHrCardTemplateToEmployee(dataModule().POLACZENIE(), templateId, id, EmployeeCard::nick(), ServerNow());
     } catch (const std::exception &) {
         ReportWriteError(WriteAction::Save, u"danych kadrowych"_s);
     }

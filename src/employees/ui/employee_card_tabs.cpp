@@ -10,9 +10,12 @@
 #include "employees/card_number.h"
 #include "employees/employee_card_extras.h"
 #include "employees/skills_matrix.h"
+#include "dictionaries/ui/extra_field_labels_window.h"
 #include "employees/ui/employment_history_list.h"
+#include "employees/ui/line_prompt.h"
 #include "employees/ui/positions_dictionary_window.h"
 #include "employees/ui/skills_dictionary_window.h"
+#include "employees/ui/window_pickers.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/dictionary_entries.h"
 #include "foundation/data/query_errors.h"
@@ -20,7 +23,9 @@
 #include "foundation/grid/record_buffer.h"
 #include "foundation/modules/chosen_ids.h"
 #include "foundation/records/records.h"
+#include "foundation/ui/dialogs/date_descriptions_window.h"
 #include "foundation/ui/dialogs/file_dialogs.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 #include "foundation/ui/dialogs/rights_by_tag.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/field_binders.h"
@@ -168,7 +173,7 @@ void TPRACOWF1::buildExtraSections()
                 return;
             buffer.updateRecord();
             const QDate current = buffer.date(field);
-            const QDate chosen = pickDate(current.isValid() ? current : workstationToday());
+            const QDate chosen = PickDate(current.isValid() ? current : workstationToday());
             if (!chosen.isValid())
                 return;
             if (!buffer.isEditing())
@@ -317,13 +322,20 @@ void TPRACOWF1::DataKolor()
 
 void TPRACOWF1::SlownikPol()
 {
-    editExtraFieldLabels();
+    dictionaries::TSLOWNIKF1 &form = dictionaries::SLOWNIKF1();
+    form.SLOWNIK = 110;
+    form.KOD = u"O"_s;
+    form.NAZWA = u"Katalog Pracowników"_s;
+    showModal(form);
     runSafely([this] { ObslugaDatiPol(); });
 }
 
 void TPRACOWF1::SlownikDat()
 {
-    editExtraDateLabels(sender() == BSlownikDat2 ? u"KPD"_s : u"KPR"_s);
+    TSLOWNIKF2 &form = SLOWNIKF2();
+    form.KOD = sender() == BSlownikDat2 ? u"KPD"_s : u"KPR"_s;
+    form.NAZWA = u"Katalog Pracowników"_s;
+    showModal(form);
     runSafely([this] { ObslugaDatiPol(); });
 }
 
@@ -355,7 +367,7 @@ void TPRACOWF1::RejestracjaKarty()
     RecordBuffer &qs = *m_card->QS;
     if (!qs.isOpen() || qs.isEmpty())
         return;
-    const std::optional<QString> number = askLine(u"Rejestracja karty"_s, u"Karta"_s, u"Rejestruj"_s);
+    const std::optional<QString> number = AskLine(u"Rejestracja karty"_s, u"Karta"_s, u"Rejestruj"_s);
     if (!number)
         return;
     runSafely([this, &qs, &number] {
@@ -394,7 +406,7 @@ void TPRACOWF1::ZmianaHasla()
     if (!qs.isOpen() || qs.isEmpty())
         return;
     const QString caption = u"Zmiana hasła"_s;
-    const std::optional<QString> old = askLine(caption, u"Stare hasło :"_s, u"Dalej"_s);
+    const std::optional<QString> old = AskLine(caption, u"Stare hasło :"_s, u"Dalej"_s);
     if (!old) {
         error(QString::fromUtf16(PasswordNotRegisteredText));
         return;
@@ -403,12 +415,12 @@ void TPRACOWF1::ZmianaHasla()
         error(QString::fromUtf16(WrongPasswordText));
         return;
     }
-    const std::optional<QString> fresh = askLine(caption, u"Nowe hasło :"_s, u"Dalej"_s);
+    const std::optional<QString> fresh = AskLine(caption, u"Nowe hasło :"_s, u"Dalej"_s);
     if (!fresh) {
         error(QString::fromUtf16(PasswordNotRegisteredText));
         return;
     }
-    const std::optional<QString> repeated = askLine(caption, u"Powtórz nowe hasło :"_s, u"Rejestruj"_s);
+    const std::optional<QString> repeated = AskLine(caption, u"Powtórz nowe hasło :"_s, u"Rejestruj"_s);
     if (!repeated) {
         error(QString::fromUtf16(PasswordNotRegisteredText));
         return;
@@ -755,7 +767,7 @@ void TPRACOWF1::Weryfikuj()
 
 void TPRACOWF1::Zatwierdzil()
 {
-    const std::optional<QString> chosen = chooseFromDictionary(ConfirmingPersons);
+    const std::optional<QString> chosen = ChooseDictionaryName(ConfirmingPersons);
     GridQueryModel *skills = DGUmiejetnosci->model();
     const int row = DGUmiejetnosci->currentRow();
     if (!chosen || TRYB != 2 || !skills->isOpen() || row < 0 || row >= skills->totalRowCount())

@@ -8,6 +8,7 @@
 #include "employees/ui/employment_history_list.h"
 #include "employees/ui/hr_card_template_window.h"
 #include "employees/ui/line_prompt.h"
+#include "employees/ui/window_pickers.h"
 #include "employees/ui/window_openers.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/dictionary_entries.h"
@@ -15,6 +16,7 @@
 #include "foundation/data/rights.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/grid/grid_query_model.h"
+#include "foundation/grid/change_stamp.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/modules/module_calls.h"
 #include "foundation/records/polish_formats.h"
@@ -86,33 +88,6 @@ const QStringList &functions()
                                       u"kierowca"_s, u"mechanik"_s, u"akord"_s,             u"dniówka"_s,
                                       u"akord jak dniówka"_s,        u"miesięczna"_s,        u"czterobrygadowa"_s};
     return items;
-}
-
-QToolButton *pickButton(QWidget *parent, const QString &name, const QString &hint)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(u"..."_s);
-    button->setToolTip(hint);
-    setRightsTag(button, 11);
-    return button;
-}
-
-QWidget *withButton(QWidget *parent, QWidget *control, QAbstractButton *button)
-{
-    auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(control, 1);
-    layout->addWidget(button);
-    return row;
-}
-
-QString stamp(const RecordBuffer &buffer, const QString &dateField, const QString &nickField)
-{
-    if (!buffer.isOpen() || buffer.isEmpty())
-        return {};
-    return ChangeStampText(buffer.dateTime(dateField), buffer.text(nickField));
 }
 
 // The country and citizenship items: the code's first two characters
@@ -187,46 +162,6 @@ TPRACOWF1::TPRACOWF1(QWidget *parent)
             || field == u"UMO_RU"_s || field == u"UMO_WP"_s)
             showContract();
     });
-
-    askLine = [](const QString &caption, const QString &label, const QString &button) {
-        return AskLine(caption, label, button);
-    };
-    editExtraFieldLabels = [] {
-        dictionaries::TSLOWNIKF1 &form = dictionaries::SLOWNIKF1();
-        form.SLOWNIK = 110;
-        form.KOD = u"O"_s;
-        form.NAZWA = u"Katalog Pracowników"_s;
-        showModal(form);
-    };
-    editExtraDateLabels = [](const QString &code) {
-        TSLOWNIKF2 &form = SLOWNIKF2();
-        form.KOD = code;
-        form.NAZWA = u"Katalog Pracowników"_s;
-        showModal(form);
-    };
-    openDictionary = [](int kind, const QString &name) {
-        dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
-        form.call().newCall(kind);
-        form.NAZWA = name;
-        showModal(form);
-    };
-    chooseHrTemplate = [] {
-        TPRACOWF6 &form = PRACOWF6();
-        return showModal(form) == TPRACOWF6::Chosen ? form.ID : 0;
-    };
-    pickDate = [](const QDate &date) {
-        TDATAF &picker = DATAF();
-        picker.DATA = date;
-        showModal(picker);
-        return picker.DATA;
-    };
-    chooseFromDictionary = [](int kind) -> std::optional<QString> {
-        dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
-        form.call().newCall(kind);
-        if (showModal(form) != dictionaries::TSLOWNIKF::Chosen)
-            return std::nullopt;
-        return form.NAZWA;
-    };
 
     // Creation: everything here happens once per run.
     m_card->numbering = EmployeeNumberingFromParameters();
@@ -313,9 +248,9 @@ void TPRACOWF1::buildBasicTab()
     ENazwisko = line(u"ENazwisko"_s, u"KON_NAZWA1"_s);
     EImie = line(u"EImie"_s, u"KON_NAZWA2"_s);
     CBJednostka = list(u"CBJednostka"_s, u"KON_STAN"_s);
-    BJednostka = pickButton(this, u"BJednostka"_s, u"Jednostka"_s);
+    BJednostka = PickButton(this, u"BJednostka"_s, u"Jednostka"_s);
     CBGrupa = list(u"CBGrupa"_s, u"KON_SD"_s);
-    BGrupa = pickButton(this, u"BGrupa"_s, u"Grupa"_s);
+    BGrupa = PickButton(this, u"BGrupa"_s, u"Grupa"_s);
     CBFunkcja = list(u"CBFunkcja"_s, u"KON_DEALER"_s);
     fillTextList(CBFunkcja, functions());
     EAkronim = line(u"EAkronim"_s, u"KON_SKROT"_s);
@@ -345,14 +280,14 @@ void TPRACOWF1::buildBasicTab()
     form->addRow(u"Nazwisko :"_s, ENazwisko);
     form->addRow(u"Imię :"_s, EImie);
     form->addRow(LDrugie, EDrugie);
-    form->addRow(u"Jednostka :"_s, withButton(this, CBJednostka, BJednostka));
-    form->addRow(u"Grupa :"_s, withButton(this, CBGrupa, BGrupa));
+    form->addRow(u"Jednostka :"_s, WithButton(this, CBJednostka, BJednostka));
+    form->addRow(u"Grupa :"_s, WithButton(this, CBGrupa, BGrupa));
     form->addRow(u"Funkcja :"_s, CBFunkcja);
     form->addRow(u"Akronim :"_s, EAkronim);
     form->addRow(u"Telefon :"_s, ETelefon);
     form->addRow(u"T.komórkowy :"_s, EKomorka);
-    form->addRow(u"WWW :"_s, withButton(this, EWWW, BWWW));
-    form->addRow(u"e-mail :"_s, withButton(this, EEmail, BEmail));
+    form->addRow(u"WWW :"_s, WithButton(this, EWWW, BWWW));
+    form->addRow(u"e-mail :"_s, WithButton(this, EEmail, BEmail));
     form->addRow(LFirma, CBFirma);
     form->addRow(u"Login systemowy :"_s, CBLogin);
     form->addRow(QString(), CHWidok);
@@ -380,9 +315,9 @@ void TPRACOWF1::buildBasicTab()
     EGmina = line(u"EGmina"_s, u"KON_GMINA"_s);
     EMiejsc = line(u"EMiejsc"_s, u"KON_MIEJSC"_s);
     CBKraj = list(u"CBKraj"_s, u"KON_KRAJ"_s);
-    BKraj = pickButton(this, u"BKraj"_s, u"Kraj"_s);
+    BKraj = PickButton(this, u"BKraj"_s, u"Kraj"_s);
     CBObyw = list(u"CBObyw"_s, u"KON_OBYW"_s);
-    BObyw = pickButton(this, u"BObyw"_s, u"Obywatelstwo"_s);
+    BObyw = PickButton(this, u"BObyw"_s, u"Obywatelstwo"_s);
     CBPlec = list(u"CBPlec"_s, u"KON_PLEC"_s);
     fillTextList(CBPlec, {u"K"_s, u"M"_s});
     auto *house = new QHBoxLayout;
@@ -398,8 +333,8 @@ void TPRACOWF1::buildBasicTab()
     address->addRow(u"Gmina :"_s, EGmina);
     address->addRow(u"Powiat :"_s, EPowiat);
     address->addRow(u"Województwo :"_s, CBWoj);
-    address->addRow(u"Kraj :"_s, withButton(this, CBKraj, BKraj));
-    address->addRow(u"Obywatelstwo:"_s, withButton(this, CBObyw, BObyw));
+    address->addRow(u"Kraj :"_s, WithButton(this, CBKraj, BKraj));
+    address->addRow(u"Obywatelstwo:"_s, WithButton(this, CBObyw, BObyw));
     address->addRow(u"Płeć:"_s, CBPlec);
 
     // Identification section.
@@ -416,14 +351,14 @@ void TPRACOWF1::buildBasicTab()
     EDataUr->setObjectName(u"EDataUr"_s);
     bindDate(qs, u"KON_DATAUR"_s, EDataUr);
     setRightsTag(EDataUr, 1);
-    BDataUr = pickButton(this, u"BDataUr"_s, u"Data urodzenia"_s);
+    BDataUr = PickButton(this, u"BDataUr"_s, u"Data urodzenia"_s);
     CBUrzad = idList(u"CBUrzad"_s);
     CBNFZ = list(u"CBNFZ"_s, u"KON_SPZ"_s);
     EPaszport = line(u"EPaszport"_s, u"KON_REGON"_s);
     EPrawoJazdy = line(u"EPrawoJazdy"_s, u"KON_KRS"_s);
     EKategoria = line(u"EKategoria"_s, u"KON_SPS"_s);
     ident->addRow(u"PESEL :"_s, EPesel);
-    ident->addRow(u"Data ur. :"_s, withButton(this, EDataUr, BDataUr));
+    ident->addRow(u"Data ur. :"_s, WithButton(this, EDataUr, BDataUr));
     ident->addRow(u"NIP :"_s, ENip);
     ident->addRow(u"DO :"_s, EDowod);
     ident->addRow(u"Paszport :"_s, EPaszport);
@@ -612,10 +547,10 @@ void TPRACOWF1::buildContractsTab()
     EUOd = dateLine(u"EUOd"_s, u"UMO_DATA_OD"_s);
     EUDo = dateLine(u"EUDo"_s, u"UMO_DATA_DO"_s);
     EURp = dateLine(u"EURp"_s, u"UMO_DATA_RP"_s);
-    BUData = pickButton(this, u"BUData"_s, u"Data umowy"_s);
-    BUOd = pickButton(this, u"BUOd"_s, u"Data rozpoczęcia"_s);
-    BUDo = pickButton(this, u"BUDo"_s, u"Data zakończenia"_s);
-    BURp = pickButton(this, u"BURp"_s, u"Data rozpoczęcia pracy"_s);
+    BUData = PickButton(this, u"BUData"_s, u"Data umowy"_s);
+    BUOd = PickButton(this, u"BUOd"_s, u"Data rozpoczęcia"_s);
+    BUDo = PickButton(this, u"BUDo"_s, u"Data zakończenia"_s);
+    BURp = PickButton(this, u"BURp"_s, u"Data rozpoczęcia pracy"_s);
     EUStan = line(qs1, u"EUStan"_s, u"UMO_STAN"_s);
     EUMiejsce = line(qs1, u"EUMiejsce"_s, u"UMO_NAZ6"_s);
     EUTyp = line(qs1, u"EUTyp"_s, u"UMO_NAZ8"_s);
@@ -624,11 +559,11 @@ void TPRACOWF1::buildContractsTab()
     auto *number = new QHBoxLayout;
     number->addWidget(EUSymbol, 1);
     number->addWidget(new QLabel(u"z dnia "_s, this));
-    number->addWidget(withButton(this, EUData, BUData));
+    number->addWidget(WithButton(this, EUData, BUData));
     fields->addRow(u"Numer:"_s, number);
-    fields->addRow(u"Data rozpoczęcia :"_s, withButton(this, EUOd, BUOd));
-    fields->addRow(u"Data zakończenia :"_s, withButton(this, EUDo, BUDo));
-    fields->addRow(u"Data rozpoczęcia pracy :"_s, withButton(this, EURp, BURp));
+    fields->addRow(u"Data rozpoczęcia :"_s, WithButton(this, EUOd, BUOd));
+    fields->addRow(u"Data zakończenia :"_s, WithButton(this, EUDo, BUDo));
+    fields->addRow(u"Data rozpoczęcia pracy :"_s, WithButton(this, EURp, BURp));
     fields->addRow(u"Stanowisko :"_s, EUStan);
     fields->addRow(u"Miejsce wyk. pracy :"_s, EUMiejsce);
     fields->addRow(u"Typ umowy:"_s, EUTyp);
@@ -1159,8 +1094,8 @@ void TPRACOWF1::showContractGrid()
 
 void TPRACOWF1::showStamps()
 {
-    LZmiana->setText(u"Ostatnia zmiana : "_s + stamp(*m_card->QS, u"KON_DATA_ZMI"_s, u"KON_NICK_ZMI"_s));
-    LZmianaUmowy->setText(u"Ostatnia zmiana : "_s + stamp(*m_card->QS1, u"UMO_DATA_ZMI"_s, u"UMO_NICK_ZMI"_s));
+    LZmiana->setText(u"Ostatnia zmiana : "_s + ChangeStampOf(*m_card->QS, u"KON_DATA_ZMI"_s, u"KON_NICK_ZMI"_s));
+    LZmianaUmowy->setText(u"Ostatnia zmiana : "_s + ChangeStampOf(*m_card->QS1, u"UMO_DATA_ZMI"_s, u"UMO_NICK_ZMI"_s));
 }
 
 void TPRACOWF1::PTChange()
@@ -1386,7 +1321,7 @@ void TPRACOWF1::slownik()
     } else {
         return;
     }
-    const std::optional<QString> chosen = chooseFromDictionary(kind);
+    const std::optional<QString> chosen = ChooseDictionaryName(kind);
     RecordBuffer &qs = *m_card->QS;
     if (chosen && qs.isOpen() && !qs.isEmpty()) {
         if (!qs.isEditing())
@@ -1419,7 +1354,7 @@ void TPRACOWF1::Zmian_Data()
         return;
     buffer->updateRecord();
     const QDate current = buffer->date(field);
-    const QDate chosen = pickDate(current.isValid() ? current : workstationToday());
+    const QDate chosen = PickDate(current.isValid() ? current : workstationToday());
     if (!chosen.isValid())
         return;
     if (!buffer->isEditing())

@@ -67,28 +67,6 @@ public:
     // and the placement with the section boxes stored in any case.
     void done(int result) override;
 
-    // The calendar TDATAF on a date: the date it closed with (invalid:
-    // none). Tests replace it.
-    std::function<QDate(const QDate &)> pickDate;
-    // The dictionary window TSLOWNIKF on a kind: the NAZWA of the chosen
-    // row, nothing when none was chosen. Tests replace it.
-    std::function<std::optional<QString>(int kind)> chooseFromDictionary;
-
-    // The one-line prompt TPRACOWF2 (caption, label, button): the text
-    // confirmed, nothing when abandoned. Tests replace it.
-    std::function<std::optional<QString>(const QString &, const QString &, const QString &)> askLine;
-    // The labels editors: TSLOWNIKF1 for the extra fields (kind 110, code
-    // "O") and TSLOWNIKF2 for a group of dates ("KPR", "KPD"), both named
-    // "Katalog Pracowników". Tests replace them.
-    std::function<void()> editExtraFieldLabels;
-    std::function<void(const QString &code)> editExtraDateLabels;
-    // The dictionary window TSLOWNIKF opened for editing on a kind, titled
-    // with the name (an HR-card title). Tests replace it.
-    std::function<void(int kind, const QString &name)> openDictionary;
-    // The template window TPRACOWF6: the template chosen for the employee,
-    // 0 when none. Tests replace it.
-    std::function<int()> chooseHrTemplate;
-
     // Tabs.
     QTabWidget *PT = nullptr;
     QWidget *TSPodstawowe = nullptr;   // "Podstawowe dane"

@@ -1,5 +1,6 @@
 #include "employees/ui/employee_catalogue_window.h"
 
+#include "employees/ui/list_colours.h"
 #include "foundation/ui/dialogs/action_keys.h"
 
 #include "employees/skills_matrix.h"
@@ -30,6 +31,7 @@
 #include "platform/error.h"
 #include "platform/messages.h"
 #include "foundation/ui/kept_window.h"
+#include "foundation/ui/dialogs/menu_runner.h"
 #include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QAction>
@@ -56,10 +58,6 @@ namespace tmr::employees {
 
 namespace {
 
-// RGB C0 DC C0, the lists' money-green.
-constexpr qint64 catalogueMoneyGreen = 0xC0DCC0;
-// The tool-tip background, a system colour: the stripes.
-constexpr WindowsColor infoBackground = WindowsColor(0xFF000000u | quint32(SystemColor::InfoBackground));
 
 const QString registerKind = u"KPR"_s;           // rights register and extension form key
 const QString scheduleLibrary = u"TMR.DLL"_s;
@@ -194,7 +192,7 @@ TPRACOWF::TPRACOWF(QWidget *parent)
     DS->setMultiSelect(true);
     DS->model()->setKeyField(QString::fromUtf16(CatalogueKeyField));
     GridAppearance appearance = DS->appearance();
-    appearance.color = catalogueMoneyGreen;
+    appearance.color = MoneyGreen;
     DS->setAppearance(appearance);
     try {
         m_titles = ReadCatalogueTitles(db);
@@ -210,7 +208,7 @@ TPRACOWF::TPRACOWF(QWidget *parent)
             if (const auto color = WatchedDateBackground(field, model->value(row, col), m_titles.watched,
                                                          workstationToday(), m_warningDays))
                 return color;
-        return row % 2 == 0 ? infoBackground : clWhite;
+        return row % 2 == 0 ? InfoBackground : clWhite;
     });
     m_navigator = std::make_unique<DataGridNavigator>(DS);
 
@@ -364,11 +362,11 @@ TPRACOWF::TPRACOWF(QWidget *parent)
     connect(Klawisz1, &QAction::triggered, this, [this] { Klawisz(1); });
     connect(Klawisz2, &QAction::triggered, this, [this] { Klawisz(2); });
     connect(APlan, &QAction::triggered, this, [this] {
-        if (QAction *chosen = runMenu(*MenuPlan))
+        if (QAction *chosen = showMenuAtCursor(*MenuPlan))
             PlanKadrowy(chosen->data().toInt(), true);
     });
     connect(AZestawienie, &QAction::triggered, this, [this] {
-        if (QAction *chosen = runMenu(*MenuZestawienie))
+        if (QAction *chosen = showMenuAtCursor(*MenuZestawienie))
             PlanKadrowy(chosen->data().toInt(), false);
     });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { Zawezenie(false); });
@@ -396,9 +394,6 @@ TPRACOWF::TPRACOWF(QWidget *parent)
     connect(DS, &DataGrid::emptyAreaClicked, this, &TPRACOWF::columnsDialog);
 
     printTemplate = &PrintReportTemplate;
-    showPreview = [](const ReportDocument &document, QWidget *parent) { previewReport(document, parent); };
-    askCardNumber = [] { return AskLine(u"Szukaj wg karty"_s, u"Karta"_s, u"Szukaj"_s); };
-    runMenu = [](QMenu &menu) { return menu.exec(QCursor::pos()); };
 
     // Creation: the extension actions, the rights and the library probe,
     // the stored filter state, the plan schemas and the units.
@@ -821,12 +816,12 @@ void TPRACOWF::Wydruk()
         reportCurrentException();
         return;
     }
-    showPreview(document, this);
+    previewReport(document, this);
 }
 
 void TPRACOWF::Excel()
 {
-    ExportGridToExcel(*DS, false, askExportFileName);
+    ExportGridToExcel(*DS, false);
 }
 
 void TPRACOWF::Identyfikatory()
@@ -931,7 +926,7 @@ void TPRACOWF::Klawisz(int number)
 
 void TPRACOWF::SzukajWgKarty()
 {
-    const std::optional<QString> text = askCardNumber();
+    const std::optional<QString> text = AskLine(u"Szukaj wg karty"_s, u"Karta"_s, u"Szukaj"_s);
     if (!text || !DS->model()->isOpen())
         return;
     DS->clearMarks();

@@ -9,7 +9,6 @@
 
 #include "db/query.h"
 #include "employees/employee_catalogue.h"
-#include "foundation/ui/grid/grid_export_view.h"
 #include "foundation/print/report_document.h"
 #include "foundation/print/report_template_call.h"
 
@@ -74,12 +73,9 @@ public:
     int warningPeriod() const { return m_warningDays; }
     WatchedDates watchedDates() const { return m_titles.watched; }
 
-    // --- Stand-ins for tests -------------------------------------------------------
+    // The report-template printer (PrintReportTemplate); tests look at the
+    // call it is handed instead.
     std::function<int(const ReportTemplateCall &)> printTemplate;
-    std::function<void(const ReportDocument &document, QWidget *parent)> showPreview;
-    ExportFileNameSource askExportFileName;
-    std::function<std::optional<QString>()> askCardNumber;      // TPRACOWF2
-    std::function<QAction *(QMenu &menu)> runMenu;               // "Plan" / "Zestawienie"
 
     // --- Components ------------------------------------------------------------------
     DataGrid *DS = nullptr;

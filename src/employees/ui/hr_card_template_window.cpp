@@ -1,6 +1,6 @@
 #include "employees/ui/hr_card_template_window.h"
 
-#include "dictionaries/ui/dictionary_window.h"
+#include "employees/ui/window_pickers.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/dictionary_entries.h"
 #include "foundation/data/grid_layout.h"
@@ -13,6 +13,7 @@
 #include "foundation/ui/grid/column_description_window.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/grid_header_view.h"
+#include "foundation/ui/grid/record_navigator_strip.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "foundation/ui/kept_window.h"
@@ -38,11 +39,6 @@ namespace {
 
 const QString dateFormat = u"yyyy-MM-dd"_s;
 const QString markField = QString::fromUtf16(MarkField);
-
-QSqlDatabase templateDatabase()
-{
-    return dataModule().POLACZENIE();
-}
 
 } // namespace
 
@@ -112,12 +108,6 @@ TPRACOWF7::TPRACOWF7(QWidget *parent)
                         templateColumn(u"KAD_DATA1"_s, u"Termin szkolenia"_s, 90)});
     connect(EDS1, &QToolButton::clicked, this, &TPRACOWF7::EDS1Click);
     connect(BWykonaj, &QPushButton::clicked, this, &TPRACOWF7::Wykonaj);
-    pickDate = [](const QDate &preset) {
-        TDATAF &picker = DATAF();
-        picker.DATA = preset;
-        showModal(picker);
-        return picker.DATA;
-    };
     resize(ScaledWidth(450), 500);
 }
 
@@ -133,7 +123,7 @@ void TPRACOWF7::FormShow()
     EDATA->setText(ProposedConfirmationDate(workstationToday()).toString(dateFormat));
     try {
         DS->model()->close();
-        DS->setQuery(templateDatabase(), ConfirmationSql(PoleNazwy, Poledaty),
+        DS->setQuery(dataModule().POLACZENIE(), ConfirmationSql(PoleNazwy, Poledaty),
                      {{u":NAZWA"_s, WartoscNazwy}, {u":KAS_ID"_s, KAS_ID}});
         DS->model()->setKeyField(u"KAD_ID"_s);
         DS->open(u"KON_SKROT"_s);
@@ -150,7 +140,7 @@ void TPRACOWF7::FormShow()
 
 void TPRACOWF7::EDS1Click()
 {
-    const QDate picked = pickDate(parseDate(EDATA->text().trimmed()).value_or(workstationToday()));
+    const QDate picked = PickDate(parseDate(EDATA->text().trimmed()).value_or(workstationToday()));
     if (picked.isValid())
         EDATA->setText(picked.toString(dateFormat));
 }
@@ -170,7 +160,7 @@ void TPRACOWF7::Wykonaj()
             ids.append(key.toInt());
         if (ids.isEmpty())
             return;
-        ConfirmEntries(templateDatabase(), ids, Poledaty, date);
+        ConfirmEntries(dataModule().POLACZENIE(), ids, Poledaty, date);
         // The list shows the new dates; the marks stay.
         const int row = DS->currentRow();
         DS->open(u"KON_SKROT"_s);
@@ -230,19 +220,11 @@ TPRACOWF6::TPRACOWF6(QWidget *parent)
             FollowTemplate();
     });
 
-    openDictionary = [](int kind, const QString &name) {
-        dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
-        form.call().newCall(kind);
-        form.NAZWA = name;
-        showModal(form);
-    };
-    showConfirmation = [](TPRACOWF7 &confirmation) { confirmation.exec(); };
-
     // The list schemas, each a tab; without a readable schema table the
     // window has the templates alone.
     QList<HrCardSchema> schemas;
     try {
-        schemas = ReadHrCardSchemas(templateDatabase());
+        schemas = ReadHrCardSchemas(dataModule().POLACZENIE());
     } catch (...) {
         schemas.clear();
     }
@@ -271,20 +253,9 @@ void TPRACOWF6::buildTab(const HrCardSchema &schema)
     auto *panel = new QWidget(tab.page);
     panel->setObjectName(u"PSK"_s + id);
     panel->setFixedHeight(30);
-    auto *navigator = new QWidget(panel);
-    navigator->setObjectName(u"NSK"_s + id);
-    navigator->setGeometry(400, 2, 130, 25);
-    auto *navLayout = new QHBoxLayout(navigator);
-    navLayout->setContentsMargins(0, 0, 0, 0);
-    navLayout->setSpacing(0);
-    tab.insert = new QToolButton(navigator);
-    tab.insert->setText(u"+"_s);
-    tab.insert->setToolTip(u"Wstaw"_s);
-    tab.remove = new QToolButton(navigator);
-    tab.remove->setText(u"-"_s);
-    tab.remove->setToolTip(u"Usuń"_s);
-    navLayout->addWidget(tab.insert);
-    navLayout->addWidget(tab.remove);
+    const InsertRemoveStrip navigator = BuildInsertRemoveStrip(panel, u"NSK"_s + id);
+    tab.insert = navigator.insert;
+    tab.remove = navigator.remove;
     layout->addWidget(panel);
     PT->addTab(tab.page, schema.KAS_NAZWA);
 
@@ -316,7 +287,7 @@ void TPRACOWF6::openTab(Tab &tab, int templateId)
     grid->dropUntouchedNewRow();
     grid->finishEditing();
     // The schema is read again at every open: captions, visibility and pick lists follow it.
-    const QSqlDatabase db = templateDatabase();
+    const QSqlDatabase db = dataModule().POLACZENIE();
     if (const std::optional<HrCardSchema> schema = ReadHrCardSchema(db, tab.schema.KAS_ID))
         tab.schema = *schema;
     const QList<HrCardColumn> plan = HrCardColumnPlan(tab.schema, [&db](int kind) { return ReadDictionaryNames(db, kind); });
@@ -372,7 +343,7 @@ void TPRACOWF6::showEvent(QShowEvent *event)
 void TPRACOWF6::FormShow()
 {
     ID = 0;
-    const QSqlDatabase db = templateDatabase();
+    const QSqlDatabase db = dataModule().POLACZENIE();
     m_opening = true;
     try {
         XDBGrid1->model()->close();
@@ -416,7 +387,7 @@ void TPRACOWF6::Kopiuj()
     finishGrids();
     int copy = 0;
     try {
-        copy = CopyHrCardTemplate(templateDatabase(), source, wSYSTEM.get(SystemSlot::Nick), ServerNow());
+        copy = CopyHrCardTemplate(dataModule().POLACZENIE(), source, wSYSTEM.get(SystemSlot::Nick), ServerNow());
     } catch (...) {
         ReportWriteError(WriteAction::Save, u"szablonu"_s);
         return;
@@ -455,7 +426,7 @@ void TPRACOWF6::PotwierdzenieWykonania()
                                     ? tab.grid->model()->value(row, u"KAD_TEKST1"_s).toString()
                                     : QString();
     confirmation.KAS_ID = tab.schema.KAS_ID;
-    showConfirmation(confirmation);
+    showModal(confirmation);
 }
 
 void TPRACOWF6::TitleClicked(int schemaId, int logical)
@@ -471,7 +442,7 @@ void TPRACOWF6::TitleClicked(int schemaId, int logical)
         bool numeric = false;
         const int kind = c.headerHint.toInt(&numeric);
         if (numeric && kind > 0)
-            openDictionary(kind, c.hint);
+            OpenNamedDictionary(kind, c.hint);
         return;
     }
 }

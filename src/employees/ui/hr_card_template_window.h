@@ -51,9 +51,6 @@ public:
     QPushButton *BWykonaj = nullptr;
     DataGrid *DS = nullptr;
 
-    // The date picker TDATAF: the preset in, the picked date out. Tests replace it.
-    std::function<QDate(const QDate &preset)> pickDate;
-
 public slots:
     // Lists the entries (all marked) and proposes today plus 12 months
     // (showEvent runs it).
@@ -101,11 +98,6 @@ public:
     int currentTemplate() const;
     // The tab of a schema, or nullptr.
     const Tab *tabOf(int schemaId) const;
-
-    // How a title opens a dictionary kind (TSLOWNIKF with SLOWNIK and
-    // NAZWA, modal) and how the confirmation is shown. Tests replace them.
-    std::function<void(int kind, const QString &name)> openDictionary;
-    std::function<void(TPRACOWF7 &confirmation)> showConfirmation;
 
 public slots:
     // Reopens the templates and the tabs (showEvent runs it).

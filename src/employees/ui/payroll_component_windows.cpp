@@ -1,5 +1,6 @@
 #include "employees/ui/payroll_component_windows.h"
 
+#include "employees/ui/list_colours.h"
 #include "db/db_error.h"
 #include "db/query.h"
 #include "employees/payroll_components.h"
@@ -42,8 +43,6 @@ namespace tmr::employees {
 
 namespace {
 
-// RGB C0 DC C0, the lists' money-green.
-constexpr qint64 payrollMoneyGreen = 0xC0DCC0;
 // The light green of the key fields (a Windows colour number).
 constexpr int keyFieldColor = 13631193;
 
@@ -295,7 +294,7 @@ TPLACEF10::TPLACEF10(QWidget *parent)
     DS->setReadOnly(true);
     DS->model()->setKeyField(u"ULW_ID"_s);
     GridAppearance appearance = DS->appearance();
-    appearance.color = payrollMoneyGreen;
+    appearance.color = MoneyGreen;
     DS->setAppearance(appearance);
     GridColumnSpec ozn = payrollColumn(u"ULW_OZN"_s, u"Oznaczenie"_s, 65);
     QList<GridColumnSpec> specs{

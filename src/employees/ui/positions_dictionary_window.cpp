@@ -39,11 +39,6 @@ namespace {
 
 constexpr qint64 white = 0xFFFFFF;
 
-QSqlDatabase positionsDatabase()
-{
-    return dataModule().POLACZENIE();
-}
-
 GridColumnSpec positionColumn(const QString &field, const QString &caption, int width, bool editable,
                       const QString &group = {})
 {
@@ -186,7 +181,7 @@ bool TMATRYCAF2::eventFilter(QObject *watched, QEvent *event)
 
 void TMATRYCAF2::FormShow()
 {
-    const QSqlDatabase db = positionsDatabase();
+    const QSqlDatabase db = dataModule().POLACZENIE();
     DS->setQuery(db, PositionsListSql());
     // A change of the workplaces, shifts or persons required changes the
     // persons required or still needed: the row is read again afterwards.
@@ -224,7 +219,7 @@ void TMATRYCAF2::ZaladujWymagane()
     const int position = currentPosition();
     if (position <= 0)
         return;
-    DSU->setQuery(positionsDatabase(), RequiredSkillsSql(), {{u":ID"_s, position}});
+    DSU->setQuery(dataModule().POLACZENIE(), RequiredSkillsSql(), {{u":ID"_s, position}});
     try {
         DSU->open(u"PMU_NAZWA"_s);
     } catch (...) {
@@ -237,15 +232,12 @@ void TMATRYCAF2::SlownikUmiejetnosci()
     DS->finishEditing();
     TypID &chosen = ChosenIdList();
     chosen.clear();
-    if (runSkillsDictionary)
-        runSkillsDictionary();
-    else
-        ShowSkillsDictionary(this);
+    ShowSkillsDictionary(this);
     const QList<int> skills = chosen;
     const int position = currentPosition();
     if (position > 0 && !skills.isEmpty()) {
         try {
-            AddRequiredSkills(positionsDatabase(), position, skills);
+            AddRequiredSkills(dataModule().POLACZENIE(), position, skills);
         } catch (...) {
             reportCurrentException();
         }
@@ -259,7 +251,7 @@ void TMATRYCAF2::KasujWymagana()
     GridQueryModel *model = DSU->model();
     if (!model->isOpen() || model->totalRowCount() == 0)
         return;
-    RemoveRequiredSkill(positionsDatabase(), currentPosition(), DSU->currentKey().toInt());
+    RemoveRequiredSkill(dataModule().POLACZENIE(), currentPosition(), DSU->currentKey().toInt());
     ZaladujWymagane();
 }
 
@@ -269,7 +261,7 @@ ReportDocument TMATRYCAF2::gridPrint(DataGrid &grid, const QString &title, PageO
     GridPrintOptions options;
     options.title = u"ORB - "_s + title;
     options.headerTexts = timerecords::AttendancePrintTitles(
-        timerecords::CompanyLinesForPrint(positionsDatabase()), wSYSTEM[SystemSlot::UserFullName],
+        timerecords::CompanyLinesForPrint(dataModule().POLACZENIE()), wSYSTEM[SystemSlot::UserFullName],
         formatShortDate(now.date()) + u' ' + formatShortTime(now.time()), wSYSTEM[SystemSlot::ApplicationTitle], title);
     options.signature = timerecords::ReaderEventPrintSignature();
     options.orientation = orientation;
@@ -300,10 +292,7 @@ void TMATRYCAF2::preview(DataGrid &grid, const ReportDocument &document)
     printing.color = white;
     printing.stripes = false;
     grid.setAppearance(printing);
-    if (showPreview)
-        showPreview(document);
-    else
-        previewReport(document, this);
+    previewReport(document, this);
     grid.setAppearance(previous);
 }
 
@@ -333,7 +322,7 @@ void TMATRYCAF2::Weryfikuj()
 {
     DS->finishEditing();
     try {
-        VerifySkills(positionsDatabase(), PRACA());
+        VerifySkills(dataModule().POLACZENIE(), PRACA());
     } catch (...) {
         reportCurrentException();
     }
@@ -362,10 +351,7 @@ void TMATRYCAF2::OsobyPrzeszkolone(int row)
         return;
     const int id = model->keyAt(row).toInt();
     const QString name = model->value(row, u"SLO_KOD"_s).toString();
-    if (showTrainedPersons)
-        showTrainedPersons(id, name);
-    else
-        ShowPersonsTrainedForPosition(id, name);
+    ShowPersonsTrainedForPosition(id, name);
 }
 
 TMATRYCAF2 &MATRYCAF2()

@@ -46,12 +46,6 @@ public:
     QPushButton *BWeryfikuj = nullptr;  // "Weryfikuj umiejętności pracow."
     DataGrid *DSU = nullptr;            // the required skills (key PMU_ID)
 
-    // Seams (production defaults; tests replace them): the skills
-    // dictionary shown as a picker, the print preview, the trained persons.
-    std::function<void()> runSkillsDictionary;
-    std::function<void(const ReportDocument &report)> showPreview;
-    std::function<void(int positionId, const QString &positionName)> showTrainedPersons;
-
     // The current position's SLO_ID (0 without one).
     int currentPosition() const;
 

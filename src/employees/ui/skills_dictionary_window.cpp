@@ -8,6 +8,7 @@
 #include "foundation/ui/dialogs/extra_description_window.h"
 #include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/ui/grid/data_grid.h"
+#include "foundation/ui/grid/record_navigator_strip.h"
 #include "platform/messages.h"
 #include "foundation/ui/kept_window.h"
 #include "foundation/ui/dialogs/modal_runner.h"
@@ -36,21 +37,6 @@ using namespace Qt::StringLiterals;
 namespace tmr::employees {
 
 namespace {
-
-QSqlDatabase skillsDatabase()
-{
-    return dataModule().POLACZENIE();
-}
-
-QToolButton *navigatorButton(QWidget *parent, const QString &name, QStyle::StandardPixmap icon, const QString &hint)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(parent->style()->standardIcon(icon));
-    button->setToolTip(hint);
-    button->setAutoRaise(true);
-    return button;
-}
 
 GridColumnSpec skillColumn(const QString &field, const QString &caption, int width, bool editable)
 {
@@ -204,15 +190,15 @@ TMATRYCAF1::TMATRYCAF1(QWidget *parent)
 
     DBNavigator1 = new QWidget(this);
     DBNavigator1->setObjectName(u"DBNavigator1"_s);
-    NavFirst = navigatorButton(DBNavigator1, u"NavFirst"_s, QStyle::SP_MediaSkipBackward, u"Pierwszy"_s);
-    NavPrior = navigatorButton(DBNavigator1, u"NavPrior"_s, QStyle::SP_MediaSeekBackward, u"Poprzedni"_s);
-    NavNext = navigatorButton(DBNavigator1, u"NavNext"_s, QStyle::SP_MediaSeekForward, u"Następny"_s);
-    NavLast = navigatorButton(DBNavigator1, u"NavLast"_s, QStyle::SP_MediaSkipForward, u"Ostatni"_s);
-    NavInsert = navigatorButton(DBNavigator1, u"NavInsert"_s, QStyle::SP_FileDialogNewFolder, u"Wstaw"_s);
-    NavDelete = navigatorButton(DBNavigator1, u"NavDelete"_s, QStyle::SP_TrashIcon, u"Skasuj"_s);
-    NavEdit = navigatorButton(DBNavigator1, u"NavEdit"_s, QStyle::SP_FileDialogDetailedView, u"Edytuj"_s);
-    NavPost = navigatorButton(DBNavigator1, u"NavPost"_s, QStyle::SP_DialogApplyButton, u"Zapisz"_s);
-    NavCancel = navigatorButton(DBNavigator1, u"NavCancel"_s, QStyle::SP_DialogCancelButton, u"Przerwij"_s);
+    NavFirst = NavigatorButton(DBNavigator1, u"NavFirst"_s, QStyle::SP_MediaSkipBackward, u"Pierwszy"_s);
+    NavPrior = NavigatorButton(DBNavigator1, u"NavPrior"_s, QStyle::SP_MediaSeekBackward, u"Poprzedni"_s);
+    NavNext = NavigatorButton(DBNavigator1, u"NavNext"_s, QStyle::SP_MediaSeekForward, u"Następny"_s);
+    NavLast = NavigatorButton(DBNavigator1, u"NavLast"_s, QStyle::SP_MediaSkipForward, u"Ostatni"_s);
+    NavInsert = NavigatorButton(DBNavigator1, u"NavInsert"_s, QStyle::SP_FileDialogNewFolder, u"Wstaw"_s);
+    NavDelete = NavigatorButton(DBNavigator1, u"NavDelete"_s, QStyle::SP_TrashIcon, u"Skasuj"_s);
+    NavEdit = NavigatorButton(DBNavigator1, u"NavEdit"_s, QStyle::SP_FileDialogDetailedView, u"Edytuj"_s);
+    NavPost = NavigatorButton(DBNavigator1, u"NavPost"_s, QStyle::SP_DialogApplyButton, u"Zapisz"_s);
+    NavCancel = NavigatorButton(DBNavigator1, u"NavCancel"_s, QStyle::SP_DialogCancelButton, u"Przerwij"_s);
     auto *navigator = new QHBoxLayout(DBNavigator1);
     navigator->setContentsMargins(0, 0, 0, 0);
     navigator->setSpacing(0);
@@ -344,7 +330,7 @@ void TMATRYCAF1::BudujDrzewo()
     TREE->clear();
     CategoryTree tree;
     try {
-        tree = ReadCategoryTree(skillsDatabase());
+        tree = ReadCategoryTree(dataModule().POLACZENIE());
     } catch (...) {
         reportCurrentException();
         return;
@@ -370,10 +356,10 @@ void TMATRYCAF1::BudujDrzewo()
 void TMATRYCAF1::OdswiezListe()
 {
     const std::optional<int> category = listCategory();
-    DS->setQuery(skillsDatabase(), SkillsListSql(category), SkillsListBindings(category));
-    DS->model()->setCellWriter(GridQueryModel::tableWriter(skillsDatabase(), u"mu_umiej"_s, u"PMU_ID"_s));
-    DS->model()->setRowInserter(GridQueryModel::tableInserter(skillsDatabase(), u"mu_umiej"_s, u"PMU_ID"_s));
-    DS->model()->setRowDeleter(GridQueryModel::tableDeleter(skillsDatabase(), u"mu_umiej"_s, u"PMU_ID"_s));
+    DS->setQuery(dataModule().POLACZENIE(), SkillsListSql(category), SkillsListBindings(category));
+    DS->model()->setCellWriter(GridQueryModel::tableWriter(dataModule().POLACZENIE(), u"mu_umiej"_s, u"PMU_ID"_s));
+    DS->model()->setRowInserter(GridQueryModel::tableInserter(dataModule().POLACZENIE(), u"mu_umiej"_s, u"PMU_ID"_s));
+    DS->model()->setRowDeleter(GridQueryModel::tableDeleter(dataModule().POLACZENIE(), u"mu_umiej"_s, u"PMU_ID"_s));
     try {
         DS->open(u"PMU_NAZWA"_s);
     } catch (...) {
@@ -412,7 +398,7 @@ void TMATRYCAF1::Kasuj()
         return;
     try {
         if (categoryOf(item) > 0)
-            DeleteCategory(skillsDatabase(), categoryOf(item));
+            DeleteCategory(dataModule().POLACZENIE(), categoryOf(item));
     } catch (...) {
         reportCurrentException();
         return;
@@ -428,9 +414,9 @@ void TMATRYCAF1::EdycjaZakonczona(QTreeWidgetItem *item)
     try {
         const int category = categoryOf(item);
         if (category > 0) {
-            RenameCategory(skillsDatabase(), category, text);
+            RenameCategory(dataModule().POLACZENIE(), category, text);
         } else {
-            const int id = InsertCategory(skillsDatabase(), categoryOf(item->parent()), text);
+            const int id = InsertCategory(dataModule().POLACZENIE(), categoryOf(item->parent()), text);
             item->setData(0, CategoryRole, id);
         }
     } catch (...) {
@@ -445,7 +431,7 @@ void TMATRYCAF1::PrzeniesKategorie(QTreeWidgetItem *dragged, QTreeWidgetItem *ta
     if (category <= 0 || isWithin(target, dragged))
         return;
     try {
-        if (MoveCategory(skillsDatabase(), category, categoryOf(target)) != CategoryMove::Moved)
+        if (MoveCategory(dataModule().POLACZENIE(), category, categoryOf(target)) != CategoryMove::Moved)
             return;
     } catch (...) {
         reportCurrentException();
@@ -476,7 +462,7 @@ void TMATRYCAF1::PrzypiszUmiejetnosci(QTreeWidgetItem *target)
         QList<int> skills;
         for (const QVariant &key : model->markedKeys())
             skills.append(key.toInt());
-        AssignSkillsToCategory(skillsDatabase(), skills, category);
+        AssignSkillsToCategory(dataModule().POLACZENIE(), skills, category);
     } catch (...) {
         reportCurrentException();
     }
@@ -491,7 +477,7 @@ void TMATRYCAF1::ProgramSzkolenia()
         return;
     finishGridEdit();
     RecordBuffer source(u"mu_umiej"_s);
-    source.setDatabase(skillsDatabase());
+    source.setDatabase(dataModule().POLACZENIE());
     try {
         source.openKey(key);
     } catch (...) {
@@ -503,10 +489,7 @@ void TMATRYCAF1::ProgramSzkolenia()
     dialog.ZRODLO = &source;
     dialog.POLE = u"PMU_PROGRAM"_s;
     dialog.TRYB = 2;
-    if (runProgramDialog)
-        runProgramDialog(dialog);
-    else
-        showModal(dialog);
+    showModal(dialog);
     try {
         if (source.isEditing()) {
             DefaultNullFields(source);

@@ -22,7 +22,6 @@ class QToolButton;
 
 namespace tmr {
 class DataGrid;
-class TSYSF34;
 }
 
 namespace tmr::employees {
@@ -91,8 +90,6 @@ public:
     QRadioButton *RWszystkie = nullptr;  // "Wszystkie"
     QPushButton *BProgram = nullptr;     // "Program szkolenia"
 
-    // Runs the training-programme editor (tests replace it).
-    std::function<void(TSYSF34 &dialog)> runProgramDialog;
     // A new node opens its label editor at once (tests switch it off and
     // end the edit through EdycjaZakonczona).
     bool editNewNodes = true;

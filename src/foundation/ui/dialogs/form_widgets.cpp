@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QWidget>
 
 namespace tmr {
@@ -53,6 +54,27 @@ QCheckBox *CaptionLeftCheckBox(QWidget *parent, const QString &name, const QStri
     box->setObjectName(name);
     box->setLayoutDirection(Qt::RightToLeft);
     return box;
+}
+
+QToolButton *PickButton(QWidget *parent, const QString &name, const QString &hint)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(QStringLiteral("..."));
+    if (!hint.isEmpty())
+        button->setToolTip(hint);
+    setRightsTag(button, 11);
+    return button;
+}
+
+QWidget *WithButton(QWidget *parent, QWidget *control, QAbstractButton *button)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(control, 1);
+    layout->addWidget(button);
+    return row;
 }
 
 } // namespace tmr

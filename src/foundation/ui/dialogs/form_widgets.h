@@ -4,9 +4,11 @@
 
 #include <initializer_list>
 
+class QAbstractButton;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 class QString;
 class QWidget;
 
@@ -25,5 +27,11 @@ QWidget *WidgetRow(QWidget *parent, std::initializer_list<QWidget *> widgets);
 // A check box named `name` with its caption on the left of the box, as
 // the captions of the edits beside it read ("Komunikator :").
 QCheckBox *CaptionLeftCheckBox(QWidget *parent, const QString &name, const QString &caption);
+
+// The "..." button beside a field that opens a picker: named `name`, with
+// the tool tip `hint` unless it is empty, given the rights class 11.
+QToolButton *PickButton(QWidget *parent, const QString &name, const QString &hint = {});
+// The control stretched with the button after it, without margins.
+QWidget *WithButton(QWidget *parent, QWidget *control, QAbstractButton *button);
 
 } // namespace tmr
