@@ -17,12 +17,6 @@ namespace {
     throw tmr::Error(u"Błąd definicji tabeli "_s + table + u": "_s + problem);
 }
 
-bool isPlainName(const QString &name)
-{
-    static const QRegularExpression pattern(u"^[A-Za-z_][A-Za-z0-9_]*$"_s);
-    return pattern.match(name).hasMatch();
-}
-
 QString indexName(const QString &table, const QStringList &columns, bool unique)
 {
     const QString name = (unique ? u"ux_"_s : u"ix_"_s) + table + u'_' + columns.join(u'_').toLower();
@@ -34,6 +28,12 @@ QString indexName(const QString &table, const QStringList &columns, bool unique)
 }
 
 } // namespace
+
+bool isPlainSqlName(const QString &name)
+{
+    static const QRegularExpression pattern(u"^[A-Za-z_][A-Za-z0-9_]*$"_s);
+    return pattern.match(name).hasMatch();
+}
 
 bool Column::isText() const
 {
@@ -54,7 +54,7 @@ bool Column::isDate() const
 TableDef::TableDef(const QString &name)
     : m_name(name.toLower())
 {
-    if (!isPlainName(name))
+    if (!isPlainSqlName(name))
         declarationError(name, u"niepoprawna nazwa tabeli"_s);
 }
 
@@ -62,7 +62,7 @@ TableDef &TableDef::column(const Column &column)
 {
     Column c = column;
     c.name = c.name.toUpper();
-    if (!isPlainName(c.name))
+    if (!isPlainSqlName(c.name))
         declarationError(m_name, u"niepoprawna nazwa kolumny \""_s + column.name + u'"');
     if (findColumn(c.name))
         declarationError(m_name, u"powtórzona kolumna "_s + c.name);
@@ -138,7 +138,7 @@ TableDef &TableDef::addIndex(const QStringList &columns, const QString &name, bo
         index.columns.append(c.toUpper());
     index.unique = unique;
     index.name = name.isEmpty() ? indexName(m_name, index.columns, unique) : name.toLower();
-    if (!isPlainName(index.name))
+    if (!isPlainSqlName(index.name))
         declarationError(m_name, u"niepoprawna nazwa indeksu \""_s + index.name + u'"');
     m_indexes.append(index);
     return *this;
