@@ -1,9 +1,9 @@
 #include "db/schema_catalogue.h"
 
+#include "db/sql_names.h"
 #include "platform/error.h"
 
 #include <QCryptographicHash>
-#include <QRegularExpression>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -28,12 +28,6 @@ QString indexName(const QString &table, const QStringList &columns, bool unique)
 }
 
 } // namespace
-
-bool isPlainSqlName(const QString &name)
-{
-    static const QRegularExpression pattern(u"^[A-Za-z_][A-Za-z0-9_]*$"_s);
-    return pattern.match(name).hasMatch();
-}
 
 bool Column::isText() const
 {

@@ -27,10 +27,6 @@ enum class ColumnType {
 
 enum class Nullability { Nullable, NotNull };
 
-// Whether a name of a table or column is plain (ASCII letters, digits and
-// "_", not starting with a digit), so it may stand unquoted in a statement.
-bool isPlainSqlName(const QString &name);
-
 // One column of a catalogued table.
 struct Column
 {

@@ -4,6 +4,7 @@
 #include "db/query.h"
 #include "db/schema_catalogue.h"
 #include "db/sql_dialect.h"
+#include "db/sql_names.h"
 #include "db/transaction.h"
 #include "foundation/data/number_mask.h"
 #include "foundation/grid/record_buffer.h"
