@@ -120,7 +120,7 @@ RowSnapshot snapshotMonthRows(const QSqlDatabase &db, int year, int month)
 
 namespace {
 
-QStringList placeholders(qsizetype count)
+QStringList numberedPlaceholders(qsizetype count)
 {
     QStringList names;
     for (qsizetype c = 0; c < count; ++c)
@@ -133,7 +133,7 @@ QStringList placeholders(qsizetype count)
 SnapshotInsert::SnapshotInsert(const QSqlDatabase &db, const RowSnapshot &snapshot)
     : m_db(db)
     , m_snapshot(snapshot)
-    , m_placeholders(placeholders(snapshot.columns.size()))
+    , m_placeholders(numberedPlaceholders(snapshot.columns.size()))
     , m_insert(db, u"INSERT INTO ztmr ("_s + snapshot.columns.join(u", "_s) + u") VALUES ("_s
                        + m_placeholders.join(u", "_s) + u")"_s)
 {

@@ -21,7 +21,7 @@ bool writes(const db::LoggedStatement &s)
 
 // The ":NAME" placeholders of a statement in the order they stand, texts
 // in quotes and "::" casts aside.
-QStringList placeholders(const QString &sql)
+QStringList placeholdersOf(const QString &sql)
 {
     static const QRegularExpression quoted(u"'(?:[^']|'')*'"_s);
     static const QRegularExpression name(u"(?<![:\\w]):([A-Za-z_][A-Za-z0-9_]*)"_s);
@@ -69,7 +69,7 @@ double replayStatements(const QSqlDatabase &db, const QList<db::LoggedStatement>
         db::Query query(db, s.sql);
         // db::Query's values come by placeholder as written (a name used
         // twice has a value at each place); bound again by name.
-        const QStringList names = placeholders(s.sql);
+        const QStringList names = placeholdersOf(s.sql);
         for (qsizetype i = 0; i < s.values.size(); ++i) {
             if (names.size() == s.values.size())
                 query.bind(names.at(i), s.values.at(i));

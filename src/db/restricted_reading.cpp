@@ -34,7 +34,6 @@ namespace {
 
 using SqliteGuard = RestrictedSqliteGuard;
 
-constexpr char16_t operationText[] = u"zapytanie użytkownika";
 // Server temporary files one restricted statement may write (kB), and how
 // long it waits for a lock.
 constexpr int RestrictedTempFileLimitKb = 256 * 1024;
@@ -69,7 +68,7 @@ QString keyList(const QList<int> &keys)
 
 [[noreturn]] void refuse(const QString &text, const QString &sql, const QString &code = {})
 {
-    throw DbError(QString::fromUtf16(operationText), text, sql, code);
+    throw DbError(QString::fromUtf16(UserStatementOperation), text, sql, code);
 }
 
 // ---- SQLite

@@ -1,9 +1,9 @@
 #include "db/schema_catalogue.h"
 
+#include "db/sql_names.h"
 #include "platform/error.h"
 
 #include <QCryptographicHash>
-#include <QRegularExpression>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -15,12 +15,6 @@ namespace {
 [[noreturn]] void declarationError(const QString &table, const QString &problem)
 {
     throw tmr::Error(u"Błąd definicji tabeli "_s + table + u": "_s + problem);
-}
-
-bool isPlainName(const QString &name)
-{
-    static const QRegularExpression pattern(u"^[A-Za-z_][A-Za-z0-9_]*$"_s);
-    return pattern.match(name).hasMatch();
 }
 
 QString indexName(const QString &table, const QStringList &columns, bool unique)
@@ -54,7 +48,7 @@ bool Column::isDate() const
 TableDef::TableDef(const QString &name)
     : m_name(name.toLower())
 {
-    if (!isPlainName(name))
+    if (!isPlainSqlName(name))
         declarationError(name, u"niepoprawna nazwa tabeli"_s);
 }
 
@@ -62,7 +56,7 @@ TableDef &TableDef::column(const Column &column)
 {
     Column c = column;
     c.name = c.name.toUpper();
-    if (!isPlainName(c.name))
+    if (!isPlainSqlName(c.name))
         declarationError(m_name, u"niepoprawna nazwa kolumny \""_s + column.name + u'"');
     if (findColumn(c.name))
         declarationError(m_name, u"powtórzona kolumna "_s + c.name);
@@ -138,7 +132,7 @@ TableDef &TableDef::addIndex(const QStringList &columns, const QString &name, bo
         index.columns.append(c.toUpper());
     index.unique = unique;
     index.name = name.isEmpty() ? indexName(m_name, index.columns, unique) : name.toLower();
-    if (!isPlainName(index.name))
+    if (!isPlainSqlName(index.name))
         declarationError(m_name, u"niepoprawna nazwa indeksu \""_s + index.name + u'"');
     m_indexes.append(index);
     return *this;

@@ -13,11 +13,9 @@ namespace tmr::db {
 
 namespace {
 
-constexpr char16_t operationText[] = u"zapytanie użytkownika";
-
 [[noreturn]] void refuseSecondStatement(const QString &sql)
 {
-    throw DbError(QString::fromUtf16(operationText), SingleStatementText(), sql);
+    throw DbError(QString::fromUtf16(UserStatementOperation), SingleStatementText(), sql);
 }
 
 // SQLite prepares the first statement of a text and hands back the rest:

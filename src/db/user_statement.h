@@ -26,6 +26,9 @@ struct ReadRows
     QList<QList<QVariant>> rows;
 };
 
+// The operation a failed user statement names in its DbError.
+inline constexpr char16_t UserStatementOperation[] = u"zapytanie użytkownika";
+
 // The message of a refused text of more than one statement.
 QString SingleStatementText();
 

@@ -9,6 +9,7 @@
 #include "dictionaries/dictionary_rules.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/default_null_fields.h"
+#include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/data/register_kinds.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/records/records.h"

@@ -21,26 +21,6 @@
 
 namespace tmr::dictionaries {
 
-// Kinds other parts of the program name. The program's own stores in table
-// slownik (window placement, user settings, date descriptions, attachment
-// names, column descriptions, form rights) are named by the foundation that
-// keeps them.
-inline constexpr int LetterStatusKind = 0;
-inline constexpr int PaymentMethodKind = 2;
-inline constexpr int CountryKind = 4;
-inline constexpr int CurrencyKind = 12;
-inline constexpr int PositionDictionary = 49;   // positions, shown as "Grupa" on the employee card
-inline constexpr int ProvinceKind = 56;
-inline constexpr int HealthFundKind = 57;
-inline constexpr int InsuranceCodeKind = 58;
-inline constexpr int ShiftSchemeKind = 90;
-inline constexpr int ExtraFieldKind = 110;
-inline constexpr int ContactStatusKind = 212;
-inline constexpr int MatterKind = 214;          // "Sprawa" of a contact
-inline constexpr int ConfirmingPersonKind = 374;
-inline constexpr int TrimoMobileStatusKind = 379;
-inline constexpr int CitizenshipKind = 387;
-
 // The site variant and module code some layouts depend on.
 inline constexpr char16_t SiteBredmor[] = u"BREDMOR";
 inline constexpr char16_t ModuleTrimo[] = u"TRIMO";

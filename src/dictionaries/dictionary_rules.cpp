@@ -1,6 +1,7 @@
 #include "dictionaries/dictionary_rules.h"
 
 #include "dictionaries/dictionary_kinds.h"
+#include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/data/number_mask.h"
 #include "foundation/text/text_helpers.h"
 

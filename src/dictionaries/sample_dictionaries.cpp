@@ -1,6 +1,6 @@
 #include "dictionaries/sample_dictionaries.h"
 
-#include "dictionaries/dictionary_kinds.h"
+#include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/data/row_insert.h"
 
 using namespace Qt::StringLiterals;

@@ -2,13 +2,13 @@
 
 #include "db/query.h"
 #include "db/sql_dialect.h"
-#include "dictionaries/dictionary_kinds.h"
 #include "employees/absence_rules.h"
 #include "employees/contract_validity.h"
 #include "employees/vacation_pay_base.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/default_null_fields.h"
 #include "foundation/data/dictionary_entries.h"
+#include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/records/records.h"
 #include "foundation/text/rounding.h"
@@ -298,7 +298,7 @@ double AbsenceEditor::InsurancePercent(const QSqlDatabase &db, const QString &co
     if (pregnancy)
         return 100;
     const std::optional<QVariantList> entry =
-        DictionaryEntry(db, dictionaries::InsuranceCodeKind, u"SLO_KOD"_s, code, {u"SLO_PAR1"_s});
+        DictionaryEntry(db, InsuranceCodeKind, u"SLO_KOD"_s, code, {u"SLO_PAR1"_s});
     if (!entry)
         return 100;
     QString text = entry->constFirst().toString().trimmed();
@@ -487,7 +487,7 @@ QList<InsuranceCodeEntry> AbsenceEditor::insuranceCodes() const
 {
     QList<InsuranceCodeEntry> list;
     for (const QVariantList &row :
-         DictionaryEntries(database(), dictionaries::InsuranceCodeKind, {u"SLO_KOD"_s, u"SLO_NAZWA"_s})) {
+         DictionaryEntries(database(), InsuranceCodeKind, {u"SLO_KOD"_s, u"SLO_NAZWA"_s})) {
         const QString code = row.at(0).toString().left(3).leftJustified(3, u' ');
         list.append({code, code + u' ' + row.at(1).toString()});
     }

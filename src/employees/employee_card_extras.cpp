@@ -3,10 +3,10 @@
 #include "db/query.h"
 #include "db/schema_catalogue.h"
 #include "db/transaction.h"
-#include "dictionaries/dictionary_kinds.h"
 #include "employees/hr_card_schema.h"
 #include "employees/skills_matrix.h"
 #include "foundation/data/dictionary_entries.h"
+#include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/data/number_mask.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/records/records.h"
@@ -132,7 +132,7 @@ bool LinkGroupPosition(const QSqlDatabase &db, int employeeId, const QString &gr
     db::execute(db, u"UPDATE strans SET TRS_ILOSC = 2 WHERE TRS_TYP=21 AND TRS_PID = :PID AND TRS_ILOSC = 1"_s,
                 {{u":PID"_s, employeeId}});
     const std::optional<QVariantList> entry =
-        DictionaryEntry(db, dictionaries::PositionDictionary, u"SLO_KOD"_s, groupCode, {u"SLO_ID"_s});
+        DictionaryEntry(db, PositionDictionary, u"SLO_KOD"_s, groupCode, {u"SLO_ID"_s});
     const int position = entry ? entry->constFirst().toInt() : 0;
     if (position > 0) {
         const QVariant link = db::selectValue(

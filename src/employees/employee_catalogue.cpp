@@ -7,6 +7,7 @@
 #include "employees/contract_validity.h"
 #include "employees/skills_matrix.h"
 #include "foundation/attachments/object_attributes.h"
+#include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/text/text_helpers.h"
 #include "platform/error.h"
 
@@ -314,11 +315,11 @@ std::optional<std::pair<int, QStringList>> dictionaryEntry(const QSqlDatabase &d
 CatalogueTitles ReadCatalogueTitles(const QSqlDatabase &db)
 {
     CatalogueTitles titles;
-    const auto fields = dictionaryEntry(db, 110, u"O"_s, 6);
+    const auto fields = dictionaryEntry(db, ExtraFieldKind, u"O"_s, 6);
     titles.extraFields = fields ? fields->second : QStringList(6);
     int shift = 0;
     for (const QString &code : {u"KPR"_s, u"KPD"_s}) {
-        const auto dates = dictionaryEntry(db, 109, code, 10);
+        const auto dates = dictionaryEntry(db, DateDescriptionKind, code, 10);
         titles.extraDates += dates ? dates->second : QStringList(10);
         if (dates)
             titles.watched |= WatchedDates(dates->first & 0x3FF) << shift;

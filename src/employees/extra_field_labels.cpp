@@ -2,6 +2,7 @@
 
 #include "db/query.h"
 #include "db/sql_dialect.h"
+#include "foundation/data/named_dictionary_kinds.h"
 
 #include <optional>
 
@@ -50,7 +51,7 @@ ExtraLabel titled(const QString &title)
 
 void appendDateGroup(const QSqlDatabase &db, const QString &code, QList<ExtraLabel> &labels)
 {
-    const std::optional<Entry> entry = dictionaryEntry(db, 109, code, 10);
+    const std::optional<Entry> entry = dictionaryEntry(db, DateDescriptionKind, code, 10);
     for (int i = 0; i < 10; ++i) {
         if (!entry) {
             labels.append(ExtraLabel());
@@ -66,7 +67,7 @@ void appendDateGroup(const QSqlDatabase &db, const QString &code, QList<ExtraLab
 
 std::optional<QList<ExtraLabel>> ExtraFieldEntryLabels(const QSqlDatabase &db, const QString &code)
 {
-    const std::optional<Entry> entry = dictionaryEntry(db, 110, code, ExtraFieldCount);
+    const std::optional<Entry> entry = dictionaryEntry(db, ExtraFieldKind, code, ExtraFieldCount);
     if (!entry)
         return std::nullopt;
     QList<ExtraLabel> labels;

@@ -8,7 +8,7 @@
 // what their positions require.
 
 #include "db/query.h"
-#include "dictionaries/dictionary_kinds.h"
+#include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/grid/grid_columns.h"
 
 #include <QList>
@@ -26,7 +26,6 @@ namespace tmr::employees {
 inline constexpr int SkillCategoryTree = 2;      // TRE_TREE of the skill categories
 inline constexpr int EmployeePositionLink = 21;  // TRS_TYP: employee -> position
 inline constexpr int RequiredSkillLink = 22;     // TRS_TYP: position -> required skill
-using dictionaries::PositionDictionary;         // SLO_SLOWNIK of the positions
 
 // The code lists: renewal cycle (PMU_CYKL), position kind (TRS_ILOSC) and
 // qualification level (TRS_WARTOSC), values with their texts.

@@ -7,7 +7,7 @@
 // texts are the same on both engines: "2020 05", "2020 2", "2020".
 
 #include "db/query.h"
-#include "dictionaries/dictionary_kinds.h"
+#include "foundation/data/named_dictionary_kinds.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -21,7 +21,6 @@ class SqlDialect;
 
 namespace tmr::registers {
 
-using dictionaries::MatterKind;
 
 enum class AnalysisPeriod { Month, Quarter, Year };
 

@@ -1,8 +1,8 @@
 #include "registers/company_letters.h"
 
 #include "db/query.h"
-#include "dictionaries/dictionary_kinds.h"
 #include "foundation/data/dictionary_entries.h"
+#include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/modules/module_calls.h"
@@ -182,7 +182,7 @@ QStringList CountryItems(const QSqlDatabase &db)
 {
     QStringList items;
     for (const QVariantList &row :
-         DictionaryEntries(db, dictionaries::CountryKind, {u"SLO_KOD"_s, u"SLO_NAZWA"_s}, DictionaryOrder::ByCode))
+         DictionaryEntries(db, CountryKind, {u"SLO_KOD"_s, u"SLO_NAZWA"_s}, DictionaryOrder::ByCode))
         items.append(row.at(0).toString().left(2).leftJustified(2, u' ') + u' ' + row.at(1).toString());
     return items;
 }

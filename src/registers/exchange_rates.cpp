@@ -6,9 +6,9 @@
 #include "db/schema_catalogue.h"
 #include "db/schema_update.h"
 #include "db/sql_dialect.h"
-#include "dictionaries/dictionary_kinds.h"
 #include "foundation/data/default_null_fields.h"
 #include "foundation/data/dictionary_entries.h"
+#include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/records/records.h"
 #include "platform/error.h"
@@ -190,7 +190,7 @@ QList<Currency> ReadCurrencies(const QSqlDatabase &db)
 {
     QList<Currency> currencies;
     for (const QVariantList &row :
-         DictionaryEntries(db, dictionaries::CurrencyKind, {u"SLO_ID"_s, u"SLO_KOD"_s, u"SLO_NAZWA"_s}))
+         DictionaryEntries(db, CurrencyKind, {u"SLO_ID"_s, u"SLO_KOD"_s, u"SLO_NAZWA"_s}))
         currencies.append({row.at(0).toInt(), row.at(1).toString(), row.at(2).toString()});
     return currencies;
 }

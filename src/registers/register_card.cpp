@@ -2,8 +2,8 @@
 
 #include "db/db_error.h"
 #include "db/query.h"
-#include "dictionaries/dictionary_kinds.h"
 #include "foundation/data/dictionary_entries.h"
+#include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/data/register_kinds.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/grid/record_buffer.h"
@@ -43,12 +43,12 @@ CardCompany ReadCardCompany(const QSqlDatabase &db, int companyId)
 
 QStringList CurrencyCodes(const QSqlDatabase &db)
 {
-    return DictionaryTexts(db, dictionaries::CurrencyKind, u"SLO_KOD"_s, DictionaryOrder::ByCode);
+    return DictionaryTexts(db, CurrencyKind, u"SLO_KOD"_s, DictionaryOrder::ByCode);
 }
 
 QStringList PaymentMethods(const QSqlDatabase &db)
 {
-    return DictionaryTexts(db, dictionaries::PaymentMethodKind, u"SLO_NAZWA"_s);
+    return DictionaryTexts(db, PaymentMethodKind, u"SLO_NAZWA"_s);
 }
 
 bool RegistersHaveDefaultWarehouse(const QSqlDatabase &db)

@@ -2,6 +2,7 @@
 
 #include "db/in_list.h"
 #include "db/sql_dialect.h"
+#include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/modules/module_calls.h"
 #include "foundation/records/records.h"
 #include "foundation/shell/main_window_rules.h"
@@ -15,7 +16,6 @@ namespace tmr::registers {
 
 namespace {
 
-constexpr int dateNamesKind = 109;
 constexpr int salesOrderArchiveKind = 19;
 constexpr int offerInquiryArchiveKind = 17;
 
@@ -150,7 +150,7 @@ EmployeeDateNames ReadEmployeeDateNames(const QSqlDatabase &db)
         columns << u"SLO_PAR"_s + QString::number(i);
     db::Query q(db, u"SELECT "_s + columns.join(u", "_s)
                         + u" FROM slownik WHERE ( SLO_SLOWNIK = :KIND ) AND ( SLO_KOD = :KOD ) ORDER BY SLO_ID"_s);
-    q.bind(u":KIND"_s, dateNamesKind).bind(u":KOD"_s, QString::fromUtf16(EmployeeDatesCode)).exec();
+    q.bind(u":KIND"_s, DateDescriptionKind).bind(u":KOD"_s, QString::fromUtf16(EmployeeDatesCode)).exec();
     EmployeeDateNames names;
     if (!q.next())
         return names;

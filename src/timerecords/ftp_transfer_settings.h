@@ -15,6 +15,11 @@
 
 namespace tmr::timerecords {
 
+// Program parameter 16 "Jednostka bilansu głównego": the site's own unit,
+// which names the schedule files and picks the received HR lines that are
+// the site's.
+inline constexpr int UnitParameter = 16;
+
 // Parameter 67 split into its six fields, and the local folder.
 struct FtpTransferSettings
 {

@@ -26,7 +26,6 @@ namespace tmr::timerecords {
 
 namespace {
 
-constexpr int UnitParameter = 16;
 constexpr int FieldsPerMonth = 33;
 constexpr int MonthsPerYear = 12;
 constexpr char16_t EmployeeKind[] = u"P";

@@ -28,7 +28,6 @@ namespace tmr::timerecords {
 
 namespace {
 
-constexpr int UnitParameter = 16;
 constexpr int FixedFields = 27;          // number, month figures, yearly figures
 constexpr int FieldsPerDay = 9;
 constexpr int UnitPartStart = 12;        // the 13th character of a file name

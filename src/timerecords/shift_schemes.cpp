@@ -1,8 +1,8 @@
 #include "timerecords/shift_schemes.h"
 
 #include "db/query.h"
-#include "dictionaries/dictionary_kinds.h"
 #include "foundation/data/dictionary_entries.h"
+#include "foundation/data/named_dictionary_kinds.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,7 +12,7 @@ ShiftSchemes ShiftSchemes::load(const QSqlDatabase &db)
 {
     QList<ShiftScheme> rows;
     for (const QVariantList &row :
-         DictionaryEntries(db, dictionaries::ShiftSchemeKind, {u"SLO_KOD"_s, u"SLO_PAR1"_s, u"SLO_PAR2"_s}))
+         DictionaryEntries(db, ShiftSchemeKind, {u"SLO_KOD"_s, u"SLO_PAR1"_s, u"SLO_PAR2"_s}))
         rows.append({row.at(0).toString(), row.at(1).toString(), row.at(2).toString()});
     return ShiftSchemes(std::move(rows));
 }

@@ -4,8 +4,8 @@
 #include "db/server_time.h"
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
-#include "dictionaries/dictionary_kinds.h"
 #include "foundation/data/dictionary_entries.h"
+#include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/records/records.h"
 #include "foundation/data/rights.h"
 #include "foundation/data/server_now.h"
@@ -363,7 +363,7 @@ TimeCardEmployee TimeCard::readEmployee(int employeeId, int year, int month)
 
     const QString limit = db::dialectOf(database()).limitClause(1);
     db::Query &manager = statement(
-        DictionaryEntriesSql(dictionaries::PositionDictionary, {u"SLO_PAR9"_s}, {u"SLO_NAZWA"_s}) + limit);
+        DictionaryEntriesSql(PositionDictionary, {u"SLO_PAR9"_s}, {u"SLO_NAZWA"_s}) + limit);
     manager.bind(u":SLO_NAZWA"_s, department).exec();
     e.manager = manager.next() && manager.value(0).toString().trimmed() == u"1"_s;
     manager.raw().finish();

@@ -3,9 +3,9 @@
 #include "db/query.h"
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
-#include "dictionaries/dictionary_kinds.h"
 #include "foundation/data/dictionary_entries.h"
 #include "foundation/data/document_numbering.h"
+#include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/data/number_mask.h"
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
@@ -97,7 +97,7 @@ QStringList WorkCardExtraTitles(const QSqlDatabase &db)
     QStringList titles(6);
     const QStringList columns{u"SLO_PAR1"_s, u"SLO_PAR2"_s, u"SLO_PAR3"_s, u"SLO_PAR4"_s, u"SLO_PAR5"_s, u"SLO_PAR6"_s};
     if (const std::optional<QVariantList> entry =
-            DictionaryEntry(db, dictionaries::ExtraFieldKind, u"SLO_KOD"_s, u"R"_s, columns))
+            DictionaryEntry(db, ExtraFieldKind, u"SLO_KOD"_s, u"R"_s, columns))
         for (int i = 0; i < 6; ++i)
             titles[i] = entry->at(i).toString().trimmed();
     return titles;

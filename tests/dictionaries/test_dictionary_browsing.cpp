@@ -2,8 +2,8 @@
 #include "test_database.h"
 
 #include "db/query.h"
-#include "dictionaries/dictionary_kinds.h"
 #include "dictionaries/ui/dictionary_window.h"
+#include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/records/records.h"
 #include "foundation/ui/grid/data_grid.h"

@@ -2,6 +2,7 @@
 
 #include "dictionaries/dictionary_kinds.h"
 #include "dictionaries/dictionary_rules.h"
+#include "foundation/data/named_dictionary_kinds.h"
 #include "schemas/all_schemas.h"
 
 using namespace Qt::StringLiterals;

@@ -4,6 +4,7 @@
 #include "db/query.h"
 #include "dictionaries/dictionary_call.h"
 #include "dictionaries/dictionary_rules.h"
+#include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/records/records.h"
 #include "foundation/data/row_insert.h"
 #include "schemas/all_schemas.h"

@@ -1,6 +1,7 @@
 #include "dictionaries/ui/install_windows.h"
 
 #include "dictionaries/ui/dictionary_window.h"
+#include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/ui/dialogs/extra_description_window.h"
 #include "foundation/ui/shell/main_window.h"
 #include "foundation/ui/shell/openers.h"

@@ -6,7 +6,6 @@
 #include "employees/ui/employee_card_window.h"
 
 #include "db/query.h"
-#include "dictionaries/dictionary_kinds.h"
 #include "employees/card_number.h"
 #include "employees/employee_card_extras.h"
 #include "employees/skills_matrix.h"
@@ -18,6 +17,7 @@
 #include "employees/ui/window_pickers.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/dictionary_entries.h"
+#include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/data/query_errors.h"
 #include "foundation/data/rights.h"
 #include "foundation/grid/record_buffer.h"
@@ -115,7 +115,7 @@ QStringList confirmingPersons()
 {
     QStringList names;
     try {
-        names = DictionaryTexts(database(), dictionaries::ConfirmingPersonKind, u"SLO_NAZWA"_s);
+        names = DictionaryTexts(database(), ConfirmingPersonKind, u"SLO_NAZWA"_s);
     } catch (const std::exception &) {
         names.clear();
     }

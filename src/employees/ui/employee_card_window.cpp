@@ -1,7 +1,6 @@
 #include "employees/ui/employee_card_window.h"
 
 #include "db/query.h"
-#include "dictionaries/dictionary_kinds.h"
 #include "dictionaries/ui/dictionary_window.h"
 #include "dictionaries/ui/extra_field_labels_window.h"
 #include "employees/employee_codes.h"
@@ -12,6 +11,7 @@
 #include "employees/ui/window_openers.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/dictionary_entries.h"
+#include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/data/query_errors.h"
 #include "foundation/data/rights.h"
 #include "foundation/data/system_parameters.h"
@@ -844,11 +844,11 @@ void TPRACOWF1::Slowniki(QObject *sender)
     const bool all = sender == nullptr;
     const bool bredmor = wSYSTEM.get(SystemSlot::SiteVariant).trimmed() == u"BREDMOR"_s;
     if (all || sender == BKraj || sender == CBKraj)
-        fillTextList(CBKraj, entries(dictionaries::CountryKind, codeName));
+        fillTextList(CBKraj, entries(CountryKind, codeName));
     if (all || sender == BObyw || sender == CBObyw)
-        fillTextList(CBObyw, entries(dictionaries::CitizenshipKind, codeName));
+        fillTextList(CBObyw, entries(CitizenshipKind, codeName));
     if (all || sender == BGrupa || sender == CBGrupa)
-        fillTextList(CBGrupa, entries(dictionaries::PositionDictionary, {bredmor ? u"SLO_KOD"_s : u"SLO_NAZWA"_s}));
+        fillTextList(CBGrupa, entries(PositionDictionary, {bredmor ? u"SLO_KOD"_s : u"SLO_NAZWA"_s}));
     if (!all)
         return;
     fillIdList(CBFirma, m_companies, u"SELECT KON_ID, KON_SKROT FROM hkontrah WHERE KON_TYP = :TYP"_s,
@@ -862,14 +862,14 @@ void TPRACOWF1::Slowniki(QObject *sender)
                {{u":S"_s, u"S"_s}, {u":FIRMA"_s, m_card->QS->integer(u"KON_FIRMA"_s)}});
     fillIdList(CBUrzad, m_taxOffices, u"SELECT KON_ID, KON_SKROT FROM hkontrah WHERE KON_TYP = :TYP"_s,
                {{u":TYP"_s, u"U"_s}});
-    fillTextList(CBWoj, entries(dictionaries::ProvinceKind, {u"SLO_NAZWA"_s}));
+    fillTextList(CBWoj, entries(ProvinceKind, {u"SLO_NAZWA"_s}));
     db::Query units(db, u"SELECT KON_SKROT FROM hkontrah WHERE KON_TYP = :TYP"_s);
     units.bind(u":TYP"_s, u"J"_s).exec();
     QStringList unitNames;
     while (units.next())
         unitNames.append(units.value(0).toString());
     fillTextList(CBJednostka, unitNames);
-    fillTextList(CBNFZ, entries(dictionaries::HealthFundKind, {u"SLO_NAZWA"_s}));
+    fillTextList(CBNFZ, entries(HealthFundKind, {u"SLO_NAZWA"_s}));
 }
 
 void TPRACOWF1::showIdListEntry(QComboBox *combo, const IdList &list, int id)

@@ -4,6 +4,7 @@
 #include "db/query.h"
 #include "db/schema_catalogue.h"
 #include "db/sql_dialect.h"
+#include "db/sql_names.h"
 #include "db/transaction.h"
 #include "foundation/data/number_mask.h"
 #include "foundation/grid/record_buffer.h"
@@ -12,7 +13,6 @@
 
 #include <QDate>
 #include <QMutex>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <cmath>
@@ -164,12 +164,6 @@ std::optional<QString> romanOf(const std::optional<qint64> &month)
 // ---------------------------------------------------------------------------
 // Series queries
 
-bool isPlainName(const QString &name)
-{
-    static const QRegularExpression plain(u"^[A-Za-z_][A-Za-z0-9_]*$"_s);
-    return plain.match(name).hasMatch();
-}
-
 // What the register says about its numbering.
 struct RegisterNumbering
 {
@@ -219,7 +213,7 @@ public:
         if (column.isEmpty())
             return true;
         const std::optional<QVariant> value = fieldOf(m_document, column);
-        if (!value || !isPlainName(column))
+        if (!value || !db::isPlainSqlName(column))
             return false;
         m_conditions << u"( "_s + column + u" = "_s + parameter + u" )"_s;
         m_bindings.append({parameter, typedValue(m_table, column, *value)});
@@ -245,7 +239,7 @@ public:
         const bool monthFromDate = withMonth && m_columns.month.isEmpty();
         if (!(yearFromDate || monthFromDate) || m_columns.date.isEmpty())
             return true;
-        if (!isPlainName(m_columns.date))
+        if (!db::isPlainSqlName(m_columns.date))
             return false;
         // A document without a date has no place in a yearly or monthly series.
         const std::optional<QDate> date = dateOf(m_document, m_columns.date);
@@ -287,7 +281,7 @@ const QStringList &salesInvoiceKinds()
 std::optional<SeriesQuery> seriesQuery(const QSqlDatabase &db, int kind, const NumberingColumns &c,
                                        const DocumentFields &document)
 {
-    if (!isPlainName(c.table) || !isPlainName(c.number))
+    if (!db::isPlainSqlName(c.table) || !db::isPlainSqlName(c.number))
         return std::nullopt;
     SeriesQuery query;
     query.table = c.table.toLower();

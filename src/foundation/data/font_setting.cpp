@@ -9,7 +9,7 @@ namespace {
 
 // The value of one key, or an empty text when the key is missing or its value
 // has no closing pair within reach.
-QString itemValue(const QString &setting, const QString &key)
+QString fontItem(const QString &setting, const QString &key)
 {
     const QString opening = key + u"=\""_s;
     const qsizetype start = setting.indexOf(opening);
@@ -29,13 +29,13 @@ std::optional<FontSetting> ParseFontSetting(const QString &setting)
     if (setting.isEmpty())
         return std::nullopt;
     FontSetting font;
-    if (QString name = itemValue(setting, u"name"_s); !name.isEmpty())
+    if (QString name = fontItem(setting, u"name"_s); !name.isEmpty())
         font.name = std::move(name);
-    if (const std::optional<int> size = ReadInteger(itemValue(setting, u"size"_s)))
+    if (const std::optional<int> size = ReadInteger(fontItem(setting, u"size"_s)))
         font.size = *size;
-    if (const std::optional<int> color = ReadInteger(itemValue(setting, u"color"_s)))
+    if (const std::optional<int> color = ReadInteger(fontItem(setting, u"color"_s)))
         font.color = *color;
-    const QString style = itemValue(setting, u"style"_s);
+    const QString style = fontItem(setting, u"style"_s);
     font.bold = style.contains(u"fsBold"_s);
     font.italic = style.contains(u"fsItalic"_s);
     font.underline = style.contains(u"fsUnderline"_s);

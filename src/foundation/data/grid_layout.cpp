@@ -117,8 +117,8 @@ QList<GridColumn> mergeRemembered(QList<GridColumn> own, const QList<GridColumn>
     return own;
 }
 
-bool load(const QSqlDatabase &db, const QString &user, const QString &form, const QString &name,
-          GridLayout &grid, int mode)
+bool loadLayout(const QSqlDatabase &db, const QString &user, const QString &form, const QString &name,
+                GridLayout &grid, int mode)
 {
     grid.appearance = userAppearance();
 
@@ -238,7 +238,7 @@ bool LoadSaveGridLayout(const QString &formName, const QString &gridName, GridLa
         case GridLoad:
         case GridLoadTemplate:
         case GridLoadDefault:
-            return load(db, user, form, name, grid, mode);
+            return loadLayout(db, user, form, name, grid, mode);
         case GridStore:
         case GridStoreTemplate:
         case GridStoreDefault:

@@ -10,14 +10,14 @@ namespace tmr {
 
 namespace {
 
-bool isDigitPlace(QChar c)
+bool isMaskDigitPlace(QChar c)
 {
     return c == u'#' || c == u'9';
 }
 
 bool isPatternChar(QChar c)
 {
-    return isDigitPlace(c) || c == u'.' || c == u',';
+    return isMaskDigitPlace(c) || c == u'.' || c == u',';
 }
 
 // The value rounded to the pattern's decimals; nullopt when it cannot be
@@ -70,7 +70,7 @@ QString FormatByMask(const QString &mask, double value)
         // Overflow: every digit place shows "#".
         number = pattern;
         for (QChar &c : number) {
-            if (isDigitPlace(c))
+            if (isMaskDigitPlace(c))
                 c = u'#';
         }
     }
@@ -84,7 +84,7 @@ QString FormatByMask(const QString &mask, double value)
     qsizetype next = 0;
     bool onlyZeros = true;
     for (QChar &c : result) {
-        if (!isDigitPlace(c))
+        if (!isMaskDigitPlace(c))
             continue;
         const QChar digit = next < number.size() ? number[next++] : QChar(u' ');
         if (digit != u'0')

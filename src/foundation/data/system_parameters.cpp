@@ -46,7 +46,7 @@ void fillDefaults(ParameterCache &cache)
 }
 
 // Reads all rows, or the row of one id, into the cache; false when the query fails.
-bool load(ParameterCache &cache, std::optional<int> onlyId)
+bool loadParameters(ParameterCache &cache, std::optional<int> onlyId)
 {
     try {
         const QSqlDatabase db = dataModule().POLACZENIE();
@@ -137,7 +137,7 @@ QString SystemParameter(int id, const std::optional<QString> &newValue, bool rel
         const bool firstLoad = !cache.loaded;
         if (firstLoad)
             fillDefaults(cache);
-        if (!load(cache, firstLoad ? std::nullopt : std::optional<int>(id))) {
+        if (!loadParameters(cache, firstLoad ? std::nullopt : std::optional<int>(id))) {
             const QString value = id == 0 ? QString() : cache.values[id];
             lock.unlock();
             // Nothing is written while the parameters cannot be read.

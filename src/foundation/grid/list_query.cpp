@@ -8,7 +8,7 @@ namespace tmr {
 
 namespace {
 
-bool isPlainName(const QString &name)
+bool isPlainOutputName(const QString &name)
 {
     static const QRegularExpression plain(u"^[\\p{L}_][\\p{L}\\p{N}_]*$"_s);
     return plain.match(name).hasMatch();
@@ -29,13 +29,13 @@ QList<GridRowFilter> ListRowFilters(const ListQueryState &state)
 {
     QList<GridRowFilter> filters;
     for (const ListFilterColumn &column : state.columns) {
-        if (column.visible && !column.filter.isEmpty() && isPlainName(column.field))
+        if (column.visible && !column.filter.isEmpty() && isPlainOutputName(column.field))
             filters.append({column.field, column.filter});
     }
     if (!state.rangeField.isEmpty()) {
         const ListFilterColumn *column = columnOf(state.columns, state.rangeField);
         // An empty value still leaves out the rows without one ("LIKE '%'").
-        if (column && isPlainName(column->field))
+        if (column && isPlainOutputName(column->field))
             filters.append({column->field, state.rangeValue.isEmpty() ? u"%"_s : state.rangeValue});
     }
     return filters;

@@ -47,7 +47,7 @@ size_t appendToBytes(char *buffer, size_t size, size_t count, void *user)
 
 // A name the server is to take as one name: no line breaks, which would end
 // the command, and no "/", which would lead into another directory.
-bool isPlainName(const QString &name)
+bool isPlainRemoteName(const QString &name)
 {
     return !name.isEmpty() && !name.contains(u'\r') && !name.contains(u'\n') && !name.contains(u'/');
 }
@@ -202,7 +202,7 @@ FtpResult FtpClient::upload(const QString &localPath, const QString &remoteName,
         return notConnected(FtpFailure::Upload);
     FtpResult refused;
     refused.failure = FtpFailure::Upload;
-    if (!isPlainName(remoteName)) {
+    if (!isPlainRemoteName(remoteName)) {
         refused.error = u"invalid remote file name"_s;
         return refused;
     }
@@ -236,7 +236,7 @@ FtpResult FtpClient::download(const QString &remoteName, const QString &localPat
         return notConnected(FtpFailure::Download);
     FtpResult refused;
     refused.failure = FtpFailure::Download;
-    if (!isPlainName(remoteName)) {
+    if (!isPlainRemoteName(remoteName)) {
         refused.error = u"invalid remote file name"_s;
         return refused;
     }
@@ -306,7 +306,7 @@ FtpResult FtpClient::remove(const QString &remoteName)
 {
     if (!m_session)
         return notConnected(FtpFailure::Delete);
-    if (!isPlainName(remoteName)) {
+    if (!isPlainRemoteName(remoteName)) {
         FtpResult refused;
         refused.failure = FtpFailure::Delete;
         refused.error = u"invalid remote file name"_s;

@@ -70,7 +70,7 @@ QList<QByteArray> encodedWords(const QString &text)
 }
 
 // "name" quoted for a header: backslash and double quote escaped.
-QByteArray quoted(const QString &text)
+QByteArray headerQuoted(const QString &text)
 {
     QByteArray out = "\"";
     for (const char c : text.toLatin1()) {
@@ -126,7 +126,7 @@ std::pair<QByteArray, QByteArray> fileNameParameters(const QString &fileName)
 {
     const QString name = withoutControls(fileName);
     if (!needsEncoding(name)) {
-        const QByteArray q = quoted(name);
+        const QByteArray q = headerQuoted(name);
         return {"name=" + q, "filename=" + q};
     }
     // RFC 2231 for the disposition, an encoded word for mail programs that
@@ -187,7 +187,7 @@ QByteArray formatMailbox(const QString &name, const QString &address)
         return cleanMailAddress(address).toUtf8();
     if (needsEncoding(cleanName))
         return encodedWords(cleanName).join(' ') + ' ' + angle;
-    return quoted(cleanName) + ' ' + angle;
+    return headerQuoted(cleanName) + ' ' + angle;
 }
 
 QByteArray base64Lines(const QByteArray &data)

@@ -21,7 +21,7 @@ namespace {
 #define WAREHOUSE u"MAGAZYN", u"DOK_MAGAZYN"
 #define HEADER u"hglowka", u"GLO_SYMBOL", u"GLO_DATA_DOK", u"GLO_ID"
 
-constexpr DocumentType table[] = {
+constexpr DocumentType documentTypeTable[] = {
     {u"ZOS", u"Zapytanie Ofertowe Sprzedaż", SALES, HEADER},
     {u"OS", u"Oferta Sprzedaży", SALES, HEADER},
     {u"ZS", u"Zamówienie Sprzedaży", SALES, HEADER},
@@ -81,20 +81,20 @@ constexpr DocumentType table[] = {
 #undef WAREHOUSE
 #undef HEADER
 
-static_assert(std::size(table) == 47);
+static_assert(std::size(documentTypeTable) == 47);
 
 } // namespace
 
 std::span<const DocumentType> documentTypes()
 {
-    return table;
+    return documentTypeTable;
 }
 
 const DocumentType *findDocumentType(QStringView code)
 {
-    const auto row = std::find_if(std::rbegin(table), std::rend(table),
+    const auto row = std::find_if(std::rbegin(documentTypeTable), std::rend(documentTypeTable),
                                   [code](const DocumentType &type) { return type.code == code; });
-    return row == std::rend(table) ? nullptr : &*row;
+    return row == std::rend(documentTypeTable) ? nullptr : &*row;
 }
 
 int OpenDocumentByType(int id, const QString &kind, int mode, int extra1, int extra2, bool keepParams)

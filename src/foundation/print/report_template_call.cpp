@@ -3,6 +3,7 @@
 #include "db/db_error.h"
 #include "db/query.h"
 #include "foundation/data/contractor_header.h"
+#include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/data/registry_settings.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/records/records.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr int printSlot = 9;        // wPARAM: "1"/"2" print one copy, "3" print without preview
 constexpr int duplicateSlot = 10;   // wPARAM: "1" a duplicate
 constexpr int paymentSlot = 24;     // wPARAM: the payment text in the print language
-constexpr int currencyKind = 12;
 
 // The number in up to five characters after a prefix; nothing when they
 // are not all digits.
@@ -69,7 +69,7 @@ QString reportAmountWords(const QSqlDatabase &db, const QString &language, const
     std::array<QString, 6> forms;
     db::Query row(db, u"SELECT SLO_PAR1, SLO_PAR2, SLO_PAR3, SLO_PAR4, SLO_PAR5, SLO_PAR6 FROM slownik"
                       " WHERE SLO_SLOWNIK = :KIND AND SLO_KOD = :KOD ORDER BY SLO_ID"_s);
-    row.bind(u":KIND"_s, currencyKind).bind(u":KOD"_s, currency).exec();
+    row.bind(u":KIND"_s, CurrencyKind).bind(u":KOD"_s, currency).exec();
     if (row.next()) {
         for (int i = 0; i < 6; ++i)
             forms[i] = row.value(i).toString();

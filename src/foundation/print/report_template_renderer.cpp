@@ -48,14 +48,14 @@ bool isNumberType(const QMetaType &type)
     }
 }
 
-std::optional<double> numberOf(const QString &text)
+std::optional<double> numberInText(const QString &text)
 {
     bool ok = false;
     const double value = QString(text.trimmed()).replace(u',', u'.').toDouble(&ok);
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
-QString numberText(double value, const QString &mask)
+QString printedNumber(double value, const QString &mask)
 {
     return mask.isEmpty() ? formatPlainNumber(value) : FormatByMask(mask, value);
 }
@@ -78,12 +78,12 @@ QString fieldText(const QVariant &value, const QSqlField &field, const QString &
         break;
     }
     if (isNumberType(value.metaType()))
-        return numberText(value.toDouble(), mask);
+        return printedNumber(value.toDouble(), mask);
     const QString text = value.toString();
     // PostgreSQL hands NUMERIC over as exact text.
     if (isNumberType(field.metaType()))
-        if (const std::optional<double> number = numberOf(text))
-            return numberText(*number, mask);
+        if (const std::optional<double> number = numberInText(text))
+            return printedNumber(*number, mask);
     if (isoDate.match(text).hasMatch())
         return text.left(10);
     return text;
@@ -234,7 +234,7 @@ QString Renderer::text(const TemplateItem &item, bool *pageNumbers) const
             break;
         case TemplateTextPart::Variable: {
             const QString value = m_t.variable(part.text)->value;
-            const std::optional<double> number = item.mask.isEmpty() ? std::nullopt : numberOf(value);
+            const std::optional<double> number = item.mask.isEmpty() ? std::nullopt : numberInText(value);
             result += number ? FormatByMask(item.mask, *number) : value;
             break;
         }

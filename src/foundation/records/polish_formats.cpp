@@ -86,7 +86,7 @@ bool isDigit(QChar c)
     return c.unicode() >= u'0' && c.unicode() <= u'9';
 }
 
-bool isBlank(QChar c)
+bool isNumberBlank(QChar c)
 {
     return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F);
 }
@@ -111,7 +111,7 @@ std::optional<QString> normaliseNumber(QStringView text)
             out += c;
             ++digits;
             ++group;
-        } else if (isBlank(c)) {
+        } else if (isNumberBlank(c)) {
             // A blank separates groups: the first of one to three digits,
             // every later one of exactly three.
             if (group == 0 || (grouped ? group != 3 : group > 3))

@@ -1,10 +1,10 @@
 #include "modulelib/ui/emergency_opening_window.h"
 
-#include "dictionaries/dictionary_kinds.h"
 #include "employees/extra_field_labels.h"
 #include "db/query.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/dictionary_entries.h"
+#include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/records/polish_formats.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/date_picker.h"
@@ -153,7 +153,7 @@ void TTMRF14::applyExtraColumnTitles()
         // Without the dictionary entry every extra column stays hidden.
         const QSqlDatabase db = dataModule().POLACZENIE();
         const bool titled =
-            DictionaryEntry(db, dictionaries::ExtraFieldKind, u"SLO_KOD"_s, u"O"_s, {u"SLO_ID"_s}).has_value();
+            DictionaryEntry(db, ExtraFieldKind, u"SLO_KOD"_s, u"O"_s, {u"SLO_ID"_s}).has_value();
         const QList<employees::ExtraLabel> labels =
             titled ? employees::ExtraFieldLabels(db) : QList<employees::ExtraLabel>();
         QList<GridColumnSpec> specs = employeeColumns();

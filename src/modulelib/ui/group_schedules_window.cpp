@@ -1,9 +1,9 @@
 #include "modulelib/ui/group_schedules_window.h"
 
 #include "db/query.h"
-#include "dictionaries/dictionary_kinds.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/dictionary_entries.h"
+#include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/modules/chosen_ids.h"
 #include "foundation/records/polish_formats.h"
@@ -225,7 +225,7 @@ TTMRF7::TTMRF7(QWidget *parent)
         const QStringList titleColumns{u"SLO_PAR1"_s, u"SLO_PAR2"_s, u"SLO_PAR3"_s,
                                        u"SLO_PAR4"_s, u"SLO_PAR5"_s, u"SLO_PAR6"_s};
         if (const std::optional<QVariantList> titles =
-                DictionaryEntry(db, dictionaries::ExtraFieldKind, u"SLO_KOD"_s, u"O"_s, titleColumns))
+                DictionaryEntry(db, ExtraFieldKind, u"SLO_KOD"_s, u"O"_s, titleColumns))
             for (const QVariant &title : *titles)
                 m_extraTitles.append(title.toString());
     } catch (...) {
@@ -399,7 +399,7 @@ void TTMRF7::reopen(const QVariant &currentKey)
     const std::pair<int, int> period{year(), month()};
     const QVariantList marks =
         DS->model()->isOpen() && m_openPeriod == period ? DS->model()->markedKeys() : QVariantList();
-    m_schemes = DictionaryTexts(db, dictionaries::ShiftSchemeKind, u"SLO_KOD"_s, DictionaryOrder::ByCode);
+    m_schemes = DictionaryTexts(db, ShiftSchemeKind, u"SLO_KOD"_s, DictionaryOrder::ByCode);
     DS->setColumnSpecs(columnSpecs());
     const GroupScheduleQuery query = GroupScheduleListQuery(ChosenIdList(), year(), month());
     DS->setQuery(db, query.select, query.bindings);

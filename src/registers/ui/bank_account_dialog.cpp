@@ -1,12 +1,12 @@
 #include "registers/ui/bank_account_dialog.h"
 
 #include "admin/ui/help_menu.h"
-#include "dictionaries/dictionary_kinds.h"
 #include "dictionaries/dictionary_rules.h"
 #include "db/query.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/default_null_fields.h"
 #include "foundation/data/dictionary_entries.h"
+#include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/rights_by_tag.h"
@@ -37,7 +37,7 @@ namespace {
 void fillCurrencies(QComboBox *combo)
 {
     try {
-        for (const QVariantList &row : DictionaryEntries(dataModule().POLACZENIE(), dictionaries::CurrencyKind,
+        for (const QVariantList &row : DictionaryEntries(dataModule().POLACZENIE(), CurrencyKind,
                                                          {u"SLO_KOD"_s, u"SLO_NAZWA"_s}))
             combo->addItem(dictionaries::CodeNameItem(row.at(0).toString(), row.at(1).toString(),
                                                       dictionaries::CurrencyCodeWidth));

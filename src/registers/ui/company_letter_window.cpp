@@ -1,6 +1,5 @@
 #include "registers/ui/company_letter_window.h"
 
-#include "dictionaries/dictionary_kinds.h"
 #include "foundation/data/dictionary_entries.h"
 #include "foundation/modules/module_calls.h"
 #include "foundation/shell/main_window_rules.h"
@@ -10,6 +9,7 @@
 #include "foundation/ui/dialogs/form_widgets.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/default_null_fields.h"
+#include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/data/query_errors.h"
 #include "foundation/data/rights.h"
 #include "foundation/grid/record_buffer.h"
@@ -346,7 +346,7 @@ void TKALMOF30::FormShow()
         showBody();
         // Letters have no statuses of their own: the list is read with kind 0.
         EStan->clear();
-        for (const QVariantList &row : DictionaryEntries(db, dictionaries::LetterStatusKind,
+        for (const QVariantList &row : DictionaryEntries(db, LetterStatusKind,
                                                          {u"SLO_KOD"_s, u"SLO_NAZWA"_s}, DictionaryOrder::ByCode))
             EStan->addItem(row.at(1).toString(), row.at(0).toString());
         fillCases();

@@ -1,6 +1,5 @@
 #include "registers/ui/contact_entry_window.h"
 
-#include "dictionaries/dictionary_kinds.h"
 #include "dictionaries/ui/dictionary_window.h"
 #include "dictionaries/ui/extra_field_labels_window.h"
 #include "employees/extra_field_labels.h"
@@ -8,6 +7,7 @@
 #include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/attachments/object_kinds.h"
 #include "foundation/data/data_module.h"
+#include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/data/rights.h"
 #include "foundation/data/server_now.h"
 #include "foundation/grid/grid_columns.h"
@@ -48,8 +48,6 @@ namespace tmr::registers {
 
 namespace {
 
-using dictionaries::ContactStatusKind;
-using dictionaries::MatterKind;
 
 QString ownNick()
 {

@@ -1,8 +1,8 @@
 #include "registers/ui/currency_dictionary_window.h"
 
-#include "dictionaries/dictionary_kinds.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/dictionary_entries.h"
+#include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/data/query_errors.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/text/text_helpers.h"
@@ -26,7 +26,6 @@ namespace tmr::registers {
 
 namespace {
 
-using dictionaries::CurrencyKind;
 const QString currencyDictionaryKeyField = u"SLO_ID"_s;
 
 QSqlDatabase currencyDictionaryDatabase()

@@ -1,10 +1,10 @@
 #include "timerecords/ui/module_actions.h"
 
 #include "db/transaction.h"
-#include "dictionaries/dictionary_kinds.h"
 #include "dictionaries/ui/dictionary_window.h"
 #include "employees/ui/window_openers.h"
 #include "foundation/data/data_module.h"
+#include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/data/rights.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/records/records.h"
@@ -169,7 +169,7 @@ void OpenEmployeeCatalogue(QWidget *owner)
 void OpenModelScheduleDictionary()
 {
     dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
-    form.SLOWNIK = dictionaries::ShiftSchemeKind;
+    form.SLOWNIK = ShiftSchemeKind;
     form.NAZWA = QString::fromUtf16(ModelScheduleSeed);
     showModal(form);
 }

@@ -1,7 +1,6 @@
 #include "timerecords/ui/time_card_window.h"
 
 #include "db/query.h"
-#include "dictionaries/dictionary_kinds.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/dictionary_entries.h"
 #include "foundation/data/query_errors.h"
@@ -16,6 +15,7 @@
 #include "foundation/ui/print/report_preview.h"
 #include "foundation/ui/print/report_renderer.h"
 #include "employees/ui/window_openers.h"
+#include "foundation/data/named_dictionary_kinds.h"
 #include "platform/messages.h"
 #include "timerecords/month_sheet.h"
 #include "timerecords/ui/window_openers.h"
@@ -489,7 +489,7 @@ void TTMRF3::FormShow()
     EZMIANA->clear();
     EZMIANA->addItem(QString());
     try {
-        for (const QString &code : DictionaryTexts(dataModule().POLACZENIE(), dictionaries::ShiftSchemeKind,
+        for (const QString &code : DictionaryTexts(dataModule().POLACZENIE(), ShiftSchemeKind,
                                                    u"SLO_KOD"_s, DictionaryOrder::ByCode))
             EZMIANA->addItem(code.trimmed());
     } catch (...) {

@@ -5,6 +5,8 @@
 // 1 to 10 (SLO_PAR1 .. SLO_PAR10) and marking the monitored ones in the
 // bits of SLO_KOLOR.
 
+#include "foundation/data/named_dictionary_kinds.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -19,7 +21,6 @@ namespace tmr {
 
 class RecordBuffer;
 
-inline constexpr int DateDescriptionKind = 109;
 inline constexpr int DateDescriptionCount = 10;
 
 // The catalogue name and default date names a caller passes in NAZWA:
