@@ -11,6 +11,7 @@
 #include "foundation/grid/record_buffer.h"
 #include "foundation/modules/module_calls.h"
 #include "foundation/records/records.h"
+#include "foundation/ui/dialogs/number_dialog.h"
 #include "foundation/ui/grid/list_window.h"
 #include "foundation/ui/text/rich_text_editor.h"
 #include "foundation/ui/text/rtf_text.h"
@@ -199,18 +200,22 @@ private slots:
         QCOMPARE(w.QS->text(u"GLO_MC"_s), u"01"_s);
 
         // "Numer :" answered with no number: refused, the number unchanged.
-        w.askNumber = [](const QString &current) {
-            [&] { QCOMPARE(current, u"1"_s); }();
-            return u"abc"_s;
-        };
+        test::answerModal<TSYSF5>([](TSYSF5 &dialog) {
+            [&] { QCOMPARE(dialog.edit()->text(), u"1"_s); }();
+            dialog.edit()->setText(u"abc"_s);
+            dialog.Zatwierdz();
+        });
         {
             test::ScriptedMessages messages;
             messages.expectWarning(u"Błąd numeratora. Proszę poprawić numer"_s);
-            w.NumerClick();
+            w.BNumer->click();
         }
         QCOMPARE(w.QS->integer(u"GLO_NUMER"_s), 1);
-        w.askNumber = [](const QString &) { return u"7"_s; };
-        w.NumerClick();
+        test::answerModal<TSYSF5>([](TSYSF5 &dialog) {
+            dialog.edit()->setText(u"7"_s);
+            dialog.Zatwierdz();
+        });
+        w.BNumer->click();
         QVERIFY(w.ZAPISZ(false));
         QCOMPARE(letterValue(id, u"GLO_SYMBOL"_s).toString(), u"L/7/I/24"_s);
         close(w);

@@ -1,6 +1,7 @@
 #include "test_main.h"
 #include "test_database.h"
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 
 #include "db/connection.h"
 #include "db/query.h"
@@ -10,6 +11,7 @@
 #include "foundation/modules/module_calls.h"
 #include "foundation/records/records.h"
 #include "foundation/ui/attachments/attachment_openers.h"
+#include "foundation/ui/dialogs/date_picker.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "registers/journal_entry.h"
@@ -171,6 +173,8 @@ private slots:
             m_window->hide();
         }
         m_window.reset();
+        setModalRunner({});
+        setMenuRunner({});
         setServerNowSource({});
         m_clock.reset();
         m_fixture.reset();
@@ -209,10 +213,11 @@ private slots:
 
         // A set position stays when the registration date moves.
         TKALMOF37 &w = open(first, 2);
-        w.pickDate = [](const QDate &preset) {
-            [&] { QCOMPARE(preset, QDate(2025, 9, 8)); }();
-            return QDate(2025, 9, 9);
-        };
+        test::answerModal<TDATAF>([](TDATAF &picker) {
+            [&] { QCOMPARE(picker.DATA, QDate(2025, 9, 8)); }();
+            picker.DATA = QDate(2025, 9, 9);
+            return QDialog::Accepted;
+        });
         w.BDataRej->click();
         QCOMPARE(w.EDataRej->text(), u"2025-09-09"_s);
         w.actionZapisz()->trigger();
@@ -337,7 +342,7 @@ private slots:
         QStringList headings;
         QStringList disabled;
         QList<QAction *> chosen;
-        w.popupMenu = [&](QMenu &menu) -> QAction * {
+        test::answerMenu([&](QMenu &menu) -> QAction * {
             for (QAction *action : menu.actions()) {
                 if (!action->menu())
                     headings.append(action->text());
@@ -352,7 +357,7 @@ private slots:
                 QCOMPARE(itemNames(entryMenu(menu, u"Korekta PZ"_s)), QStringList{u"Korekty PZ"_s});
             }();
             return entryMenu(menu, u"Korekta PZ"_s)->actions().value(0);
-        };
+        });
         type(w.EUwagi, u"Do korekty"_s);
         wSYSTEM.set(44, QString());
         w.BWystaw->click();
@@ -366,7 +371,7 @@ private slots:
         // Without the bit the invoices come back; an administrator sees every register not hidden.
         wSYSTEM.set(25, u"0"_s);
         wSYSTEM.set(1, u"1"_s);
-        w.popupMenu = [&](QMenu &menu) -> QAction * {
+        test::answerMenu([&](QMenu &menu) -> QAction * {
             [&] {
                 QCOMPARE(itemNames(entryMenu(menu, u"Faktura"_s)), (QStringList{u"Faktury"_s, u"Faktury kraj"_s}));
                 QCOMPARE(itemNames(entryMenu(menu, u"PZ"_s)),
@@ -374,7 +379,7 @@ private slots:
                 QVERIFY(entryMenu(menu, u"Zamówienie"_s)->menuAction()->isEnabled());
             }();
             return nullptr;
-        };
+        });
         wSYSTEM.set(44, QString());
         w.BWystaw->click();
         QVERIFY(calls().isEmpty());

@@ -547,13 +547,8 @@ void TFIRMAF1::BANKI(QAction *action)
     dialog.TYP = 70;
     if (mode == 0)
         return;
-    if (runAccountDialog) {
-        dialog.prepare(account, mode);
-        runAccountDialog(dialog);
-    } else {
-        FitAndCentre(&dialog, this);
-        dialog.execFor(account, mode);
-    }
+    FitAndCentre(&dialog, this);
+    dialog.execFor(account, mode);
     openAccounts(dialog.ID);
     UstawKontrolki();
 }

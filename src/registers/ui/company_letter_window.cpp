@@ -271,26 +271,6 @@ TKALMOF30::TKALMOF30(QWidget *parent)
     connect(BKraj, &QToolButton::clicked, this, &TKALMOF30::KrajClick);
     connect(BPodpis, &QToolButton::clicked, this, &TKALMOF30::PodpisClick);
     connect(BDrukuj, &QPushButton::clicked, this, &TKALMOF30::DrukujClick);
-
-    pickDate = [](const QDate &preset) {
-        TDATAF &picker = DATAF();
-        picker.DATA = preset;
-        showModal(picker);
-        return picker.DATA;
-    };
-    askNumber = [this](const QString &current) {
-        TSYSF5 dialog(this);
-        dialog.NowyNumer = current;
-        showModal(dialog);
-        return dialog.NowyNumer;
-    };
-    chooseFromDictionary = [](int kind) -> std::optional<std::pair<int, QString>> {
-        dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
-        form.call().newCall(kind);
-        if (showModal(form) != dictionaries::TSLOWNIKF::Chosen)
-            return std::nullopt;
-        return std::pair<int, QString>(form.ID, form.NAZWA);
-    };
 }
 
 TKALMOF30::~TKALMOF30() = default;
@@ -528,7 +508,10 @@ void TKALMOF30::NumerClick()
         return;
     const QString field = m_register.numbering == 5 ? u"GLO_SYMBOL"_s : u"GLO_NUMER"_s;
     const QString current = QS->text(field);
-    const QString typed = askNumber(current);
+    TSYSF5 dialog(this);
+    dialog.NowyNumer = current;
+    showModal(dialog);
+    const QString typed = dialog.NowyNumer;
     if (typed == current)
         return;
     if (field == u"GLO_NUMER"_s) {
@@ -589,9 +572,11 @@ void TKALMOF30::DateClick(QLineEdit *edit)
     QDate preset = QS->dateTime(field).date();
     if (!preset.isValid())
         preset = WorkingDate();
-    const QDate chosen = pickDate(preset);
-    if (chosen.isValid())
-        QS->setValue(field, QDateTime(chosen, QTime(0, 0)));
+    TDATAF &picker = DATAF();
+    picker.DATA = preset;
+    showModal(picker);
+    if (picker.DATA.isValid())
+        QS->setValue(field, QDateTime(picker.DATA, QTime(0, 0)));
 }
 
 void TKALMOF30::KontrahentClick()
@@ -614,10 +599,11 @@ void TKALMOF30::KrajClick()
     if (!hasLetter())
         return;
     try {
-        const std::optional<std::pair<int, QString>> chosen = chooseFromDictionary(4);
-        if (!chosen)
+        dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
+        form.call().newCall(4);
+        if (showModal(form) != dictionaries::TSLOWNIKF::Chosen)
             return;
-        QS->setValue(u"GLO_ODB_KRAJ"_s, chosen->second);
+        QS->setValue(u"GLO_ODB_KRAJ"_s, form.NAZWA);
         fillCountries();
     } catch (...) {
         reportCurrentException();
@@ -629,11 +615,12 @@ void TKALMOF30::PodpisClick()
     if (!hasLetter())
         return;
     try {
-        const std::optional<std::pair<int, QString>> chosen = chooseFromDictionary(217);
-        if (!chosen)
+        dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
+        form.call().newCall(217);
+        if (showModal(form) != dictionaries::TSLOWNIKF::Chosen)
             return;
         db::Query row(QS->database(), u"SELECT SLO_KOD, SLO_NAZWA FROM slownik WHERE SLO_ID = :ID"_s);
-        row.bind(u":ID"_s, chosen->first).exec();
+        row.bind(u":ID"_s, form.ID).exec();
         if (!QS->isEditing())
             QS->edit();
         if (row.next()) {

@@ -317,20 +317,6 @@ TTERMINARZF1::TTERMINARZF1(QWidget *parent)
     connect(AKKasuj, &QAction::triggered, this, &TTERMINARZF1::KontaktKasuj);
     connect(DSKontakty, &DataGrid::rowActivated, this, [this](int) { KontaktOtworz(1); });
 
-    pickDate = [](const QDate &preset) -> std::optional<QDate> {
-        TDATAF &picker = DATAF();
-        picker.DATA = preset;
-        if (showModal(picker) != QDialog::Accepted)
-            return std::nullopt;
-        return picker.DATA;
-    };
-    chooseDictionary = [](int kind) -> std::optional<QString> {
-        dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
-        form.call().newCall(kind);
-        if (showModal(form) != dictionaries::TSLOWNIKF::Chosen)
-            return std::nullopt;
-        return form.NAZWA;
-    };
     openDocument = [](int id, const QString &kind, int mode) { return OpenDocumentByType(id, kind, mode, 0, 0, false); };
 
     applyLabels();
@@ -549,9 +535,10 @@ void TTERMINARZF1::DateClick(QLineEdit *edit)
     if (!preset.isValid())
         preset = workstationToday();
     // A picker closed without choosing keeps the field as it was (its time of day too).
-    const std::optional<QDate> chosen = pickDate(preset);
-    if (chosen && chosen->isValid())
-        QS->setValue(field, QDateTime(*chosen, QTime(0, 0)));
+    TDATAF &picker = DATAF();
+    picker.DATA = preset;
+    if (showModal(picker) == QDialog::Accepted && picker.DATA.isValid())
+        QS->setValue(field, QDateTime(picker.DATA, QTime(0, 0)));
 }
 
 void TTERMINARZF1::TerazClick()
@@ -570,9 +557,10 @@ void TTERMINARZF1::SlownikClick(int kind)
 {
     if (!hasEntry())
         return;
-    const std::optional<QString> chosen = chooseDictionary(kind);
-    if (chosen)
-        QS->setValue(kind == ContactStatusKind ? u"KOK_STATUS"_s : u"KOK_SPRAWA"_s, *chosen);
+    dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
+    form.call().newCall(kind);
+    if (showModal(form) == dictionaries::TSLOWNIKF::Chosen)
+        QS->setValue(kind == ContactStatusKind ? u"KOK_STATUS"_s : u"KOK_SPRAWA"_s, form.NAZWA);
 }
 
 void TTERMINARZF1::KontrahentClick()

@@ -58,12 +58,6 @@ protected:
     QString textFromValue(int value) const override { return TwoDigitMonth(value); }
 };
 
-ContractorDocumentsPreview &preview()
-{
-    static ContractorDocumentsPreview current;
-    return current;
-}
-
 GridColumnSpec contractorDocumentsColumn(const QString &field, const QString &caption, int width, const QString &group = {})
 {
     GridColumnSpec spec;
@@ -558,10 +552,7 @@ void TKONTRAHF6::Wydruk()
     }
     // The grid is white while the preview is shown.
     setMoneyGreen(false);
-    if (preview())
-        preview()(document, this);
-    else
-        previewReport(document, this);
+    previewReport(document, this);
     setMoneyGreen(true);
 }
 
@@ -576,13 +567,6 @@ void ShowContractorDocuments(int contractorId, const QString &account)
     window.ID = contractorId;
     window.KONTO = account;
     showModal(window);
-}
-
-ContractorDocumentsPreview setContractorDocumentsPreview(ContractorDocumentsPreview replacement)
-{
-    ContractorDocumentsPreview previous = std::move(preview());
-    preview() = std::move(replacement);
-    return previous;
 }
 
 } // namespace tmr::registers

@@ -11,6 +11,7 @@
 #include "foundation/text/working_date.h"
 #include "foundation/ui/attachments/attachment_openers.h"
 #include "foundation/ui/dialogs/date_picker.h"
+#include "foundation/ui/dialogs/menu_runner.h"
 #include "foundation/ui/dialogs/rights_by_tag.h"
 #include "foundation/ui/dialogs/window_placement_widget.h"
 #include "foundation/ui/grid/field_binders.h"
@@ -25,7 +26,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QCursor>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -232,14 +232,6 @@ TKALMOF37::TKALMOF37(QWidget *parent)
     connect(BKontrahent, &QToolButton::clicked, this, &TKALMOF37::KontrahentClick);
     connect(BZalaczniki, &QPushButton::clicked, this, &TKALMOF37::ZalacznikiClick);
     connect(BWystaw, &QPushButton::clicked, this, &TKALMOF37::WystawClick);
-
-    pickDate = [](const QDate &preset) {
-        TDATAF &picker = DATAF();
-        picker.DATA = preset;
-        showModal(picker);
-        return picker.DATA;
-    };
-    popupMenu = [](QMenu &menu) { return menu.exec(QCursor::pos()); };
 }
 
 TKALMOF37::~TKALMOF37() = default;
@@ -399,9 +391,11 @@ void TKALMOF37::DateClick(QLineEdit *edit)
     QDate preset = QS->dateTime(field).date();
     if (!preset.isValid())
         preset = WorkingDate();
-    const QDate chosen = pickDate(preset);
-    if (chosen.isValid())
-        QS->setValue(field, midnight(chosen));
+    TDATAF &picker = DATAF();
+    picker.DATA = preset;
+    showModal(picker);
+    if (picker.DATA.isValid())
+        QS->setValue(field, midnight(picker.DATA));
 }
 
 void TKALMOF37::KontrahentClick()
@@ -465,7 +459,7 @@ void TKALMOF37::FillIssueMenu()
 void TKALMOF37::WystawClick()
 {
     FillIssueMenu();
-    QAction *chosen = popupMenu(*Dokumenty);
+    QAction *chosen = showMenuAtCursor(*Dokumenty);
     if (!chosen || !chosen->data().isValid())
         return;
     IssueDocument(chosen->property(kindProperty).toString(), chosen->data().toInt());

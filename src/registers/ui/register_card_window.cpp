@@ -274,14 +274,6 @@ TKALMOF3::TKALMOF3(QWidget *parent)
     connect(BWaluta, &QToolButton::clicked, this, &TKALMOF3::WalutaClick);
     connect(BStan, &QPushButton::clicked, this, &TKALMOF3::StanClick);
     connect(BKolory, &QPushButton::clicked, this, &TKALMOF3::KoloryClick);
-
-    openDictionary = [](int kind) -> std::optional<QString> {
-        dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
-        form.call().newCall(kind);
-        if (showModal(form) != dictionaries::TSLOWNIKF::Chosen)
-            return std::nullopt;
-        return form.NAZWA;
-    };
 }
 
 TKALMOF3::~TKALMOF3() = default;
@@ -621,12 +613,11 @@ void TKALMOF3::WalutaClick()
     if (!hasRegister())
         return;
     try {
-        const std::optional<QString> chosen = openDictionary(12);
-        if (!chosen)
+        if (openDictionary(12) != dictionaries::TSLOWNIKF::Chosen)
             return;
         if (!QS->isEditing())
             QS->edit();
-        QS->setValue(u"REJ_WALUTA"_s, *chosen);
+        QS->setValue(u"REJ_WALUTA"_s, dictionaries::SLOWNIKF().NAZWA);
     } catch (...) {
         reportCurrentException();
     }
@@ -648,6 +639,13 @@ void TKALMOF3::KoloryClick()
     const std::optional<int> kind = ColoursDictionaryKind(QS->text(u"REJ_OZN"_s));
     if (kind)
         openDictionary(*kind);
+}
+
+int TKALMOF3::openDictionary(int kind)
+{
+    dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
+    form.call().newCall(kind);
+    return showModal(form);
 }
 
 TKALMOF3 &KALMOF3()

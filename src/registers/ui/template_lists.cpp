@@ -25,8 +25,6 @@ namespace tmr::registers {
 
 namespace {
 
-TemplateTextEditor s_textEditor;
-
 TKolumna templateListsColumn(const QString &field, const QString &caption, int width, bool visible = true,
                 bool readOnly = false)
 {
@@ -80,10 +78,7 @@ void editText(RecordBuffer &row, const QString &field)
     editor.POLE = field;
     editor.TRYB = 2;
     editor.OPIS = u"Tekst"_s;
-    if (s_textEditor)
-        s_textEditor(editor);
-    else
-        showModal(editor);
+    showModal(editor);
     editor.ZRODLO = nullptr;
     if (row.isEditing()) {
         try {
@@ -205,11 +200,6 @@ void ShowEmailTemplates()
 void ShowSmsTemplates()
 {
     showPreparedModal(PrepareSmsTemplates);
-}
-
-void setTemplateTextEditor(TemplateTextEditor editor)
-{
-    s_textEditor = std::move(editor);
 }
 
 } // namespace tmr::registers
