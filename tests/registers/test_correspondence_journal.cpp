@@ -326,7 +326,9 @@ private slots:
     {
         wSYSTEM.set(1, u"0"_s);
         wSYSTEM.set(2, u"AN"_s);
-        addRegister(u"PZ"_s, u"PZ Jana"_s, {{u"REJ_UPR2"_s, u"JAN;"_s}});
+        // Seen only by JAN; viewed by everyone, edited only by JAN.
+        addRegister(u"PZ"_s, u"PZ Jana"_s, {{u"REJ_UPR1"_s, u"JAN;"_s}});
+        addRegister(u"PZ"_s, u"PZ Edycja Jana"_s, {{u"REJ_UPR2"_s, u"JAN;"_s}});
         addRegister(u"PZ"_s, u"PZ Anny"_s, {{u"REJ_UPR1"_s, u"an!;"_s}});
         addRegister(u"PZ"_s, u"PZ wspólne"_s);
         addRegister(u"PZ"_s, u"PZ ukryte"_s, {{u"REJ_DEC2"_s, 1}});
@@ -351,7 +353,8 @@ private slots:
             }
             [&] {
                 QCOMPARE(menu.title(), u"Dokumenty"_s);
-                QCOMPARE(itemNames(entryMenu(menu, u"PZ"_s)), (QStringList{u"PZ Anny"_s, u"PZ wspólne"_s}));
+                QCOMPARE(itemNames(entryMenu(menu, u"PZ"_s)),
+                         (QStringList{u"PZ Anny"_s, u"PZ Edycja Jana"_s, u"PZ wspólne"_s}));
                 QVERIFY(entryMenu(menu, u"Faktura"_s)->actions().isEmpty());
                 QVERIFY(entryMenu(menu, u"Korekta Faktura"_s)->actions().isEmpty());
                 QCOMPARE(itemNames(entryMenu(menu, u"Korekta PZ"_s)), QStringList{u"Korekty PZ"_s});
@@ -368,6 +371,15 @@ private slots:
         QCOMPARE(entryValue(id, u"GLO_UWAGI"_s).toString(), u"Do korekty"_s);
         QCOMPARE(calls(), u"DOK_ZAKUPY(%1|3|KPZ|%2|0|4);"_s.arg(id).arg(corrections));
 
+        // At access level 0 only the registers whose lists name the user are offered.
+        wSYSTEM.set(0, u"0"_s);
+        test::answerMenu([&](QMenu &menu) -> QAction * {
+            [&] { QCOMPARE(itemNames(entryMenu(menu, u"PZ"_s)), QStringList{u"PZ Anny"_s}); }();
+            return nullptr;
+        });
+        w.BWystaw->click();
+        wSYSTEM.set(0, u"4"_s);
+
         // Without the bit the invoices come back; an administrator sees every register not hidden.
         wSYSTEM.set(25, u"0"_s);
         wSYSTEM.set(1, u"1"_s);
@@ -375,7 +387,7 @@ private slots:
             [&] {
                 QCOMPARE(itemNames(entryMenu(menu, u"Faktura"_s)), (QStringList{u"Faktury"_s, u"Faktury kraj"_s}));
                 QCOMPARE(itemNames(entryMenu(menu, u"PZ"_s)),
-                         (QStringList{u"PZ Anny"_s, u"PZ Jana"_s, u"PZ wspólne"_s}));
+                         (QStringList{u"PZ Anny"_s, u"PZ Edycja Jana"_s, u"PZ Jana"_s, u"PZ wspólne"_s}));
                 QVERIFY(entryMenu(menu, u"Zamówienie"_s)->menuAction()->isEnabled());
             }();
             return nullptr;

@@ -1,5 +1,6 @@
 #include "registers/ui/company_letter_window.h"
 
+#include "registers/ui/register_form_widgets.h"
 #include "dictionaries/dictionary_kinds.h"
 #include "foundation/data/dictionary_entries.h"
 #include "foundation/modules/module_calls.h"
@@ -64,15 +65,6 @@ public:
     }
 };
 
-QToolButton *dotsButton(QWidget *parent, const QString &name, int tag)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(u"..."_s);
-    setRightsTag(b, tag);
-    return b;
-}
-
 QSpinBox *arrows(QWidget *parent, const QString &name)
 {
     auto *s = new QSpinBox(parent);
@@ -112,9 +104,9 @@ TKALMOF30::TKALMOF30(QWidget *parent)
     EDataWys = NamedLineEdit(page, u"EDataWys"_s, 2);
     EDataDok = NamedLineEdit(page, u"EDataDok"_s, 2);
     ETermin = NamedLineEdit(page, u"ETermin"_s, 2);
-    BDataWys = dotsButton(page, u"BDataWys"_s, 12);
-    BDataDok = dotsButton(page, u"BDataDok"_s, 12);
-    BTermin = dotsButton(page, u"BTermin"_s, 12);
+    BDataWys = NamedToolButton(page, u"BDataWys"_s, u"..."_s, 12);
+    BDataDok = NamedToolButton(page, u"BDataDok"_s, u"..."_s, 12);
+    BTermin = NamedToolButton(page, u"BTermin"_s, u"..."_s, 12);
     EStan = new QComboBox(page);
     EStan->setObjectName(u"EStan"_s);
     ESprawa = new QComboBox(page);
@@ -128,10 +120,10 @@ TKALMOF30::TKALMOF30(QWidget *parent)
     ETemat = NamedLineEdit(page, u"ETemat"_s, 2);
     EPodpisKod = NamedLineEdit(page, u"EPodpisKod"_s, 2);
     EPodpis = NamedLineEdit(page, u"EPodpis"_s, 2);
-    BPodpis = dotsButton(page, u"BPodpis"_s, 12);
+    BPodpis = NamedToolButton(page, u"BPodpis"_s, u"..."_s, 12);
     ENabywca = NamedLineEdit(page, u"ENabywca"_s, 2);
     ENip = NamedLineEdit(page, u"ENip"_s, 2);
-    BKontrahent = dotsButton(page, u"BKontrahent"_s, 12);
+    BKontrahent = NamedToolButton(page, u"BKontrahent"_s, u"..."_s, 12);
     ENazwa1 = NamedLineEdit(page, u"ENazwa1"_s, 2);
     ENazwa2 = NamedLineEdit(page, u"ENazwa2"_s, 2);
     EUlica = NamedLineEdit(page, u"EUlica"_s, 2);
@@ -140,7 +132,7 @@ TKALMOF30::TKALMOF30(QWidget *parent)
     EKraj = new QComboBox(page);
     EKraj->setObjectName(u"EKraj"_s);
     setRightsTag(EKraj, 12);
-    BKraj = dotsButton(page, u"BKraj"_s, 12);
+    BKraj = NamedToolButton(page, u"BKraj"_s, u"..."_s, 12);
     EOsoba = new QComboBox(page);
     EOsoba->setObjectName(u"EOsoba"_s);
     EOsoba->setEditable(true);

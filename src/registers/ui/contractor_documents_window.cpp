@@ -39,7 +39,6 @@ namespace tmr::registers {
 namespace {
 
 constexpr char16_t formName[] = u"TKONTRAHF6";
-constexpr char16_t gridName[] = u"DS";
 constexpr char16_t analyticKey[] = u"A";
 // RGB C0 DC C0, the lists' money-green, and white for the preview.
 constexpr qint64 contractorDocumentsMoneyGreen = 0xC0DCC0;
@@ -193,7 +192,7 @@ void TKONTRAHF6::buildControls()
     BOznacz = new QPushButton(u"Oznacz"_s, this);
 
     DS = new DataGrid(this);
-    DS->setObjectName(QString::fromUtf16(gridName));
+    DS->setObjectName(u"DS"_s);
     DS->setReadOnly(true);
     DS->setMultiSelect(true);
     DS->setColumnSpecs(columnSpecs());
@@ -315,7 +314,7 @@ void TKONTRAHF6::hideEvent(QHideEvent *event)
     if (event->spontaneous())
         return;
     if (m_layoutLoaded) {
-        DS->loadSaveLayout(objectName(), QString::fromUtf16(gridName), GridStore, m_layoutKey);
+        DS->loadSaveLayout(objectName(), DS->objectName(), GridStore, m_layoutKey);
         m_layoutLoaded = false;
     }
     DS->model()->close();
@@ -403,7 +402,7 @@ void TKONTRAHF6::loadLayoutOfView(bool analytic)
     // would lay the grid's header out again.
     m_layoutKey = analytic ? QString::fromUtf16(analyticKey) : QString();
     GridLayout layout = DS->gridLayout();
-    if (!LoadSaveGridLayout(objectName(), QString::fromUtf16(gridName), layout, GridLoad, m_layoutKey)) {
+    if (!LoadSaveGridLayout(objectName(), DS->objectName(), layout, GridLoad, m_layoutKey)) {
         // Without a stored layout the header view hides the line columns.
         const QStringList fields = ContractorDocumentFields();
         for (GridColumn &column : layout.columns) {

@@ -1,5 +1,6 @@
 #include "registers/ui/journal_entry_window.h"
 
+#include "registers/ui/register_form_widgets.h"
 #include "foundation/ui/dialogs/form_widgets.h"
 #include "foundation/attachments/object_kinds.h"
 #include "foundation/data/data_module.h"
@@ -50,15 +51,6 @@ namespace {
 
 const char kindProperty[] = "journalKind";
 
-QToolButton *dotsButton(QWidget *parent, const QString &name)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(u"..."_s);
-    setRightsTag(b, 12);
-    return b;
-}
-
 QDateTime midnight(const QDate &day)
 {
     return QDateTime(day, QTime(0, 0));
@@ -81,10 +73,10 @@ TKALMOF37::TKALMOF37(QWidget *parent)
     const auto label = [](QWidget *parent, const QString &text) { return new QLabel(text, parent); };
 
     EDataRej = NamedLineEdit(page, u"EDataRej"_s, 2);
-    BDataRej = dotsButton(page, u"BDataRej"_s);
+    BDataRej = NamedToolButton(page, u"BDataRej"_s, u"..."_s, 12);
     EPozycja = NamedLineEdit(page, u"EPozycja"_s, 2);
     EDataDok = NamedLineEdit(page, u"EDataDok"_s, 2);
-    BDataDok = dotsButton(page, u"BDataDok"_s);
+    BDataDok = NamedToolButton(page, u"BDataDok"_s, u"..."_s, 12);
     ESymbol = NamedLineEdit(page, u"ESymbol"_s, 2);
 
     auto *assignment = new QGroupBox(u"Przydział:"_s, page);
@@ -111,7 +103,7 @@ TKALMOF37::TKALMOF37(QWidget *parent)
 
     ESkrot = NamedLineEdit(page, u"ESkrot"_s, 2);
     EAkronim = NamedLineEdit(page, u"EAkronim"_s, 2);
-    BKontrahent = dotsButton(page, u"BKontrahent"_s);
+    BKontrahent = NamedToolButton(page, u"BKontrahent"_s, u"..."_s, 12);
     EKraj = new QComboBox(page);
     EKraj->setObjectName(u"EKraj"_s);
     setRightsTag(EKraj, 1);
