@@ -224,7 +224,7 @@ private slots:
     }
 
     // The date buttons offer the field's day and write the day chosen at
-    // midnight; "Kraj" takes the country's name from dictionary kind 4, the
+    // midnight; "Kraj" takes the country's code from dictionary kind 4, the
     // signature button the code and name of the kind-217 row chosen; a
     // dictionary closed without a choice changes nothing.
     void pickersWriteTheChoice()
@@ -253,20 +253,20 @@ private slots:
             if (!choose)
                 return 0;
             form.ID = form.SLOWNIK == 217 ? signature : 0;
-            form.NAZWA = u"Niemcy"_s;
+            form.NAZWA = u"DE"_s;
             return dictionaries::TSLOWNIKF::Chosen;
         });
         w.BKraj->click();
         w.BPodpis->click();
         QCOMPARE(kinds, (QList<int>{4, 217}));
-        QCOMPARE(w.QS->text(u"GLO_ODB_KRAJ"_s), u"Niemcy"_s);
+        QCOMPARE(w.QS->text(u"GLO_ODB_KRAJ"_s), u"DE"_s);
         QCOMPARE(w.QS->text(u"GLO_NAZ7"_s), u"JK"_s);
         QCOMPARE(w.QS->text(u"GLO_NAZ8"_s), u"Jan Kowalski"_s);
 
         choose = false;
         w.BKraj->click();
         QCOMPARE(kinds.size(), 3);
-        QCOMPARE(w.QS->text(u"GLO_ODB_KRAJ"_s), u"Niemcy"_s);
+        QCOMPARE(w.QS->text(u"GLO_ODB_KRAJ"_s), u"DE"_s);
         QVERIFY(w.ZAPISZ(false));
         close(w);
     }

@@ -365,8 +365,8 @@ private slots:
         wSYSTEM.set(44, QString());
         w.BWystaw->click();
         QCOMPARE(headings, (QStringList{u"Wybierz rejestr"_s, u"**** ZAKUPY ****"_s, u"**** SPRZEDAŻ ****"_s}));
-        QCOMPARE(disabled, (QStringList{u"Oferta"_s, u"Faktura"_s, u"Korekta Faktura"_s, u"Zapytanie ofertowe"_s,
-                                        u"Zamówienie"_s}));
+        // The orders' register restricts approval only: its documents are the user's to see.
+        QCOMPARE(disabled, (QStringList{u"Oferta"_s, u"Faktura"_s, u"Korekta Faktura"_s, u"Zapytanie ofertowe"_s}));
         // Saved without a question, then the purchases library issues the correction.
         QCOMPARE(entryValue(id, u"GLO_UWAGI"_s).toString(), u"Do korekty"_s);
         QCOMPARE(calls(), u"DOK_ZAKUPY(%1|3|KPZ|%2|0|4);"_s.arg(id).arg(corrections));
