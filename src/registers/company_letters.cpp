@@ -1,5 +1,6 @@
 #include "registers/company_letters.h"
 
+#include "registers/text_column.h"
 #include "db/query.h"
 #include "foundation/data/dictionary_entries.h"
 #include "foundation/data/named_dictionary_kinds.h"
@@ -29,16 +30,6 @@ QString trimmedRight(QString text)
 QString twoDigits(int value)
 {
     return QString::number(value).rightJustified(2, u'0');
-}
-
-QStringList firstColumn(const QSqlDatabase &db, const QString &sql, const db::Bindings &values = {})
-{
-    db::Query query(db, sql);
-    query.bind(values).exec();
-    QStringList items;
-    while (query.next())
-        items.append(query.value(0).toString());
-    return items;
 }
 
 } // namespace
@@ -163,7 +154,7 @@ QStringList ContactPersons(const QSqlDatabase &db, int contractorId)
 {
     if (contractorId == 0)
         return {};
-    return firstColumn(db, u"SELECT KOO_OSOBA FROM hkontraho WHERE KOO_KON_ID = :KON_ID ORDER BY KOO_ID"_s,
+    return FirstColumnTexts(db, u"SELECT KOO_OSOBA FROM hkontraho WHERE KOO_KON_ID = :KON_ID ORDER BY KOO_ID"_s,
                        {{u":KON_ID"_s, contractorId}});
 }
 
@@ -171,7 +162,7 @@ QStringList LetterCases(const QSqlDatabase &db)
 {
     QStringList cases;
     for (const QString &value :
-         firstColumn(db, u"SELECT GLO_TECZKA FROM hglowka GROUP BY GLO_TECZKA ORDER BY GLO_TECZKA"_s)) {
+         FirstColumnTexts(db, u"SELECT GLO_TECZKA FROM hglowka GROUP BY GLO_TECZKA ORDER BY GLO_TECZKA"_s)) {
         if (!value.isEmpty())
             cases.append(value);
     }

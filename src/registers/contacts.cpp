@@ -1,5 +1,6 @@
 #include "registers/contacts.h"
 
+#include "registers/text_column.h"
 #include "foundation/data/default_null_fields.h"
 #include "foundation/data/dictionary_entries.h"
 #include "foundation/grid/record_buffer.h"
@@ -22,16 +23,6 @@ QStringList sorted(QStringList items)
 {
     QCollator collator(QLocale(QLocale::Polish, QLocale::Poland));
     std::sort(items.begin(), items.end(), collator);
-    return items;
-}
-
-QStringList column(const QSqlDatabase &db, const QString &sql, const db::Bindings &values = {})
-{
-    db::Query q(db, sql);
-    q.bind(values).exec();
-    QStringList items;
-    while (q.next())
-        items.append(q.value(0).toString());
     return items;
 }
 
@@ -106,18 +97,18 @@ QStringList DictionaryCodes(const QSqlDatabase &db, int kind)
 
 QStringList UserNicks(const QSqlDatabase &db)
 {
-    return sorted(column(db, u"SELECT UZY_NICK FROM snick WHERE UZY_NICK IS NOT NULL"_s));
+    return sorted(FirstColumnTexts(db, u"SELECT UZY_NICK FROM snick WHERE UZY_NICK IS NOT NULL"_s));
 }
 
 QStringList ContactEntryPersons(const QSqlDatabase &db, int contractorId)
 {
     const db::Bindings id{{u":KON_ID"_s, contractorId}};
     QStringList persons;
-    for (const QString &own : column(db, u"SELECT KON_OSOBA FROM hkontrah WHERE KON_ID = :KON_ID"_s, id)) {
+    for (const QString &own : FirstColumnTexts(db, u"SELECT KON_OSOBA FROM hkontrah WHERE KON_ID = :KON_ID"_s, id)) {
         if (!own.trimmed().isEmpty())
             persons.append(own);
     }
-    persons += column(db, u"SELECT KOO_OSOBA FROM hkontraho WHERE KOO_KON_ID = :KON_ID AND KOO_OSOBA IS NOT NULL"_s, id);
+    persons += FirstColumnTexts(db, u"SELECT KOO_OSOBA FROM hkontraho WHERE KOO_KON_ID = :KON_ID AND KOO_OSOBA IS NOT NULL"_s, id);
     return sorted(persons);
 }
 
@@ -153,12 +144,12 @@ std::optional<QString> PersonTelephone(const QSqlDatabase &db, int contractorId,
 {
     const db::Bindings values{{u":KON_ID"_s, contractorId}, {u":OSOBA"_s, person}};
     for (const QString &tel :
-         column(db, u"SELECT KOO_TEL FROM hkontraho WHERE (KOO_KON_ID = :KON_ID) AND (KOO_OSOBA = :OSOBA)"_s, values)) {
+         FirstColumnTexts(db, u"SELECT KOO_TEL FROM hkontraho WHERE (KOO_KON_ID = :KON_ID) AND (KOO_OSOBA = :OSOBA)"_s, values)) {
         if (!tel.isEmpty())
             return tel;
     }
     for (const QString &tel :
-         column(db, u"SELECT KON_TEL FROM hkontrah WHERE (KON_ID = :KON_ID) AND (KON_OSOBA = :OSOBA)"_s, values)) {
+         FirstColumnTexts(db, u"SELECT KON_TEL FROM hkontrah WHERE (KON_ID = :KON_ID) AND (KON_OSOBA = :OSOBA)"_s, values)) {
         if (!tel.isEmpty())
             return tel;
     }

@@ -61,7 +61,7 @@ const ColumnPair journalColumns[] = {
     {u"GLO_OSOBA", u"KON_OSOBA"},
 };
 
-QString column(const char16_t *name)
+QString columnName(const char16_t *name)
 {
     return QString::fromUtf16(name);
 }
@@ -131,7 +131,7 @@ QVariantMap IssuerBlock(const QSqlDatabase &db, int registerId)
     const QVariantMap row = contractorRow(db, company);
     QVariantMap block{{u"GLO_FIR_ID"_s, company}};
     for (const auto &[target, source] : issuerColumns)
-        block.insert(column(target), row.value(column(source)).toString());
+        block.insert(columnName(target), row.value(columnName(source)).toString());
     return block;
 }
 
@@ -157,14 +157,14 @@ bool FillLetterRecipient(RecordBuffer &letter, int contractorId)
     if (row.isEmpty())
         return false;
     for (const auto &[target, source] : recipientColumns)
-        letter.setValue(column(target), row.value(column(source)));
+        letter.setValue(columnName(target), row.value(columnName(source)));
     if (isEmptyText(letter, u"GLO_KONTAKT"_s)) {
         letter.setValue(u"GLO_KONTAKT"_s,
                         QString(row.value(u"KON_TEL"_s).toString() + u" / "_s + row.value(u"KON_FAX"_s).toString()));
     }
     for (const auto &[target, source] : letterTermsColumns) {
-        if (isEmptyText(letter, column(target)))
-            letter.setValue(column(target), row.value(column(source)).toString());
+        if (isEmptyText(letter, columnName(target)))
+            letter.setValue(columnName(target), row.value(columnName(source)).toString());
     }
     return true;
 }
@@ -176,9 +176,9 @@ bool FillJournalSender(RecordBuffer &entry, int contractorId)
         return false;
     entry.setValue(u"GLO_ODB_ID"_s, row.value(u"KON_ID"_s));
     for (const auto &[target, source] : recipientColumns)
-        entry.setValue(column(target), row.value(column(source)));
+        entry.setValue(columnName(target), row.value(columnName(source)));
     for (const auto &[target, source] : journalColumns)
-        entry.setValue(column(target), row.value(column(source)));
+        entry.setValue(columnName(target), row.value(columnName(source)));
     return true;
 }
 

@@ -171,25 +171,13 @@ QList<IssueMenuEntry> IssueMenuEntries(const QSqlDatabase &db)
     QList<IssueMenuEntry> entries = IssueMenuLayout();
     const bool invoicesHidden = HasPermissionBits(hiddenInvoicesBit);
 
-    const bool administrator = IsAdministrator();
-    db::Query query(db, u"SELECT REJ_OZN, REJ_REJESTR, REJ_NAZWA, REJ_UPR1, REJ_UPR2, REJ_UPR3, REJ_UPR4 "
-                        u"FROM hrejestry WHERE ( ( REJ_DEC2 IS NULL ) OR ( REJ_DEC2 = 0 ) ) "
-                        u"ORDER BY REJ_OZN, REJ_DEC10, REJ_NAZWA"_s);
-    query.exec();
+    // The registers the user may see, as every register pick list offers them.
+    const SqlCondition viewable = ViewableRegistersCondition(db);
+    db::Query query(db, u"SELECT REJ_OZN, REJ_REJESTR, REJ_NAZWA FROM hrejestry "
+                        u"WHERE ( ( REJ_DEC2 IS NULL ) OR ( REJ_DEC2 = 0 ) ) AND "_s
+                            + viewable.sql + u" ORDER BY REJ_OZN, REJ_DEC10, REJ_NAZWA"_s);
+    query.bind(viewable.bindings).exec();
     while (query.next()) {
-        if (!administrator) {
-            // Registers without rights lists are open to everyone; otherwise
-            // one of the lists must name the user.
-            bool listed = false;
-            bool anyList = false;
-            for (int i = 3; i <= 6; ++i) {
-                const QString list = query.value(i).toString();
-                anyList = anyList || !RemoveSpaces(list).isEmpty();
-                listed = listed || NickRightInList(list) != 0;
-            }
-            if (anyList && !listed)
-                continue;
-        }
         const QString code = RemoveSpaces(query.value(0).toString());
         for (int i = 0; i < issueEntryDefs().size(); ++i) {
             const IssueEntryDef &def = issueEntryDefs().at(i);

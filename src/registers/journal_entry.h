@@ -105,11 +105,10 @@ struct IssueMenuEntry
 QList<IssueMenuEntry> IssueMenuLayout();
 
 // The seven entries in menu order with the registers offered under each:
-// registers that are not hidden (REJ_DEC2 empty or 0), ordered by kind,
-// "Lp." and name; for a user who is no administrator only those whose four
-// rights lists are all empty or name him (whole items, plain or with "!",
-// letter case ignored). Under restriction bit 2 "Faktura" and "Korekta
-// Faktura" offer none. Throws DbError.
+// registers that are not hidden (REJ_DEC2 empty or 0) and that the user
+// may see (ViewableRegistersCondition, as every register pick list),
+// ordered by kind, "Lp." and name. Under restriction bit 2 "Faktura" and
+// "Korekta Faktura" offer none. Throws DbError.
 QList<IssueMenuEntry> IssueMenuEntries(const QSqlDatabase &db);
 
 // Issues a follow-up document: OpenDocumentByType with the entry, the kind,

@@ -12,7 +12,7 @@ namespace tmr::registers {
 
 namespace {
 
-GridColumnSpec column(const QString &field, const QString &caption, int width, bool readOnly)
+GridColumnSpec messengerColumn(const QString &field, const QString &caption, int width, bool readOnly)
 {
     GridColumnSpec spec;
     spec.field = field;
@@ -64,24 +64,24 @@ QList<GridColumnSpec> MessengerColumns(const QSqlDatabase &db)
         }
     }
 
-    GridColumnSpec key = column(u"KOM_ID"_s, u"Nr"_s, 40, true);
+    GridColumnSpec key = messengerColumn(u"KOM_ID"_s, u"Nr"_s, 40, true);
     key.visible = false;
-    GridColumnSpec author = column(u"KOM_NICK1"_s, u"Napisał"_s, 60, true);
+    GridColumnSpec author = messengerColumn(u"KOM_NICK1"_s, u"Napisał"_s, 60, true);
     author.pickList = authors;
-    GridColumnSpec recipient = column(u"KOM_NICK2"_s, u"Do kogo"_s, 60, false);
+    GridColumnSpec recipient = messengerColumn(u"KOM_NICK2"_s, u"Do kogo"_s, 60, false);
     recipient.pickList = recipients;
-    GridColumnSpec done = column(u"KOM_WYK"_s, u"Wykonane"_s, 60, false);
+    GridColumnSpec done = messengerColumn(u"KOM_WYK"_s, u"Wykonane"_s, 60, false);
     done.checkBox = true;
     done.checkBoxValues = CheckBoxValues::parse(u"1;0"_s);
     // Its title shows or hides the done messages instead of sorting.
     done.sortable = false;
     return {
         key,
-        column(u"KOM_DATA"_s, u"Data"_s, 64, true),
+        messengerColumn(u"KOM_DATA"_s, u"Data"_s, 64, true),
         author,
-        column(u"KOM_TRESC"_s, u"Treść"_s, 250, false),
-        column(u"KOM_ODPOW"_s, u"Odpowiedź"_s, 180, false),
-        column(u"KOM_TERMIN"_s, u"Termin"_s, 65, false),
+        messengerColumn(u"KOM_TRESC"_s, u"Treść"_s, 250, false),
+        messengerColumn(u"KOM_ODPOW"_s, u"Odpowiedź"_s, 180, false),
+        messengerColumn(u"KOM_TERMIN"_s, u"Termin"_s, 65, false),
         recipient,
         done,
     };

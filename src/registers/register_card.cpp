@@ -1,5 +1,6 @@
 #include "registers/register_card.h"
 
+#include "registers/text_column.h"
 #include "db/db_error.h"
 #include "db/query.h"
 #include "foundation/data/dictionary_entries.h"
@@ -13,20 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace tmr::registers {
-
-namespace {
-
-QStringList firstColumn(const QSqlDatabase &db, const QString &sql, const db::Bindings &values = {})
-{
-    QStringList items;
-    db::Query q(db, sql);
-    q.bind(values).exec();
-    while (q.next())
-        items.append(q.value(0).toString());
-    return items;
-}
-
-} // namespace
 
 CardCompany ReadCardCompany(const QSqlDatabase &db, int companyId)
 {
@@ -60,7 +47,7 @@ bool RegistersHaveDefaultWarehouse(const QSqlDatabase &db)
 
 QStringList WarehouseUnits(const QSqlDatabase &db)
 {
-    return firstColumn(db, u"SELECT KON_SKROT FROM hkontrah WHERE KON_TYP = :TYP AND KON_PROG LIKE :PROG "
+    return FirstColumnTexts(db, u"SELECT KON_SKROT FROM hkontrah WHERE KON_TYP = :TYP AND KON_PROG LIKE :PROG "
                            "ORDER BY KON_SKROT"_s,
                        {{u":TYP"_s, u"J"_s}, {u":PROG"_s, u"%M%"_s}});
 }

@@ -1,13 +1,11 @@
 #include "scripted_desktop.h"
 #include "test_main.h"
 #include "test_database.h"
-#include "mail_test_support.h"
 #include "scripted_modals.h"
 
 #include "admin/about.h"
 #include "admin/ui/about_window.h"
 #include "admin/ui/admin_windows.h"
-#include "admin/ui/help_menu.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/data/user_settings.h"
 #include "foundation/login/maker_service.h"
@@ -18,9 +16,7 @@
 #include "foundation/ui/shell/main_window.h"
 #include "platform/settings.h"
 
-#include <QAction>
 #include <QLabel>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -32,15 +28,6 @@ using namespace tmr;
 
 namespace {
 
-// The menu's items as "tag:text".
-QStringList items(const QMenu &menu)
-{
-    QStringList texts;
-    for (const QAction *action : menu.actions())
-        texts.append(QString::number(action->data().toInt()) + u':' + action->text());
-    return texts;
-}
-
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -50,8 +37,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-// The help menu of a window and its problem report, the about window and
-// the agreement viewer with its printout.
+// The about window and the agreement viewer with its printout.
 class HelpAboutTest : public QObject
 {
     Q_OBJECT
@@ -84,110 +70,12 @@ private slots:
 
     void cleanup()
     {
-        setHelpMenuHook({});
         setModalRunner({});
         setModalRunner({});
         setModalRunner({});
         setMakerService({});
         m_db.reset();
         ResetSystemParameterCache();
-    }
-
-    void helpMenu_data()
-    {
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<QString>("base");
-        QTest::addColumn<QStringList>("menu");
-        const QString report = u"2:Zgłoś problem, uwagę, rozszerzenie."_s;
-        QTest::newRow("no page") << QString() << u"pomoc.example.org/wiki/"_s << QStringList{report};
-        QTest::newRow("page and base") << u"kontrah\\kontrahf1_konta.html"_s << u"pomoc.example.org/wiki/"_s
-                                       << QStringList{u"1:Wyświetl pomocnik"_s, report};
-        QTest::newRow("page without base") << u"kontrah\\kontrahf1_konta.html"_s << QString()
-                                           << QStringList{report};
-    }
-    void helpMenu()
-    {
-        QFETCH(QString, page);
-        QFETCH(QString, base);
-        QFETCH(QStringList, menu);
-        MakerService maker;
-        maker.helpBase = base;
-        setMakerService(maker);
-        QDialog window;
-        window.setObjectName(u"TKONTRAHF5"_s);
-        window.setWindowTitle(u"Konto bankowe"_s);
-        window.setProperty(FormHelpFileProperty, page);
-        test::ScriptedDesktop desktop;
-        setHelpMenuHook([&](QMenu &shown) {
-            [&] { QCOMPARE(items(shown), menu); }();
-            return shown.actions().size() > 1 ? shown.actions().first() : nullptr;
-        });
-        ShowFormHelpMenu(&window);
-        QCOMPARE(FormHelpDescription(), u"TKONTRAHF5 Konto bankowe"_s);
-        if (menu.size() > 1) {
-            QCOMPARE(FormHelpAddress(), u"pomoc.example.org/wiki/kontrah/kontrahf1_konta.html"_s);
-            QCOMPARE(desktop.opened.size(), 1);
-            // The page's folder separator reaches the browser as "/", never as "%5C".
-            QCOMPARE(desktop.opened.first().toEncoded(),
-                     QByteArray("http://pomoc.example.org/wiki/kontrah/kontrahf1_konta.html"));
-        } else {
-            QCOMPARE(FormHelpAddress(), QString());
-            QVERIFY(desktop.opened.isEmpty());
-        }
-    }
-
-    // The report names the window the menu was opened from and the login;
-    // "Wyślij" shows only with a support address and mails the text and the
-    // six lines.
-    void problemReport()
-    {
-        QDialog window;
-        window.setObjectName(u"TKONTRAHF5"_s);
-        window.setWindowTitle(u"Konto bankowe"_s);
-        const QStringList expected = {u"Formularz: TKONTRAHF5 Konto bankowe"_s, u"Firma: FIRMA"_s,
-                                      u"Baza danych: (local)\\KO / KADRY"_s, u"Użytkownik: Jan Nowak (JAN)"_s,
-                                      u"Uprawnienia: UPS 0 / UP 2"_s, u"Program: TMR"_s};
-        int reports = 0;
-        setHelpMenuHook([](QMenu &shown) { return shown.actions().last(); });
-        test::answerModal<THELPF>([&](THELPF &w) {
-            ++reports;
-            [&] {
-                QCOMPARE(w.windowTitle(), u"Zgloszenie problemu"_s);
-                QCOMPARE(w.contextLines(), expected);
-                QVERIFY(w.BWyslij->isHidden());
-            }();
-            return 0;
-        });
-        ShowFormHelpMenu(&window);
-        QCOMPARE(reports, 1);
-
-        test::SmtpTestServer server;
-        QVERIFY2(server.ok(), qPrintable(server.error));
-        SystemParameter(131, u"Dział Kadr;kadry@firma.pl;127.0.0.1;"_s + QString::number(server.port())
-                                 + u";;;;1;"_s);
-        UserSetting(UserMailMethod, u"SMTP"_s);
-        MakerService maker;
-        maker.supportMail = u"pomoc@example.org"_s;
-        setMakerService(maker);
-        test::answerModal<THELPF>([&](THELPF &w) {
-            ++reports;
-            [&] {
-                QVERIFY(!w.BWyslij->isHidden());
-                w.Memo->setPlainText(u"Nie zapisuje się konto <IBAN>."_s);
-                w.BWyslij->click();
-                QCOMPARE(w.result(), int(QDialog::Accepted));
-            }();
-            return w.result();
-        });
-        ShowFormHelpMenu(&window);
-        QCOMPARE(reports, 2);
-        const QList<test::ReceivedMail> mails = server.received();
-        QCOMPARE(mails.size(), 1);
-        QCOMPARE(mails.first().recipients, QStringList{u"pomoc@example.org"_s});
-        const QString body = QString::fromUtf8(mails.first().partData(0));
-        QVERIFY2(body.contains(u"Nie zapisuje się konto &lt;IBAN&gt;."_s), qPrintable(body));
-        for (const QString &line : expected)
-            QVERIFY2(body.contains(line.toHtmlEscaped()), qPrintable(line));
     }
 
     void agreementText()

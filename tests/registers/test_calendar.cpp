@@ -1,6 +1,7 @@
 #include "test_main.h"
 #include "test_database.h"
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 
 #include "db/query.h"
 #include "foundation/data/data_module.h"
@@ -8,6 +9,7 @@
 #include "foundation/grid/grid_query_model.h"
 #include "foundation/records/records.h"
 #include "foundation/ui/grid/data_grid.h"
+#include "foundation/ui/print/report_preview.h"
 #include "foundation/ui/print/report_renderer.h"
 #include "platform/clock.h"
 #include "registers/calendar.h"
@@ -138,6 +140,7 @@ private slots:
         if (m_window)
             m_window->hide();
         m_window.reset();
+        setModalRunner({});
         m_clock.reset();
         m_fixture.reset();
     }
@@ -398,11 +401,12 @@ private slots:
         TTERMINARZF &w = open();
         std::optional<ReportDocument> shown;
         WindowsColor colourDuringPreview = 0;
-        w.showPreview = [&](const ReportDocument &document, QWidget *) {
-            shown = document;
+        test::answerModal<ReportPreview>([&](ReportPreview &preview) {
+            shown = preview.document();
             colourDuringPreview = WindowsColor(w.DS->appearance().color);
-        };
-        w.XFBitBtn1Click();
+            return 0;
+        });
+        w.XFBitBtn1->click();
         QVERIFY(shown);
         QCOMPARE(colourDuringPreview, clWhite);
         QCOMPARE(w.DS->appearance().color, qint64(0xC0DCC0));

@@ -4,6 +4,7 @@
 #include "scripted_modals.h"
 
 #include "db/query.h"
+#include "dictionaries/ui/dictionary_window.h"
 #include "foundation/data/document_numbering.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/data/server_now.h"
@@ -11,6 +12,8 @@
 #include "foundation/grid/record_buffer.h"
 #include "foundation/modules/module_calls.h"
 #include "foundation/records/records.h"
+#include "foundation/ui/dialogs/date_picker.h"
+#include "foundation/ui/dialogs/number_dialog.h"
 #include "foundation/ui/grid/list_window.h"
 #include "foundation/ui/text/rich_text_editor.h"
 #include "foundation/ui/text/rtf_text.h"
@@ -199,20 +202,72 @@ private slots:
         QCOMPARE(w.QS->text(u"GLO_MC"_s), u"01"_s);
 
         // "Numer :" answered with no number: refused, the number unchanged.
-        w.askNumber = [](const QString &current) {
-            [&] { QCOMPARE(current, u"1"_s); }();
-            return u"abc"_s;
-        };
+        test::answerModal<TSYSF5>([](TSYSF5 &dialog) {
+            [&] { QCOMPARE(dialog.edit()->text(), u"1"_s); }();
+            dialog.edit()->setText(u"abc"_s);
+            dialog.Zatwierdz();
+        });
         {
             test::ScriptedMessages messages;
             messages.expectWarning(u"Błąd numeratora. Proszę poprawić numer"_s);
-            w.NumerClick();
+            w.BNumer->click();
         }
         QCOMPARE(w.QS->integer(u"GLO_NUMER"_s), 1);
-        w.askNumber = [](const QString &) { return u"7"_s; };
-        w.NumerClick();
+        test::answerModal<TSYSF5>([](TSYSF5 &dialog) {
+            dialog.edit()->setText(u"7"_s);
+            dialog.Zatwierdz();
+        });
+        w.BNumer->click();
         QVERIFY(w.ZAPISZ(false));
         QCOMPARE(letterValue(id, u"GLO_SYMBOL"_s).toString(), u"L/7/I/24"_s);
+        close(w);
+    }
+
+    // The date buttons offer the field's day and write the day chosen at
+    // midnight; "Kraj" takes the country's code from dictionary kind 4, the
+    // signature button the code and name of the kind-217 row chosen; a
+    // dictionary closed without a choice changes nothing.
+    void pickersWriteTheChoice()
+    {
+        const int reg = addRegister(4, u"L/[NUMER]/[MC]/[rok]"_s);
+        TKALMOF30 &w = open(0, 2, reg);
+        QVERIFY(w.ZAPISZ(false));
+        QDate offered;
+        test::answerModal<TDATAF>([&offered](TDATAF &picker) {
+            offered = picker.DATA;
+            picker.DATA = QDate(2025, 12, 1);
+            return QDialog::Accepted;
+        });
+        w.BTermin->click();
+        QCOMPARE(offered, QDate(2025, 11, 3));
+        QCOMPARE(w.QS->dateTime(u"GLO_DATA_ZAK"_s), QDateTime(QDate(2025, 12, 1), QTime(0, 0)));
+
+        const int signature = insertRow(db(), u"slownik"_s,
+                                        {{u"SLO_SLOWNIK"_s, 217}, {u"SLO_KOD"_s, u"JK"_s},
+                                         {u"SLO_NAZWA"_s, u"Jan Kowalski"_s}})
+                                  .toInt();
+        QList<int> kinds;
+        bool choose = true;
+        test::answerModal<dictionaries::TSLOWNIKF>([&](dictionaries::TSLOWNIKF &form) {
+            kinds.append(form.SLOWNIK);
+            if (!choose)
+                return 0;
+            form.ID = form.SLOWNIK == 217 ? signature : 0;
+            form.NAZWA = u"DE"_s;
+            return dictionaries::TSLOWNIKF::Chosen;
+        });
+        w.BKraj->click();
+        w.BPodpis->click();
+        QCOMPARE(kinds, (QList<int>{4, 217}));
+        QCOMPARE(w.QS->text(u"GLO_ODB_KRAJ"_s), u"DE"_s);
+        QCOMPARE(w.QS->text(u"GLO_NAZ7"_s), u"JK"_s);
+        QCOMPARE(w.QS->text(u"GLO_NAZ8"_s), u"Jan Kowalski"_s);
+
+        choose = false;
+        w.BKraj->click();
+        QCOMPARE(kinds.size(), 3);
+        QCOMPARE(w.QS->text(u"GLO_ODB_KRAJ"_s), u"DE"_s);
+        QVERIFY(w.ZAPISZ(false));
         close(w);
     }
 

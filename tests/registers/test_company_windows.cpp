@@ -128,7 +128,6 @@ private slots:
 
     void cleanup()
     {
-        FIRMAF1().runAccountDialog = {};
         setModalRunner({});
         m_database.reset();
         setServerNowSource({});
@@ -359,13 +358,12 @@ private slots:
         QVERIFY(card.APodgladB->isEnabled());
 
         bool exportShown = false;
-        card.runAccountDialog = [&exportShown](TKONTRAHF5 &dialog) {
-            dialog.show();
+        test::answerModal<TKONTRAHF5>([&exportShown](TKONTRAHF5 &dialog) {
             exportShown = dialog.GRodzaj->isVisible();
             test::ScriptedMessages messages;
             messages.expectAsk(u"Czy zapisać zmiany ?"_s, true);
             dialog.close();
-        };
+        });
         card.ANowyB->trigger();
         QVERIFY(exportShown);
         db::Query query(db(), u"SELECT KOB_KON_ID, KOB_OZN, KOB_BANK, KOB_BANK_NUMER FROM hkontrahb "
@@ -382,13 +380,12 @@ private slots:
         int mode = 0;
         QString bank;
         bool import = false;
-        card.runAccountDialog = [&](TKONTRAHF5 &dialog) {
-            dialog.show();
+        test::answerModal<TKONTRAHF5>([&](TKONTRAHF5 &dialog) {
             mode = dialog.TRYB;
             bank = dialog.EBank->text();
             import = dialog.RImport->isChecked();
             dialog.close();
-        };
+        });
         card.DSB->setCurrentRow(*card.DSB->model()->rowOfKey(old));
         card.APodgladB->trigger();
         QCOMPARE(mode, 1);

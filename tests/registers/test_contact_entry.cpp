@@ -1,6 +1,7 @@
 #include "test_main.h"
 #include "test_database.h"
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 
 #include "db/query.h"
 #include "foundation/data/row_insert.h"
@@ -9,6 +10,7 @@
 #include "foundation/grid/record_buffer.h"
 #include "foundation/modules/module_calls.h"
 #include "foundation/records/records.h"
+#include "foundation/ui/dialogs/date_picker.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "registers/contacts.h"
 #include "registers/ui/contact_entry_window.h"
@@ -140,6 +142,7 @@ private slots:
             m_window->hide();
         }
         m_window.reset();
+        setModalRunner({});
         setServerNowSource({});
         m_fixture.reset();
     }
@@ -345,20 +348,23 @@ private slots:
                                    {u"KOK_PRZYPOMINACZ"_s, reminder}});
         TTERMINARZF1 &w = open(id, 2);
         QDate preset;
-        w.pickDate = [&](const QDate &p) -> std::optional<QDate> {
-            preset = p;
-            return std::nullopt;
-        };
+        // Closed with another day typed but not confirmed.
+        test::answerModal<TDATAF>([&](TDATAF &picker) {
+            preset = picker.DATA;
+            picker.DATA = QDate(2025, 10, 20);
+            return QDialog::Rejected;
+        });
         w.BData->click();
         w.BPrzypomnij->click();
         QCOMPARE(preset, QDate(2025, 10, 1));
         QCOMPARE(w.QS->dateTime(u"KOK_DATA"_s), QDateTime(QDate(2025, 10, 2), QTime(14, 45)));
         QCOMPARE(w.QS->dateTime(u"KOK_PRZYPOMINACZ"_s), reminder);
 
-        w.pickDate = [&](const QDate &p) {
-            preset = p;
-            return QDate(2025, 10, 9);
-        };
+        test::answerModal<TDATAF>([&](TDATAF &picker) {
+            preset = picker.DATA;
+            picker.DATA = QDate(2025, 10, 9);
+            return QDialog::Accepted;
+        });
         w.BData->click();
         QCOMPARE(preset, QDate(2025, 10, 2));
         w.actionZapisz()->trigger();

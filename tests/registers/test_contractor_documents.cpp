@@ -4,6 +4,7 @@
 // narrowing, totals, layouts per view, opening a document and the printout.
 
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 #include "test_database.h"
 #include "test_main.h"
 
@@ -13,6 +14,7 @@
 #include "foundation/records/records.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/grid_header_view.h"
+#include "foundation/ui/print/report_preview.h"
 #include "foundation/ui/print/report_renderer.h"
 #include "platform/clock.h"
 #include "registers/contractor_documents.h"
@@ -129,7 +131,7 @@ private slots:
 
     void cleanup()
     {
-        setContractorDocumentsPreview({});
+        setModalRunner({});
         m_database.reset();
         m_clock.reset();
     }
@@ -449,9 +451,10 @@ private slots:
 
         std::optional<ReportDocument> shown;
         qint64 colourDuringPreview = 0;
-        setContractorDocumentsPreview([&](const ReportDocument &document, QWidget *) {
-            shown = document;
+        test::answerModal<ReportPreview>([&](ReportPreview &preview) {
+            shown = preview.document();
             colourDuringPreview = w->DS->appearance().color;
+            return 0;
         });
         w->BWydruk->click();
         QVERIFY(shown);

@@ -1,6 +1,7 @@
 #include "test_main.h"
 #include "test_database.h"
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 
 #include "db/connection.h"
 #include "db/query.h"
@@ -10,6 +11,7 @@
 #include "foundation/modules/module_calls.h"
 #include "foundation/records/records.h"
 #include "foundation/ui/attachments/attachment_openers.h"
+#include "foundation/ui/dialogs/date_picker.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "registers/journal_entry.h"
@@ -171,6 +173,8 @@ private slots:
             m_window->hide();
         }
         m_window.reset();
+        setModalRunner({});
+        setMenuRunner({});
         setServerNowSource({});
         m_clock.reset();
         m_fixture.reset();
@@ -209,10 +213,11 @@ private slots:
 
         // A set position stays when the registration date moves.
         TKALMOF37 &w = open(first, 2);
-        w.pickDate = [](const QDate &preset) {
-            [&] { QCOMPARE(preset, QDate(2025, 9, 8)); }();
-            return QDate(2025, 9, 9);
-        };
+        test::answerModal<TDATAF>([](TDATAF &picker) {
+            [&] { QCOMPARE(picker.DATA, QDate(2025, 9, 8)); }();
+            picker.DATA = QDate(2025, 9, 9);
+            return QDialog::Accepted;
+        });
         w.BDataRej->click();
         QCOMPARE(w.EDataRej->text(), u"2025-09-09"_s);
         w.actionZapisz()->trigger();
@@ -321,7 +326,9 @@ private slots:
     {
         wSYSTEM.set(1, u"0"_s);
         wSYSTEM.set(2, u"AN"_s);
-        addRegister(u"PZ"_s, u"PZ Jana"_s, {{u"REJ_UPR2"_s, u"JAN;"_s}});
+        // Seen only by JAN; viewed by everyone, edited only by JAN.
+        addRegister(u"PZ"_s, u"PZ Jana"_s, {{u"REJ_UPR1"_s, u"JAN;"_s}});
+        addRegister(u"PZ"_s, u"PZ Edycja Jana"_s, {{u"REJ_UPR2"_s, u"JAN;"_s}});
         addRegister(u"PZ"_s, u"PZ Anny"_s, {{u"REJ_UPR1"_s, u"an!;"_s}});
         addRegister(u"PZ"_s, u"PZ wspólne"_s);
         addRegister(u"PZ"_s, u"PZ ukryte"_s, {{u"REJ_DEC2"_s, 1}});
@@ -337,7 +344,7 @@ private slots:
         QStringList headings;
         QStringList disabled;
         QList<QAction *> chosen;
-        w.popupMenu = [&](QMenu &menu) -> QAction * {
+        test::answerMenu([&](QMenu &menu) -> QAction * {
             for (QAction *action : menu.actions()) {
                 if (!action->menu())
                     headings.append(action->text());
@@ -346,35 +353,45 @@ private slots:
             }
             [&] {
                 QCOMPARE(menu.title(), u"Dokumenty"_s);
-                QCOMPARE(itemNames(entryMenu(menu, u"PZ"_s)), (QStringList{u"PZ Anny"_s, u"PZ wspólne"_s}));
+                QCOMPARE(itemNames(entryMenu(menu, u"PZ"_s)),
+                         (QStringList{u"PZ Anny"_s, u"PZ Edycja Jana"_s, u"PZ wspólne"_s}));
                 QVERIFY(entryMenu(menu, u"Faktura"_s)->actions().isEmpty());
                 QVERIFY(entryMenu(menu, u"Korekta Faktura"_s)->actions().isEmpty());
                 QCOMPARE(itemNames(entryMenu(menu, u"Korekta PZ"_s)), QStringList{u"Korekty PZ"_s});
             }();
             return entryMenu(menu, u"Korekta PZ"_s)->actions().value(0);
-        };
+        });
         type(w.EUwagi, u"Do korekty"_s);
         wSYSTEM.set(44, QString());
         w.BWystaw->click();
         QCOMPARE(headings, (QStringList{u"Wybierz rejestr"_s, u"**** ZAKUPY ****"_s, u"**** SPRZEDAŻ ****"_s}));
-        QCOMPARE(disabled, (QStringList{u"Oferta"_s, u"Faktura"_s, u"Korekta Faktura"_s, u"Zapytanie ofertowe"_s,
-                                        u"Zamówienie"_s}));
+        // The orders' register restricts approval only: its documents are the user's to see.
+        QCOMPARE(disabled, (QStringList{u"Oferta"_s, u"Faktura"_s, u"Korekta Faktura"_s, u"Zapytanie ofertowe"_s}));
         // Saved without a question, then the purchases library issues the correction.
         QCOMPARE(entryValue(id, u"GLO_UWAGI"_s).toString(), u"Do korekty"_s);
         QCOMPARE(calls(), u"DOK_ZAKUPY(%1|3|KPZ|%2|0|4);"_s.arg(id).arg(corrections));
 
+        // At access level 0 only the registers whose lists name the user are offered.
+        wSYSTEM.set(0, u"0"_s);
+        test::answerMenu([&](QMenu &menu) -> QAction * {
+            [&] { QCOMPARE(itemNames(entryMenu(menu, u"PZ"_s)), QStringList{u"PZ Anny"_s}); }();
+            return nullptr;
+        });
+        w.BWystaw->click();
+        wSYSTEM.set(0, u"4"_s);
+
         // Without the bit the invoices come back; an administrator sees every register not hidden.
         wSYSTEM.set(25, u"0"_s);
         wSYSTEM.set(1, u"1"_s);
-        w.popupMenu = [&](QMenu &menu) -> QAction * {
+        test::answerMenu([&](QMenu &menu) -> QAction * {
             [&] {
                 QCOMPARE(itemNames(entryMenu(menu, u"Faktura"_s)), (QStringList{u"Faktury"_s, u"Faktury kraj"_s}));
                 QCOMPARE(itemNames(entryMenu(menu, u"PZ"_s)),
-                         (QStringList{u"PZ Anny"_s, u"PZ Jana"_s, u"PZ wspólne"_s}));
+                         (QStringList{u"PZ Anny"_s, u"PZ Edycja Jana"_s, u"PZ Jana"_s, u"PZ wspólne"_s}));
                 QVERIFY(entryMenu(menu, u"Zamówienie"_s)->menuAction()->isEnabled());
             }();
             return nullptr;
-        };
+        });
         wSYSTEM.set(44, QString());
         w.BWystaw->click();
         QVERIFY(calls().isEmpty());

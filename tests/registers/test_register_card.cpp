@@ -4,6 +4,7 @@
 #include "scripted_modals.h"
 
 #include "db/query.h"
+#include "dictionaries/ui/dictionary_window.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/grid/grid_query_model.h"
 #include "foundation/grid/record_buffer.h"
@@ -312,10 +313,13 @@ private slots:
     {
         TKALMOF3 &card = open(0, 2);
         QList<int> kinds;
-        card.openDictionary = [&kinds](int kind) -> std::optional<QString> {
-            kinds.append(kind);
-            return kind == 12 ? std::optional<QString>(u"EUR"_s) : std::nullopt;
-        };
+        test::answerModal<dictionaries::TSLOWNIKF>([&kinds](dictionaries::TSLOWNIKF &form) {
+            kinds.append(form.SLOWNIK);
+            if (form.SLOWNIK != 12)
+                return 0;
+            form.NAZWA = u"EUR"_s;
+            return dictionaries::TSLOWNIKF::Chosen;
+        });
         card.StanClick(); // a blank kind: nothing
         QVERIFY(kinds.isEmpty());
         choose(card.CRodzaj, u"ZZ "_s);
@@ -379,7 +383,11 @@ private slots:
         window.NAZWA = u"Kontrola"_s;
         window.WYDRUK = 3;
         QList<std::pair<int, QString>> dictionaries;
-        window.openColumnDictionary = [&](int column, const QString &name) { dictionaries.append({column, name}); };
+        test::answerModal<dictionaries::TSLOWNIKF>([&](dictionaries::TSLOWNIKF &form) {
+            dictionaries.append({form.ID, form.NAZWA});
+            [&] { QCOMPARE(form.SLOWNIK, 200); }();
+            return 0;
+        });
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.EWydruk->value(), 3);
@@ -403,7 +411,7 @@ private slots:
         QVERIFY(model->setData(model->index(0, model->fieldNames().indexOf(u"PRS_NAZWA"_s)), u"Wymiar"_s,
                                Qt::EditRole));
         window.DS->setCurrentRow(0);
-        window.Slownik();
+        window.BSlownik->click();
         QCOMPARE(dictionaries.size(), 1);
         QCOMPARE(dictionaries.first().first, columns(u"PRS_ID"_s).first());
         QCOMPARE(dictionaries.first().second, u"Wymiar"_s);

@@ -1,6 +1,7 @@
 #include "test_main.h"
 #include "test_database.h"
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 
 #include "db/query.h"
 #include "foundation/data/row_insert.h"
@@ -68,14 +69,13 @@ class TemplatesTest : public QObject
     std::optional<QString> openText(TSYSF &list, int id)
     {
         std::optional<QString> shown;
-        setTemplateTextEditor([&shown](TSYSF34 &editor) {
-            editor.show();
+        test::answerModal<TSYSF34>([&shown](TSYSF34 &editor) {
             shown = editor.DBMemo1->toPlainText();
             editor.accept();
         });
         list.DS->setCurrentRow(rowOf(list, id));
         list.Action3->trigger();
-        setTemplateTextEditor({});
+        setModalRunner({});
         return shown;
     }
 
@@ -93,7 +93,7 @@ private slots:
     {
         for (QWidget *window : QApplication::topLevelWidgets())
             window->hide();
-        setTemplateTextEditor({});
+        setModalRunner({});
         m_fixture.reset();
     }
 
@@ -156,8 +156,7 @@ private slots:
                  2);
 
         // The text opens in the editor captioned "Tekst" and is stored.
-        setTemplateTextEditor([](TSYSF34 &editor) {
-            editor.show();
+        test::answerModal<TSYSF34>([](TSYSF34 &editor) {
             QCOMPARE(editor.windowTitle(), u"Tekst"_s);
             QCOMPARE(editor.DBMemo1->toPlainText(), u"Treść"_s);
             editor.DBMemo1->setPlainText(u"Szanowni Państwo"_s);

@@ -1,6 +1,6 @@
 #include "registers/ui/bank_account_dialog.h"
 
-#include "admin/ui/help_menu.h"
+#include "foundation/ui/shell/help_menu.h"
 #include "dictionaries/dictionary_rules.h"
 #include "db/query.h"
 #include "foundation/data/data_module.h"

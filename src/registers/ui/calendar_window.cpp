@@ -111,7 +111,6 @@ TTERMINARZF::TTERMINARZF(QWidget *parent)
 {
     setObjectName(u"TERMINARZF"_s);
     setWindowTitle(u"Terminarz"_s);
-    showPreview = [](const ReportDocument &document, QWidget *owner) { previewReport(document, owner); };
 
     auto *layout = new QHBoxLayout(this);
 
@@ -601,7 +600,7 @@ void TTERMINARZF::XFBitBtn1Click()
     plain.color = clWhite;
     plain.stripes = false;
     DS->setAppearance(plain);
-    showPreview(document, this);
+    previewReport(document, this);
     GridAppearance after = shown;
     after.color = moneyGreen;
     after.stripes = false;

@@ -15,7 +15,6 @@
 #include <QDialog>
 
 #include <array>
-#include <functional>
 #include <optional>
 
 class QAction;
@@ -73,8 +72,6 @@ public:
 
     // The day plan's printout as previewed.
     ReportDocument dayPlanPrint();
-    // Seam: shows the printout (production: the report preview).
-    std::function<void(const ReportDocument &document, QWidget *parent)> showPreview;
 
 public slots:
     // Redraws the month grid, moves the selected day into the shown month,

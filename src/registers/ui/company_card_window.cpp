@@ -1,6 +1,6 @@
 #include "registers/ui/company_card_window.h"
 
-#include "admin/ui/help_menu.h"
+#include "foundation/ui/shell/help_menu.h"
 #include "db/query.h"
 #include "dictionaries/dictionary_rules.h"
 #include "dictionaries/ui/dictionary_window.h"
@@ -50,11 +50,6 @@ namespace tmr::registers {
 
 namespace {
 
-QSqlDatabase companyCardDatabase()
-{
-    return dataModule().POLACZENIE();
-}
-
 const QStringList voivodeships = {
     u"Dolnośląskie"_s, u"Kujawsko-Pomorskie"_s, u"Lubelskie"_s,  u"Lubuskie"_s,
     u"Łódzkie"_s,      u"Małopolskie"_s,        u"Mazowieckie"_s, u"Opolskie"_s,
@@ -66,7 +61,7 @@ void fillCodeNames(QComboBox *combo, int kind, int width)
 {
     const QSignalBlocker blocker(combo);
     combo->clear();
-    for (const QVariantList &row : DictionaryEntries(companyCardDatabase(), kind, {u"SLO_KOD"_s, u"SLO_NAZWA"_s}))
+    for (const QVariantList &row : DictionaryEntries(dataModule().POLACZENIE(), kind, {u"SLO_KOD"_s, u"SLO_NAZWA"_s}))
         combo->addItem(dictionaries::CodeNameItem(row.at(0).toString(), row.at(1).toString(), width));
 }
 
@@ -333,7 +328,7 @@ void TFIRMAF1::newRecord()
 
 void TFIRMAF1::openAccounts(const QVariant &key)
 {
-    DSB->setQuery(companyCardDatabase(), u"SELECT * FROM hkontrahb WHERE KOB_KON_ID = :ID"_s, {{u":ID"_s, ID}});
+    DSB->setQuery(dataModule().POLACZENIE(), u"SELECT * FROM hkontrahb WHERE KOB_KON_ID = :ID"_s, {{u":ID"_s, ID}});
     try {
         DSB->open(u"KOB_ID"_s);
         if (key.isValid()) {
@@ -386,7 +381,7 @@ bool TFIRMAF1::checkBeforeSave()
 
 bool TFIRMAF1::writeRecord()
 {
-    SaveScope scope(companyCardDatabase(), {QK});
+    SaveScope scope(dataModule().POLACZENIE(), {QK});
     StampCompanyRow(*QK);
     ID = PostCompany(*QK, ID);
     if (QK->isEditing())
@@ -547,13 +542,8 @@ void TFIRMAF1::BANKI(QAction *action)
     dialog.TYP = 70;
     if (mode == 0)
         return;
-    if (runAccountDialog) {
-        dialog.prepare(account, mode);
-        runAccountDialog(dialog);
-    } else {
-        FitAndCentre(&dialog, this);
-        dialog.execFor(account, mode);
-    }
+    FitAndCentre(&dialog, this);
+    dialog.execFor(account, mode);
     openAccounts(dialog.ID);
     UstawKontrolki();
 }
@@ -565,7 +555,7 @@ void TFIRMAF1::KasujKonto()
     if (!askDestructive(u"Czy skasować Konto bankowe ?"_s, {}, MessageIcon::Information))
         return;
     try {
-        if (const std::optional<QString> refusal = DeleteBankAccount(companyCardDatabase(), DSB->currentKey().toInt()))
+        if (const std::optional<QString> refusal = DeleteBankAccount(dataModule().POLACZENIE(), DSB->currentKey().toInt()))
             warning(*refusal);
     } catch (...) {
         reportCurrentException();

@@ -10,7 +10,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class QAction;
@@ -72,10 +71,6 @@ public:
     QAction *AEdytujB = nullptr;         // accounts "Edytuj"
     QAction *APodgladB = nullptr;        // accounts "Podgląd"
     QAction *AKasujB = nullptr;          // accounts "Kasuj"
-
-    // Runs the account dialog after it was prepared (tests replace it;
-    // empty: its exec()).
-    std::function<void(TKONTRAHF5 &dialog)> runAccountDialog;
 
     // The company's currency as read at the last showing.
     const QString &loadedCurrency() const { return m_loadedCurrency; }

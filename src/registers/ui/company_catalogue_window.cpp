@@ -26,11 +26,6 @@ namespace tmr::registers {
 
 namespace {
 
-QSqlDatabase companyCatalogueDatabase()
-{
-    return dataModule().POLACZENIE();
-}
-
 GridColumnSpec companyCatalogueColumn(const QString &field, const QString &caption, int width)
 {
     GridColumnSpec spec;
@@ -96,7 +91,7 @@ void TFIRMAF::hideEvent(QHideEvent *event)
 
 void TFIRMAF::OdswiezNa(int companyId)
 {
-    DS->setQuery(companyCatalogueDatabase(), CompanyListSql());
+    DS->setQuery(dataModule().POLACZENIE(), CompanyListSql());
     try {
         DS->open(QString::fromUtf16(CompanyListOrder));
         if (companyId > 0) {
@@ -149,7 +144,7 @@ void TFIRMAF::Kasuj()
         return;
     const int company = currentCompany();
     try {
-        if (const std::optional<QString> refusal = CompanyDeleteRefusal(companyCatalogueDatabase(), company)) {
+        if (const std::optional<QString> refusal = CompanyDeleteRefusal(dataModule().POLACZENIE(), company)) {
             info(*refusal);
             return;
         }
@@ -163,7 +158,7 @@ void TFIRMAF::Kasuj()
     const int row = DS->currentRow();
     const int next = row + 1 < DS->model()->totalRowCount() ? DS->model()->keyAt(row + 1).toInt() : 0;
     try {
-        DeleteCompany(companyCatalogueDatabase(), company);
+        DeleteCompany(dataModule().POLACZENIE(), company);
     } catch (...) {
         error(u"Błąd kasowania kontrahenta. Proszę spróbować później"_s);
         return;

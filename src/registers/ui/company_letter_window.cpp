@@ -1,5 +1,6 @@
 #include "registers/ui/company_letter_window.h"
 
+#include "registers/ui/register_form_widgets.h"
 #include "foundation/data/dictionary_entries.h"
 #include "foundation/modules/module_calls.h"
 #include "foundation/shell/main_window_rules.h"
@@ -64,15 +65,6 @@ public:
     }
 };
 
-QToolButton *dotsButton(QWidget *parent, const QString &name, int tag)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(u"..."_s);
-    setRightsTag(b, tag);
-    return b;
-}
-
 QSpinBox *arrows(QWidget *parent, const QString &name)
 {
     auto *s = new QSpinBox(parent);
@@ -112,9 +104,9 @@ TKALMOF30::TKALMOF30(QWidget *parent)
     EDataWys = NamedLineEdit(page, u"EDataWys"_s, 2);
     EDataDok = NamedLineEdit(page, u"EDataDok"_s, 2);
     ETermin = NamedLineEdit(page, u"ETermin"_s, 2);
-    BDataWys = dotsButton(page, u"BDataWys"_s, 12);
-    BDataDok = dotsButton(page, u"BDataDok"_s, 12);
-    BTermin = dotsButton(page, u"BTermin"_s, 12);
+    BDataWys = NamedToolButton(page, u"BDataWys"_s, u"..."_s, 12);
+    BDataDok = NamedToolButton(page, u"BDataDok"_s, u"..."_s, 12);
+    BTermin = NamedToolButton(page, u"BTermin"_s, u"..."_s, 12);
     EStan = new QComboBox(page);
     EStan->setObjectName(u"EStan"_s);
     ESprawa = new QComboBox(page);
@@ -128,10 +120,10 @@ TKALMOF30::TKALMOF30(QWidget *parent)
     ETemat = NamedLineEdit(page, u"ETemat"_s, 2);
     EPodpisKod = NamedLineEdit(page, u"EPodpisKod"_s, 2);
     EPodpis = NamedLineEdit(page, u"EPodpis"_s, 2);
-    BPodpis = dotsButton(page, u"BPodpis"_s, 12);
+    BPodpis = NamedToolButton(page, u"BPodpis"_s, u"..."_s, 12);
     ENabywca = NamedLineEdit(page, u"ENabywca"_s, 2);
     ENip = NamedLineEdit(page, u"ENip"_s, 2);
-    BKontrahent = dotsButton(page, u"BKontrahent"_s, 12);
+    BKontrahent = NamedToolButton(page, u"BKontrahent"_s, u"..."_s, 12);
     ENazwa1 = NamedLineEdit(page, u"ENazwa1"_s, 2);
     ENazwa2 = NamedLineEdit(page, u"ENazwa2"_s, 2);
     EUlica = NamedLineEdit(page, u"EUlica"_s, 2);
@@ -140,7 +132,7 @@ TKALMOF30::TKALMOF30(QWidget *parent)
     EKraj = new QComboBox(page);
     EKraj->setObjectName(u"EKraj"_s);
     setRightsTag(EKraj, 12);
-    BKraj = dotsButton(page, u"BKraj"_s, 12);
+    BKraj = NamedToolButton(page, u"BKraj"_s, u"..."_s, 12);
     EOsoba = new QComboBox(page);
     EOsoba->setObjectName(u"EOsoba"_s);
     EOsoba->setEditable(true);
@@ -271,26 +263,6 @@ TKALMOF30::TKALMOF30(QWidget *parent)
     connect(BKraj, &QToolButton::clicked, this, &TKALMOF30::KrajClick);
     connect(BPodpis, &QToolButton::clicked, this, &TKALMOF30::PodpisClick);
     connect(BDrukuj, &QPushButton::clicked, this, &TKALMOF30::DrukujClick);
-
-    pickDate = [](const QDate &preset) {
-        TDATAF &picker = DATAF();
-        picker.DATA = preset;
-        showModal(picker);
-        return picker.DATA;
-    };
-    askNumber = [this](const QString &current) {
-        TSYSF5 dialog(this);
-        dialog.NowyNumer = current;
-        showModal(dialog);
-        return dialog.NowyNumer;
-    };
-    chooseFromDictionary = [](int kind) -> std::optional<std::pair<int, QString>> {
-        dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
-        form.call().newCall(kind);
-        if (showModal(form) != dictionaries::TSLOWNIKF::Chosen)
-            return std::nullopt;
-        return std::pair<int, QString>(form.ID, form.NAZWA);
-    };
 }
 
 TKALMOF30::~TKALMOF30() = default;
@@ -528,7 +500,10 @@ void TKALMOF30::NumerClick()
         return;
     const QString field = m_register.numbering == 5 ? u"GLO_SYMBOL"_s : u"GLO_NUMER"_s;
     const QString current = QS->text(field);
-    const QString typed = askNumber(current);
+    TSYSF5 dialog(this);
+    dialog.NowyNumer = current;
+    showModal(dialog);
+    const QString typed = dialog.NowyNumer;
     if (typed == current)
         return;
     if (field == u"GLO_NUMER"_s) {
@@ -589,9 +564,11 @@ void TKALMOF30::DateClick(QLineEdit *edit)
     QDate preset = QS->dateTime(field).date();
     if (!preset.isValid())
         preset = WorkingDate();
-    const QDate chosen = pickDate(preset);
-    if (chosen.isValid())
-        QS->setValue(field, QDateTime(chosen, QTime(0, 0)));
+    TDATAF &picker = DATAF();
+    picker.DATA = preset;
+    showModal(picker);
+    if (picker.DATA.isValid())
+        QS->setValue(field, QDateTime(picker.DATA, QTime(0, 0)));
 }
 
 void TKALMOF30::KontrahentClick()
@@ -614,10 +591,11 @@ void TKALMOF30::KrajClick()
     if (!hasLetter())
         return;
     try {
-        const std::optional<std::pair<int, QString>> chosen = chooseFromDictionary(4);
-        if (!chosen)
+        dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
+        form.call().newCall(4);
+        if (showModal(form) != dictionaries::TSLOWNIKF::Chosen)
             return;
-        QS->setValue(u"GLO_ODB_KRAJ"_s, chosen->second);
+        QS->setValue(u"GLO_ODB_KRAJ"_s, form.NAZWA);
         fillCountries();
     } catch (...) {
         reportCurrentException();
@@ -629,11 +607,12 @@ void TKALMOF30::PodpisClick()
     if (!hasLetter())
         return;
     try {
-        const std::optional<std::pair<int, QString>> chosen = chooseFromDictionary(217);
-        if (!chosen)
+        dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
+        form.call().newCall(217);
+        if (showModal(form) != dictionaries::TSLOWNIKF::Chosen)
             return;
         db::Query row(QS->database(), u"SELECT SLO_KOD, SLO_NAZWA FROM slownik WHERE SLO_ID = :ID"_s);
-        row.bind(u":ID"_s, chosen->first).exec();
+        row.bind(u":ID"_s, form.ID).exec();
         if (!QS->isEditing())
             QS->edit();
         if (row.next()) {

@@ -13,8 +13,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
-#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -95,12 +93,6 @@ public:
     QLineEdit *EDataZatw = nullptr;      // "Zatwierdził :"
     QLineEdit *ENickZatw = nullptr;
     QPushButton *BDrukuj = nullptr;
-
-    // Seams (production defaults; tests replace them).
-    std::function<QDate(const QDate &preset)> pickDate;                 // TDATAF
-    std::function<QString(const QString &current)> askNumber;           // a fresh TSYSF5
-    // The dictionary window on a kind: the chosen row's id and result text.
-    std::function<std::optional<std::pair<int, QString>>(int kind)> chooseFromDictionary;
 
     bool ZAPISZ(bool ask) override;
     void UstawKontrolki() override;

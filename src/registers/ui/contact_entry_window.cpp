@@ -1,5 +1,6 @@
 #include "registers/ui/contact_entry_window.h"
 
+#include "registers/ui/register_form_widgets.h"
 #include "dictionaries/ui/dictionary_window.h"
 #include "dictionaries/ui/extra_field_labels_window.h"
 #include "employees/extra_field_labels.h"
@@ -52,16 +53,6 @@ namespace {
 QString ownNick()
 {
     return wSYSTEM.get(SystemSlot::Nick);
-}
-
-QToolButton *toolButton(QWidget *parent, const QString &name, const QString &text, int tag)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(text);
-    if (tag)
-        setRightsTag(b, tag);
-    return b;
 }
 
 QComboBox *combo(QWidget *parent, const QString &name)
@@ -121,26 +112,26 @@ TTERMINARZF1::TTERMINARZF1(QWidget *parent)
     TabOpis = new QWidget(Zakladki);
     TabOpis->setObjectName(u"TabOpis"_s);
     EData = NamedLineEdit(TabOpis, u"EData"_s, 1);
-    BData = toolButton(TabOpis, u"BData"_s, u"..."_s, 11);
-    BTeraz = toolButton(TabOpis, u"BTeraz"_s, u"Teraz"_s, 11);
+    BData = NamedToolButton(TabOpis, u"BData"_s, u"..."_s, 11);
+    BTeraz = NamedToolButton(TabOpis, u"BTeraz"_s, u"Teraz"_s, 11);
     ECzas = NamedLineEdit(TabOpis, u"ECzas"_s, 1);
     ESprawa = combo(TabOpis, u"ESprawa"_s);
-    BSprawa = toolButton(TabOpis, u"BSprawa"_s, u"..."_s, 11);
+    BSprawa = NamedToolButton(TabOpis, u"BSprawa"_s, u"..."_s, 11);
     EStatus = combo(TabOpis, u"EStatus"_s);
-    BStatus = toolButton(TabOpis, u"BStatus"_s, u"..."_s, 11);
+    BStatus = NamedToolButton(TabOpis, u"BStatus"_s, u"..."_s, 11);
     EWlasciciel = combo(TabOpis, u"EWlasciciel"_s);
     EPrzypomnij = NamedLineEdit(TabOpis, u"EPrzypomnij"_s, 1);
-    BPrzypomnij = toolButton(TabOpis, u"BPrzypomnij"_s, u"..."_s, 11);
+    BPrzypomnij = NamedToolButton(TabOpis, u"BPrzypomnij"_s, u"..."_s, 11);
     BPrzypomnijKasuj = new QPushButton(u"Kasuj"_s, TabOpis);
     BPrzypomnijKasuj->setObjectName(u"BPrzypomnijKasuj"_s);
     EDelegacja = ShownOnlyLineEdit(TabOpis, u"EDelegacja"_s);
-    BDelegacja = toolButton(TabOpis, u"BDelegacja"_s, u"..."_s, 11);
-    BDelegacjaKasuj = toolButton(TabOpis, u"BDelegacjaKasuj"_s, u"X"_s, 11);
+    BDelegacja = NamedToolButton(TabOpis, u"BDelegacja"_s, u"..."_s, 11);
+    BDelegacjaKasuj = NamedToolButton(TabOpis, u"BDelegacjaKasuj"_s, u"X"_s, 11);
     BNowy = new QPushButton(u"Nowy"_s, TabOpis);
     BNowy->setObjectName(u"BNowy"_s);
     setRightsTag(BNowy, 11);
     ESkrot = ShownOnlyLineEdit(TabOpis, u"ESkrot"_s);
-    BKontrahent = toolButton(TabOpis, u"BKontrahent"_s, u"..."_s, 11);
+    BKontrahent = NamedToolButton(TabOpis, u"BKontrahent"_s, u"..."_s, 11);
     ENazwa1 = ShownOnlyLineEdit(TabOpis, u"ENazwa1"_s);
     ENazwa2 = ShownOnlyLineEdit(TabOpis, u"ENazwa2"_s);
     EUlica = ShownOnlyLineEdit(TabOpis, u"EUlica"_s);
@@ -315,20 +306,6 @@ TTERMINARZF1::TTERMINARZF1(QWidget *parent)
     connect(AKKasuj, &QAction::triggered, this, &TTERMINARZF1::KontaktKasuj);
     connect(DSKontakty, &DataGrid::rowActivated, this, [this](int) { KontaktOtworz(1); });
 
-    pickDate = [](const QDate &preset) -> std::optional<QDate> {
-        TDATAF &picker = DATAF();
-        picker.DATA = preset;
-        if (showModal(picker) != QDialog::Accepted)
-            return std::nullopt;
-        return picker.DATA;
-    };
-    chooseDictionary = [](int kind) -> std::optional<QString> {
-        dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
-        form.call().newCall(kind);
-        if (showModal(form) != dictionaries::TSLOWNIKF::Chosen)
-            return std::nullopt;
-        return form.NAZWA;
-    };
     openDocument = [](int id, const QString &kind, int mode) { return OpenDocumentByType(id, kind, mode, 0, 0, false); };
 
     applyLabels();
@@ -547,9 +524,10 @@ void TTERMINARZF1::DateClick(QLineEdit *edit)
     if (!preset.isValid())
         preset = workstationToday();
     // A picker closed without choosing keeps the field as it was (its time of day too).
-    const std::optional<QDate> chosen = pickDate(preset);
-    if (chosen && chosen->isValid())
-        QS->setValue(field, QDateTime(*chosen, QTime(0, 0)));
+    TDATAF &picker = DATAF();
+    picker.DATA = preset;
+    if (showModal(picker) == QDialog::Accepted && picker.DATA.isValid())
+        QS->setValue(field, QDateTime(picker.DATA, QTime(0, 0)));
 }
 
 void TTERMINARZF1::TerazClick()
@@ -568,9 +546,10 @@ void TTERMINARZF1::SlownikClick(int kind)
 {
     if (!hasEntry())
         return;
-    const std::optional<QString> chosen = chooseDictionary(kind);
-    if (chosen)
-        QS->setValue(kind == ContactStatusKind ? u"KOK_STATUS"_s : u"KOK_SPRAWA"_s, *chosen);
+    dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
+    form.call().newCall(kind);
+    if (showModal(form) == dictionaries::TSLOWNIKF::Chosen)
+        QS->setValue(kind == ContactStatusKind ? u"KOK_STATUS"_s : u"KOK_SPRAWA"_s, form.NAZWA);
 }
 
 void TTERMINARZF1::KontrahentClick()

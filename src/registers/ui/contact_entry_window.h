@@ -97,10 +97,10 @@ public:
     QPushButton *BOpisKontrahenta = nullptr;
     QPushButton *BDokumenty = nullptr;
 
-    // Seams (production defaults; tests replace them).
-    std::function<std::optional<QDate>(const QDate &preset)> pickDate;  // TDATAF: nothing when cancelled
-    std::function<std::optional<QString>(int kind)> chooseDictionary;   // TSLOWNIKF: the chosen code
-    std::function<int(int id, const QString &kind, int mode)> openDocument; // OpenDocumentByType
+    // Opens a follow-up document in the suite's module library that owns its
+    // kind (OpenDocumentByType): a call into another module, not a window of
+    // this program; tests record the calls.
+    std::function<int(int id, const QString &kind, int mode)> openDocument;
 
     bool ZAPISZ(bool ask) override;
     void UstawKontrolki() override;

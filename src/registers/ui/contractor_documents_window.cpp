@@ -39,7 +39,6 @@ namespace tmr::registers {
 namespace {
 
 constexpr char16_t formName[] = u"TKONTRAHF6";
-constexpr char16_t gridName[] = u"DS";
 constexpr char16_t analyticKey[] = u"A";
 // RGB C0 DC C0, the lists' money-green, and white for the preview.
 constexpr qint64 contractorDocumentsMoneyGreen = 0xC0DCC0;
@@ -57,12 +56,6 @@ public:
 protected:
     QString textFromValue(int value) const override { return TwoDigitMonth(value); }
 };
-
-ContractorDocumentsPreview &preview()
-{
-    static ContractorDocumentsPreview current;
-    return current;
-}
 
 GridColumnSpec contractorDocumentsColumn(const QString &field, const QString &caption, int width, const QString &group = {})
 {
@@ -199,7 +192,7 @@ void TKONTRAHF6::buildControls()
     BOznacz = new QPushButton(u"Oznacz"_s, this);
 
     DS = new DataGrid(this);
-    DS->setObjectName(QString::fromUtf16(gridName));
+    DS->setObjectName(u"DS"_s);
     DS->setReadOnly(true);
     DS->setMultiSelect(true);
     DS->setColumnSpecs(columnSpecs());
@@ -321,7 +314,7 @@ void TKONTRAHF6::hideEvent(QHideEvent *event)
     if (event->spontaneous())
         return;
     if (m_layoutLoaded) {
-        DS->loadSaveLayout(objectName(), QString::fromUtf16(gridName), GridStore, m_layoutKey);
+        DS->loadSaveLayout(objectName(), DS->objectName(), GridStore, m_layoutKey);
         m_layoutLoaded = false;
     }
     DS->model()->close();
@@ -409,7 +402,7 @@ void TKONTRAHF6::loadLayoutOfView(bool analytic)
     // would lay the grid's header out again.
     m_layoutKey = analytic ? QString::fromUtf16(analyticKey) : QString();
     GridLayout layout = DS->gridLayout();
-    if (!LoadSaveGridLayout(objectName(), QString::fromUtf16(gridName), layout, GridLoad, m_layoutKey)) {
+    if (!LoadSaveGridLayout(objectName(), DS->objectName(), layout, GridLoad, m_layoutKey)) {
         // Without a stored layout the header view hides the line columns.
         const QStringList fields = ContractorDocumentFields();
         for (GridColumn &column : layout.columns) {
@@ -558,10 +551,7 @@ void TKONTRAHF6::Wydruk()
     }
     // The grid is white while the preview is shown.
     setMoneyGreen(false);
-    if (preview())
-        preview()(document, this);
-    else
-        previewReport(document, this);
+    previewReport(document, this);
     setMoneyGreen(true);
 }
 
@@ -576,13 +566,6 @@ void ShowContractorDocuments(int contractorId, const QString &account)
     window.ID = contractorId;
     window.KONTO = account;
     showModal(window);
-}
-
-ContractorDocumentsPreview setContractorDocumentsPreview(ContractorDocumentsPreview replacement)
-{
-    ContractorDocumentsPreview previous = std::move(preview());
-    preview() = std::move(replacement);
-    return previous;
 }
 
 } // namespace tmr::registers

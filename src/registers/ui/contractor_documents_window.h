@@ -14,7 +14,6 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -132,10 +131,5 @@ TKONTRAHF6 &KONTRAHF6();
 // Shows the documents of the contractor modally (account: as KONTO; a null
 // text leaves it unset).
 void ShowContractorDocuments(int contractorId, const QString &account = QString());
-
-// The preview "Wydruk" shows (tests look at the document instead); returns
-// the previous one. Empty: the report preview.
-using ContractorDocumentsPreview = std::function<void(const ReportDocument &document, QWidget *parent)>;
-ContractorDocumentsPreview setContractorDocumentsPreview(ContractorDocumentsPreview preview);
 
 } // namespace tmr::registers

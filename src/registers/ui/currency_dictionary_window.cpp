@@ -28,11 +28,6 @@ namespace {
 
 const QString currencyDictionaryKeyField = u"SLO_ID"_s;
 
-QSqlDatabase currencyDictionaryDatabase()
-{
-    return dataModule().POLACZENIE();
-}
-
 // The dictionary's columns the window shows, and the key.
 const QStringList listColumns{u"SLO_KOD"_s,  u"SLO_NAZWA"_s, u"SLO_PAR1"_s, u"SLO_PAR2"_s,
                               u"SLO_PAR3"_s, u"SLO_PAR4"_s,  u"SLO_PAR5"_s, u"SLO_PAR6"_s,
@@ -57,7 +52,7 @@ GridColumnSpec flagColumn(const QString &field, const QString &caption, int widt
     return spec;
 }
 
-QList<GridColumnSpec> columns()
+QList<GridColumnSpec> currencyDictionaryColumns()
 {
     const QString words = u"OPIS WALUTY"_s;
     GridColumnSpec key = currencyDictionaryColumn(currencyDictionaryKeyField, currencyDictionaryKeyField, 40);
@@ -86,7 +81,7 @@ TKALMOF14::TKALMOF14(QWidget *parent) : QDialog(parent)
     DS = new DataGrid(this);
     DS->setObjectName(u"DS"_s);
     DS->model()->setKeyField(currencyDictionaryKeyField);
-    DS->setColumnSpecs(columns());
+    DS->setColumnSpecs(currencyDictionaryColumns());
     DS->setAutoSort(false);
     DS->setMultiSelect(false);
     DS->setRowInsertDelete(true);
@@ -156,7 +151,7 @@ void TKALMOF14::FormShow()
 
 void TKALMOF14::openList()
 {
-    const QSqlDatabase db = currencyDictionaryDatabase();
+    const QSqlDatabase db = dataModule().POLACZENIE();
     DS->setQuery(db, DictionaryEntriesSql(CurrencyKind, listColumns));
     DS->model()->setCellWriter(GridQueryModel::tableWriter(db, u"slownik"_s, currencyDictionaryKeyField));
     // A new row is a currency: kind 12, the other columns their null-field defaults.

@@ -35,13 +35,8 @@ const QString noCurrency = u" <brak> "_s;
 const QString mapCaption = u"Powiąż waluty z kolumnami"_s;
 const QString endCaption = u"Zakończ"_s;
 
-QSqlDatabase exchangeRateDatabase()
-{
-    return dataModule().POLACZENIE();
-}
-
 // The grid's columns; the rate columns titled as given (empty: hidden).
-QList<GridColumnSpec> columns(const QStringList &rateTitles)
+QList<GridColumnSpec> exchangeRateColumns(const QStringList &rateTitles)
 {
     QList<GridColumnSpec> specs;
     GridColumnSpec date;
@@ -112,7 +107,7 @@ TKALMOF15::TKALMOF15(QWidget *parent) : QDialog(parent)
     DS = new DataGrid(this);
     DS->setObjectName(u"DS"_s);
     DS->model()->setKeyField(exchangeRateKeyField);
-    DS->setColumnSpecs(columns({}));
+    DS->setColumnSpecs(exchangeRateColumns({}));
     DS->setAutoSort(false);
     DS->setMultiSelect(false);
     DS->setRowInsertDelete(true);
@@ -209,7 +204,7 @@ void TKALMOF15::FormShow()
 void TKALMOF15::buildPopup()
 {
     PopupMenu1->clear();
-    m_currencies = ReadCurrencies(exchangeRateDatabase());
+    m_currencies = ReadCurrencies(dataModule().POLACZENIE());
     PopupMenu1->addAction(noCurrency)->setData(0);
     for (const Currency &currency : std::as_const(m_currencies))
         PopupMenu1->addAction(currency.code)->setData(currency.id);
@@ -217,13 +212,13 @@ void TKALMOF15::buildPopup()
 
 void TKALMOF15::showTitles()
 {
-    m_rateMapping = ReadRateMapping(exchangeRateDatabase());
-    DS->setColumnSpecs(columns(RateColumnTitles(m_rateMapping, m_currencies)));
+    m_rateMapping = ReadRateMapping(dataModule().POLACZENIE());
+    DS->setColumnSpecs(exchangeRateColumns(RateColumnTitles(m_rateMapping, m_currencies)));
 }
 
 void TKALMOF15::openList()
 {
-    const QSqlDatabase db = exchangeRateDatabase();
+    const QSqlDatabase db = dataModule().POLACZENIE();
     DS->setQuery(db, RateListSql(), {{u":DATA"_s, MappingRowDate()}, {u":WALUTA"_s, m_base}});
     const QString base = m_base;
     DS->model()->setCellWriter([db, base](const QVariant &key, const QString &field, const QVariant &value) {
@@ -272,14 +267,14 @@ void TKALMOF15::enterMapping()
     DS->finishEditing();
     m_mapping = true;
     BPowiaz->setText(endCaption);
-    const QSqlDatabase db = exchangeRateDatabase();
+    const QSqlDatabase db = dataModule().POLACZENIE();
     EnsureMappingRow(db);
     QStringList titles = RateColumnTitles(m_rateMapping, m_currencies);
     for (QString &title : titles) {
         if (title.isEmpty())
             title = noCurrency;
     }
-    DS->setColumnSpecs(columns(titles));
+    DS->setColumnSpecs(exchangeRateColumns(titles));
     DS->setQuery(db, u"SELECT * FROM hkursy WHERE KUR_DATA = :DATA"_s, {{u":DATA"_s, MappingRowDate()}});
     DS->model()->setCellWriter({});
     DS->model()->setRowInserter({});
@@ -316,7 +311,7 @@ void TKALMOF15::chooseCurrency(QAction *item)
         return;
     const int column = field.mid(7).toInt();
     try {
-        MapRateColumn(exchangeRateDatabase(), column, item->data().toInt());
+        MapRateColumn(dataModule().POLACZENIE(), column, item->data().toInt());
         m_rateMapping[column - 1] = item->data().toInt();
         QList<GridColumnSpec> specs = DS->model()->columnSpecs();
         for (GridColumnSpec &spec : specs) {
@@ -349,7 +344,7 @@ void TKALMOF15::Przenies()
     DS->finishEditing();
     ChosenRate chosen;
     try {
-        chosen = ChooseRate(currentRowValues(), WALUTA, ReadRateMapping(exchangeRateDatabase()), ReadCurrencies(exchangeRateDatabase()));
+        chosen = ChooseRate(currentRowValues(), WALUTA, ReadRateMapping(dataModule().POLACZENIE()), ReadCurrencies(dataModule().POLACZENIE()));
     } catch (...) {
         reportCurrentException();
         return;
@@ -374,7 +369,7 @@ void TKALMOF15::PobierzKursy()
     run.interactive = true;
     run.companyCurrency = wSYSTEM.get(SystemSlot::Currency);
     try {
-        DownloadExchangeRates(exchangeRateDatabase(), run);
+        DownloadExchangeRates(dataModule().POLACZENIE(), run);
     } catch (...) {
         reportCurrentException();
     }

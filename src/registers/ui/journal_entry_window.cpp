@@ -1,5 +1,6 @@
 #include "registers/ui/journal_entry_window.h"
 
+#include "registers/ui/register_form_widgets.h"
 #include "foundation/ui/dialogs/form_widgets.h"
 #include "foundation/attachments/object_kinds.h"
 #include "foundation/data/data_module.h"
@@ -11,6 +12,7 @@
 #include "foundation/text/working_date.h"
 #include "foundation/ui/attachments/attachment_openers.h"
 #include "foundation/ui/dialogs/date_picker.h"
+#include "foundation/ui/dialogs/menu_runner.h"
 #include "foundation/ui/dialogs/rights_by_tag.h"
 #include "foundation/ui/dialogs/window_placement_widget.h"
 #include "foundation/ui/grid/field_binders.h"
@@ -25,7 +27,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QCursor>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -50,15 +51,6 @@ namespace {
 
 const char kindProperty[] = "journalKind";
 
-QToolButton *dotsButton(QWidget *parent, const QString &name)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(u"..."_s);
-    setRightsTag(b, 12);
-    return b;
-}
-
 QDateTime midnight(const QDate &day)
 {
     return QDateTime(day, QTime(0, 0));
@@ -81,10 +73,10 @@ TKALMOF37::TKALMOF37(QWidget *parent)
     const auto label = [](QWidget *parent, const QString &text) { return new QLabel(text, parent); };
 
     EDataRej = NamedLineEdit(page, u"EDataRej"_s, 2);
-    BDataRej = dotsButton(page, u"BDataRej"_s);
+    BDataRej = NamedToolButton(page, u"BDataRej"_s, u"..."_s, 12);
     EPozycja = NamedLineEdit(page, u"EPozycja"_s, 2);
     EDataDok = NamedLineEdit(page, u"EDataDok"_s, 2);
-    BDataDok = dotsButton(page, u"BDataDok"_s);
+    BDataDok = NamedToolButton(page, u"BDataDok"_s, u"..."_s, 12);
     ESymbol = NamedLineEdit(page, u"ESymbol"_s, 2);
 
     auto *assignment = new QGroupBox(u"Przydział:"_s, page);
@@ -111,7 +103,7 @@ TKALMOF37::TKALMOF37(QWidget *parent)
 
     ESkrot = NamedLineEdit(page, u"ESkrot"_s, 2);
     EAkronim = NamedLineEdit(page, u"EAkronim"_s, 2);
-    BKontrahent = dotsButton(page, u"BKontrahent"_s);
+    BKontrahent = NamedToolButton(page, u"BKontrahent"_s, u"..."_s, 12);
     EKraj = new QComboBox(page);
     EKraj->setObjectName(u"EKraj"_s);
     setRightsTag(EKraj, 1);
@@ -232,14 +224,6 @@ TKALMOF37::TKALMOF37(QWidget *parent)
     connect(BKontrahent, &QToolButton::clicked, this, &TKALMOF37::KontrahentClick);
     connect(BZalaczniki, &QPushButton::clicked, this, &TKALMOF37::ZalacznikiClick);
     connect(BWystaw, &QPushButton::clicked, this, &TKALMOF37::WystawClick);
-
-    pickDate = [](const QDate &preset) {
-        TDATAF &picker = DATAF();
-        picker.DATA = preset;
-        showModal(picker);
-        return picker.DATA;
-    };
-    popupMenu = [](QMenu &menu) { return menu.exec(QCursor::pos()); };
 }
 
 TKALMOF37::~TKALMOF37() = default;
@@ -399,9 +383,11 @@ void TKALMOF37::DateClick(QLineEdit *edit)
     QDate preset = QS->dateTime(field).date();
     if (!preset.isValid())
         preset = WorkingDate();
-    const QDate chosen = pickDate(preset);
-    if (chosen.isValid())
-        QS->setValue(field, midnight(chosen));
+    TDATAF &picker = DATAF();
+    picker.DATA = preset;
+    showModal(picker);
+    if (picker.DATA.isValid())
+        QS->setValue(field, midnight(picker.DATA));
 }
 
 void TKALMOF37::KontrahentClick()
@@ -465,7 +451,7 @@ void TKALMOF37::FillIssueMenu()
 void TKALMOF37::WystawClick()
 {
     FillIssueMenu();
-    QAction *chosen = popupMenu(*Dokumenty);
+    QAction *chosen = showMenuAtCursor(*Dokumenty);
     if (!chosen || !chosen->data().isValid())
         return;
     IssueDocument(chosen->property(kindProperty).toString(), chosen->data().toInt());

@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
 
 class QAction;
 class QComboBox;
@@ -80,10 +79,6 @@ public:
     // "Dokumenty": the menu of "Wystaw", its seven register entries
     // filled each time it opens.
     QMenu *Dokumenty = nullptr;
-
-    // Seams (production defaults; tests replace them).
-    std::function<QDate(const QDate &preset)> pickDate;   // TDATAF
-    std::function<QAction *(QMenu &menu)> popupMenu;      // at the mouse; the action chosen
 
     bool ZAPISZ(bool ask) override;
     void UstawKontrolki() override;

@@ -1,5 +1,6 @@
 #include "registers/ui/letter_lists.h"
 
+#include "registers/ui/register_lists.h"
 #include "db/sql_dialect.h"
 #include "db/query.h"
 #include "foundation/data/data_module.h"
@@ -48,7 +49,7 @@ TKolumna letterListsColumn(const QString &field, const QString &caption, int wid
     return k;
 }
 
-QList<TKolumna> columns(bool orders)
+QList<TKolumna> letterListColumns(bool orders)
 {
     const QString contractor = u"Kontrahent"_s;
     QList<TKolumna> list{letterListsColumn(u"ID"_s, u"ID"_s, 30, false),
@@ -205,21 +206,12 @@ void printLetters(TSYSF &w)
     }
 }
 
-void guarded(TSYSF &w, const std::function<void(TSYSF &)> &handler)
-{
-    try {
-        handler(w);
-    } catch (...) {
-        reportCurrentException();
-    }
-}
-
-void setUpList(TSYSF *list, bool orders)
+void connectLetterListCommands(TSYSF *list, bool orders)
 {
     QObject::connect(list->Action5, &QAction::triggered, list,
-                     [list, orders] { guarded(*list, [orders](TSYSF &w) { deleteDocument(w, orders); }); });
+                     [list, orders] { RunListCommand(*list, [orders](TSYSF &w) { deleteDocument(w, orders); }); });
     QObject::connect(list->Action6, &QAction::triggered, list, [list, orders] {
-        guarded(*list, [orders](TSYSF &w) {
+        RunListCommand(*list, [orders](TSYSF &w) {
             if (orders) {
                 if (hasRows(w))
                     PrintInternalOrder(w.DS->currentKey().toInt());
@@ -230,11 +222,11 @@ void setUpList(TSYSF *list, bool orders)
     });
 }
 
-void configure(TSYSF &list, bool orders)
+void configureLetterList(TSYSF &list, bool orders)
 {
     list.setObjectName(orders ? u"KALMO_ZW"_s : u"KALMO_PF"_s);
     list.TYTUL = orders ? u"Zamowienie wewnętrzne"_s : u"Pismo firmowe"_s;
-    list.KOLUMNY = columns(orders);
+    list.KOLUMNY = letterListColumns(orders);
     const QString kind = orders ? u"ZZ"_s : u"PF"_s;
     list.UstawPasek = [kind](TSYSF &w) { registerPanel(w, kind); };
     list.UstawQS = [orders](TSYSF &w) { openDocuments(w, orders); };
@@ -260,8 +252,8 @@ TSYSF &PrepareCompanyLetterList()
     bool created = false;
     TSYSF *list = &keptWindow<TSYSF, CompanyLetterList>(nullptr, &created);
     if (created)
-        setUpList(list, false);
-    configure(*list, false);
+        connectLetterListCommands(list, false);
+    configureLetterList(*list, false);
     return *list;
 }
 
@@ -270,8 +262,8 @@ TSYSF &PrepareInternalOrderList()
     bool created = false;
     TSYSF *list = &keptWindow<TSYSF, InternalOrderList>(nullptr, &created);
     if (created)
-        setUpList(list, true);
-    configure(*list, true);
+        connectLetterListCommands(list, true);
+    configureLetterList(*list, true);
     return *list;
 }
 

@@ -1,5 +1,6 @@
 #include "registers/ui/production_register_card_window.h"
 
+#include "registers/ui/register_form_widgets.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/register_kinds.h"
 #include "foundation/data/register_settings.h"
@@ -39,9 +40,6 @@ namespace tmr::registers {
 
 namespace {
 
-constexpr int editTag = 1;
-constexpr int optionTag = 11;
-
 // The register types of " Rodzaj rejestru : " (REJ_PAR5 0..4) by kind.
 QStringList registerTypes(const QString &kind3)
 {
@@ -68,7 +66,7 @@ TKALMOF31::TKALMOF31(QWidget *parent)
     const auto lineEdit = [this](const QString &name) {
         auto *e = new QLineEdit(this);
         e->setObjectName(name);
-        setRightsTag(e, editTag);
+        setRightsTag(e, RegisterEditTag);
         return e;
     };
     CRodzaj = new QComboBox(this);
@@ -80,7 +78,7 @@ TKALMOF31::TKALMOF31(QWidget *parent)
     EWzor = lineEdit(u"EWzor"_s);
     CNumerator = new QComboBox(this);
     CNumerator->setObjectName(u"CNumerator"_s);
-    setRightsTag(CNumerator, editTag);
+    setRightsTag(CNumerator, RegisterEditTag);
     const QStringList numbering = ProductionCardNumberingChoices();
     for (int i = 0; i < numbering.size(); ++i)
         CNumerator->addItem(numbering.at(i), i + 1);
@@ -88,12 +86,12 @@ TKALMOF31::TKALMOF31(QWidget *parent)
     LFirmaNazwa->setObjectName(u"LFirmaNazwa"_s);
     BFirma = new QPushButton(u"..."_s, this);
     BFirma->setObjectName(u"BFirma"_s);
-    setRightsTag(BFirma, optionTag);
+    setRightsTag(BFirma, RegisterOptionTag);
     ESymbol = lineEdit(u"ESymbol"_s);
 
     GRodzaj = new QGroupBox(u" Rodzaj rejestru : "_s, this);
     GRodzaj->setObjectName(u"GRodzaj"_s);
-    setRightsTag(GRodzaj, optionTag);
+    setRightsTag(GRodzaj, RegisterOptionTag);
     auto *types = new QVBoxLayout(GRodzaj);
     for (int i = 0; i < 5; ++i) {
         RRodzaj[i] = new QRadioButton(GRodzaj);
@@ -103,7 +101,7 @@ TKALMOF31::TKALMOF31(QWidget *parent)
     }
     GBloki = new QGroupBox(u" dostępne bloki "_s, this);
     GBloki->setObjectName(u"GBloki"_s);
-    setRightsTag(GBloki, optionTag);
+    setRightsTag(GBloki, RegisterOptionTag);
     auto *blocks = new QGridLayout(GBloki);
     const QStringList blockNames = DzgBlockNames();
     for (int i = 0; i < 8; ++i) {

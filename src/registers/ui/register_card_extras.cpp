@@ -177,13 +177,6 @@ TKALMOF32::TKALMOF32(QWidget *parent)
     connect(NavRefresh, &QToolButton::clicked, this, &TKALMOF32::Odswiez);
     connect(BSlownik, &QToolButton::clicked, this, &TKALMOF32::Slownik);
 
-    openColumnDictionary = [](int columnId, const QString &name) {
-        dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
-        form.call().newCall(200);
-        form.ID = columnId;
-        form.NAZWA = name;
-        showModal(form);
-    };
     try {
         QString state;
         LoadSaveWindowPlacement(this, true, state);
@@ -270,8 +263,11 @@ void TKALMOF32::Slownik()
     const int row = DS->currentRow();
     if (!DS->model()->isOpen() || row < 0 || row >= DS->model()->totalRowCount())
         return;
-    openColumnDictionary(DS->model()->value(row, u"PRS_ID"_s).toInt(),
-                         DS->model()->value(row, u"PRS_NAZWA"_s).toString());
+    dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
+    form.call().newCall(200);
+    form.ID = DS->model()->value(row, u"PRS_ID"_s).toInt();
+    form.NAZWA = DS->model()->value(row, u"PRS_NAZWA"_s).toString();
+    showModal(form);
 }
 
 void TKALMOF32::done(int result)

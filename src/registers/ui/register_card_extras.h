@@ -11,7 +11,6 @@
 #include <QDialog>
 #include <QString>
 
-#include <functional>
 
 class QLabel;
 class QSpinBox;
@@ -74,10 +73,6 @@ public:
     QToolButton *NavCancel = nullptr;  // "Przerwij"
     QToolButton *NavRefresh = nullptr; // "Odświerz"
     QToolButton *BSlownik = nullptr;   // "Słownik"
-
-    // The dictionary window on kind 200 for a column (its id and name);
-    // tests replace it.
-    std::function<void(int columnId, const QString &name)> openColumnDictionary;
 
 public slots:
     bool Wstaw();

@@ -1,5 +1,6 @@
 #include "registers/ui/register_card_window.h"
 
+#include "registers/ui/register_form_widgets.h"
 #include "dictionaries/ui/dictionary_window.h"
 #include "foundation/ui/dialogs/form_widgets.h"
 #include "foundation/data/data_module.h"
@@ -40,21 +41,7 @@ namespace tmr::registers {
 
 namespace {
 
-
-// Editing controls are read-only in view mode (class 1); option controls
-// and their commands are disabled there (class 11).
-constexpr int editTag = 1;
-constexpr int optionTag = 11;
-
-QLineEdit *lineEdit(QWidget *parent, const QString &name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(name);
-    setRightsTag(e, editTag);
-    return e;
-}
-
-QComboBox *comboBox(QWidget *parent, const QString &name, bool editable, int tag = optionTag)
+QComboBox *comboBox(QWidget *parent, const QString &name, bool editable, int tag = RegisterOptionTag)
 {
     auto *c = new QComboBox(parent);
     c->setObjectName(name);
@@ -68,15 +55,8 @@ QCheckBox *checkBox(QWidget *parent, const QString &name, const QString &caption
 {
     auto *c = new QCheckBox(caption, parent);
     c->setObjectName(name);
-    setRightsTag(c, optionTag);
+    setRightsTag(c, RegisterOptionTag);
     return c;
-}
-
-QPushButton *button(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
 }
 
 void setItems(QComboBox *combo, const QStringList &items)
@@ -102,14 +82,14 @@ TKALMOF3::TKALMOF3(QWidget *parent)
     QS->setDatabaseSource([] { return dataModule().POLACZENIE(); });
     addBuffer(QS);
 
-    ELp = lineEdit(this, u"ELp"_s);
+    ELp = NamedLineEdit(this, u"ELp"_s, RegisterEditTag);
     CRodzaj = comboBox(this, u"CRodzaj"_s, false, 0);
     LStan = new QLabel(u"Słownik stanu  :"_s, this);
-    BStan = button(this, u"BStan"_s, u"..."_s);
-    BKolory = button(this, u"BKolory"_s, u"Kolory"_s);
-    ENazwa = lineEdit(this, u"ENazwa"_s);
-    EWzor = lineEdit(this, u"EWzor"_s);
-    CNumerator = comboBox(this, u"CNumerator"_s, false, editTag);
+    BStan = NamedButton(this, u"BStan"_s, u"..."_s);
+    BKolory = NamedButton(this, u"BKolory"_s, u"Kolory"_s);
+    ENazwa = NamedLineEdit(this, u"ENazwa"_s, RegisterEditTag);
+    EWzor = NamedLineEdit(this, u"EWzor"_s, RegisterEditTag);
+    CNumerator = comboBox(this, u"CNumerator"_s, false, RegisterEditTag);
     for (int kind = 1; kind <= 8; ++kind)
         CNumerator->addItem(TradeCardNumberingChoices({}, {}).at(kind - 1), kind);
     LKonto = new QLabel(u"Konto księgowe :"_s, this);
@@ -124,17 +104,17 @@ TKALMOF3::TKALMOF3(QWidget *parent)
     BWaluta = new QToolButton(this);
     BWaluta->setObjectName(u"BWaluta"_s);
     BWaluta->setText(u"..."_s);
-    setRightsTag(BWaluta, optionTag);
+    setRightsTag(BWaluta, RegisterOptionTag);
     LBank = new QLabel(u"Numer rachunku :"_s, this);
     CBank = comboBox(this, u"CBank"_s, false);
     LMiejsce = new QLabel(u"Miejsce wystawienia :"_s, this);
-    EMiejsce = lineEdit(this, u"EMiejsce"_s);
+    EMiejsce = NamedLineEdit(this, u"EMiejsce"_s, RegisterEditTag);
     EFirma = new QLineEdit(this);
     EFirma->setObjectName(u"EFirma"_s);
     EFirma->setReadOnly(true);
     LFirmaNazwa = new QLabel(this);
     LFirmaNazwa->setObjectName(u"LFirmaNazwa"_s);
-    ESymbol = lineEdit(this, u"ESymbol"_s);
+    ESymbol = NamedLineEdit(this, u"ESymbol"_s, RegisterEditTag);
     CMagazyn = checkBox(this, u"CMagazyn"_s, u"Wpływa na magazyn :"_s);
     LMagazynD = new QLabel(u"Domyślny magazyn:"_s, this);
     CMagazynD = comboBox(this, u"CMagazynD"_s, false);
@@ -145,7 +125,7 @@ TKALMOF3::TKALMOF3(QWidget *parent)
     CBrutto = checkBox(this, u"CBrutto"_s, u"Dostępna cena BRUTTO : "_s);
     GRodzaj = new QGroupBox(u" Rodzaj rejestru : "_s, this);
     GRodzaj->setObjectName(u"GRodzaj"_s);
-    setRightsTag(GRodzaj, optionTag);
+    setRightsTag(GRodzaj, RegisterOptionTag);
     auto *kindBoxes = new QGridLayout(GRodzaj);
     const QStringList ksiNames = KsiOptionNames();
     for (int i = 0; i < 6; ++i) {
@@ -154,15 +134,15 @@ TKALMOF3::TKALMOF3(QWidget *parent)
     }
     GDomyslny = new QGroupBox(u" Domyślny dla : "_s, this);
     GDomyslny->setObjectName(u"GDomyslny"_s);
-    setRightsTag(GDomyslny, optionTag);
+    setRightsTag(GDomyslny, RegisterOptionTag);
     CPlace = checkBox(GDomyslny, u"CPlace"_s, u"płace"_s);
     (new QHBoxLayout(GDomyslny))->addWidget(CPlace);
     CNiewidoczny = checkBox(this, u"CNiewidoczny"_s, u"Niewidoczny :"_s);
     CBrakZmiany = checkBox(this, u"CBrakZmiany"_s, u"Brak automatycznej zmiany statusu:"_s);
-    BTekst = button(this, u"BTekst"_s, u"Tekst dodawany na wydruk"_s);
-    BDekret = button(this, u"BDekret"_s, u"Automatyczny deket"_s);
-    setRightsTag(BDekret, optionTag);
-    BPochodny = button(this, u"BPochodny"_s, u"Sugerowany dokument pochodny"_s);
+    BTekst = NamedButton(this, u"BTekst"_s, u"Tekst dodawany na wydruk"_s);
+    BDekret = NamedButton(this, u"BDekret"_s, u"Automatyczny deket"_s);
+    setRightsTag(BDekret, RegisterOptionTag);
+    BPochodny = NamedButton(this, u"BPochodny"_s, u"Sugerowany dokument pochodny"_s);
 
     Legenda = new QTableWidget(this);
     Legenda->setObjectName(u"Legenda"_s);
@@ -274,14 +254,6 @@ TKALMOF3::TKALMOF3(QWidget *parent)
     connect(BWaluta, &QToolButton::clicked, this, &TKALMOF3::WalutaClick);
     connect(BStan, &QPushButton::clicked, this, &TKALMOF3::StanClick);
     connect(BKolory, &QPushButton::clicked, this, &TKALMOF3::KoloryClick);
-
-    openDictionary = [](int kind) -> std::optional<QString> {
-        dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
-        form.call().newCall(kind);
-        if (showModal(form) != dictionaries::TSLOWNIKF::Chosen)
-            return std::nullopt;
-        return form.NAZWA;
-    };
 }
 
 TKALMOF3::~TKALMOF3() = default;
@@ -621,12 +593,11 @@ void TKALMOF3::WalutaClick()
     if (!hasRegister())
         return;
     try {
-        const std::optional<QString> chosen = openDictionary(12);
-        if (!chosen)
+        if (openDictionary(12) != dictionaries::TSLOWNIKF::Chosen)
             return;
         if (!QS->isEditing())
             QS->edit();
-        QS->setValue(u"REJ_WALUTA"_s, *chosen);
+        QS->setValue(u"REJ_WALUTA"_s, dictionaries::SLOWNIKF().NAZWA);
     } catch (...) {
         reportCurrentException();
     }
@@ -648,6 +619,13 @@ void TKALMOF3::KoloryClick()
     const std::optional<int> kind = ColoursDictionaryKind(QS->text(u"REJ_OZN"_s));
     if (kind)
         openDictionary(*kind);
+}
+
+int TKALMOF3::openDictionary(int kind)
+{
+    dictionaries::TSLOWNIKF &form = dictionaries::SLOWNIKF();
+    form.call().newCall(kind);
+    return showModal(form);
 }
 
 TKALMOF3 &KALMOF3()

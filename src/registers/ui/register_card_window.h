@@ -17,8 +17,6 @@
 #include <QStringList>
 
 #include <array>
-#include <functional>
-#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -103,11 +101,6 @@ public:
     // The option controls that view mode disables.
     QList<QWidget *> optionControls() const;
 
-    // Seams (production defaults; tests replace them). The dictionary
-    // window on a kind: the chosen row's result text, nothing when none was
-    // chosen.
-    std::function<std::optional<QString>(int kind)> openDictionary;
-
     bool ZAPISZ(bool ask) override;
     void UstawKontrolki() override;
 
@@ -133,6 +126,9 @@ protected:
 
 private:
     bool hasRegister() const;
+    // The dictionary window on a kind, modally; its result (TSLOWNIKF::Chosen
+    // when a row was chosen).
+    int openDictionary(int kind);
     QString kindText() const;
     void readContext();
     void fillBanks();

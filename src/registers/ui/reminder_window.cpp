@@ -31,8 +31,6 @@ namespace tmr::registers {
 
 namespace {
 
-constexpr char16_t gridName[] = u"DS";
-
 GridColumnSpec reminderColumn(const QString &field, const QString &caption, int width)
 {
     GridColumnSpec spec;
@@ -67,7 +65,7 @@ TTERMINARZF2::TTERMINARZF2(QWidget *parent)
     CBWszystkie->setObjectName(u"CBWszystkie"_s);
     CBWszystkie->setVisible(false);
     DS = new DataGrid(this);
-    DS->setObjectName(QString::fromUtf16(gridName));
+    DS->setObjectName(u"DS"_s);
     DS->setReadOnly(true);
     DS->setColumnSpecs({hiddenReminderColumn(u"ID"_s), hiddenReminderColumn(u"OZN"_s), reminderColumn(u"RODZAJ"_s, u"Rodzaj"_s, 70),
                         reminderColumn(u"KONTRAHENT"_s, u"Kontrahent"_s, 150), reminderColumn(u"TERMIN"_s, u"Termin"_s, 100),
@@ -140,7 +138,7 @@ void TTERMINARZF2::closeEvent(QCloseEvent *event)
 {
     try {
         if (m_layoutLoaded)
-            DS->loadSaveLayout(objectName(), QString::fromUtf16(gridName), GridStore);
+            DS->loadSaveLayout(objectName(), DS->objectName(), GridStore);
         QString state;
         LoadSaveWindowPlacement(this, false, state);
     } catch (...) {
@@ -181,7 +179,7 @@ void TTERMINARZF2::UstawQS()
     if (!m_layoutLoaded) {
         // The stored layout takes the columns of the list just read.
         m_layoutLoaded = true;
-        DS->loadSaveLayout(objectName(), QString::fromUtf16(gridName), GridLoad);
+        DS->loadSaveLayout(objectName(), DS->objectName(), GridLoad);
     }
 }
 

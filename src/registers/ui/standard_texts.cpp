@@ -1,5 +1,6 @@
 #include "registers/ui/standard_texts.h"
 
+#include "registers/ui/register_lists.h"
 #include "dictionaries/ui/dictionary_window.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/default_null_fields.h"
@@ -83,7 +84,7 @@ TKolumna standardTextsColumn(const QString &field, const QString &caption, int w
     return k;
 }
 
-QList<TKolumna> columns(bool email, bool dateColour)
+QList<TKolumna> standardTextsColumns(bool email, bool dateColour)
 {
     TKolumna language = standardTextsColumn(u"SLO_PAR2"_s, u"Język"_s, 60, true);
     language.PickList = EmailLanguages();
@@ -156,7 +157,7 @@ void editRich(RecordBuffer &row)
     editor.ZRODLO = nullptr;
 }
 
-bool openRow(RecordBuffer &row, const QVariant &id)
+bool OpenListRow(RecordBuffer &row, const QVariant &id)
 {
     row.setDatabase(dataModule().POLACZENIE());
     row.openKey(id);
@@ -167,7 +168,7 @@ bool openRow(RecordBuffer &row, const QVariant &id)
 void chooseColour(TSYSF &list)
 {
     RecordBuffer row(u"slownik"_s);
-    if (!openRow(row, list.ID))
+    if (!OpenListRow(row, list.ID))
         return;
     const std::optional<WindowsColor> chosen =
         dictionaries::SLOWNIKF().ChooseColour(WindowsColor(row.value(colourField).toLongLong()));
@@ -199,7 +200,7 @@ void openText(TSYSF &list)
         row.setValue(u"SLO_KOD"_s, s_kept.code);
         row.setValue(u"SLO_NAZWA"_s, u"Nowy tekst"_s);
         row.setValue(u"SLO_PAR2"_s, u"Polski"_s);
-    } else if (!openRow(row, id)) {
+    } else if (!OpenListRow(row, id)) {
         return;
     }
     if (s_kept.remarks)
@@ -216,7 +217,7 @@ void editEmail(TSYSF &list)
     if (!list.QS->isOpen() || list.QS->totalRowCount() == 0)
         return;
     RecordBuffer row(u"slownik"_s);
-    if (!openRow(row, list.DS->currentKey()))
+    if (!OpenListRow(row, list.DS->currentKey()))
         return;
     editPlain(row, u"SLO_PAR10"_s, u"Tekst e-mail"_s);
     postIfEditing(row);
@@ -251,16 +252,7 @@ void deleteText(TSYSF &list)
     list.Odswiez();
 }
 
-void guarded(TSYSF &list, void (*handler)(TSYSF &))
-{
-    try {
-        handler(list);
-    } catch (...) {
-        reportCurrentException();
-    }
-}
-
-void setUpList(TSYSF *list)
+void setUpStandardTextsList(TSYSF *list)
 {
     auto *delegate = new StandardTextsDelegate(list->DS);
     list->DS->view()->setItemDelegate(delegate);
@@ -275,9 +267,9 @@ void setUpList(TSYSF *list)
                  u"SLO_NAZWA"_s);
     };
     list->Otwarcie = openText;
-    QObject::connect(list->Action5, &QAction::triggered, list, [list] { guarded(*list, deleteText); });
+    QObject::connect(list->Action5, &QAction::triggered, list, [list] { RunListCommand(*list, deleteText); });
     list->klaw1->setText(u"Treść e-mail"_s);
-    QObject::connect(list->klaw1, &QAction::triggered, list, [list] { guarded(*list, editEmail); });
+    QObject::connect(list->klaw1, &QAction::triggered, list, [list] { RunListCommand(*list, editEmail); });
 }
 
 struct StandardTextsList;
@@ -290,10 +282,10 @@ TSYSF &PrepareStandardTexts(const QString &code, int registerId, bool remarks, b
     bool created = false;
     TSYSF *list = &keptWindow<TSYSF, StandardTextsList>(nullptr, &created);
     if (created)
-        setUpList(list);
+        setUpStandardTextsList(list);
     list->setObjectName(remarks ? u"TEKSTU"_s : u"TEKST"_s);
     list->TYTUL = remarks ? u"Teksty uwag"_s : u"Teksty"_s;
-    list->KOLUMNY = columns(email, dateColour);
+    list->KOLUMNY = standardTextsColumns(email, dateColour);
     list->ID = 0;
     list->QS->setCellWriter(GridQueryModel::tableWriter(dataModule().POLACZENIE(), u"slownik"_s, u"SLO_ID"_s));
     for (QAction *a : {list->Action1, list->Action3, list->Action5, list->Action7, list->Action8, list->Action9})

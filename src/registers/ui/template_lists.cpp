@@ -1,5 +1,6 @@
 #include "registers/ui/template_lists.h"
 
+#include "registers/ui/register_lists.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/default_null_fields.h"
 #include "foundation/data/query_errors.h"
@@ -24,8 +25,6 @@ using namespace Qt::StringLiterals;
 namespace tmr::registers {
 
 namespace {
-
-TemplateTextEditor s_textEditor;
 
 TKolumna templateListsColumn(const QString &field, const QString &caption, int width, bool visible = true,
                 bool readOnly = false)
@@ -80,10 +79,7 @@ void editText(RecordBuffer &row, const QString &field)
     editor.POLE = field;
     editor.TRYB = 2;
     editor.OPIS = u"Tekst"_s;
-    if (s_textEditor)
-        s_textEditor(editor);
-    else
-        showModal(editor);
+    showModal(editor);
     editor.ZRODLO = nullptr;
     if (row.isEditing()) {
         try {
@@ -96,24 +92,17 @@ void editText(RecordBuffer &row, const QString &field)
 }
 
 // The template row of the list's current ID, or nothing when it is gone.
-bool openRow(RecordBuffer &row, const TSYSF &list)
-{
-    row.setDatabase(dataModule().POLACZENIE());
-    row.openKey(list.ID);
-    return !row.isEmpty();
-}
-
 void openEmailText(TSYSF &list)
 {
     RecordBuffer row(u"smail"_s);
-    if (openRow(row, list))
+    if (OpenListRow(row, list.ID))
         editText(row, u"EMA_TRESC"_s);
 }
 
 void openSmsText(TSYSF &list)
 {
     RecordBuffer row(u"ssms"_s);
-    if (!openRow(row, list))
+    if (!OpenListRow(row, list.ID))
         return;
     const int use = row.text(u"SSM_GDZIE"_s).trimmed().toInt();
     if (use == 0) {
@@ -134,7 +123,7 @@ void openSmsText(TSYSF &list)
 // The set-up both lists share: the grid writes edited cells at once by the
 // key, only "Podgląd", "Ekran" and "Eksport" are offered and both control
 // panels are hidden.
-void setUpList(TSYSF *list, const QString &name)
+void setUpTemplateList(TSYSF *list, const QString &name)
 {
     list->setObjectName(name);
     list->UstawPasek = [](TSYSF &w) {
@@ -147,7 +136,7 @@ void setUpList(TSYSF *list, const QString &name)
         a->setVisible(true);
 }
 
-void configure(TSYSF &list, const QString &table, const QString &key)
+void configureTemplateList(TSYSF &list, const QString &table, const QString &key)
 {
     list.QS->setCellWriter(GridQueryModel::tableWriter(dataModule().POLACZENIE(), table, key));
     list.setWindowState(Qt::WindowNoState);
@@ -165,7 +154,7 @@ TSYSF &PrepareEmailTemplates()
     bool created = false;
     TSYSF *list = &keptWindow<TSYSF, EmailTemplatesList>(nullptr, &created);
     if (created)
-        setUpList(list, u"EMAIL"_s);
+        setUpTemplateList(list, u"EMAIL"_s);
     list->TYTUL = u"Szablony email"_s;
     list->KOLUMNY = emailColumns();
     list->UstawQS = [](TSYSF &w) {
@@ -175,7 +164,7 @@ TSYSF &PrepareEmailTemplates()
                  {}, u"EMA_PUNKT"_s);
     };
     list->Otwarcie = openEmailText;
-    configure(*list, u"smail"_s, u"EMA_ID"_s);
+    configureTemplateList(*list, u"smail"_s, u"EMA_ID"_s);
     return *list;
 }
 
@@ -184,7 +173,7 @@ TSYSF &PrepareSmsTemplates()
     bool created = false;
     TSYSF *list = &keptWindow<TSYSF, SmsTemplatesList>(nullptr, &created);
     if (created)
-        setUpList(list, u"SMS"_s);
+        setUpTemplateList(list, u"SMS"_s);
     list->TYTUL = u"Szablony SMS"_s;
     list->KOLUMNY = smsColumns();
     list->UstawQS = [](TSYSF &w) {
@@ -193,7 +182,7 @@ TSYSF &PrepareSmsTemplates()
                  {}, u"SSM_GDZIE"_s);
     };
     list->Otwarcie = openSmsText;
-    configure(*list, u"ssms"_s, u"SSM_ID"_s);
+    configureTemplateList(*list, u"ssms"_s, u"SSM_ID"_s);
     return *list;
 }
 
@@ -205,11 +194,6 @@ void ShowEmailTemplates()
 void ShowSmsTemplates()
 {
     showPreparedModal(PrepareSmsTemplates);
-}
-
-void setTemplateTextEditor(TemplateTextEditor editor)
-{
-    s_textEditor = std::move(editor);
 }
 
 } // namespace tmr::registers

@@ -6,11 +6,8 @@
 // text in the memo editor TSYSF34. Nothing is inserted, copied or deleted
 // here: the suite's programs and the parameters window create templates.
 
-#include <functional>
-
 namespace tmr {
 class TSYSF;
-class TSYSF34;
 }
 
 namespace tmr::registers {
@@ -23,10 +20,5 @@ TSYSF &PrepareSmsTemplates();
 // Prepares the list and shows it modally; errors are shown.
 void ShowEmailTemplates();
 void ShowSmsTemplates();
-
-// Runs the memo editor for a template's text (tests replace it; empty:
-// the editor's own exec()).
-using TemplateTextEditor = std::function<void(TSYSF34 &editor)>;
-void setTemplateTextEditor(TemplateTextEditor editor);
 
 } // namespace tmr::registers

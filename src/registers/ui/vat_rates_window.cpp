@@ -29,7 +29,7 @@ const QString vatRatesKeyField = u"VAT_ID"_s;
 const QString rateField = u"VAT_SVAT"_s;
 
 GridColumnSpec vatRatesColumn(const QString &field, const QString &caption, const QString &group = {},
-                      bool checkBox = false)
+                      bool ticked = false)
 {
     GridColumnSpec spec;
     spec.field = field;
@@ -37,7 +37,7 @@ GridColumnSpec vatRatesColumn(const QString &field, const QString &caption, cons
     spec.group = group;
     spec.width = 80;
     spec.readOnly = false;
-    spec.checkBox = checkBox;
+    spec.checkBox = ticked;
     spec.sortable = false;
     return spec;
 }

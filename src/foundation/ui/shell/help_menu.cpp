@@ -1,14 +1,14 @@
-#include "admin/ui/help_menu.h"
+#include "foundation/ui/shell/help_menu.h"
 
 #include "foundation/data/user_settings.h"
 #include "foundation/login/maker_service.h"
 #include "foundation/mail/send_mail.h"
 #include "foundation/records/records.h"
 #include "platform/desktop_services.h"
+#include "foundation/ui/dialogs/menu_runner.h"
 #include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QAction>
-#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -35,12 +35,6 @@ HelpState &helpState()
     return state;
 }
 
-HelpMenuHook &menuHook()
-{
-    static HelpMenuHook hook;
-    return hook;
-}
-
 // A new report window for each report, freed when it closes.
 void showProblemReport()
 {
@@ -60,11 +54,6 @@ QString FormHelpDescription()
     return helpState().description;
 }
 
-void setHelpMenuHook(HelpMenuHook hook)
-{
-    menuHook() = std::move(hook);
-}
-
 void InstallFormHelpKey(QWidget *window)
 {
     auto *key = new QShortcut(QKeySequence(Qt::Key_F1), window);
@@ -82,22 +71,20 @@ void ShowFormHelpMenu(QWidget *window)
     helpState().description = window->objectName() + u' ' + window->windowTitle();
 
     QMenu menu;
-    if (!helpState().address.isEmpty()) {
-        QAction *help = menu.addAction(u"Wyświetl pomocnik"_s);
-        help->setData(1);
-        QObject::connect(help, &QAction::triggered, [] {
-            openUrl(QUrl(u"http://"_s + helpState().address, QUrl::TolerantMode));
-        });
+    if (!helpState().address.isEmpty())
+        menu.addAction(u"Wyświetl pomocnik"_s)->setData(1);
+    menu.addAction(u"Zgłoś problem, uwagę, rozszerzenie."_s)->setData(2);
+    const QAction *chosen = showMenuAtCursor(menu);
+    switch (chosen ? chosen->data().toInt() : 0) {
+    case 1:
+        openUrl(QUrl(u"http://"_s + helpState().address, QUrl::TolerantMode));
+        break;
+    case 2:
+        showProblemReport();
+        break;
+    default:
+        break;
     }
-    QAction *report = menu.addAction(u"Zgłoś problem, uwagę, rozszerzenie."_s);
-    report->setData(2);
-    QObject::connect(report, &QAction::triggered, [] { showProblemReport(); });
-    if (menuHook()) {
-        if (QAction *chosen = menuHook()(menu))
-            chosen->trigger();
-        return;
-    }
-    menu.exec(QCursor::pos());
 }
 
 THELPF::THELPF(QWidget *parent)

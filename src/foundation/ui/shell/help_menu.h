@@ -7,11 +7,7 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
-
-class QAction;
 class QLabel;
-class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
@@ -25,7 +21,7 @@ inline constexpr char FormHelpFileProperty[] = "HelpFile";
 // The help request of a window (its F1): keeps the help address (the help
 // base + the page with "/" for its "\"; empty without a page or a base) and the
 // window description (object name + " " + caption), then pops the menu at
-// the mouse pointer: "Wyświetl pomocnik" (tag 1, only with an address)
+// the mouse pointer (showMenu): "Wyświetl pomocnik" (tag 1, only with an address)
 // opens "http://" + address; "Zgłoś problem, uwagę, rozszerzenie." (tag 2)
 // shows a new THELPF modally.
 void ShowFormHelpMenu(QWidget *window);
@@ -37,11 +33,6 @@ void InstallFormHelpKey(QWidget *window);
 // What the last request kept.
 QString FormHelpAddress();
 QString FormHelpDescription();
-
-// Replaces the menu's loop (tests): called with the built menu, returns the
-// chosen action or nullptr.
-using HelpMenuHook = std::function<QAction *(QMenu &)>;
-void setHelpMenuHook(HelpMenuHook hook);
 
 // THELPF: the problem report, created for one report and freed on close.
 class THELPF : public QDialog
