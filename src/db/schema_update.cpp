@@ -134,13 +134,7 @@ Existing readExisting(const QSqlDatabase &db)
 
 bool schemaTableExists(const QSqlDatabase &db)
 {
-    if (engineOf(db) == Engine::Postgres)
-        return !selectValue(db, u"SELECT to_regclass(:NAME)"_s, {{u":NAME"_s, schemaTable()}})
-                    .isNull();
-    return selectValue(db, u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = :NAME"_s,
-                       {{u":NAME"_s, schemaTable()}})
-               .toInt()
-        > 0;
+    return tableExists(db, schemaTable());
 }
 
 struct VersionRow
@@ -239,6 +233,16 @@ void refuseForeignDatabase(const Existing &existing)
 }
 
 } // namespace
+
+bool tableExists(const QSqlDatabase &db, const QString &table)
+{
+    if (engineOf(db) == Engine::Postgres)
+        return !selectValue(db, u"SELECT to_regclass(:NAME)"_s, {{u":NAME"_s, table}}).isNull();
+    return selectValue(db, u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = :NAME COLLATE NOCASE"_s,
+                       {{u":NAME"_s, table}})
+               .toInt()
+        > 0;
+}
 
 QStringList createTableStatements(const TableDef &table, Engine engine)
 {

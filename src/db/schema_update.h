@@ -40,6 +40,10 @@ void registerSchemaConversion(const QString &name, SchemaConversion conversion);
 // it grows by one with every ensureSchema that changed the database.
 int schemaVersion(const QSqlDatabase &db);
 
+// Whether the database holds the table (a lower-case name, looked up in the
+// connection's schema): one catalogue lookup, not the list of every table.
+bool tableExists(const QSqlDatabase &db, const QString &table);
+
 // The DDL that creates the whole catalogue on an engine (tables, then indexes).
 QStringList createStatements(Engine engine);
 // The DDL of one table and its indexes.

@@ -14,6 +14,10 @@
 #include <QHash>
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -126,6 +130,169 @@ QString postgresTemplate(const QSqlDatabase &admin, const db::ConnectionSettings
     return name;
 }
 
+QString newPostgresName(const QString &prefix)
+{
+    static std::atomic<int> counter{0};
+    return prefix + QString::number(QCoreApplication::applicationPid()) + u'_' + QString::number(++counter);
+}
+
+// Copies a database on the server (the source must have no session).
+void copyPostgresDatabase(const QSqlDatabase &admin, const QString &name, const QString &source)
+{
+    // PostgreSQL 15 copies a database block by block through its log by
+    // default (10 MB for the empty schema); copying its files is cheaper.
+    static const bool copiesFiles
+        = db::selectValue(admin, u"SELECT current_setting('server_version_num')::int >= 150000"_s).toBool();
+    db::executeDirect(admin, u"DROP DATABASE IF EXISTS "_s + quotedName(name));
+    db::executeDirect(admin, u"CREATE DATABASE "_s + quotedName(name) + u" TEMPLATE "_s + quotedName(source)
+                                 + (copiesFiles ? u" STRATEGY FILE_COPY"_s : QString()));
+}
+
+// The copies of the templates, made one function ahead and dropped behind,
+// on a thread of its own with its own maintenance connection: a test
+// function finds its database ready and leaves its drop to that thread, so
+// neither waits on the server's copying (about as long as opening a
+// session). The thread ends when the application does, after the last drop.
+class PostgresCopies
+{
+public:
+    static PostgresCopies &instance()
+    {
+        // Never destroyed: a program that ends without its application
+        // object leaves the thread to the end of the process.
+        static PostgresCopies *copies = [] {
+            auto *made = new PostgresCopies;
+            qAddPostRoutine([] { PostgresCopies::instance().stop(); });
+            return made;
+        }();
+        return *copies;
+    }
+
+    // A new database copied from the template: the copy made ahead when it
+    // is one of that template, else one made now; the next is started.
+    QString take(const db::ConnectionSettings &server, const QString &templateName)
+    {
+        QString name;
+        {
+            std::unique_lock lock(m_mutex);
+            startThread(server);
+            if (m_spare.templateName == templateName) {
+                m_ready.wait(lock, [&] { return !m_spare.pending; });
+                if (m_spare.made)
+                    name = m_spare.name;
+            } else if (m_spare.made) {
+                m_jobs.push_back({Job::Drop, m_spare.name, {}}); // another catalogue's
+            }
+            // One of another catalogue still being made is dropped once made.
+            m_spare = {};
+        }
+        if (name.isEmpty()) {
+            name = newPostgresName(u"tmrt_"_s);
+            copyPostgresDatabase(postgresAdminConnection(server), name, templateName);
+        }
+        std::lock_guard lock(m_mutex);
+        m_spare = {newPostgresName(u"tmrt_"_s), templateName, true, false};
+        m_jobs.push_back({Job::Create, m_spare.name, templateName});
+        m_wake.notify_one();
+        return name;
+    }
+
+    // Drops the database on the thread, ending any session still on it.
+    void drop(const QString &name)
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back({Job::Drop, name, {}});
+        m_wake.notify_one();
+    }
+
+private:
+    struct Job
+    {
+        enum Kind { Create, Drop, Stop } kind;
+        QString name;
+        QString templateName;
+    };
+    struct Spare
+    {
+        QString name;
+        QString templateName;
+        bool pending = false; // asked of the thread, not yet answered
+        bool made = false;
+    };
+
+    void startThread(const db::ConnectionSettings &server)
+    {
+        if (m_thread.joinable())
+            return;
+        m_server = server;
+        m_thread = std::thread([this] { run(); });
+    }
+
+    void stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_thread.joinable())
+                return;
+            if (m_spare.pending || m_spare.made) // queued behind its making
+                m_jobs.push_back({Job::Drop, m_spare.name, {}});
+            m_spare = {};
+            m_jobs.push_back({Job::Stop, {}, {}});
+            m_wake.notify_one();
+        }
+        m_thread.join();
+    }
+
+    void run()
+    {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [&] { return !m_jobs.empty(); });
+                job = m_jobs.front();
+                m_jobs.pop_front();
+            }
+            if (job.kind == Job::Stop)
+                break;
+            bool made = false;
+            try {
+                const QSqlDatabase admin = postgresAdminConnection(m_server);
+                if (job.kind == Job::Create) {
+                    copyPostgresDatabase(admin, job.name, job.templateName);
+                    made = true;
+                } else {
+                    db::executeDirect(admin, u"DROP DATABASE IF EXISTS "_s + quotedName(job.name)
+                                                 + u" WITH (FORCE)"_s);
+                }
+            } catch (const db::DbError &e) {
+                // A copy not made is made again by its user; a drop not done is told.
+                if (job.kind == Job::Drop)
+                    qWarning("Test database %s not dropped: %s", qPrintable(job.name), e.what());
+            }
+            if (job.kind == Job::Create) {
+                std::lock_guard lock(m_mutex);
+                if (m_spare.pending && m_spare.name == job.name) {
+                    m_spare.pending = false;
+                    m_spare.made = made;
+                } else if (made) {
+                    m_jobs.push_back({Job::Drop, job.name, {}}); // its user went first
+                }
+                m_ready.notify_all();
+            }
+        }
+        db::closeThreadConnections();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_ready;
+    std::deque<Job> m_jobs;
+    Spare m_spare;
+    db::ConnectionSettings m_server;
+    std::thread m_thread;
+};
+
 } // namespace
 
 TestDatabase::TestDatabase(const QString &connectionName)
@@ -156,17 +323,9 @@ TestDatabase::TestDatabase(const QString &connectionName, TestDatabase &source)
 
 TestDatabase::~TestDatabase()
 {
-    if (m_settings.engine() == db::Engine::Postgres) {
-        try {
-            db::closeConnection(m_connectionName);
-            db::executeDirect(postgresAdminConnection(m_settings),
-                              u"DROP DATABASE IF EXISTS "_s + quotedName(m_settings.database)
-                                  + u" WITH (FORCE)"_s);
-        } catch (const db::DbError &e) {
-            qWarning("Test database %s not dropped: %s", qPrintable(m_settings.database), e.what());
-        }
-    }
     db::closeConnection(m_connectionName);
+    if (m_settings.engine() == db::Engine::Postgres)
+        PostgresCopies::instance().drop(m_settings.database);
     if (m_folder) {
         if (m_hadDataDir)
             qputenv("TMR_DATA_DIR", m_previousDataDir);
@@ -202,26 +361,21 @@ void TestDatabase::createSqlite(const QString &sourceFile)
 
 void TestDatabase::createPostgres(const QString &sourceDatabase)
 {
-    static std::atomic<int> counter{0};
     m_settings.server = qEnvironmentVariable("TMR_TEST_PG");
     m_settings.user = envOr("TMR_TEST_PG_USER", u"postgres"_s);
     m_settings.applicationName = u"tmr-tests"_s;
-    m_settings.database = u"tmrt_"_s + QString::number(QCoreApplication::applicationPid()) + u'_'
-        + QString::number(++counter);
 
     // A copy of the template database is far cheaper than building every
     // table of the catalogue again for each test.
     QSqlDatabase admin = postgresAdminConnection(m_settings);
-    const QString name = quotedName(m_settings.database);
-    db::executeDirect(admin, u"DROP DATABASE IF EXISTS "_s + name);
-    const QString source = sourceDatabase.isEmpty() ? postgresTemplate(admin, m_settings) : sourceDatabase;
-    // PostgreSQL 15 copies a database block by block through its log by
-    // default (10 MB for the empty schema); copying its files is cheaper.
-    static const bool copiesFiles
-        = db::selectValue(admin, u"SELECT current_setting('server_version_num')::int >= 150000"_s).toBool();
-    db::executeDirect(admin, u"CREATE DATABASE "_s + name + u" TEMPLATE "_s + quotedName(source)
-                                 + (copiesFiles ? u" STRATEGY FILE_COPY"_s : QString()));
-    db::openConnection(m_connectionName, m_settings);
+    if (sourceDatabase.isEmpty()) {
+        m_settings.database = PostgresCopies::instance().take(m_settings, postgresTemplate(admin, m_settings));
+    } else {
+        m_settings.database = newPostgresName(u"tmrt_"_s);
+        copyPostgresDatabase(admin, m_settings.database, sourceDatabase);
+    }
+    // A session of the server only for a test that uses this connection.
+    db::prepareConnection(m_connectionName, m_settings);
 }
 
 ConnectedDatabase::ConnectedDatabase()

@@ -458,7 +458,7 @@ bool TDANE::openDatabase(const QString &database)
         foundation::registerSchema();
         // A database without the parameters' table is one this program
         // creates now: it starts with the program's own parameter values.
-        const bool created = !POLACZENIE().tables().contains(u"sparametry"_s, Qt::CaseInsensitive);
+        const bool created = !db::tableExists(POLACZENIE(), u"sparametry"_s);
         db::ensureSchema(POLACZENIE());
         db::retireSharedRestrictedRole(POLACZENIE());
         if (created) {
@@ -602,7 +602,14 @@ void TDANE::checkPasswordChange(const QSqlDatabase &db, const QVariant &policy, 
 
 bool TDANE::connectWith(const db::ConnectionSettings &settings, const QString &workstation)
 {
-    return connectDirectly(settings, workstation, u"DLL-"_s + wSYSTEM[SystemSlot::ModuleCode]);
+    if (!connectDirectly(settings, workstation, {}))
+        return false;
+    // The second connection as the module library prepares it: a session
+    // of the server only for the few that use it.
+    ConnectionString fd = m_connection;
+    fd.settings.applicationName = u"DLL-"_s + wSYSTEM[SystemSlot::ModuleCode];
+    PrepareFdConnection(fd.connectionSettings());
+    return true;
 }
 
 // An empty fdApplicationName leaves the second connection closed.

@@ -28,9 +28,18 @@ QString envOr(const char *name, const QString &fallback)
 
 } // namespace
 
-LoginServer::LoginServer()
+LoginServer::LoginServer(Tables tables)
 {
     static std::atomic<int> counter{0};
+    if (tables == Tables::Catalogue) {
+        foundation::registerSchema();
+        m_tables = std::make_unique<TestDatabase>(u"login-tables"_s);
+        m_settings.server = m_tables->settings().server;
+        m_settings.user = m_tables->settings().user;
+        m_settings.database = m_tables->settings().database;
+        m_settings.dataFolder = m_tables->settings().dataFolder;
+        return;
+    }
     if (testingOnPostgres()) {
         m_settings.server = qEnvironmentVariable("TMR_TEST_PG");
         m_settings.user = envOr("TMR_TEST_PG_USER", u"postgres"_s);
@@ -50,6 +59,10 @@ LoginServer::LoginServer()
 LoginServer::~LoginServer()
 {
     closeSetup();
+    if (m_tables) {
+        m_tables.reset();
+        return;
+    }
     if (m_folder) {
         if (m_hadDataDir)
             qputenv("TMR_DATA_DIR", m_previousDataDir);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/connection.h"
+#include "test_database.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -10,14 +11,18 @@
 
 namespace tmr::test {
 
-// A server with one new, empty database for the login tests: the embedded
-// engine in a temporary data folder, or a new database on the PostgreSQL
-// server of TMR_TEST_PG (dropped at the end). Unlike TestDatabase the
-// database holds no tables until someone brings it up to the catalogue.
+// A server with one new database for the login tests: the embedded engine
+// in a temporary data folder, or a new database on the PostgreSQL server of
+// TMR_TEST_PG (dropped at the end). By default it holds every table of the
+// catalogue, empty (a TestDatabase: building them costs seconds on
+// PostgreSQL); with Tables::None it holds nothing until someone brings it up
+// to the catalogue, as a database the program creates.
 class LoginServer
 {
 public:
-    LoginServer();
+    enum class Tables { Catalogue, None };
+
+    explicit LoginServer(Tables tables = Tables::Catalogue);
     ~LoginServer();
     LoginServer(const LoginServer &) = delete;
     LoginServer &operator=(const LoginServer &) = delete;
@@ -39,6 +44,7 @@ public:
 
 private:
     db::ConnectionSettings m_settings;
+    std::unique_ptr<TestDatabase> m_tables;
     std::unique_ptr<QTemporaryDir> m_folder;
     QByteArray m_previousDataDir;
     bool m_hadDataDir = false;

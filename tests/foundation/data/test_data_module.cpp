@@ -56,8 +56,11 @@ private slots:
         wSYSTEM.clear();
         wSYSTEM.set(8, u"TMR"_s);
         wSYSTEM.set(20, u"3"_s);
-        m_server = std::make_unique<test::LoginServer>();
         m_dane = std::make_unique<TDANE>();
+        if (test::withoutDatabase({"storedPasswordForm", "loginDescriptor", "connectionStringItems",
+                                   "failedLoginOpensTheConnectionErrorDialog"}))
+            return;
+        m_server = std::make_unique<test::LoginServer>();
     }
 
     void cleanup()
@@ -83,6 +86,8 @@ private slots:
     void emptyUserTableCreatesDemo()
     {
         // The database has no tables yet: Baza brings it up to the catalogue.
+        m_server.reset();
+        m_server = std::make_unique<test::LoginServer>(test::LoginServer::Tables::None);
         QVERIFY(logIn(u"anna"_s, QString()));
         QCOMPARE(wSYSTEM[2], u"DEMO"_s);
         QCOMPARE(wSYSTEM[6], u"Użytkownik demonstracyjny"_s);
@@ -109,6 +114,8 @@ private slots:
     // as the sample does; a database whose tables were there keeps its own.
     void aNewDatabaseStartsWithTheModuleOn()
     {
+        m_server.reset();
+        m_server = std::make_unique<test::LoginServer>(test::LoginServer::Tables::None);
         QVERIFY(logIn(u"anna"_s, QString()));
         QCOMPARE(SystemParameter(70), u"1"_s);
         const QString stored = u"SELECT PAR_WARTOSC FROM sparametry WHERE PAR_ID = 70"_s;

@@ -193,6 +193,8 @@ private slots:
     // schema version) is not filled with the program's tables.
     void foreignDatabaseRefused()
     {
+        m_server.reset();
+        m_server = std::make_unique<test::LoginServer>(test::LoginServer::Tables::None);
         execOnServer(u"CREATE TABLE towary (tow_id INTEGER, tow_nazwa VARCHAR(40))"_s);
         test::ScriptedMessages messages;
         messages.expectError(u"Błąd bazy danych:\nWybrana baza danych nie jest bazą programu: zawiera tabele"

@@ -37,7 +37,10 @@ def main():
         authorizer.add_user(args.reader, args.reader_password, args.root, perm="elr")
 
     class Handler(FTPHandler):
-        pass
+        # A refused login is answered at once: the three seconds pyftpdlib
+        # waits by default guard a real server against guessing, and only
+        # slow the tests of a wrong password.
+        auth_failed_timeout = 0
 
     Handler.authorizer = authorizer
     server = FTPServer(("127.0.0.1", 0), Handler)
