@@ -73,8 +73,7 @@ public:
     int currentId() const;
 
     // The colour dialog (askColor) opened on a colour; the chosen colour,
-    // nothing when cancelled. Other lists with a "Kolor"
-    // column use it too.
+    // nothing when cancelled. Other lists with a "Kolor" column use it too.
     std::optional<WindowsColor> ChooseColour(WindowsColor current);
 
     // The grid printout: title "ORB - " + caption, the suite's line first,
