@@ -1,4 +1,5 @@
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 #include "test_database.h"
 #include "test_main.h"
 #include "time_fixture.h"
@@ -113,6 +114,7 @@ private slots:
 
     void cleanup()
     {
+        setModalRunner({});
         wPARAM.clear();
         m_fixture.reset();
         m_database.reset();
@@ -399,14 +401,14 @@ private slots:
         TPLACEF15 w;
         w.show();
         QStringList titles;
-        w.runColumnsDialog = [&titles](VisibleColumnsDialog &dialog) {
+        test::answerModal<VisibleColumnsDialog>([&titles](VisibleColumnsDialog &dialog) {
             titles << dialog.windowTitle();
             for (int i = 0; i < dialog.list()->count(); ++i) {
                 if (dialog.list()->item(i)->text() == u"Nazwisko"_s)
                     dialog.list()->item(i)->setCheckState(Qt::Unchecked);
             }
-            return true;
-        };
+            return QDialog::Accepted;
+        });
         const auto choose = [&w](const QString &item) {
             QTimer::singleShot(0, &w, [item] {
                 auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());

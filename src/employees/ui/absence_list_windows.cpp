@@ -396,7 +396,7 @@ TPLACEF16::TPLACEF16(QWidget *parent)
     connect(ANowyUrlop, &QAction::triggered, this, &TPLACEF16::NowyUrlop);
     connect(ANowyZasilek, &QAction::triggered, this, &TPLACEF16::NowyZasilek);
     connect(AKasuj, &QAction::triggered, this, &TPLACEF16::Kasuj);
-    connect(DS, &DataGrid::emptyAreaClicked, this, [this] { DS->showVisibleColumnsDialog(runColumnsDialog); });
+    connect(DS, &DataGrid::emptyAreaClicked, this, [this] { DS->showVisibleColumnsDialog(); });
 }
 
 QString TPLACEF16::baseCaption() const
@@ -593,9 +593,9 @@ void TPLACEF15::columnsMenu(const QPoint &at)
     QAction *printout = menu.addAction(u"Wydruk"_s);
     QAction *chosen = menu.exec(at);
     if (chosen == screen)
-        DS->showVisibleColumnsDialog(runColumnsDialog);
+        DS->showVisibleColumnsDialog();
     else if (chosen == printout)
-        ChoosePrintedColumns(*DS, m_unprinted, runColumnsDialog);
+        ChoosePrintedColumns(*DS, m_unprinted);
 }
 
 ReportDocument TPLACEF15::screenPrint() const

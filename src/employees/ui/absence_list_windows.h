@@ -55,11 +55,9 @@ public:
     // when invalid).
     void USTAWQS(const QVariant &key = {});
 
-    // Stand-ins for tests: the date picker, the template printer, the
-    // columns dialogs.
+    // Stand-ins for tests: the date picker, the template printer.
     std::function<QDate(const QDate &)> pickDate;
     std::function<int(const ReportTemplateCall &)> printTemplate;
-    DataGrid::DialogRunner runColumnsDialog;
 
     // Columns left out of the list's printouts ("Drukowane kolumny").
     const QSet<QString> &UnprintedFields() const { return m_unprinted; }

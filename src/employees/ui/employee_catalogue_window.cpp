@@ -826,7 +826,7 @@ void TPRACOWF::Wydruk()
 
 void TPRACOWF::Excel()
 {
-    ExportGridToExcel(*DS, false, askExportFileName);
+    ExportGridToExcel(*DS, false);
 }
 
 void TPRACOWF::Identyfikatory()

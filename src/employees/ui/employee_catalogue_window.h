@@ -77,7 +77,6 @@ public:
     // --- Stand-ins for tests -------------------------------------------------------
     std::function<int(const ReportTemplateCall &)> printTemplate;
     std::function<void(const ReportDocument &document, QWidget *parent)> showPreview;
-    ExportFileNameSource askExportFileName;
     std::function<std::optional<QString>()> askCardNumber;      // TPRACOWF2
     std::function<QAction *(QMenu &menu)> runMenu;               // "Plan" / "Zestawienie"
 

@@ -670,10 +670,10 @@ void TTMRF7::Harmonogram()
     }
 }
 
-void TTMRF7::Excel(const ExportFileNameSource &askFileName)
+void TTMRF7::Excel()
 {
     DS->finishEditing();
-    ExportGridToExcel(*DS, false, askFileName);
+    ExportGridToExcel(*DS, false);
 }
 
 QWidget *TTMRF7::reportParent()
@@ -804,10 +804,10 @@ void TTMRF7::WydrukEwidencjiRoczny()
         DS->setCurrentRow(*row);
 }
 
-void TTMRF7::Ekran(const DataGrid::DialogRunner &run)
+void TTMRF7::Ekran()
 {
     DS->setFixedField({});
-    DS->showVisibleColumnsDialog(run);
+    DS->showVisibleColumnsDialog();
     applyFixedColumns();
 }
 

@@ -98,14 +98,14 @@ public slots:
     void Weryfikuj();
     void Kasuj();
     void Harmonogram();        // the time card of the current row
-    void Excel(const ExportFileNameSource &askFileName = {});
+    void Excel();
     void WydrukEwidencji();
     void WydrukHarmonogramuCalosc();
     void WydrukHarmonogramu();
     void KartaEwidencji();     // TTMRF4, then the month card
     void WydrukListyObecnosci();
     void WydrukEwidencjiRoczny();
-    void Ekran(const DataGrid::DialogRunner &run = {});
+    void Ekran();
     void ZablokowaneKolumny(bool on);
     void PrzywrocUklad();
 
