@@ -1,6 +1,7 @@
 #include "test_main.h"
 #include "test_database.h"
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 
 #include "db/query.h"
 #include "dictionaries/ui/dictionary_window.h"
@@ -13,6 +14,7 @@
 #include "schemas/all_schemas.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -78,8 +80,7 @@ private slots:
 
     void cleanup()
     {
-        TSLOWNIKF::setColorChooser({});
-        TSLOWNIKF::setMemoEditor({});
+        setModalRunner({});
         m_database.reset();
     }
 
@@ -419,9 +420,9 @@ private slots:
     void memoAndColourCells()
     {
         const int terms = entry(299, QString(), u"Przelew 14 dni"_s);
-        TSLOWNIKF::setMemoEditor([](TSYSF34 &editor) {
+        test::answerModal<TSYSF34>([](TSYSF34 &editor) {
             editor.ZRODLO->setValue(editor.POLE, u"Płatne w ciągu 14 dni"_s);
-            return int(QDialog::Accepted);
+            return QDialog::Accepted;
         });
         TSLOWNIKF w;
         w.SLOWNIK = 299;
@@ -433,8 +434,13 @@ private slots:
         w.reject();
 
         const int status = entry(17, u"1"_s, u"Nowe"_s, {{u"SLO_KOLOR"_s, 0}});
-        TSLOWNIKF::setColorChooser([](WindowsColor current, QWidget *) -> std::optional<WindowsColor> {
-            return current == 0 ? std::optional<WindowsColor>(0x0000FF) : std::nullopt;
+        // The colour dialog opens on the row's colour; the colour is stored
+        // as the suite stores colours (blue, green, red from the high byte).
+        QColor offered;
+        test::answerModal<QColorDialog>([&offered](QColorDialog &dialog) {
+            offered = dialog.currentColor();
+            dialog.setCurrentColor(Qt::red);
+            return QDialog::Accepted;
         });
         w.SLOWNIK = 17;
         w.show();
@@ -442,7 +448,15 @@ private slots:
         QVERIFY(w.DS->isColumnVisible(u"SLO_KOLOR"_s));
         w.DSDblClick(0, w.DS->columnOf(u"SLO_KOLOR"_s));
         QVERIFY(w.isVisible());
+        QCOMPARE(offered, QColor(Qt::black));
         QCOMPARE(stored(status, u"SLO_KOLOR"_s).toInt(), 0x0000FF);
+        // Cancelled: the colour stays.
+        test::answerModal<QColorDialog>([](QColorDialog &dialog) {
+            dialog.setCurrentColor(Qt::green);
+            return QDialog::Rejected;
+        });
+        w.DSDblClick(0, w.DS->columnOf(u"SLO_KOLOR"_s));
+        QCOMPARE(w.DS->model()->value(0, w.DS->columnOf(u"SLO_KOLOR"_s)).toInt(), 0x0000FF);
         w.reject();
     }
 
@@ -474,6 +488,18 @@ private slots:
     {
         installWindows();
         QVERIFY(bool(dictionaryTextPicker()));
+        // The memo editor's picker shows this window on the kind; the chosen
+        // row's name is the text, nothing when none is chosen.
+        entry(600, u"A"_s, u"Gotowy tekst"_s);
+        int shownKind = 0;
+        test::answerModal<TSLOWNIKF>([&shownKind](TSLOWNIKF &w) {
+            shownKind = w.SLOWNIK;
+            w.PrzeniesDane();
+        });
+        QCOMPARE(dictionaryTextPicker()(600, u"Teksty standardowe"_s), std::optional<QString>(u"Gotowy tekst"_s));
+        QCOMPARE(shownKind, 600);
+        test::answerModal<TSLOWNIKF>([](TSLOWNIKF &) { return QDialog::Rejected; });
+        QCOMPARE(dictionaryTextPicker()(600, u"Teksty standardowe"_s), std::nullopt);
         for (const QString &action : {u"ActPar1"_s, u"ActSlo15"_s, u"Action5"_s, u"Action9"_s, u"Action18"_s}) {
             QVERIFY2(hasOpener<MainWindowActionOpener>(action), qPrintable(action));
             setOpener<MainWindowActionOpener>(action, {});

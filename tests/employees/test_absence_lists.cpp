@@ -396,20 +396,17 @@ private slots:
         w.show();
         QStringList titles;
         // The menu's item, then the columns dialog it opens: "Nazwisko"
-        // unticked and confirmed. The dialog is answered by a step queued
-        // into its own loop.
-        const auto choose = [&w, &titles](const QString &item) {
+        // unticked and confirmed.
+        test::answerModal<VisibleColumnsDialog>([&titles](VisibleColumnsDialog &dialog) {
+            titles << dialog.windowTitle();
+            for (int i = 0; i < dialog.list()->count(); ++i) {
+                if (dialog.list()->item(i)->text() == u"Nazwisko"_s)
+                    dialog.list()->item(i)->setCheckState(Qt::Unchecked);
+            }
+            return QDialog::Accepted;
+        });
+        const auto choose = [&w](const QString &item) {
             test::answerMenu([item](QMenu &menu) { return test::actionByText(menu, item); });
-            QTimer::singleShot(0, &w, [&titles] {
-                auto *dialog = qobject_cast<VisibleColumnsDialog *>(QApplication::activeModalWidget());
-                QVERIFY(dialog);
-                titles << dialog->windowTitle();
-                for (int i = 0; i < dialog->list()->count(); ++i) {
-                    if (dialog->list()->item(i)->text() == u"Nazwisko"_s)
-                        dialog->list()->item(i)->setCheckState(Qt::Unchecked);
-                }
-                dialog->accept();
-            });
             w.columnsMenu(w.DS->mapToGlobal(QPoint(5, 5)));
         };
         const auto printed = [&w] { return w.screenPrint().pageTexts(0).join(u'|'); };

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColorDialog>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTableView>
@@ -105,7 +106,6 @@ private slots:
             window->hide();
         setModalRunner({});
         setModalRunner({});
-        dictionaries::TSLOWNIKF::setColorChooser({});
         m_fixture.reset();
     }
 
@@ -332,8 +332,9 @@ private slots:
         QCOMPARE(list.DS->currentKey().toInt(), created);
 
         // A double click on "Kolor" chooses the colour and opens no editor.
-        dictionaries::TSLOWNIKF::setColorChooser([](WindowsColor current, QWidget *) {
-            return current == 0x0000FF ? std::optional<WindowsColor>() : std::optional<WindowsColor>(0x0000FF);
+        test::answerModal<QColorDialog>([](QColorDialog &dialog) {
+            dialog.setCurrentColor(Qt::red);
+            return QDialog::Accepted;
         });
         const int colourColumn = list.DS->columnOf(u"SLO_KOLOR"_s);
         list.DS->view()->setCurrentIndex(list.QS->index(rowOf(list, created), colourColumn));

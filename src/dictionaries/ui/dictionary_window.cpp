@@ -16,6 +16,7 @@
 #include "foundation/ui/dialogs/file_dialogs.h"
 #include "foundation/ui/grid/grid_item_delegate.h"
 #include "foundation/ui/dialogs/qt_colors.h"
+#include "foundation/ui/dialogs/style_dialogs.h"
 #include "foundation/ui/print/report_preview.h"
 #include "foundation/ui/print/report_renderer.h"
 #include "foundation/ui/dialogs/window_placement_widget.h"
@@ -26,7 +27,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QColorDialog>
 #include <QCursor>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -65,18 +65,6 @@ QString &rememberedFixedField()
 {
     static QString field;
     return field;
-}
-
-TSLOWNIKF::ColorChooser &colorChooser()
-{
-    static TSLOWNIKF::ColorChooser chooser;
-    return chooser;
-}
-
-TSLOWNIKF::MemoEditor &memoEditor()
-{
-    static TSLOWNIKF::MemoEditor editor;
-    return editor;
 }
 
 QString fieldOf(const QModelIndex &index)
@@ -163,16 +151,6 @@ QString suiteLine()
 }
 
 } // namespace
-
-void TSLOWNIKF::setColorChooser(ColorChooser chooser)
-{
-    colorChooser() = std::move(chooser);
-}
-
-void TSLOWNIKF::setMemoEditor(MemoEditor editor)
-{
-    memoEditor() = std::move(editor);
-}
 
 TSLOWNIKF::TSLOWNIKF(QWidget *parent)
     : QDialog(parent),
@@ -570,12 +548,10 @@ void TSLOWNIKF::DSDblClick(int row, int column)
 
 std::optional<WindowsColor> TSLOWNIKF::ChooseColour(WindowsColor current)
 {
-    if (colorChooser())
-        return colorChooser()(current, this);
-    const QColor colour = QColorDialog::getColor(toQColor(current), this);
-    if (!colour.isValid())
+    const std::optional<QColor> chosen = askColor(this, toQColor(current));
+    if (!chosen)
         return std::nullopt;
-    return fromQColor(colour);
+    return fromQColor(*chosen);
 }
 
 void TSLOWNIKF::chooseColour(int row)
@@ -645,10 +621,7 @@ void TSLOWNIKF::editMemo()
     editor.POLE = u"SLO_TEXT"_s;
     editor.TRYB = m_viewOnly ? 1 : 2;
     editor.OPIS = u"Tekst"_s;
-    if (memoEditor())
-        memoEditor()(editor);
-    else
-        showModal(editor);
+    showModal(editor);
     editor.ZRODLO = nullptr;
     if (row.isEditing()) {
         DefaultNullFields(row);
@@ -752,10 +725,10 @@ void TSLOWNIKF::Szukaj(const QString &text)
     LocateInSortColumn(*DS, text);
 }
 
-void TSLOWNIKF::Ekran(const DataGrid::DialogRunner &run)
+void TSLOWNIKF::Ekran()
 {
     DS->setFixedField({});
-    DS->showVisibleColumnsDialog(run);
+    DS->showVisibleColumnsDialog();
     if (AZablokowane->isChecked())
         DS->setFixedField(rememberedFixedField());
     SyncGridMarkOption(*DS);
@@ -801,9 +774,9 @@ void TSLOWNIKF::Drukuj()
     previewReport(buildPrint(), this);
 }
 
-bool TSLOWNIKF::EksportExcel(const ExportFileNameSource &askFileName)
+bool TSLOWNIKF::EksportExcel()
 {
-    return ExportGridToExcel(*DS, false, askFileName);
+    return ExportGridToExcel(*DS, false);
 }
 
 void TSLOWNIKF::ImportExcel()

@@ -38,10 +38,6 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 
-namespace tmr {
-class TSYSF34;
-}
-
 namespace tmr::dictionaries {
 
 // The dictionary window.
@@ -76,19 +72,9 @@ public:
     // The row the grid stands on (0 without one).
     int currentId() const;
 
-    // Chooses a colour for the "Kolor" column: the chosen colour, nothing
-    // when cancelled. Tests replace it; an empty function restores the
-    // colour dialog.
-    using ColorChooser = std::function<std::optional<WindowsColor>(WindowsColor current, QWidget *parent)>;
-    static void setColorChooser(ColorChooser chooser);
-    // The window's colour dialog (or the chooser set above) opened on a
-    // colour; the chosen colour, nothing when cancelled. Other lists with a
-    // "Kolor" column use it too.
+    // The colour dialog (askColor) opened on a colour; the chosen colour,
+    // nothing when cancelled. Other lists with a "Kolor" column use it too.
     std::optional<WindowsColor> ChooseColour(WindowsColor current);
-    // Shows the memo editor TSYSF34 for a memo kind's text; tests replace
-    // it (an empty function restores exec()).
-    using MemoEditor = std::function<int(TSYSF34 &editor)>;
-    static void setMemoEditor(MemoEditor editor);
 
     // The grid printout: title "ORB - " + caption, the suite's line first,
     // the selected rows when at least two are selected, otherwise all.
@@ -142,7 +128,7 @@ public slots:
     // "Fraza :": locates the text in the sort column.
     void Szukaj(const QString &text);
     // The grid menu.
-    void Ekran(const DataGrid::DialogRunner &run = {});
+    void Ekran();
     void ZablokowaneKolumny(bool on);
     void PrzywrocUklad();
     // "Opis kolumny".
@@ -150,7 +136,7 @@ public slots:
     // The print button: the printout in preview.
     void Drukuj();
     // "Excel": the grid's export.
-    bool EksportExcel(const ExportFileNameSource &askFileName = {});
+    bool EksportExcel();
     // "Excel" ("Import z Excel"): the kind's rows from the first sheet of a
     // workbook chosen in the file dialog. The list is not read again.
     void ImportExcel();

@@ -53,11 +53,6 @@ struct Storage
     QString prefix; // the link's form of the record's folder
 };
 
-QSqlDatabase connection()
-{
-    return dataModule().POLACZENIE();
-}
-
 QString nick()
 {
     return wSYSTEM.get(SystemSlot::Nick);
@@ -137,7 +132,7 @@ bool prepareStorage(int mode, int objectKind, int recordId, const QString &folde
 {
     if (SystemParameter(279) == u"1"_s) {
         storage.inDatabase = true;
-        if (!db::execIgnoringError(connection(), u"SELECT * FROM slinkid WHERE LID_ID = 0 "_s)) {
+        if (!db::execIgnoringError(dataModule().POLACZENIE(), u"SELECT * FROM slinkid WHERE LID_ID = 0 "_s)) {
             Message message;
             message.kind = MessageKind::Error;
             message.icon = MessageIcon::Error;
@@ -196,7 +191,7 @@ std::optional<QList<LinkRow>> findLinks(int linkId, int objectKind, int recordId
     } else {
         return std::nullopt;
     }
-    db::Query q(connection(), sql);
+    db::Query q(dataModule().POLACZENIE(), sql);
     q.bind(bindings).exec();
     QList<LinkRow> rows;
     while (q.next())
@@ -206,7 +201,7 @@ std::optional<QList<LinkRow>> findLinks(int linkId, int objectKind, int recordId
 
 int countLinks(const QString &column, const QVariant &value, int exceptId = 0)
 {
-    return db::selectValue(connection(),
+    return db::selectValue(dataModule().POLACZENIE(),
                            u"SELECT COUNT(LIN_ID) AS ILOSC FROM slinki WHERE "_s + column
                                + u" = :VALUE AND LIN_ID <> :EXCEPT"_s,
                            {{u":VALUE"_s, value}, {u":EXCEPT"_s, exceptId}})
@@ -369,7 +364,7 @@ int AttachmentCall::add(const QStringList &files)
             AttachmentNamePrompt prompt;
             prompt.Nazwa = u"Nazwa załącznika:"_s;
             prompt.Tekst = QFileInfo(file).fileName();
-            prompt.SQL = DictionaryEntriesSql(connection(), AttachmentNameKind, {u"SLO_NAZWA AS NAZWA"_s},
+            prompt.SQL = DictionaryEntriesSql(dataModule().POLACZENIE(), AttachmentNameKind, {u"SLO_NAZWA AS NAZWA"_s},
                                               DictionaryOrder::ByName);
             prompt.Kontrola = true;
             const std::optional<QString> asked = installedDialogs ? installedDialogs->askName(prompt) : std::nullopt;
@@ -474,7 +469,7 @@ std::optional<QString> AttachmentCall::storeFile(const QString &file, const QStr
 int AttachmentCall::writeRows(const QString &link, const QString &ownName, const QByteArray *content,
                               const std::optional<LinkRow> &replaced)
 {
-    const QSqlDatabase db = connection();
+    const QSqlDatabase db = dataModule().POLACZENIE();
     const QDateTime now = ServerNow();
     db::Transaction transaction(db);
     QVariant contentId;
@@ -571,7 +566,7 @@ int AttachmentCall::open()
         if (runFolder.isEmpty()) {
             // Nowhere private to copy to: nothing is opened.
         } else if (inDatabase) {
-            const QVariant bytes = db::selectValue(connection(), u"SELECT LID_PLIK FROM slinkid WHERE LID_ID = :ID "_s,
+            const QVariant bytes = db::selectValue(dataModule().POLACZENIE(), u"SELECT LID_PLIK FROM slinkid WHERE LID_ID = :ID "_s,
                                                    {{u":ID"_s, link->contentId}});
             copied = bytes.isValid() && writeNewPrivateFile(copy, bytes.toByteArray());
         } else {
@@ -613,7 +608,7 @@ int AttachmentCall::remove()
 
 bool AttachmentCall::removeLink(const LinkRow &link)
 {
-    const QSqlDatabase db = connection();
+    const QSqlDatabase db = dataModule().POLACZENIE();
     QString file;
     try {
         db::Transaction transaction(db);

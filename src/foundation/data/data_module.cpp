@@ -658,4 +658,10 @@ QString TDANE::UserFullName(const QString &nick)
     return found ? field(row, u"UZY_NAZWISKO"_s).toString() : nick;
 }
 
+QSqlDatabase OpenConnectionOrNone()
+{
+    TDANE *dane = TDANE::current();
+    return dane && dane->DatabaseOpen() ? dane->POLACZENIE() : QSqlDatabase();
+}
+
 } // namespace tmr

@@ -194,4 +194,9 @@ private:
 // TDANE::current(); throws tmr::Error when no data module exists.
 TDANE &dataModule();
 
+// POLACZENIE of the current data module while its database is open, else an
+// invalid connection (for work that goes on without the database, as a
+// report template that reads nothing).
+QSqlDatabase OpenConnectionOrNone();
+
 } // namespace tmr

@@ -19,11 +19,6 @@ constexpr int shortCompanyName = 31;
 constexpr int companyLineWidth = 35;
 const QString savedFilterTable = u"sgridfiltr"_s;
 
-QSqlDatabase listDb()
-{
-    return dataModule().POLACZENIE();
-}
-
 // The list of saved filters (:FORM, :NAME) and the key of one of them
 // (with :NAZWA), each part cut to its column as it is stored and looked up:
 // a name longer than its column stays one filter on both engines.
@@ -162,7 +157,7 @@ QString CompanyNameForPrint(const QString &name1, const QString &name2)
 
 QString OwnCompanyNameForPrint()
 {
-    db::Query query(listDb(), u"SELECT KON_NAZWA1, KON_NAZWA2 FROM hkontrah WHERE KON_ID = :ID "_s);
+    db::Query query(dataModule().POLACZENIE(), u"SELECT KON_NAZWA1, KON_NAZWA2 FROM hkontrah WHERE KON_ID = :ID "_s);
     query.bind(u":ID"_s, CurrentCompanyId()).exec();
     if (!query.next())
         return {};
@@ -230,7 +225,7 @@ std::pair<QDate, QDate> PeriodPresetRange(PeriodPreset preset, const QDate &toda
 
 QStringList SavedFilterNames(const QString &form, const QString &grid)
 {
-    db::Query query(listDb(),
+    db::Query query(dataModule().POLACZENIE(),
                     u"SELECT DBF_NAZWA FROM sgridfiltr WHERE ( DBF_FORM = :FORM ) AND ( DBF_NAME = :NAME ) ORDER BY DBF_NAZWA"_s);
     query.bind(savedFiltersOf(form, grid)).exec();
     QStringList names;
@@ -249,7 +244,7 @@ int SavedFilterNameWidth()
 
 std::optional<QString> SavedFilterText(const QString &form, const QString &grid, const QString &name)
 {
-    db::Query query(listDb(),
+    db::Query query(dataModule().POLACZENIE(),
                     u"SELECT DBF_FILTR FROM sgridfiltr WHERE ( DBF_FORM = :FORM ) AND ( DBF_NAME = :NAME ) AND ( DBF_NAZWA = :NAZWA )"_s);
     query.bind(savedFilterKey(form, grid, name)).exec();
     if (!query.next())
@@ -266,26 +261,26 @@ void StoreSavedFilter(const QString &form, const QString &grid, const QString &n
 {
     db::Bindings values = savedFilterKey(form, grid, name);
     values.append({u":FILTR"_s, text});
-    const int updated = db::execute(listDb(),
+    const int updated = db::execute(dataModule().POLACZENIE(),
                                     u"UPDATE sgridfiltr SET DBF_FILTR = :FILTR WHERE ( DBF_FORM = :FORM ) "
                                     "AND ( DBF_NAME = :NAME ) AND ( DBF_NAZWA = :NAZWA )"_s,
                                     values);
     if (updated == 0)
-        db::execute(listDb(),
+        db::execute(dataModule().POLACZENIE(),
                     u"INSERT INTO sgridfiltr (DBF_FORM, DBF_NAME, DBF_NAZWA, DBF_FILTR) VALUES (:FORM, :NAME, :NAZWA, :FILTR)"_s,
                     values);
 }
 
 void DeleteSavedFilter(const QString &form, const QString &grid, const QString &name)
 {
-    db::execute(listDb(),
+    db::execute(dataModule().POLACZENIE(),
                 u"DELETE FROM sgridfiltr WHERE ( DBF_FORM = :FORM ) AND ( DBF_NAME = :NAME ) AND ( DBF_NAZWA = :NAZWA )"_s,
                 savedFilterKey(form, grid, name));
 }
 
 QStringList GridTemplateNames(const QString &formName, const QString &gridName)
 {
-    db::Query query(listDb(),
+    db::Query query(dataModule().POLACZENIE(),
                     u"SELECT DBS_NAME FROM sgrid WHERE ( DBS_USER = 'Szablon' ) AND ( DBS_FORM = :FORM ) ORDER BY DBS_NAME"_s);
     query.bind(u":FORM"_s, BaseFormName(formName)).exec();
     QStringList names;
@@ -307,7 +302,7 @@ RegisterQuery::RegisterQuery(QObject *parent) : QObject(parent)
 void RegisterQuery::Open()
 {
     Close();
-    db::Query query(listDb(), u"SELECT     REJ_OZN, REJ_REJESTR, REJ_NAZWA, REJ_NUMERATOR FROM         hrejestry "
+    db::Query query(dataModule().POLACZENIE(), u"SELECT     REJ_OZN, REJ_REJESTR, REJ_NAZWA, REJ_NUMERATOR FROM         hrejestry "
                               "WHERE     (REJ_OZN = :OZN) ORDER BY REJ_NAZWA"_s);
     query.bind(u":OZN"_s, OZN).exec();
     while (query.next())

@@ -1,6 +1,8 @@
 #include "test_main.h"
 #include "test_database.h"
+#include "scripted_file_dialogs.h"
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 #include "grid_fixture.h"
 
 #include "foundation/records/polish_formats.h"
@@ -148,6 +150,7 @@ private slots:
 
     void cleanup()
     {
+        setModalRunner({});
         m_testers.clear();
         m_fixture.reset();
     }
@@ -399,15 +402,15 @@ private slots:
         const int frozen = grid->frozenColumnCount();
         QVERIFY(grid->multiSelect());
 
-        const bool accepted = grid->showVisibleColumnsDialog([&](VisibleColumnsDialog &dialog) {
+        test::answerModal<VisibleColumnsDialog>([&](VisibleColumnsDialog &dialog) {
             // The frozen columns are released while the dialog is open.
             if (grid->frozenColumnCount() != 0 || dialog.windowTitle() != u"Widoczne kolumny"_s
                 || dialog.caption()->text() != u" &Widoczne kolumny"_s)
-                return false;
+                return QDialog::Rejected;
             const QStringList buttons{dialog.okButton()->text(), dialog.abortButton()->text(),
                                       dialog.applyButton()->text(), dialog.helpButton()->text()};
             if (buttons != QStringList{u"OK"_s, u"Przerwij"_s, u"&Zastosuj"_s, u"&Pomoc"_s})
-                return false;
+                return QDialog::Rejected;
             QListWidget *list = dialog.list();
             for (int i = 0; i < list->count(); ++i) {
                 const QString text = list->item(i)->text();
@@ -418,9 +421,9 @@ private slots:
             }
             dialog.moveUp();
             dialog.moveUp();
-            return true;
+            return QDialog::Accepted;
         });
-        QVERIFY(accepted);
+        QVERIFY(grid->showVisibleColumnsDialog());
         QVERIFY(!grid->isColumnVisible(u"TGR_KOD"_s));
         QVERIFY(grid->isColumnVisible(u"DS_OZN"_s));
         const QStringList order = grid->fieldsInDisplayOrder();
@@ -433,20 +436,21 @@ private slots:
         // "Przerwij" drops the choice; "&Zastosuj" shows it at once, with
         // the dialog still open.
         const QStringList before = grid->fieldsInDisplayOrder();
-        QVERIFY(!grid->showVisibleColumnsDialog([](VisibleColumnsDialog &dialog) {
+        test::answerModal<VisibleColumnsDialog>([](VisibleColumnsDialog &dialog) {
             dialog.list()->item(0)->setCheckState(Qt::Unchecked);
             dialog.abortButton()->click();
-            return dialog.result() == QDialog::Accepted;
-        }));
+        });
+        QVERIFY(!grid->showVisibleColumnsDialog());
         QCOMPARE(grid->fieldsInDisplayOrder(), before);
         QVERIFY(grid->isColumnVisible(before.first()));
         bool hiddenWhileOpen = false;
-        QVERIFY(!grid->showVisibleColumnsDialog([&](VisibleColumnsDialog &dialog) {
+        test::answerModal<VisibleColumnsDialog>([&](VisibleColumnsDialog &dialog) {
             dialog.list()->item(0)->setCheckState(Qt::Unchecked);
             dialog.applyButton()->click();
             hiddenWhileOpen = !grid->isColumnVisible(before.first());
-            return false;
-        }));
+            return QDialog::Rejected;
+        });
+        QVERIFY(!grid->showVisibleColumnsDialog());
         QVERIFY(hiddenWhileOpen);
     }
 
@@ -791,8 +795,10 @@ private slots:
 
         // Export: the marked rows in marking order; the marks and the row stay.
         QTemporaryDir folder;
-        const QString file = folder.filePath(u"lista.xls"_s);
-        QVERIFY(ExportGridToExcel(*grid, false, [&] { return file; }));
+        const QString file = folder.filePath(u"lista.txt"_s);
+        test::ScriptedFileDialogs dialogs;
+        dialogs.answer(file).answer(file).answer(std::nullopt);
+        QVERIFY(ExportGridToExcel(*grid, false));
         QFile written(file);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QStringList lines = fromWindows1250(written.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
@@ -806,7 +812,7 @@ private slots:
 
         // Without marks every row of the result is written.
         grid->clearMarks();
-        QVERIFY(ExportGridToExcel(*grid, true, [&] { return file; }));
+        QVERIFY(ExportGridToExcel(*grid, true));
         written.close();
         QVERIFY(written.open(QIODevice::ReadOnly));
         lines = fromWindows1250(written.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
@@ -814,7 +820,7 @@ private slots:
         QVERIFY(lines.at(2).startsWith(u"=\"ID\"\t=\"TGR_NAZWA\""_s));
         QVERIFY(lines.last().startsWith(u"\"57\"\t"_s));
         QCOMPARE(grid->model()->markedCount(), 0);
-        QVERIFY(!ExportGridToExcel(*grid, false, [] { return QString(); }));
+        QVERIFY(!ExportGridToExcel(*grid, false));
     }
 };
 

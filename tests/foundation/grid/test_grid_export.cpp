@@ -1,4 +1,5 @@
 #include "test_main.h"
+#include "scripted_file_dialogs.h"
 #include "scripted_messages.h"
 #include "foundation/grid/grid_export.h"
 #include "foundation/text/polish_letters.h"
@@ -205,8 +206,13 @@ private slots:
         view.selectionModel()->select(model.index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         view.selectionModel()->select(model.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QTemporaryDir folder;
-        const QString path = folder.filePath(u"wybrane.xls"_s);
-        QVERIFY(tmr::ExportGridToExcel(&view, true, [&path] { return path; }));
+        // A name typed without the file type gets it.
+        const QString path = folder.filePath(u"wybrane.txt"_s);
+        tmr::test::ScriptedFileDialogs dialogs;
+        dialogs.answer(folder.filePath(u"wybrane"_s)).answer(std::nullopt);
+        QVERIFY(tmr::ExportGridToExcel(&view, true));
+        QCOMPARE(dialogs.requests.first().title, u"Eksport do Excel"_s);
+        QCOMPARE(dialogs.requests.first().filter, u"txt (*.txt)"_s);
         const QStringList lines = readFile(path).split(u"\r\n"_s);
         QCOMPARE(lines.value(0), u"=\"Data\"\t=\"Kod\"\t=\"Ilość\""_s);
         QCOMPARE(lines.value(1), u"=\"Data\"\t=\"SLO_KOD\"\t=\"Ilość\""_s);
@@ -217,7 +223,7 @@ private slots:
 
         // Cancelled: no file.
         const QString cancelled = folder.filePath(u"anulowane.xls"_s);
-        QVERIFY(!tmr::ExportGridToExcel(&view, false, [] { return QString(); }));
+        QVERIFY(!tmr::ExportGridToExcel(&view, false));
         QVERIFY(!QFile::exists(cancelled));
     }
 

@@ -1,6 +1,8 @@
 #include "test_main.h"
 #include "test_database.h"
+#include "scripted_file_dialogs.h"
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 #include "list_fixture.h"
 
 #include "db/query.h"
@@ -24,6 +26,7 @@
 #include "foundation/print/line_printer.h"
 #include "foundation/ui/print/report_preview.h"
 #include "foundation/ui/print/report_renderer.h"
+#include "foundation/ui/dialogs/date_picker.h"
 #include "foundation/ui/grid/visible_columns_dialog.h"
 #include "platform/clock.h"
 #include "platform/error.h"
@@ -35,6 +38,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -96,6 +100,18 @@ QList<TKolumna> listColumns()
             kolumna(u"LIS_BRAK"_s, u"Brak w zapytaniu"_s, 70)};
 }
 
+// The date picker answers `date`; `offered`, when given, gets the date it
+// opened on.
+void answerDatePicker(const QDate &date, QDate *offered = nullptr)
+{
+    test::answerModal<TDATAF>([date, offered](TDATAF &picker) {
+        if (offered)
+            *offered = picker.DATA;
+        picker.DATA = date;
+        return QDialog::Accepted;
+    });
+}
+
 // A card over the list's table, its name in a line edit.
 class ListCard : public CardWindow
 {
@@ -141,7 +157,11 @@ struct Creator
             orders.append(list.QS->orderBy());
         };
         w->Otwarcie = [this](TSYSF &list) { requests.append({list.TRYB, list.ID, list.REJESTR}); };
-        w->showPreview = [this](const ReportDocument &report) { previews.append(report); };
+        // Every preview the list shows is kept and closed.
+        test::answerModal<ReportPreview>([this](ReportPreview &preview) {
+            previews.append(preview.document());
+            return QDialog::Rejected;
+        });
         w->resize(1000, 500);
     }
 
@@ -251,6 +271,7 @@ private slots:
 
     void cleanup()
     {
+        setModalRunner({});
         m_fixture.reset();
         ResetSystemParameterCache();
     }
@@ -696,22 +717,20 @@ private slots:
         QCOMPARE(c.calls, 1);
 
         // "od" after "do" moves "do"; "do" before "od" moves "od".
-        c.w->pickDate = [](const QDate &) { return QDate(2024, 6, 3); };
+        answerDatePicker(QDate(2024, 6, 3));
         c.w->DATA(c.w->SOD);
         QCOMPARE(c.w->EOD->text(), u"2024-06-03"_s);
         QCOMPARE(c.w->EDO->text(), u"2024-06-03"_s);
-        c.w->pickDate = [](const QDate &preset) {
-            if (preset != QDate(2024, 6, 3))
-                qWarning("the picker starts at the edit's date");
-            return QDate(2024, 4, 2);
-        };
+        QDate offered;
+        answerDatePicker(QDate(2024, 4, 2), &offered);
         c.w->DATA(c.w->SDO);
+        QCOMPARE(offered, QDate(2024, 6, 3));
         QCOMPARE(c.w->EDO->text(), u"2024-04-02"_s);
         QCOMPARE(c.w->EOD->text(), u"2024-04-02"_s);
         QCOMPARE(c.calls, 3);
 
         // The working-date label changes the working date of the whole login.
-        c.w->pickDate = [](const QDate &) { return QDate(2023, 11, 30); };
+        answerDatePicker(QDate(2023, 11, 30));
         c.w->XFLabel1->click();
         QCOMPARE(c.w->XFLabel1->text(), u"Data : 2023-11-30"_s);
         QCOMPARE(wSYSTEM[24], u"2023-11-30"_s);
@@ -1300,10 +1319,11 @@ private slots:
         c.w->DS->toggleMark(*c.qs()->rowOfKey(1));
         c.w->Preview_Eksport = false;
         bool exportOffered = true;
-        c.w->showPreview = [&](const ReportDocument &report) {
+        test::answerModal<ReportPreview>([&exportOffered, previews = &c.previews](ReportPreview &preview) {
             exportOffered = reportMailValues().exportAllowed;
-            c.previews.append(report);
-        };
+            previews->append(preview.document());
+            return QDialog::Rejected;
+        });
         c.w->Action7Execute();
         QCOMPARE(c.previews.size(), 1);
         QVERIFY(!exportOffered);
@@ -1325,26 +1345,30 @@ private slots:
 
         // The title dialog's title and date replace the window's.
         c.w->zlDrukTytul = true;
-        c.w->runTitleDialog = [](TDRUKTYT &dialog) {
-            if (!dialog.Etytul->text().startsWith(u"Lista testowa"_s))
-                qWarning("the dialog starts with the print title");
+        QString offeredTitle;
+        test::answerModal<TDRUKTYT>([&](TDRUKTYT &dialog) {
+            offeredTitle = dialog.Etytul->text();
             dialog.Etytul->setText(u"Inny tytuł"_s);
             dialog.EDATA->setText(u"2024-01-31"_s);
-            return true;
-        };
+            return QDialog::Accepted;
+        });
         c.w->Action7Execute();
+        QCOMPARE(offeredTitle, title);
         QCOMPARE(c.previews.last().title, u"ORB - Inny tytuł"_s);
         QVERIFY(c.previews.last().pageTexts(0).contains(u"Operator : Anna Nowak\nData wydruku : 2024-01-31"_s));
 
         // "Drukowane kolumny" leaves a column out of the print.
-        c.w->runColumnsDialog = [](VisibleColumnsDialog &dialog) {
+        QString columnsTitle;
+        test::answerModal<VisibleColumnsDialog>([&](VisibleColumnsDialog &dialog) {
+            columnsTitle = dialog.windowTitle();
             for (int i = 0; i < dialog.list()->count(); ++i) {
                 if (dialog.list()->item(i)->text() == u"Nazwisko"_s)
                     dialog.list()->item(i)->setCheckState(Qt::Unchecked);
             }
-            return true;
-        };
+            return QDialog::Accepted;
+        });
         c.w->DrukowaneKolumnyClick();
+        QCOMPARE(columnsTitle, u"Drukowane kolumny"_s);
         QVERIFY(c.w->UnprintedFields().contains(u"LIS_NAZWA"_s));
         c.w->zlDrukTytul = false;
         c.w->Action7Execute();
@@ -1406,11 +1430,12 @@ private slots:
         }
         setPrinterCheck([] { return true; });
         bool landscapeOffered = false;
-        c.w->runPrinterSetup = [&](QPrinter &printer) {
+        test::answerModal<QPrintDialog>([&](QPrintDialog &dialog) {
+            QPrinter &printer = *dialog.printer();
             landscapeOffered = printer.pageLayout().orientation() == QPageLayout::Landscape;
             printer.setPageOrientation(QPageLayout::Portrait);
-            return true;
-        };
+            return QDialog::Accepted;
+        });
         c.w->Action11Execute();
         setPrinterCheck({});
         QVERIFY(landscapeOffered);
@@ -1435,9 +1460,10 @@ private slots:
     void exportOfTheMarkedRows()
     {
         QTemporaryDir folder;
-        const QString file = folder.filePath(u"lista.xls"_s);
+        const QString file = folder.filePath(u"lista.txt"_s);
         Creator c;
-        c.w->askExportFileName = [&] { return file; };
+        test::ScriptedFileDialogs dialogs;
+        dialogs.answer(file);
         c.show();
         QVERIFY(c.w->Action8->isVisible());
         c.w->DS->toggleMark(*c.qs()->rowOfKey(6));
@@ -1453,6 +1479,7 @@ private slots:
         QVERIFY(lines.at(2).contains("Nowak"));
         QVERIFY(lines.at(3).contains("Ryba"));
         QVERIFY(!lines.at(1).contains("LIS_NAZWA")); // no line of field names
+        QCOMPARE(dialogs.requests.first().title, u"Eksport do Excel"_s);
     }
 
     void parameter205HidesExportAndBlocksCopying()

@@ -1,5 +1,6 @@
 #include "test_main.h"
 #include "login_fixture.h"
+#include "scripted_file_dialogs.h"
 #include "scripted_messages.h"
 #include "scripted_modals.h"
 
@@ -396,6 +397,7 @@ private slots:
             {AttachTask::Restore, test::sampleBackupFile(), u"Bazę odtworzono poprawnie."_s},
         };
         int pass = 0;
+        test::ScriptedFileDialogs files;
         test::answerModal<TSYSF16>([&](TSYSF16 &d) {
             const Pass &p = passes.at(pass++);
             // Every pass starts with the file emptied and restore cleared.
@@ -406,7 +408,7 @@ private slots:
                 d.XFRadioButton1->setChecked(true);
             if (p.task == AttachTask::Restore) {
                 d.XFRadioButton2->setChecked(true);
-                TSYSF16::setFilePicker([&](QWidget *) { return p.file; });
+                files.answer(p.file);
                 d.SpeedButton1->click();
                 if (p.file.trimmed().isEmpty())
                     d.EB->setText(p.file);
@@ -417,11 +419,12 @@ private slots:
                 messages.expectWarning(p.expected, caption);
             return int(QDialog::Accepted);
         });
-        TSYSF16::setFilePicker({});
         LoginFields fields = m_fixture->fields(u"DEMO"_s, QString(), missing);
         QVERIFY(ConnectLogin(fields, false, [] { loginWindow().Podlaczenie(); }));
-        TSYSF16::setFilePicker({});
         QCOMPARE(pass, passes.size());
+        // The open dialog offers the database archives, starting at the file typed.
+        QCOMPARE(files.requests.size(), 4);
+        QCOMPARE(files.requests.first().filter, u"Archiwum bazy danych (*.bak);;Wszystkie pliki (*)"_s);
         for (const Message &m : messages.shown())
             QVERIFY(m.taskModal);
         QCOMPARE(wSYSTEM[4], missing);
@@ -441,6 +444,7 @@ private slots:
         }
         test::ScriptedMessages messages;
         int pass = 0;
+        test::ScriptedFileDialogs files;
         test::answerModal<TSYSF16>([&](TSYSF16 &d) {
             if (pass++ > 0)
                 return int(QDialog::Rejected); // "Przerwij"

@@ -4,6 +4,7 @@
 
 #include "test_main.h"
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 #include "test_database.h"
 
 #include "db/query.h"
@@ -13,6 +14,7 @@
 #include "foundation/records/records.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/data/user_settings.h"
+#include "foundation/ui/dialogs/date_picker.h"
 #include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/ui/shell/main_window.h"
 #include "foundation/ui/shell/main_window_actions.h"
@@ -118,7 +120,7 @@ private slots:
 
     void cleanup()
     {
-        TOKNOF::setWorkingDatePicker({});
+        setModalRunner({});
         m_db.reset();
     }
 
@@ -614,9 +616,10 @@ private slots:
     void workingDate()
     {
         QList<QDate> offered;
-        TOKNOF::setWorkingDatePicker([&offered](const QDate &current) {
-            offered.append(current);
-            return QDate(2024, 6, 30);
+        test::answerModal<TDATAF>([&offered](TDATAF &picker) {
+            offered.append(picker.DATA);
+            picker.DATA = QDate(2024, 6, 30);
+            return QDialog::Accepted;
         });
         TOKNOF window;
         window.show();

@@ -32,11 +32,6 @@ namespace tmr {
 
 namespace {
 
-QSqlDatabase bindingDatabase()
-{
-    return dataModule().POLACZENIE();
-}
-
 GridColumnSpec bindingColumn(const QString &field, const QString &caption, int width)
 {
     GridColumnSpec spec;
@@ -142,7 +137,7 @@ TZALF3::~TZALF3() = default;
 
 void TZALF3::loadRecord()
 {
-    QATR->setDatabase(bindingDatabase());
+    QATR->setDatabase(dataModule().POLACZENIE());
     QATR->setParameter(u"OBI_ID"_s, ID);
     QATR->open();
     // A new attribute starts on the empty result.
@@ -248,7 +243,7 @@ void TZALF2::showEvent(QShowEvent *event)
     if (!event->spontaneous()) {
         setWindowTitle(ServiceCaption(u"KALMO"_s, objectName()));
         m_shownKind = -1;
-        DSO->setQuery(bindingDatabase(), ObjectKindsSql());
+        DSO->setQuery(dataModule().POLACZENIE(), ObjectKindsSql());
         DSO->model()->setKeyField(u"OBI_ID"_s);
         try {
             DSO->open(u"OBI_ID"_s);
@@ -276,11 +271,11 @@ void TZALF2::openBindings(int locate)
     DSB->finishEditing();
     const int kind = currentKind();
     m_shownKind = kind;
-    DSB->setQuery(bindingDatabase(), AttributeValuesSql(), {{u":OBI_ID"_s, kind}, {u":DOK_ID"_s, 0}});
+    DSB->setQuery(dataModule().POLACZENIE(), AttributeValuesSql(), {{u":OBI_ID"_s, kind}, {u":DOK_ID"_s, 0}});
     DSB->model()->setKeyField(u"ATR_ATR_ID"_s);
     DSB->model()->setCellWriter([kind](const QVariant &key, const QString &field, const QVariant &value) {
         if (field == u"ATR_WARTOSC"_s)
-            WriteAttributeValue(bindingDatabase(), kind, 0, key.toInt(), value);
+            WriteAttributeValue(dataModule().POLACZENIE(), kind, 0, key.toInt(), value);
     });
     try {
         DSB->open(u"OBI_NAZWA"_s);
@@ -296,7 +291,7 @@ void TZALF2::openBindings(int locate)
 
 void TZALF2::openAttributes(int locate)
 {
-    DSW->setQuery(bindingDatabase(), AllAttributesSql());
+    DSW->setQuery(dataModule().POLACZENIE(), AllAttributesSql());
     DSW->model()->setKeyField(u"OBI_ID"_s);
     try {
         DSW->open(u"OBI_NAZWA"_s);
@@ -317,11 +312,11 @@ void TZALF2::Powiaz()
     if (kind == 0 || attribute == 0)
         return;
     try {
-        if (BindingExists(bindingDatabase(), kind, attribute)) {
+        if (BindingExists(dataModule().POLACZENIE(), kind, attribute)) {
             info(u"Powiązanie istnieje."_s);
             return;
         }
-        AddBinding(bindingDatabase(), kind, attribute);
+        AddBinding(dataModule().POLACZENIE(), kind, attribute);
     } catch (const std::exception &) {
         reportCurrentException();
     }
@@ -337,7 +332,7 @@ void TZALF2::KasujPowiazanie()
     if (!askDestructive(u"Czy skasować powiązanie ?"_s))
         return;
     try {
-        DeleteBinding(bindingDatabase(), kind, attribute);
+        DeleteBinding(dataModule().POLACZENIE(), kind, attribute);
     } catch (const std::exception &) {
         error(u"Błąd kasowania powiązania. Proszę spróbować później"_s);
     }
@@ -376,7 +371,7 @@ void TZALF2::KasujAtrybut()
     if (attribute == 0)
         return;
     try {
-        if (AttributeUsed(bindingDatabase(), attribute)) {
+        if (AttributeUsed(dataModule().POLACZENIE(), attribute)) {
             info(u"Atrybut użyty w bazie. Brak możliwości skasowania."_s);
             return;
         }
@@ -387,7 +382,7 @@ void TZALF2::KasujAtrybut()
     if (!askDestructive(u"Czy skasować atrybut ?"_s))
         return;
     try {
-        DeleteAttribute(bindingDatabase(), attribute);
+        DeleteAttribute(dataModule().POLACZENIE(), attribute);
     } catch (const std::exception &) {
         error(u"Błąd kasowania atrybutu. Proszę spróbować później"_s);
     }

@@ -44,19 +44,12 @@ namespace tmr {
 
 namespace {
 
-const QString markField = QString::fromUtf16(MarkField);
 const QString descriptionField = u"LIN_OPIS"_s;
 const QString archiveDateField = u"LIN_DATA_ARCH"_s;
 const QString archiveNickField = u"LIN_NICK_ARCH"_s;
-const QString gridName = u"DS"_s;
 
 // The colour of an empty description ($4080FF).
 constexpr WindowsColor emptyDescriptionColor = 0x4080FF;
-
-QSqlDatabase database()
-{
-    return dataModule().POLACZENIE();
-}
 
 GridColumnSpec column(const QString &field, const QString &caption, int width, const QString &group = {})
 {
@@ -71,7 +64,7 @@ GridColumnSpec column(const QString &field, const QString &caption, int width, c
 // The list's columns in the order shown; the query's others are hidden.
 QList<GridColumnSpec> attachmentColumns()
 {
-    GridColumnSpec mark = column(markField, QString::fromUtf16(MarkCaption), 30);
+    GridColumnSpec mark = column(QString::fromUtf16(MarkField), QString::fromUtf16(MarkCaption), 30);
     mark.readOnly = false;
     mark.sortable = false;
     GridColumnSpec description = column(descriptionField, u"Opis"_s, 200);
@@ -132,7 +125,7 @@ TZALF1::TZALF1(QWidget *parent)
     PZalaczniki = new QGroupBox(u"ZAŁĄCZNIKI"_s, this);
     PZalaczniki->setObjectName(u"PZalaczniki"_s);
     DS = new DataGrid(PZalaczniki);
-    DS->setObjectName(gridName);
+    DS->setObjectName(u"DS"_s);
     DS->setColumnSpecs(attachmentColumns());
     DS->setMinimumHeight(60);
     DS->setCellColor([this](int row, int col) -> std::optional<WindowsColor> {
@@ -222,13 +215,13 @@ void TZALF1::FormShow()
     DS->model()->setKeyField(u"LIN_ID"_s);
     DS->model()->setCellWriter([](const QVariant &key, const QString &field, const QVariant &value) {
         if (field == descriptionField)
-            WriteAttachmentDescription(database(), key.toInt(), value.toString());
+            WriteAttachmentDescription(dataModule().POLACZENIE(), key.toInt(), value.toString());
     });
     fillDescriptionList();
     OdswiezZalaczniki();
     if (DS->model()->isOpen()) {
         arrangeAttachmentColumns();
-        DS->loadSaveLayout(objectName(), gridName, GridLoad);
+        DS->loadSaveLayout(objectName(), DS->objectName(), GridLoad);
         SyncGridMarkOption(*DS);
     }
 
@@ -239,7 +232,7 @@ void TZALF1::fillDescriptionList()
 {
     QStringList names;
     try {
-        names = DictionaryTexts(database(), AttachmentNameKind, u"SLO_NAZWA"_s, DictionaryOrder::ByName);
+        names = DictionaryTexts(dataModule().POLACZENIE(), AttachmentNameKind, u"SLO_NAZWA"_s, DictionaryOrder::ByName);
     } catch (const std::exception &) {
         reportCurrentException();
     }
@@ -253,7 +246,7 @@ void TZALF1::fillDescriptionList()
 
 void TZALF1::openAttributes()
 {
-    const QSqlDatabase db = database();
+    const QSqlDatabase db = dataModule().POLACZENIE();
     QList<int> automatic;
     try {
         automatic = AutomaticAttributes(db, OBI_ID);
@@ -272,7 +265,7 @@ void TZALF1::openAttributes()
     DSA->model()->setKeyField(u"ATR_ATR_ID"_s);
     DSA->model()->setCellWriter([kind, record](const QVariant &key, const QString &field, const QVariant &value) {
         if (field == u"ATR_WARTOSC"_s)
-            WriteAttributeValue(database(), kind, record, key.toInt(), value);
+            WriteAttributeValue(dataModule().POLACZENIE(), kind, record, key.toInt(), value);
     });
     DSA->setReadOnly(viewOnly());
     try {
@@ -294,7 +287,7 @@ void TZALF1::OdswiezZalaczniki()
 {
     const QVariant current = DS->model()->isOpen() ? DS->currentKey() : QVariant();
     const bool fullLink = SystemParameter(278).trimmed() == u"1"_s;
-    DS->setQuery(database(), AttachmentListSql(fullLink, CArchiwum->isChecked()),
+    DS->setQuery(dataModule().POLACZENIE(), AttachmentListSql(fullLink, CArchiwum->isChecked()),
                  {{u":OBI_ID"_s, OBI_ID}, {u":DOK_ID"_s, DOK_ID}});
     try {
         DS->open(descriptionField);
@@ -380,7 +373,7 @@ void TZALF1::cellDoubleClicked(int row, const QString &field)
     if (link <= 0)
         return;
     try {
-        ToggleAttachmentArchive(database(), link);
+        ToggleAttachmentArchive(dataModule().POLACZENIE(), link);
     } catch (const std::exception &) {
         ReportWriteError(WriteAction::Save, u"załącznika"_s);
     }
@@ -412,7 +405,7 @@ void TZALF1::Opis()
     const int link = currentLink();
     if (chosen && link > 0) {
         try {
-            WriteAttachmentDescription(database(), link, *chosen);
+            WriteAttachmentDescription(dataModule().POLACZENIE(), link, *chosen);
         } catch (const std::exception &) {
             ReportWriteError(WriteAction::Save, u"załącznika"_s);
         }
@@ -473,7 +466,7 @@ void TZALF1::hideEvent(QHideEvent *event)
         DSA->finishEditing();
         DS->finishEditing();
         if (DS->model()->isOpen())
-            DS->loadSaveLayout(objectName(), gridName, GridStore);
+            DS->loadSaveLayout(objectName(), DS->objectName(), GridStore);
         DS->model()->close();
         DSA->model()->close();
     }

@@ -1,4 +1,5 @@
 #include "foundation/ui/dialogs/action_keys.h"
+#include "foundation/ui/dialogs/menu_runner.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -64,7 +65,7 @@ void AddCommandMenuKey(QWidget *window, QToolBar *bar)
             else if (action->isVisible())
                 menu.addAction(action);
         }
-        menu.exec(bar->mapToGlobal(QPoint(0, bar->height())));
+        showMenu(menu, bar->mapToGlobal(QPoint(0, bar->height())));
     });
 }
 

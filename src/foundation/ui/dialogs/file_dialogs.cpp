@@ -38,6 +38,7 @@ private:
         dialog.setFileMode(fileMode);
         if (!request.defaultSuffix.isEmpty())
             dialog.setDefaultSuffix(request.defaultSuffix);
+        dialog.setOption(QFileDialog::HideNameFilterDetails, request.hideFilterDetails);
         if (!request.proposedName.isEmpty())
             dialog.selectFile(request.proposedName);
         if (showModal(dialog) != QDialog::Accepted)

@@ -19,6 +19,7 @@ struct FileDialogRequest
     QString proposedName;    // the file name (or path) offered
     QString filter;          // Qt filter text, e.g. "pdf (*.pdf)"; empty: all files
     QString defaultSuffix;   // added to a typed name without one ("pdf", no dot)
+    bool hideFilterDetails = false; // the file type shows its name only ("txt", not "txt (*.txt)")
 };
 
 // Shows file dialogs.

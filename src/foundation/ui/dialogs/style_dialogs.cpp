@@ -1,4 +1,5 @@
 #include "foundation/ui/dialogs/style_dialogs.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QColorDialog>
 #include <QFontDialog>
@@ -7,20 +8,25 @@ namespace tmr {
 
 namespace {
 
+// QColorDialog and QFontDialog, modal over the parent, shown through the
+// modal runner like every other window.
 class QtStyleDialogs : public StyleDialogs
 {
 public:
     std::optional<QColor> color(QWidget *parent, const QColor &current) override
     {
-        const QColor chosen = QColorDialog::getColor(current, parent);
-        return chosen.isValid() ? std::optional<QColor>(chosen) : std::nullopt;
+        QColorDialog dialog(current, parent);
+        if (showModal(dialog) != QDialog::Accepted || !dialog.currentColor().isValid())
+            return std::nullopt;
+        return dialog.currentColor();
     }
 
     std::optional<QFont> font(QWidget *parent, const QFont &current) override
     {
-        bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, current, parent);
-        return ok ? std::optional<QFont>(chosen) : std::nullopt;
+        QFontDialog dialog(current, parent);
+        if (showModal(dialog) != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.currentFont();
     }
 };
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // The colour and font dialogs, behind one seam like the file dialogs:
-// production shows QColorDialog and QFontDialog, tests install scripted
-// answers.
+// production shows QColorDialog and QFontDialog through the modal runner
+// (a test answers them with answerModal<QColorDialog>), or scripted
+// answers a test installs.
 
 #include <QColor>
 #include <QFont>

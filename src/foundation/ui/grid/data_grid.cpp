@@ -1,6 +1,7 @@
 #include "foundation/ui/grid/data_grid.h"
 
 #include "foundation/ui/dialogs/font_from_setting.h"
+#include "foundation/ui/dialogs/modal_runner.h"
 #include "foundation/ui/grid/grid_header_view.h"
 #include "foundation/ui/grid/grid_item_delegate.h"
 #include "foundation/ui/dialogs/qt_colors.h"
@@ -883,7 +884,7 @@ bool DataGrid::loadSaveLayout(const QString &formName, const QString &gridName, 
     return result;
 }
 
-bool DataGrid::showVisibleColumnsDialog(const DialogRunner &run)
+bool DataGrid::showVisibleColumnsDialog()
 {
     VisibleColumnsDialog dialog(this);
     QList<VisibleColumnEntry> entries;
@@ -909,7 +910,7 @@ bool DataGrid::showVisibleColumnsDialog(const DialogRunner &run)
     });
     m_frozenSuspended = true;
     updateFrozen();
-    const bool accepted = run ? run(dialog) : dialog.exec() == QDialog::Accepted;
+    const bool accepted = showModal(dialog) == QDialog::Accepted;
     if (accepted)
         apply();
     m_frozenSuspended = false;
@@ -1464,9 +1465,9 @@ void SyncGridMarkOption(DataGrid &grid)
         grid.setMultiSelect(!*markShown);
 }
 
-bool ExportGridToExcel(DataGrid &grid, bool withFieldNames, const ExportFileNameSource &askFileName)
+bool ExportGridToExcel(DataGrid &grid, bool withFieldNames)
 {
-    const QString fileName = askFileName ? askFileName() : askGridExportFileName(&grid);
+    const QString fileName = askGridExportFileName(&grid);
     if (fileName.isEmpty())
         return false;
     GridExportData data;

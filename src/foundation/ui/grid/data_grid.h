@@ -51,8 +51,6 @@ public:
     using CellColor = std::function<std::optional<WindowsColor>(int row, int column)>;
     // Whether Ctrl+C may copy now.
     using CopyGuard = std::function<bool()>;
-    // Shows the visible-columns dialog; true when the user confirmed.
-    using DialogRunner = std::function<bool(VisibleColumnsDialog &dialog)>;
 
     explicit DataGrid(QWidget *parent = nullptr);
     ~DataGrid() override;
@@ -235,7 +233,7 @@ public:
     // --- Dialog, copy, export ------------------------------------------------
     // "Widoczne kolumny": frozen columns are released meanwhile and restored
     // up to the fixed field, then the mark option follows the "Ozn." column.
-    bool showVisibleColumnsDialog(const DialogRunner &run = {});
+    bool showVisibleColumnsDialog();
     void setCopyGuard(CopyGuard guard) { m_copyGuard = std::move(guard); }
     // Ctrl+C: when the guard allows, the marked rows (else the current cell)
     // as tab-separated text to the clipboard. False when refused.
@@ -382,8 +380,8 @@ bool LocateInSortColumn(DataGrid &grid, const QString &text);
 // is hidden (the last such column decides); otherwise nothing changes.
 void SyncGridMarkOption(DataGrid &grid);
 // ExportGridToExcel of a data grid: asks for the file (the save dialog
-// unless askFileName is given) and writes the export; the grid keeps its
-// row and marks. False when cancelled or not written (the error was shown).
-bool ExportGridToExcel(DataGrid &grid, bool withFieldNames, const ExportFileNameSource &askFileName = {});
+// "Eksport do Excel") and writes the export; the grid keeps its row and
+// marks. False when cancelled or not written (the error was shown).
+bool ExportGridToExcel(DataGrid &grid, bool withFieldNames);
 
 } // namespace tmr

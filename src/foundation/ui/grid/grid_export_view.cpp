@@ -1,8 +1,8 @@
 #include "foundation/ui/grid/grid_export_view.h"
 #include "foundation/records/polish_formats.h"
+#include "foundation/ui/dialogs/file_dialogs.h"
 
 #include <QAbstractProxyModel>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -79,9 +79,11 @@ QString askGridExportFileName(QWidget *parent)
 {
     // The file type reads "txt"; the pattern behind it lists the .txt files
     // and is not shown.
-    return GridExportFileName(QFileDialog::getSaveFileName(parent, u"Eksport do Excel"_s, QString(),
-                                                           u"txt (*.txt)"_s, nullptr,
-                                                           QFileDialog::HideNameFilterDetails));
+    FileDialogRequest request;
+    request.title = u"Eksport do Excel"_s;
+    request.filter = u"txt (*.txt)"_s;
+    request.hideFilterDetails = true;
+    return GridExportFileName(askSaveFileName(parent, request).value_or(QString()));
 }
 
 GridExportData gridExportData(QTableView *view)
@@ -138,9 +140,9 @@ GridExportData gridExportData(QTableView *view)
     return data;
 }
 
-bool ExportGridToExcel(QTableView *view, bool withFieldNames, const ExportFileNameSource &askFileName)
+bool ExportGridToExcel(QTableView *view, bool withFieldNames)
 {
-    const QString fileName = askFileName ? askFileName() : askGridExportFileName(view);
+    const QString fileName = askGridExportFileName(view);
     if (fileName.isEmpty())
         return false;
     return WriteGridExport(fileName, gridExportData(view), withFieldNames);

@@ -6,18 +6,15 @@
 #include "foundation/grid/grid_export.h"
 
 #include <QString>
-#include <functional>
 
 class QTableView;
 class QWidget;
 
 namespace tmr {
 
-// Asks for the file to write; an empty name means the user cancelled.
-using ExportFileNameSource = std::function<QString()>;
-
 // The save dialog of the export: title "Eksport do Excel", file type "txt"
-// (the files "*.txt"); the name chosen goes through GridExportFileName.
+// (the files "*.txt"); the name chosen goes through GridExportFileName; an
+// empty name when the user cancelled.
 QString askGridExportFileName(QWidget *parent);
 
 // The view's visible columns in their visual order, with the caption of the
@@ -31,6 +28,6 @@ GridExportData gridExportData(QTableView *view);
 // Asks for the file and writes the export; the view's current row and
 // selection are not touched. False when cancelled or not written (the error
 // has been shown).
-bool ExportGridToExcel(QTableView *view, bool withFieldNames, const ExportFileNameSource &askFileName = {});
+bool ExportGridToExcel(QTableView *view, bool withFieldNames);
 
 } // namespace tmr

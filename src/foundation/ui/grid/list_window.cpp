@@ -223,19 +223,6 @@ TSYSF::TSYSF(QWidget *parent) : QDialog(parent)
     setObjectName(u"TSYSF"_s);
     buildControls();
     m_navigator = std::make_unique<DataGridNavigator>(DS);
-
-    pickDate = [](const QDate &preset) {
-        TDATAF &picker = DATAF();
-        picker.DATA = preset;
-        showModal(picker);
-        return picker.DATA;
-    };
-    runTitleDialog = [](TDRUKTYT &dialog) { return dialog.exec() == QDialog::Accepted; };
-    showPreview = [this](const ReportDocument &report) { previewReport(report, this); };
-    runPrinterSetup = [this](QPrinter &printer) {
-        QPrintDialog dialog(&printer, this);
-        return dialog.exec() == QDialog::Accepted;
-    };
 }
 
 TSYSF::~TSYSF() = default;
@@ -1008,7 +995,7 @@ void TSYSF::SzablonUsunClick()
 
 void TSYSF::UkladEkranClick()
 {
-    DS->showVisibleColumnsDialog(runColumnsDialog);
+    DS->showVisibleColumnsDialog();
 }
 
 void TSYSF::ZapamietajDomyslnyClick()
@@ -1018,10 +1005,10 @@ void TSYSF::ZapamietajDomyslnyClick()
 
 void TSYSF::DrukowaneKolumnyClick()
 {
-    ChoosePrintedColumns(*DS, m_unprinted, runColumnsDialog);
+    ChoosePrintedColumns(*DS, m_unprinted);
 }
 
-bool ChoosePrintedColumns(DataGrid &grid, QSet<QString> &unprinted, const DataGrid::DialogRunner &run)
+bool ChoosePrintedColumns(DataGrid &grid, QSet<QString> &unprinted)
 {
     VisibleColumnsDialog dialog(&grid);
     dialog.setWindowTitle(u"Drukowane kolumny"_s);
@@ -1043,7 +1030,7 @@ bool ChoosePrintedColumns(DataGrid &grid, QSet<QString> &unprinted, const DataGr
         }
     };
     QObject::connect(&dialog, &VisibleColumnsDialog::applied, &dialog, apply);
-    const bool accepted = run ? run(dialog) : dialog.exec() == QDialog::Accepted;
+    const bool accepted = showModal(dialog) == QDialog::Accepted;
     if (accepted)
         apply();
     return accepted;
@@ -1254,7 +1241,10 @@ void TSYSF::DATA(QObject *sender)
         preset = *typed;
     else
         preset = WorkingDate();
-    const QDate date = pickDate ? pickDate(preset) : preset;
+    TDATAF &picker = DATAF();
+    picker.DATA = preset;
+    showModal(picker);
+    const QDate date = picker.DATA;
     if (!date.isValid())
         return;
     const QString dateText = formatShortDate(date);
@@ -1672,8 +1662,7 @@ void TSYSF::Action7Execute()
         TDRUKTYT dialog(this);
         dialog.Etytul->setText(title);
         dialog.EDATA->setText(dateText);
-        if (runTitleDialog)
-            runTitleDialog(dialog);
+        showModal(dialog);
         title = dialog.Etytul->text();
         dateText = dialog.EDATA->text();
     }
@@ -1682,8 +1671,7 @@ void TSYSF::Action7Execute()
         return;
     ReportMailValues &shared = reportMailValues();
     shared.exportAllowed = Preview_Eksport;
-    if (showPreview)
-        showPreview(*document);
+    previewReport(*document, this);
     shared.exportAllowed = true;
 }
 
@@ -1699,7 +1687,8 @@ void TSYSF::Action11Execute()
     printer.setPageOrientation(Wydruk_Orientacja == PageOrientation::Landscape ? QPageLayout::Landscape
                                                                                  : QPageLayout::Portrait);
     const QString before = printer.printerName();
-    if (!runPrinterSetup || !runPrinterSetup(printer))
+    QPrintDialog dialog(&printer, this);
+    if (showModal(dialog) != QDialog::Accepted)
         return;
     Wydruk_Orientacja = printer.pageLayout().orientation() == QPageLayout::Landscape ? PageOrientation::Landscape
                                                                                       : PageOrientation::Portrait;
@@ -1709,7 +1698,7 @@ void TSYSF::Action11Execute()
 
 void TSYSF::Action8Execute()
 {
-    ExportGridToExcel(*DS, false, askExportFileName);
+    ExportGridToExcel(*DS, false);
 }
 
 void TSYSF::OpisKolumnyClick()

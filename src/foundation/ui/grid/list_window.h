@@ -60,7 +60,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
-class QPrinter;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -74,7 +73,6 @@ class ColumnFilterButtons;
 class DataGridNavigator;
 class GridQueryModel;
 class ListNavigator;
-class TDRUKTYT;
 
 // The generic list window (TSYSF).
 class TSYSF : public QDialog
@@ -249,14 +247,6 @@ public:
     // The partial-subtotal items of the layout menu (this showing).
     const QList<QAction *> &SubtotalItems() const { return m_subtotalItems; }
 
-    // --- Seams (production defaults; tests replace them) ------------------------
-    std::function<QDate(const QDate &preset)> pickDate;          // TDATAF
-    DataGrid::DialogRunner runColumnsDialog;                     // "Widoczne kolumny", "Drukowane kolumny"
-    std::function<bool(TDRUKTYT &dialog)> runTitleDialog;        // "Nazwa wydruku"
-    std::function<void(const ReportDocument &report)> showPreview;
-    std::function<bool(QPrinter &printer)> runPrinterSetup;
-    ExportFileNameSource askExportFileName;
-
 public slots:
     // Rebuilds the list and stays on the same row (else the one after it,
     // else the one before it).
@@ -379,7 +369,7 @@ private:
 // "Drukowane kolumny": the grid's columns with a field, ticked unless in
 // `unprinted`; on OK `unprinted` holds the unticked ones. Lists keep the
 // printed columns apart from the screen's. True when accepted.
-bool ChoosePrintedColumns(DataGrid &grid, QSet<QString> &unprinted, const DataGrid::DialogRunner &run = {});
+bool ChoosePrintedColumns(DataGrid &grid, QSet<QString> &unprinted);
 // Leaves the columns of the unprinted fields out of a grid's print table.
 void LeaveOutUnprinted(PrintTable &table, const QSet<QString> &unprinted);
 

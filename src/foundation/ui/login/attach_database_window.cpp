@@ -1,11 +1,11 @@
 #include "foundation/ui/login/attach_database_window.h"
 
 #include "foundation/text/text_helpers.h"
+#include "foundation/ui/dialogs/file_dialogs.h"
 #include "foundation/ui/dialogs/modal_runner.h"
 #include "foundation/ui/kept_window.h"
 
 #include <QButtonGroup>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,12 +22,6 @@ using namespace Qt::StringLiterals;
 namespace tmr {
 
 namespace {
-
-TSYSF16::FilePicker &filePicker()
-{
-    static TSYSF16::FilePicker picker;
-    return picker;
-}
 
 QStringList listItems(const QListWidget *list)
 {
@@ -147,19 +141,12 @@ AttachDialogAnswer TSYSF16::run(const AttachDialogSetup &setup)
 
 void TSYSF16::SpeedButton1Click()
 {
-    QString file;
-    if (filePicker())
-        file = filePicker()(this);
-    else
-        file = QFileDialog::getOpenFileName(this, QString(), EB->text(),
-                                            u"Archiwum bazy danych (*.bak);;Wszystkie pliki (*)"_s);
-    if (!file.isEmpty())
-        EB->setText(file);
-}
-
-void TSYSF16::setFilePicker(FilePicker picker)
-{
-    filePicker() = std::move(picker);
+    FileDialogRequest request;
+    request.proposedName = EB->text();
+    request.filter = u"Archiwum bazy danych (*.bak);;Wszystkie pliki (*)"_s;
+    const std::optional<QString> file = askOpenFileName(this, request);
+    if (file && !file->isEmpty())
+        EB->setText(*file);
 }
 
 TSYSF16 &attachDatabaseWindow()

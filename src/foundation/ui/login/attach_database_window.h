@@ -8,7 +8,6 @@
 
 #include <QDialog>
 
-#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -50,12 +49,9 @@ public:
     // The task chosen now.
     AttachTask task() const;
 
-    // Picks the backup file for SpeedButton1 (the open dialog OpenDialog1);
-    // an empty name means cancelled.
-    using FilePicker = std::function<QString(QWidget *parent)>;
-    static void setFilePicker(FilePicker picker);
-
 public slots:
+    // Picks the backup file in the open dialog (the database archives, or
+    // every file) starting at the file typed; cancelling keeps it.
     void SpeedButton1Click();
 
 private:

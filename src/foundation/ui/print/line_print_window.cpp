@@ -312,7 +312,7 @@ void LinePrintWindow::printerSetupClick()
     }
     QPrinter printer(printerInfo(m_printer.Drukarka));
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted) {
+    if (showModal(dialog) == QDialog::Accepted) {
         m_printer.Drukarka = printer.printerName();
         loadControls();
     }

@@ -39,12 +39,6 @@ constexpr int kRenderDelayMs = 600;
 constexpr double kPreviewDpi = 48;
 constexpr int kPreviewPages = 20;
 
-QSqlDatabase currentDatabase()
-{
-    TDANE *dane = TDANE::current();
-    return dane && dane->DatabaseOpen() ? dane->POLACZENIE() : QSqlDatabase();
-}
-
 // The template's statements run as the saved queries' do: for a user who is
 // no administrator on a restricted reading connection (no writing, no
 // stored passwords, the time limit).
@@ -52,7 +46,7 @@ ReportDocument renderForUser(const ReportTemplate &t)
 {
     TDANE *dane = TDANE::current();
     if (IsAdministrator() || !dane || !dane->DatabaseOpen())
-        return renderReportTemplate(t, currentDatabase(), QtTextMeasure());
+        return renderReportTemplate(t, OpenConnectionOrNone(), QtTextMeasure());
     std::unique_ptr<db::RestrictedReading> restricted;
     try {
         restricted = OpenRestrictedReading(dane->settings());

@@ -228,7 +228,7 @@ void ReportPreview::printReport()
         printer.setPrinterName(m_document.printerName);
     printer.setCopyCount(std::max(1, m_document.copies));
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (showModal(dialog) != QDialog::Accepted)
         return;
     if (!printReportDocument(m_document, printer))
         warning(noPrinterWarningText());

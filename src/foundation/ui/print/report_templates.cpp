@@ -32,12 +32,6 @@ ReportDocument &preparedReport()
     return document;
 }
 
-QSqlDatabase connection()
-{
-    TDANE *dane = TDANE::current();
-    return dane && dane->DatabaseOpen() ? dane->POLACZENIE() : QSqlDatabase();
-}
-
 QString chooseFromMenu(const QStringList &items)
 {
     return ShowChoiceMenu(items);
@@ -106,7 +100,7 @@ int PrintReportTemplate(const ReportTemplateCall &call)
         std::optional<ReportTemplate> reportTemplate = loadReportTemplate(call.templateName);
         if (!reportTemplate)
             return 0;
-        const QSqlDatabase db = connection();
+        const QSqlDatabase db = OpenConnectionOrNone();
         const QString folder = reportTemplateFolder();
 
         QString printerName = reportTemplate->printerName;

@@ -2,6 +2,7 @@
 
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/file_dialogs.h"
+#include "foundation/ui/dialogs/form_widgets.h"
 #include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QApplication>
@@ -19,27 +20,16 @@ using namespace Qt::StringLiterals;
 
 namespace tmr {
 
-namespace {
-
-QLineEdit *lineEdit(QWidget *parent, const QString &name)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    return edit;
-}
-
-} // namespace
-
 TSYSF33::TSYSF33(const MailAccount &account, QWidget *parent)
     : QDialog(parent), m_account(account)
 {
     setObjectName(u"SYSF33"_s);
     setWindowTitle(ServiceCaption(u"POCZTA"_s, u"TSYSF33"_s));
 
-    EODBIORCA = lineEdit(this, u"EODBIORCA"_s);
-    ETEMAT = lineEdit(this, u"ETEMAT"_s);
-    EDW = lineEdit(this, u"EDW"_s);
-    EPLIK = lineEdit(this, u"EPLIK"_s);
+    EODBIORCA = NamedLineEdit(this, u"EODBIORCA"_s);
+    ETEMAT = NamedLineEdit(this, u"ETEMAT"_s);
+    EDW = NamedLineEdit(this, u"EDW"_s);
+    EPLIK = NamedLineEdit(this, u"EPLIK"_s);
     Button1 = new QPushButton(u"załącznik"_s, this);
     Button1->setObjectName(u"Button1"_s);
     cbHTML = new QCheckBox(u"HTML"_s, this);

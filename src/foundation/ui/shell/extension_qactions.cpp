@@ -27,7 +27,7 @@ ExtensionAction describe(const ExtensionActionEntry &entry)
     return description;
 }
 
-void apply(const ExtensionAction &description, QAction *action)
+void applyDescription(const ExtensionAction &description, QAction *action)
 {
     action->setText(description.caption);
     action->setToolTip(description.hint);
@@ -55,7 +55,7 @@ void AddExtensionActions(const QString &formKey, const QList<ExtensionActionEntr
 
     for (qsizetype i = 0; i < entries.size(); ++i)
         if (entries[i].action)
-            apply(descriptions[i], entries[i].action);
+            applyDescription(descriptions[i], entries[i].action);
 }
 
 int RunExtensionAction(const QString &formKey, const QAction *action, int number)

@@ -144,7 +144,7 @@ QString programFolder()
     return QCoreApplication::applicationDirPath();
 }
 
-QString text(const char16_t *characters)
+QString definitionText(const char16_t *characters)
 {
     return characters ? QString::fromUtf16(characters) : QString();
 }
@@ -155,12 +155,6 @@ QDate pickWithDatePicker(const QDate &current)
     picker.DATA = current;
     showModal(picker);
     return picker.DATA;
-}
-
-TOKNOF::WorkingDatePicker &workingDatePicker()
-{
-    static TOKNOF::WorkingDatePicker picker;
-    return picker;
 }
 
 } // namespace
@@ -233,9 +227,9 @@ QAction *TOKNOF::makeAction(const QString &name, const QString &caption, const Q
 void TOKNOF::createActions()
 {
     for (const SuiteAction &definition : suiteActions) {
-        const QString name = text(definition.name);
-        QAction *action = makeAction(name, text(definition.caption), text(definition.category),
-                                     text(definition.hint));
+        const QString name = definitionText(definition.name);
+        QAction *action = makeAction(name, definitionText(definition.caption), definitionText(definition.category),
+                                     definitionText(definition.hint));
         if (definition.shortcut != QKeyCombination())
             action->setShortcut(QKeySequence(definition.shortcut));
         m_openerActions.append(name);
@@ -277,9 +271,9 @@ void TOKNOF::createRibbon()
 {
     Ribbon1 = new Ribbon(this);
     for (const PageDefinition &definition : ribbonPages) {
-        QWidget *page = Ribbon1->addPage(text(definition.name), text(definition.caption));
+        QWidget *page = Ribbon1->addPage(definitionText(definition.name), definitionText(definition.caption));
         for (const GroupDefinition &group : definition.groups)
-            Ribbon1->addGroup(page, text(group.name), text(group.caption));
+            Ribbon1->addGroup(page, definitionText(group.name), definitionText(group.caption));
     }
 }
 
@@ -288,7 +282,7 @@ void TOKNOF::createApplicationMenu()
     applicationMenu = new QMenu(Ribbon1);
     applicationMenu->setObjectName(u"applicationMenu"_s);
     for (const char16_t *name : applicationMenuActions)
-        applicationMenu->addAction(findAction(text(name)));
+        applicationMenu->addAction(findAction(definitionText(name)));
     RibbonApplicationMenuBar1 = Ribbon1->setApplicationMenu(u"RibbonApplicationMenuBar1"_s, u"Opis"_s, applicationMenu);
 }
 
@@ -328,13 +322,6 @@ int TOKNOF::actionImageIndex(const QAction *action)
 void TOKNOF::setActionImageIndex(QAction *action, int index)
 {
     action->setProperty(ExtensionImageIndexProperty, index);
-}
-
-TOKNOF::WorkingDatePicker TOKNOF::setWorkingDatePicker(WorkingDatePicker picker)
-{
-    WorkingDatePicker previous = std::move(workingDatePicker());
-    workingDatePicker() = std::move(picker);
-    return previous;
 }
 
 void TOKNOF::runActionOpener(const QString &name)
@@ -504,9 +491,7 @@ void TOKNOF::StatusBar1DblClick(const QPoint &position)
 {
     if (!StatusBar1->isRightOfFirstFourPanels(position))
         return;
-    const WorkingDatePicker &picker = workingDatePicker();
-    const QDate current = WorkingDate();
-    const QDate picked = picker ? picker(current) : pickWithDatePicker(current);
+    const QDate picked = pickWithDatePicker(WorkingDate());
     if (!picked.isValid())
         return;
     wSYSTEM.set(SystemSlot::WorkingDate, picked.toString(u"yyyy-MM-dd"_s));

@@ -105,14 +105,6 @@ public:
     // Whether FormShow has run.
     bool isSetUp() const { return m_setUp; }
 
-    // Chooses the new working date for the double click on the status bar,
-    // from the current one; an invalid date changes nothing. The default
-    // shows the shared date picker TDATAF.
-    using WorkingDatePicker = std::function<QDate(const QDate &current)>;
-    // Replaces the picker (tests); an empty one restores the default.
-    // Returns the one it replaces.
-    static WorkingDatePicker setWorkingDatePicker(WorkingDatePicker picker);
-
     // Components named as the window names them.
     Ribbon *Ribbon1 = nullptr;
     QToolButton *RibbonApplicationMenuBar1 = nullptr;   // "Opis"
@@ -136,7 +128,8 @@ public slots:
     // The status bar's panels 1 to 5 from the system record.
     void UpdateStatusBar();
     // A double click at that point of the status bar: to the right of the
-    // first four panels it changes the working date of the login.
+    // first four panels it changes the working date of the login, picked
+    // in the date picker TDATAF.
     void StatusBar1DblClick(const QPoint &position);
     // What follows the user parameters window TSYSF35 ("Użytkownika"): the
     // messenger follows user setting 1 (its panel height; a text that is
