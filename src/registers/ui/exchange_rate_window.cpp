@@ -129,12 +129,12 @@ TKALMOF15::TKALMOF15(QWidget *parent) : QDialog(parent)
 
     DBNavigator1 = new QWidget(this);
     DBNavigator1->setObjectName(u"DBNavigator1"_s);
-    NavFirst = navigatorButton(DBNavigator1, u"NavFirst"_s, QStyle::SP_MediaSkipBackward, u"Pierwszy"_s);
-    NavLast = navigatorButton(DBNavigator1, u"NavLast"_s, QStyle::SP_MediaSkipForward, u"Ostatni"_s);
-    NavInsert = navigatorButton(DBNavigator1, u"NavInsert"_s, QStyle::SP_FileDialogNewFolder, u"Nowy"_s);
-    NavDelete = navigatorButton(DBNavigator1, u"NavDelete"_s, QStyle::SP_TrashIcon, u"Kasuj"_s);
-    NavPost = navigatorButton(DBNavigator1, u"NavPost"_s, QStyle::SP_DialogApplyButton, u"Zapisz"_s);
-    NavCancel = navigatorButton(DBNavigator1, u"NavCancel"_s, QStyle::SP_DialogCancelButton, u"Przerwij"_s);
+    NavFirst = NavigatorButton(DBNavigator1, u"NavFirst"_s, QStyle::SP_MediaSkipBackward, u"Pierwszy"_s);
+    NavLast = NavigatorButton(DBNavigator1, u"NavLast"_s, QStyle::SP_MediaSkipForward, u"Ostatni"_s);
+    NavInsert = NavigatorButton(DBNavigator1, u"NavInsert"_s, QStyle::SP_FileDialogNewFolder, u"Nowy"_s);
+    NavDelete = NavigatorButton(DBNavigator1, u"NavDelete"_s, QStyle::SP_TrashIcon, u"Kasuj"_s);
+    NavPost = NavigatorButton(DBNavigator1, u"NavPost"_s, QStyle::SP_DialogApplyButton, u"Zapisz"_s);
+    NavCancel = NavigatorButton(DBNavigator1, u"NavCancel"_s, QStyle::SP_DialogCancelButton, u"Przerwij"_s);
     auto *navigator = new QHBoxLayout(DBNavigator1);
     navigator->setContentsMargins(0, 0, 0, 0);
     navigator->setSpacing(0);

@@ -11,16 +11,6 @@
 
 namespace tmr::registers {
 
-QToolButton *navigatorButton(QWidget *bar, const QString &name, QStyle::StandardPixmap icon, const QString &hint)
-{
-    auto *button = new QToolButton(bar);
-    button->setObjectName(name);
-    button->setIcon(bar->style()->standardIcon(icon));
-    button->setToolTip(hint);
-    button->setAutoRaise(true);
-    return button;
-}
-
 namespace {
 
 void step(DataGrid &grid, int delta)

@@ -4,6 +4,8 @@
 // program's hints over a grid that writes every change at once, so "Zapisz"
 // hands over the open cell editor and "Przerwij" drops it.
 
+#include "foundation/ui/grid/record_navigator_strip.h"
+
 #include <QString>
 #include <QStyle>
 
@@ -16,9 +18,6 @@ class DataGrid;
 }
 
 namespace tmr::registers {
-
-// A navigator button named `name`, with the icon and the hint.
-QToolButton *navigatorButton(QWidget *bar, const QString &name, QStyle::StandardPixmap icon, const QString &hint);
 
 // What the buttons do on a grid.
 void gridFirst(DataGrid &grid);

@@ -132,11 +132,11 @@ TKALMOF32::TKALMOF32(QWidget *parent)
 
     auto *bar = new QWidget(this);
     // The navigator's hints; first, prior, next, last and edit are not shown.
-    NavInsert = navigatorButton(bar, u"NavInsert"_s, QStyle::SP_FileDialogNewFolder, u"Wstaw"_s);
-    NavDelete = navigatorButton(bar, u"NavDelete"_s, QStyle::SP_TrashIcon, u"Skasuj"_s);
-    NavPost = navigatorButton(bar, u"NavPost"_s, QStyle::SP_DialogApplyButton, u"Zapisz"_s);
-    NavCancel = navigatorButton(bar, u"NavCancel"_s, QStyle::SP_DialogCancelButton, u"Przerwij"_s);
-    NavRefresh = navigatorButton(bar, u"NavRefresh"_s, QStyle::SP_BrowserReload, u"Odświerz"_s);
+    NavInsert = NavigatorButton(bar, u"NavInsert"_s, QStyle::SP_FileDialogNewFolder, u"Wstaw"_s);
+    NavDelete = NavigatorButton(bar, u"NavDelete"_s, QStyle::SP_TrashIcon, u"Skasuj"_s);
+    NavPost = NavigatorButton(bar, u"NavPost"_s, QStyle::SP_DialogApplyButton, u"Zapisz"_s);
+    NavCancel = NavigatorButton(bar, u"NavCancel"_s, QStyle::SP_DialogCancelButton, u"Przerwij"_s);
+    NavRefresh = NavigatorButton(bar, u"NavRefresh"_s, QStyle::SP_BrowserReload, u"Odświerz"_s);
     auto *barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(0, 0, 0, 0);
     for (QToolButton *b : {NavInsert, NavDelete, NavPost, NavCancel, NavRefresh})

@@ -42,7 +42,7 @@ GridColumnSpec vatRatesColumn(const QString &field, const QString &caption, cons
     return spec;
 }
 
-QToolButton *navigatorButton(QWidget *parent, const QString &name, const QString &text)
+QToolButton *NavigatorButton(QWidget *parent, const QString &name, const QString &text)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(name);
@@ -58,10 +58,10 @@ TKALMOF33::TKALMOF33(QWidget *parent) : QDialog(parent)
     setObjectName(u"KALMOF33"_s);
     setWindowTitle(u"Stawki VAT"_s);
 
-    NavInsert = navigatorButton(this, u"NavInsert"_s, u"Wstaw"_s);
-    NavDelete = navigatorButton(this, u"NavDelete"_s, u"Skasuj"_s);
-    NavPost = navigatorButton(this, u"NavPost"_s, u"Zapisz"_s);
-    NavCancel = navigatorButton(this, u"NavCancel"_s, u"Przerwij"_s);
+    NavInsert = NavigatorButton(this, u"NavInsert"_s, u"Wstaw"_s);
+    NavDelete = NavigatorButton(this, u"NavDelete"_s, u"Skasuj"_s);
+    NavPost = NavigatorButton(this, u"NavPost"_s, u"Zapisz"_s);
+    NavCancel = NavigatorButton(this, u"NavCancel"_s, u"Przerwij"_s);
     DS = new DataGrid(this);
     DS->setObjectName(u"DS"_s);
     GridColumnSpec key = vatRatesColumn(vatRatesKeyField, vatRatesKeyField);

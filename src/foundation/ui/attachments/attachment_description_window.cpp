@@ -1,5 +1,7 @@
 #include "foundation/ui/attachments/attachment_description_window.h"
 
+#include "foundation/ui/dialogs/form_widgets.h"
+
 #include "db/query.h"
 #include "foundation/attachments/attachments.h"
 #include "foundation/data/data_module.h"
@@ -87,25 +89,6 @@ constexpr RequiredField supervisedRequired[] = {
     {u"LIN_GRUPA", u" Grupa,"},
 };
 
-QToolButton *pickButton(QWidget *parent, const QString &name)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(u"..."_s);
-    setRightsTag(button, 11);
-    return button;
-}
-
-QWidget *withButton(QWidget *parent, QWidget *control, QToolButton *button)
-{
-    auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(control, 1);
-    layout->addWidget(button);
-    return row;
-}
-
 } // namespace
 
 TZALF5::TZALF5(QWidget *parent)
@@ -158,28 +141,28 @@ TZALF5::TZALF5(QWidget *parent)
     ELink->setReadOnly(true);
     bindField(*QZAL, u"LIN_LINK"_s, ELink);
 
-    BOpis = pickButton(this, u"BOpis"_s);
-    BRewizja = pickButton(this, u"BRewizja"_s);
-    BMiejsce = pickButton(this, u"BMiejsce"_s);
-    BGrupa = pickButton(this, u"BGrupa"_s);
-    BData = pickButton(this, u"BData"_s);
-    BDataZmiana = pickButton(this, u"BDataZmiana"_s);
-    BTermin = pickButton(this, u"BTermin"_s);
+    BOpis = PickButton(this, u"BOpis"_s);
+    BRewizja = PickButton(this, u"BRewizja"_s);
+    BMiejsce = PickButton(this, u"BMiejsce"_s);
+    BGrupa = PickButton(this, u"BGrupa"_s);
+    BData = PickButton(this, u"BData"_s);
+    BDataZmiana = PickButton(this, u"BDataZmiana"_s);
+    BTermin = PickButton(this, u"BTermin"_s);
     BPodglad = new QPushButton(u"Podgląd"_s, this);
     BPodglad->setObjectName(u"BPodglad"_s);
     BPodglad->setAutoDefault(false);
 
     auto *form = new QFormLayout;
     form->addRow(u"Link :"_s, ELink);
-    form->addRow(u"Opis :"_s, withButton(this, EOpis, BOpis));
+    form->addRow(u"Opis :"_s, WithButton(this, EOpis, BOpis));
     form->addRow(QString(), CStatus);
-    form->addRow(u"Data dodania :"_s, withButton(this, EData, BData));
-    form->addRow(u"Data ostatniej zmiany dokuemntu :"_s, withButton(this, EDataZmiana, BDataZmiana));
-    form->addRow(u"Datę następnej rewizji :"_s, withButton(this, ETermin, BTermin));
-    form->addRow(u"Czasookres rewizji :"_s, withButton(this, ERewizja, BRewizja));
+    form->addRow(u"Data dodania :"_s, WithButton(this, EData, BData));
+    form->addRow(u"Data ostatniej zmiany dokuemntu :"_s, WithButton(this, EDataZmiana, BDataZmiana));
+    form->addRow(u"Datę następnej rewizji :"_s, WithButton(this, ETermin, BTermin));
+    form->addRow(u"Czasookres rewizji :"_s, WithButton(this, ERewizja, BRewizja));
     form->addRow(u"Osoba :"_s, EOsoba);
-    form->addRow(u"Pochodzenie :"_s, withButton(this, EMiejsce, BMiejsce));
-    form->addRow(u"Grupa :"_s, withButton(this, EGrupa, BGrupa));
+    form->addRow(u"Pochodzenie :"_s, WithButton(this, EMiejsce, BMiejsce));
+    form->addRow(u"Grupa :"_s, WithButton(this, EGrupa, BGrupa));
     form->addRow(u"Norma :"_s, ENumer);
 
     DSH = new DataGrid(this);

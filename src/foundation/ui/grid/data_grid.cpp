@@ -520,6 +520,11 @@ void DataGrid::setColumnVisible(const QString &field, bool visible)
     updateTotals();
 }
 
+void DataGrid::setSearchEdit(QLineEdit *edit)
+{
+    m_searchEdit = edit;
+}
+
 int DataGrid::columnWidth(const QString &field) const
 {
     const int column = columnOf(field);

@@ -215,7 +215,7 @@ public:
     bool rowInsertDelete() const { return m_rowInsertDelete; }
     // The window's search box: a letter or digit typed into the grid starts
     // a new search there, as if typed into it (none by default).
-    void setSearchEdit(QLineEdit *edit) { m_searchEdit = edit; }
+    void setSearchEdit(QLineEdit *edit);
     // The question asked before a row is deleted.
     void setDeleteQuestion(const QString &question) { m_deleteQuestion = question; }
     const QString &deleteQuestion() const { return m_deleteQuestion; }
