@@ -71,8 +71,6 @@ private slots:
     void cleanup()
     {
         setModalRunner({});
-        setModalRunner({});
-        setModalRunner({});
         setMakerService({});
         m_db.reset();
         ResetSystemParameterCache();

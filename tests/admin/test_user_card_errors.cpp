@@ -86,7 +86,6 @@ private slots:
     void cleanup()
     {
         setModalRunner({});
-        setModalRunner({});
         setDictionaryTextPicker({});
         m_db.reset();
     }

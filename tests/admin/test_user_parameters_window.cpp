@@ -98,7 +98,6 @@ private slots:
     void cleanup()
     {
         setModalRunner({});
-        setModalRunner({});
         setServerNowSource({});
         m_db.reset();
     }

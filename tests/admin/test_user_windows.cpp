@@ -130,9 +130,6 @@ private slots:
     void cleanup()
     {
         setModalRunner({});
-        setModalRunner({});
-        setModalRunner({});
-        setModalRunner({});
         setDictionaryTextPicker({});
         setPasswordChangeOpener({});
         setOpener<MainWindowActionOpener>(u"Action10"_s, {});

@@ -105,7 +105,6 @@ private slots:
         for (QWidget *window : QApplication::topLevelWidgets())
             window->hide();
         setModalRunner({});
-        setModalRunner({});
         m_fixture.reset();
     }
 

@@ -111,7 +111,6 @@ private slots:
     void cleanup()
     {
         setModalRunner({});
-        setModalRunner({});
         m_database.reset();
     }
 

@@ -116,8 +116,6 @@ private slots:
     {
         ReleaseLoginWindows();
         setModalRunner({});
-        setModalRunner({});
-        setModalRunner({});
         TDANE::setConnectionErrorOpener({});
         setPasswordChangeOpener({});
         setMakerService({});
