@@ -1,6 +1,8 @@
 #include "db/connection.h"
 
 #include "db/db_error.h"
+#include "db/kept_sessions.h"
+#include "db/pg_statement.h"
 #include "db/sqlite_extensions.h"
 #include "db/transaction_state.h"
 #include "platform/private_files.h"
@@ -16,6 +18,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <libpq-fe.h>
 #include <atomic>
 
 #include <pwd.h>
@@ -66,8 +69,46 @@ QString uniqueProbeName()
     return u"tmr_probe_"_s + QString::number(++lastSerial);
 }
 
+// Sessions of this thread's connections that closeConnection() may keep
+// (see setSessionKeeping): the settings each connection was opened with, and
+// those closed with their session kept.
+struct KeptSessions
+{
+    QHash<QString, ConnectionSettings> opened;
+    QHash<QString, ConnectionSettings> kept;
+};
+
+KeptSessions &keptSessions()
+{
+    thread_local KeptSessions sessions;
+    return sessions;
+}
+
+SessionKeeping &sessionKeeping()
+{
+    static SessionKeeping keep;
+    return keep;
+}
+
+bool sameSettings(const ConnectionSettings &a, const ConnectionSettings &b)
+{
+    return a.server == b.server && a.database == b.database && a.osAuthentication == b.osAuthentication
+        && a.user == b.user && a.password == b.password && a.applicationName == b.applicationName
+        && a.schema == b.schema && a.dataFolder == b.dataFolder && a.readOnly == b.readOnly;
+}
+
+bool runOnSession(PGconn *handle, const char *sql)
+{
+    PGresult *result = PQexec(handle, sql);
+    const ExecStatusType status = PQresultStatus(result);
+    PQclear(result);
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
 void removeQtConnection(const QString &qtName)
 {
+    keptSessions().opened.remove(qtName);
+    keptSessions().kept.remove(qtName);
     if (!QSqlDatabase::contains(qtName))
         return;
     detail::forgetConnection(qtName);
@@ -77,6 +118,64 @@ void removeQtConnection(const QString &qtName)
     }
     QSqlDatabase::removeDatabase(qtName);
     threadConnections().removeAll(qtName);
+}
+
+// Keeps the session of the connection instead of closing it, when the
+// tests ask so for its settings: left as a new session would be, or not
+// kept at all.
+bool keepSession(const QString &qtName)
+{
+    KeptSessions &sessions = keptSessions();
+    const SessionKeeping &keep = sessionKeeping();
+    const auto opened = sessions.opened.constFind(qtName);
+    if (!keep || opened == sessions.opened.cend() || !QSqlDatabase::contains(qtName) || !keep(opened.value()))
+        return false;
+    const QSqlDatabase db = QSqlDatabase::database(qtName, false);
+    PGconn *handle = db.isOpen() ? postgresHandle(db) : nullptr;
+    if (!handle || PQstatus(handle) != CONNECTION_OK)
+        return false;
+    if (PQtransactionStatus(handle) != PQTRANS_IDLE && !runOnSession(handle, "ROLLBACK"))
+        return false;
+    for (const char *sql : {"CLOSE ALL", "UNLISTEN *", "DISCARD TEMP", "SELECT pg_advisory_unlock_all()"}) {
+        if (!runOnSession(handle, sql))
+            return false;
+    }
+    // The settings the opening made (Qt's driver and openPostgres) are the
+    // only ones a kept session may carry, under the role it logged in with.
+    const QByteArray check = QByteArrayLiteral(
+                                 "SELECT current_user = session_user AND NOT EXISTS (SELECT 1 FROM pg_settings "
+                                 "WHERE source = 'session' AND name NOT IN ('client_encoding', 'DateStyle', "
+                                 "'bytea_output', 'client_min_messages'")
+        + (opened.value().schema.isEmpty() ? QByteArray() : QByteArrayLiteral(", 'search_path'")) + "))";
+    PGresult *result = PQexec(handle, check.constData());
+    const bool clean = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1
+        && qstrcmp(PQgetvalue(result, 0, 0), "t") == 0;
+    PQclear(result);
+    if (!clean)
+        return false;
+    detail::resetTransactionState(db);
+    sessions.kept.insert(qtName, opened.value());
+    return true;
+}
+
+// Takes back the kept session of the connection when it was opened with the
+// same settings and the server has not ended it; otherwise closes it.
+bool takeKeptSession(const QString &qtName, const ConnectionSettings &settings)
+{
+    KeptSessions &sessions = keptSessions();
+    const auto it = sessions.kept.constFind(qtName);
+    if (it == sessions.kept.cend())
+        return false;
+    const bool same = sameSettings(it.value(), settings);
+    sessions.kept.remove(qtName);
+    if (same) {
+        const QSqlDatabase db = QSqlDatabase::database(qtName, false);
+        PGconn *handle = db.isOpen() ? postgresHandle(db) : nullptr;
+        if (handle && runOnSession(handle, "SELECT 1") && PQstatus(handle) == CONNECTION_OK)
+            return true;
+    }
+    removeQtConnection(qtName);
+    return false;
 }
 
 // A database name of the embedded engine becomes a file name: no folders,
@@ -181,6 +280,8 @@ void openPostgres(QSqlDatabase &db, const ConnectionSettings &settings)
 QSqlDatabase openForThisThread(const QString &name, const ConnectionSettings &settings)
 {
     const QString qtName = threadConnectionName(name);
+    if (takeKeptSession(qtName, settings))
+        return QSqlDatabase::database(qtName, false);
     removeQtConnection(qtName);
     const bool sqlite = settings.engine() == Engine::Sqlite;
     QSqlDatabase db = QSqlDatabase::addDatabase(sqlite ? sqliteDriver : postgresDriver, qtName);
@@ -190,6 +291,7 @@ QSqlDatabase openForThisThread(const QString &name, const ConnectionSettings &se
             openSqlite(db, settings);
         else
             openPostgres(db, settings);
+        keptSessions().opened.insert(qtName, settings);
         return db;
     } catch (...) {
         db = QSqlDatabase(); // the last handle goes before the connection is removed
@@ -298,6 +400,12 @@ QSqlDatabase openConnection(const QString &name, const ConnectionSettings &setti
 void prepareConnection(const QString &name, const ConnectionSettings &settings)
 {
     const QString qtName = threadConnectionName(name);
+    if (takeKeptSession(qtName, settings)) {
+        Registry &r = registry();
+        QMutexLocker lock(&r.mutex);
+        r.settings.insert(name, settings);
+        return;
+    }
     removeQtConnection(qtName);
     const bool sqlite = settings.engine() == Engine::Sqlite;
     {
@@ -320,7 +428,7 @@ void prepareConnection(const QString &name, const ConnectionSettings &settings)
 QSqlDatabase connection(const QString &name)
 {
     const QString qtName = threadConnectionName(name);
-    if (QSqlDatabase::contains(qtName)) {
+    if (QSqlDatabase::contains(qtName) && !keptSessions().kept.contains(qtName)) {
         QSqlDatabase db = QSqlDatabase::database(qtName, false);
         if (db.isOpen())
             return db;
@@ -346,7 +454,23 @@ bool isConfigured(const QString &name)
 
 void closeConnection(const QString &name)
 {
-    removeQtConnection(threadConnectionName(name));
+    const QString qtName = threadConnectionName(name);
+    if (!keepSession(qtName))
+        removeQtConnection(qtName);
+}
+
+void setSessionKeeping(SessionKeeping keep)
+{
+    sessionKeeping() = std::move(keep);
+}
+
+void endKeptSessions(const QString &database)
+{
+    const QHash<QString, ConnectionSettings> kept = keptSessions().kept;
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+        if (it.value().database == database)
+            removeQtConnection(it.key());
+    }
 }
 
 void closeThreadConnections()

@@ -117,6 +117,12 @@ void clearFailure(const QSqlDatabase &db)
     keptStatements().remove(db.connectionName());
 }
 
+void resetTransactionState(const QSqlDatabase &db)
+{
+    setDepth(db, 0);
+    clearFailure(db);
+}
+
 void forgetConnection(const QString &connectionName)
 {
     keptStatements().remove(connectionName);

@@ -20,6 +20,8 @@ bool hasFailed(const QSqlDatabase &db);
 void keepUntilRollback(const QSqlDatabase &db, const QSqlQuery &query);
 // The failed work was rolled back: clears the mark and frees kept statements.
 void clearFailure(const QSqlDatabase &db);
+// No transaction open on the connection any more (its session rolled back).
+void resetTransactionState(const QSqlDatabase &db);
 // Drops what is kept for a connection that is about to close.
 void forgetConnection(const QString &connectionName);
 

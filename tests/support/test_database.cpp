@@ -1,22 +1,28 @@
 #include "test_database.h"
+#include "schema_database.h"
 
 #include "test_main.h"
 
 #include "db/db_error.h"
+#include "db/kept_sessions.h"
+#include "db/native_statement.h"
 #include "db/query.h"
 #include "db/schema_update.h"
 #include "schemas/all_schemas.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QThread>
 
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -148,77 +154,271 @@ void copyPostgresDatabase(const QSqlDatabase &admin, const QString &name, const 
                                  + (copiesFiles ? u" STRATEGY FILE_COPY"_s : QString()));
 }
 
-// The copies of the templates, made one function ahead and dropped behind,
-// on a thread of its own with its own maintenance connection: a test
-// function finds its database ready and leaves its drop to that thread, so
-// neither waits on the server's copying (about as long as opening a
-// session). The thread ends when the application does, after the last drop.
-class PostgresCopies
+// The copies of the templates a test process works on. A database a test
+// has finished with is emptied back to its template's rows and kept for the
+// next test of the same catalogue: the server then neither copies, drops nor
+// warms a new database per test function (together far more of its time than
+// the tests' own statements). A database whose structure the test changed, or
+// that cannot be emptied, is dropped instead. Drops run on a thread of their
+// own with its own maintenance connection; the databases still kept are
+// dropped when the application ends, after which the thread ends too.
+class PostgresDatabases
 {
 public:
-    static PostgresCopies &instance()
+    static PostgresDatabases &instance()
     {
         // Never destroyed: a program that ends without its application
         // object leaves the thread to the end of the process.
-        static PostgresCopies *copies = [] {
-            auto *made = new PostgresCopies;
-            qAddPostRoutine([] { PostgresCopies::instance().stop(); });
+        static PostgresDatabases *databases = [] {
+            auto *made = new PostgresDatabases;
+            qAddPostRoutine([] { PostgresDatabases::instance().stop(); });
+            // Sessions to the databases kept here outlive their test too.
+            db::setSessionKeeping([made](const db::ConnectionSettings &settings) {
+                std::lock_guard lock(made->m_mutex);
+                return made->m_templateOf.contains(settings.database);
+            });
             return made;
         }();
-        return *copies;
+        return *databases;
     }
 
-    // A new database copied from the template: the copy made ahead when it
-    // is one of that template, else one made now; the next is started.
+    // A database in the template's state: one kept clean, else a new copy.
     QString take(const db::ConnectionSettings &server, const QString &templateName)
     {
-        QString name;
         {
-            std::unique_lock lock(m_mutex);
-            startThread(server);
-            if (m_spare.templateName == templateName) {
-                m_ready.wait(lock, [&] { return !m_spare.pending; });
-                if (m_spare.made)
-                    name = m_spare.name;
-            } else if (m_spare.made) {
-                m_jobs.push_back({Job::Drop, m_spare.name, {}}); // another catalogue's
-            }
-            // One of another catalogue still being made is dropped once made.
-            m_spare = {};
+            std::lock_guard lock(m_mutex);
+            QStringList &kept = m_kept[templateName];
+            if (!kept.isEmpty())
+                return kept.takeLast();
         }
-        if (name.isEmpty()) {
-            name = newPostgresName(u"tmrt_"_s);
-            copyPostgresDatabase(postgresAdminConnection(server), name, templateName);
+        const QString name = newPostgresName(u"tmrt_"_s);
+        copyPostgresDatabase(postgresAdminConnection(server), name, templateName);
+        {
+            std::lock_guard lock(m_mutex);
+            m_server = server;
         }
+        bool known = false;
+        {
+            std::lock_guard lock(m_mutex);
+            known = m_states.contains(templateName);
+        }
+        if (!known) {
+            db::ConnectionSettings settings = server;
+            settings.database = name;
+            TemplateState state = readState(settings);
+            std::lock_guard lock(m_mutex);
+            m_states.insert(templateName, std::move(state));
+        }
+        db::ConnectionSettings settings = server;
+        settings.database = name;
+        const QString structure = structureDigest(resetSession(settings));
         std::lock_guard lock(m_mutex);
-        m_spare = {newPostgresName(u"tmrt_"_s), templateName, true, false};
-        m_jobs.push_back({Job::Create, m_spare.name, templateName});
-        m_wake.notify_one();
+        m_templateOf.insert(name, templateName);
+        m_structureOf.insert(name, structure);
         return name;
     }
 
+    // Takes back a database this process works on: a copy of a template is
+    // emptied to the template's state and kept, or dropped when that fails;
+    // any other is dropped. No connection of the calling thread may be open
+    // to it.
+    void giveBack(const db::ConnectionSettings &settings)
+    {
+        std::optional<TemplateState> state;
+        QString templateName;
+        QString structure;
+        {
+            std::lock_guard lock(m_mutex);
+            templateName = m_templateOf.value(settings.database);
+            structure = m_structureOf.value(settings.database);
+            if (const auto it = m_states.constFind(templateName); it != m_states.cend())
+                state = it.value();
+        }
+        if (state && restore(settings, *state, structure)) {
+            std::lock_guard lock(m_mutex);
+            m_kept[templateName].append(settings.database);
+            return;
+        }
+        endSessions(settings.database);
+        {
+            std::lock_guard lock(m_mutex);
+            m_templateOf.remove(settings.database);
+            m_structureOf.remove(settings.database);
+        }
+        drop(settings, settings.database);
+    }
+
+    // Ends this thread's emptying session on the database, which must have
+    // no session to serve as the template of a copy.
+    void endSessions(const QString &database)
+    {
+        db::closeConnection(resetConnection(database));
+        db::endKeptSessions(database);
+    }
+
     // Drops the database on the thread, ending any session still on it.
-    void drop(const QString &name)
+    void drop(const db::ConnectionSettings &server, const QString &name)
     {
         std::lock_guard lock(m_mutex);
-        m_jobs.push_back({Job::Drop, name, {}});
+        startThread(server);
+        m_drops.push_back(name);
         m_wake.notify_one();
     }
 
 private:
-    struct Job
+    // What a database freshly copied from a template holds besides empty
+    // tables, read from its first copy (all copies share its catalogue).
+    struct TemplateState
     {
-        enum Kind { Create, Drop, Stop } kind;
-        QString name;
-        QString templateName;
+        QString nonEmptyTables;  // names every table holding a row
+        QStringList seedTables;  // tables holding rows in the template
+        QStringList seedRows;    // statements inserting those rows again
+        QString sequences;       // sets every sequence back
     };
-    struct Spare
+
+    // The session that empties a database, kept open while the database is:
+    // its catalogue caches stay warm from one test to the next.
+    static QString resetConnection(const QString &database) { return u"tmr_test_reset_"_s + database; }
+    static QSqlDatabase resetSession(const db::ConnectionSettings &settings)
     {
-        QString name;
-        QString templateName;
-        bool pending = false; // asked of the thread, not yet answered
-        bool made = false;
-    };
+        const QString name = resetConnection(settings.database);
+        if (!db::isConfigured(name))
+            db::prepareConnection(name, settings);
+        return db::connection(name);
+    }
+
+    // The structure a test could change, in a few numbers: how many rows
+    // the catalogues of the database's own objects (relations, columns,
+    // defaults, constraints, indexes, views, triggers, functions, types,
+    // schemas) and of its settings hold, and the newest transaction that
+    // wrote one. A table made, altered, granted or dropped changes them; the
+    // rows the tests write do not.
+    static QString structureDigest(const QSqlDatabase &db)
+    {
+        static const QString sql = uR"(SELECT concat_ws(',',
+  (SELECT count(*) || '/' || COALESCE(max(xmin::text::bigint), 0) FROM pg_class WHERE oid >= 16384),
+  (SELECT count(*) || '/' || COALESCE(max(xmin::text::bigint), 0) FROM pg_attribute WHERE attrelid >= 16384),
+  (SELECT count(*) || '/' || COALESCE(max(xmin::text::bigint), 0) FROM pg_attrdef),
+  (SELECT count(*) || '/' || COALESCE(max(xmin::text::bigint), 0) FROM pg_constraint WHERE oid >= 16384),
+  (SELECT count(*) || '/' || COALESCE(max(xmin::text::bigint), 0) FROM pg_index WHERE indexrelid >= 16384),
+  (SELECT count(*) || '/' || COALESCE(max(xmin::text::bigint), 0) FROM pg_rewrite WHERE oid >= 16384),
+  (SELECT count(*) || '/' || COALESCE(max(xmin::text::bigint), 0) FROM pg_trigger),
+  (SELECT count(*) || '/' || COALESCE(max(xmin::text::bigint), 0) FROM pg_proc WHERE oid >= 16384),
+  (SELECT count(*) || '/' || COALESCE(max(xmin::text::bigint), 0) FROM pg_type WHERE oid >= 16384),
+  (SELECT count(*) || '/' || COALESCE(max(xmin::text::bigint), 0) FROM pg_namespace
+    WHERE oid >= 16384 AND nspname NOT LIKE 'pg\_%temp\_%'),
+  (SELECT count(*) || '/' || COALESCE(max(xmin::text::bigint), 0) FROM pg_extension),
+  (SELECT count(*) || '/' || COALESCE(max(xmin::text::bigint), 0) FROM pg_db_role_setting
+    WHERE setdatabase = (SELECT oid FROM pg_database WHERE datname = current_database())),
+  (SELECT xmin::text FROM pg_database WHERE datname = current_database())))"_s;
+        db::NativeStatement &digest = db::NativeStatement::prepared(db, sql);
+        digest.exec();
+        const QString value = digest.next() ? digest.value(0).toString() : QString();
+        digest.finish();
+        return value;
+    }
+
+    static TemplateState readState(const db::ConnectionSettings &settings)
+    {
+        TemplateState state;
+        {
+            const QSqlDatabase db = resetSession(settings);
+            QStringList tables;
+            db::Query list(db, uR"(SELECT format('%I.%I', n.nspname, c.relname)
+  FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+ WHERE c.relkind IN ('r', 'p') AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast')
+   AND n.nspname NOT LIKE 'pg\_%temp\_%' ORDER BY 1)"_s);
+            list.exec();
+            while (list.next())
+                tables.append(list.value(0).toString());
+            QStringList probes;
+            for (const QString &table : std::as_const(tables)) {
+                const QString literal = u'\'' + QString(table).replace(u'\'', u"''"_s) + u'\'';
+                probes.append(u"SELECT "_s + literal + u" WHERE EXISTS (SELECT 1 FROM "_s + table + u')');
+            }
+            state.nonEmptyTables = probes.join(u" UNION ALL "_s);
+            state.seedTables = nonEmptyTables(db, state);
+            for (const QString &table : std::as_const(state.seedTables)) {
+                const QString literal = u'\'' + QString(table).replace(u'\'', u"''"_s) + u'\'';
+                db::Query rows(db, u"SELECT format('INSERT INTO %s SELECT * FROM json_populate_record(NULL::%s, %L)', "_s
+                                       + literal + u", "_s + literal + u", row_to_json(t)::text) FROM "_s + table
+                                       + u" t"_s);
+                rows.exec();
+                while (rows.next())
+                    state.seedRows.append(rows.value(0).toString());
+            }
+            const QString setters = db::selectValue(db, uR"(SELECT string_agg(format('setval(%L, %s, %L)',
+       format('%I.%I', schemaname, sequencename), COALESCE(last_value, start_value), last_value IS NOT NULL), ', ')
+  FROM pg_sequences)"_s)
+                                        .toString();
+            if (!setters.isEmpty())
+                state.sequences = u"SELECT "_s + setters;
+        }
+        return state;
+    }
+
+    static QStringList nonEmptyTables(const QSqlDatabase &db, const TemplateState &state)
+    {
+        QStringList tables;
+        if (state.nonEmptyTables.isEmpty())
+            return tables;
+        db::NativeStatement &probe = db::NativeStatement::prepared(db, state.nonEmptyTables);
+        probe.exec();
+        while (probe.next())
+            tables.append(probe.value(0).toString());
+        probe.finish();
+        return tables;
+    }
+
+    // Ends every other session on the database, empties the tables the test
+    // filled, puts the template's rows back and sets the sequences back; false
+    // when the structure differs from the template's or a step fails.
+    static bool restore(const db::ConnectionSettings &settings, const TemplateState &state, const QString &structure)
+    {
+        const QString name = resetConnection(settings.database);
+        bool restored = false;
+        try {
+            const QSqlDatabase db = resetSession(settings);
+            // Sessions the test left working or inside a transaction end at
+            // once (their going is awaited briefly); idle ones hold nothing
+            // and are kept, among them those kept for the next test.
+            const QString others = u"FROM pg_stat_activity WHERE datname = current_database() "_s
+                                   u"AND pid <> pg_backend_pid() AND state <> 'idle'"_s;
+            if (db::selectValue(db, u"SELECT COUNT(pg_terminate_backend(pid)) "_s + others).toInt() > 0) {
+                QDeadlineTimer deadline(5000);
+                while (db::selectValue(db, u"SELECT COUNT(*) "_s + others).toInt() > 0) {
+                    if (deadline.hasExpired())
+                        throw Error(u"a session of the test did not end"_s);
+                    QThread::msleep(2);
+                }
+            }
+            if (structureDigest(db) == structure) {
+                QStringList tables = nonEmptyTables(db, state);
+                for (const QString &table : state.seedTables) {
+                    if (!tables.contains(table))
+                        tables.append(table);
+                }
+                // DELETE, not TRUNCATE: a test leaves a few rows, and making
+                // new files for each table costs more than deleting them.
+                db::executeDirect(db, u"BEGIN"_s);
+                db::executeDirect(db, u"SET LOCAL lock_timeout = '5s'"_s);
+                db::executeDirect(db, u"SET LOCAL session_replication_role = replica"_s);
+                for (const QString &table : std::as_const(tables))
+                    db::executeDirect(db, u"DELETE FROM "_s + table);
+                for (const QString &row : state.seedRows)
+                    db::executeDirect(db, row);
+                if (!state.sequences.isEmpty())
+                    db::executeDirect(db, state.sequences);
+                db::executeDirect(db, u"COMMIT"_s);
+                restored = true;
+            }
+        } catch (const std::exception &e) {
+            qWarning("Test database %s not emptied for reuse: %s", qPrintable(settings.database), e.what());
+        }
+        if (!restored)
+            db::closeConnection(name);
+        return restored;
+    }
 
     void startThread(const db::ConnectionSettings &server)
     {
@@ -230,14 +430,26 @@ private:
 
     void stop()
     {
+        QStringList kept;
+        db::ConnectionSettings server;
+        {
+            std::lock_guard lock(m_mutex);
+            server = m_server;
+            for (const QStringList &names : std::as_const(m_kept))
+                kept += names;
+            m_kept.clear();
+            m_templateOf.clear();
+            m_structureOf.clear();
+        }
+        for (const QString &name : std::as_const(kept)) {
+            endSessions(name);
+            drop(server, name);
+        }
         {
             std::lock_guard lock(m_mutex);
             if (!m_thread.joinable())
                 return;
-            if (m_spare.pending || m_spare.made) // queued behind its making
-                m_jobs.push_back({Job::Drop, m_spare.name, {}});
-            m_spare = {};
-            m_jobs.push_back({Job::Stop, {}, {}});
+            m_stopping = true;
             m_wake.notify_one();
         }
         m_thread.join();
@@ -246,39 +458,20 @@ private:
     void run()
     {
         for (;;) {
-            Job job;
+            QString name;
             {
                 std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [&] { return !m_jobs.empty(); });
-                job = m_jobs.front();
-                m_jobs.pop_front();
+                m_wake.wait(lock, [&] { return !m_drops.empty() || m_stopping; });
+                if (m_drops.empty())
+                    break;
+                name = m_drops.front();
+                m_drops.pop_front();
             }
-            if (job.kind == Job::Stop)
-                break;
-            bool made = false;
             try {
-                const QSqlDatabase admin = postgresAdminConnection(m_server);
-                if (job.kind == Job::Create) {
-                    copyPostgresDatabase(admin, job.name, job.templateName);
-                    made = true;
-                } else {
-                    db::executeDirect(admin, u"DROP DATABASE IF EXISTS "_s + quotedName(job.name)
-                                                 + u" WITH (FORCE)"_s);
-                }
+                db::executeDirect(postgresAdminConnection(m_server),
+                                  u"DROP DATABASE IF EXISTS "_s + quotedName(name) + u" WITH (FORCE)"_s);
             } catch (const db::DbError &e) {
-                // A copy not made is made again by its user; a drop not done is told.
-                if (job.kind == Job::Drop)
-                    qWarning("Test database %s not dropped: %s", qPrintable(job.name), e.what());
-            }
-            if (job.kind == Job::Create) {
-                std::lock_guard lock(m_mutex);
-                if (m_spare.pending && m_spare.name == job.name) {
-                    m_spare.pending = false;
-                    m_spare.made = made;
-                } else if (made) {
-                    m_jobs.push_back({Job::Drop, job.name, {}}); // its user went first
-                }
-                m_ready.notify_all();
+                qWarning("Test database %s not dropped: %s", qPrintable(name), e.what());
             }
         }
         db::closeThreadConnections();
@@ -286,9 +479,12 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::condition_variable m_ready;
-    std::deque<Job> m_jobs;
-    Spare m_spare;
+    std::deque<QString> m_drops;
+    bool m_stopping = false;
+    QHash<QString, QStringList> m_kept;       // clean databases by template
+    QHash<QString, TemplateState> m_states;   // by template
+    QHash<QString, QString> m_templateOf;     // template of each copy
+    QHash<QString, QString> m_structureOf;    // structure digest of each copy
     db::ConnectionSettings m_server;
     std::thread m_thread;
 };
@@ -317,6 +513,7 @@ TestDatabase::TestDatabase(const QString &connectionName, TestDatabase &source)
         createSqlite(db::databaseFile(source.settings()));
     } else {
         db::closeConnection(source.connectionName());
+        PostgresDatabases::instance().endSessions(source.settings().database);
         createPostgres(source.settings().database);
     }
 }
@@ -325,7 +522,7 @@ TestDatabase::~TestDatabase()
 {
     db::closeConnection(m_connectionName);
     if (m_settings.engine() == db::Engine::Postgres)
-        PostgresCopies::instance().drop(m_settings.database);
+        PostgresDatabases::instance().giveBack(m_settings);
     if (m_folder) {
         if (m_hadDataDir)
             qputenv("TMR_DATA_DIR", m_previousDataDir);
@@ -369,13 +566,19 @@ void TestDatabase::createPostgres(const QString &sourceDatabase)
     // table of the catalogue again for each test.
     QSqlDatabase admin = postgresAdminConnection(m_settings);
     if (sourceDatabase.isEmpty()) {
-        m_settings.database = PostgresCopies::instance().take(m_settings, postgresTemplate(admin, m_settings));
+        m_settings.database = PostgresDatabases::instance().take(m_settings, postgresTemplate(admin, m_settings));
     } else {
         m_settings.database = newPostgresName(u"tmrt_"_s);
         copyPostgresDatabase(admin, m_settings.database, sourceDatabase);
     }
     // A session of the server only for a test that uses this connection.
     db::prepareConnection(m_connectionName, m_settings);
+}
+
+void createSchemaDatabase(const db::ConnectionSettings &settings)
+{
+    const QSqlDatabase admin = postgresAdminConnection(settings);
+    copyPostgresDatabase(admin, settings.database, postgresTemplate(admin, settings));
 }
 
 ConnectedDatabase::ConnectedDatabase()

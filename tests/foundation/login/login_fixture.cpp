@@ -1,5 +1,6 @@
 #include "login_fixture.h"
 
+#include "schema_database.h"
 #include "test_main.h"
 
 #include "db/db_error.h"
@@ -80,10 +81,15 @@ db::ConnectionSettings LoginFixture::settings(const QString &database) const
 QSqlDatabase LoginFixture::create(const QString &database)
 {
     const db::ConnectionSettings s = settings(database);
-    db::createDatabase(s);
+    if (postgres()) {
+        createSchemaDatabase(s);
+    } else {
+        db::createDatabase(s);
+    }
     const QString name = u"login-setup-"_s + database;
     QSqlDatabase db = db::openConnection(name, s);
-    db::ensureSchema(db);
+    if (!postgres())
+        db::ensureSchema(db);
     if (!m_setupConnections.contains(name))
         m_setupConnections.append(name);
     return db;
