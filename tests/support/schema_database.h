@@ -10,4 +10,8 @@ namespace tmr::test {
 // making each table again. The caller drops it.
 void createSchemaDatabase(const db::ConnectionSettings &settings);
 
+// Drops the PostgreSQL database `settings.database` of the test server, if
+// there, ending the sessions still on it.
+void dropServerDatabase(const db::ConnectionSettings &settings);
+
 } // namespace tmr::test

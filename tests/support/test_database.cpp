@@ -19,11 +19,8 @@
 #include <QThread>
 
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -156,19 +153,18 @@ void copyPostgresDatabase(const QSqlDatabase &admin, const QString &name, const 
 
 // The copies of the templates a test process works on. A database a test
 // has finished with is emptied back to its template's rows and kept for the
-// next test of the same catalogue: the server then neither copies, drops nor
-// warms a new database per test function (together far more of its time than
-// the tests' own statements). A database whose structure the test changed, or
-// that cannot be emptied, is dropped instead. Drops run on a thread of their
-// own with its own maintenance connection; the databases still kept are
-// dropped when the application ends, after which the thread ends too.
+// next test of the same catalogue, with the sessions to it that the test
+// closed (db::setSessionKeeping): the server then neither copies, drops nor
+// warms a database, nor starts a session, per test function (together far
+// more of its time than the tests' own statements). A database whose
+// structure the test changed, or that cannot be emptied, is dropped instead;
+// the databases still kept are dropped when the application ends.
 class PostgresDatabases
 {
 public:
     static PostgresDatabases &instance()
     {
-        // Never destroyed: a program that ends without its application
-        // object leaves the thread to the end of the process.
+        // Never destroyed: the databases go when the application object does.
         static PostgresDatabases *databases = [] {
             auto *made = new PostgresDatabases;
             qAddPostRoutine([] { PostgresDatabases::instance().stop(); });
@@ -256,13 +252,15 @@ public:
         db::endKeptSessions(database);
     }
 
-    // Drops the database on the thread, ending any session still on it.
-    void drop(const db::ConnectionSettings &server, const QString &name)
+    // Drops the database, ending any session still on it.
+    static void drop(const db::ConnectionSettings &server, const QString &name)
     {
-        std::lock_guard lock(m_mutex);
-        startThread(server);
-        m_drops.push_back(name);
-        m_wake.notify_one();
+        try {
+            db::executeDirect(postgresAdminConnection(server),
+                              u"DROP DATABASE IF EXISTS "_s + quotedName(name) + u" WITH (FORCE)"_s);
+        } catch (const db::DbError &e) {
+            qWarning("Test database %s not dropped: %s", qPrintable(name), e.what());
+        }
     }
 
 private:
@@ -270,7 +268,6 @@ private:
     // tables, read from its first copy (all copies share its catalogue).
     struct TemplateState
     {
-        QString nonEmptyTables;  // names every table holding a row
         QStringList seedTables;  // tables holding rows in the template
         QStringList seedRows;    // statements inserting those rows again
         QString sequences;       // sets every sequence back
@@ -323,25 +320,27 @@ private:
         TemplateState state;
         {
             const QSqlDatabase db = resetSession(settings);
-            QStringList tables;
+            const auto literal = [](const QString &text) -> QString { return u'\'' + QString(text).replace(u'\'', u"''"_s) + u'\''; };
+            // The tables holding rows in the template: one probe for a row in each.
+            QStringList probes;
             db::Query list(db, uR"(SELECT format('%I.%I', n.nspname, c.relname)
   FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
  WHERE c.relkind IN ('r', 'p') AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast')
-   AND n.nspname NOT LIKE 'pg\_%temp\_%' ORDER BY 1)"_s);
+   AND n.nspname NOT LIKE 'pg\_%temp\_%')"_s);
             list.exec();
-            while (list.next())
-                tables.append(list.value(0).toString());
-            QStringList probes;
-            for (const QString &table : std::as_const(tables)) {
-                const QString literal = u'\'' + QString(table).replace(u'\'', u"''"_s) + u'\'';
-                probes.append(u"SELECT "_s + literal + u" WHERE EXISTS (SELECT 1 FROM "_s + table + u')');
+            while (list.next()) {
+                const QString table = list.value(0).toString();
+                probes.append(u"SELECT "_s + literal(table) + u" WHERE EXISTS (SELECT 1 FROM "_s + table + u')');
             }
-            state.nonEmptyTables = probes.join(u" UNION ALL "_s);
-            state.seedTables = nonEmptyTables(db, state);
+            if (!probes.isEmpty()) {
+                db::Query probe(db, probes.join(u" UNION ALL "_s));
+                probe.exec();
+                while (probe.next())
+                    state.seedTables.append(probe.value(0).toString());
+            }
             for (const QString &table : std::as_const(state.seedTables)) {
-                const QString literal = u'\'' + QString(table).replace(u'\'', u"''"_s) + u'\'';
                 db::Query rows(db, u"SELECT format('INSERT INTO %s SELECT * FROM json_populate_record(NULL::%s, %L)', "_s
-                                       + literal + u", "_s + literal + u", row_to_json(t)::text) FROM "_s + table
+                                       + literal(table) + u", "_s + literal(table) + u", row_to_json(t)::text) FROM "_s + table
                                        + u" t"_s);
                 rows.exec();
                 while (rows.next())
@@ -357,22 +356,25 @@ private:
         return state;
     }
 
-    static QStringList nonEmptyTables(const QSqlDatabase &db, const TemplateState &state)
+    // The tables that ever held a row: those with a page. Cheaper than
+    // asking each table for a row, whose statement the server plans again
+    // whenever other tests change the catalogue.
+    static QStringList writtenTables(const QSqlDatabase &db)
     {
+        db::NativeStatement &written = db::NativeStatement::prepared(db, uR"(SELECT format('%I.%I', n.nspname, c.relname)
+  FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+ WHERE c.relkind = 'r' AND c.relpersistence <> 't' AND c.oid >= 16384 AND pg_relation_size(c.oid) > 0)"_s);
+        written.exec();
         QStringList tables;
-        if (state.nonEmptyTables.isEmpty())
-            return tables;
-        db::NativeStatement &probe = db::NativeStatement::prepared(db, state.nonEmptyTables);
-        probe.exec();
-        while (probe.next())
-            tables.append(probe.value(0).toString());
-        probe.finish();
+        while (written.next())
+            tables.append(written.value(0).toString());
+        written.finish();
         return tables;
     }
 
-    // Ends every other session on the database, empties the tables the test
-    // filled, puts the template's rows back and sets the sequences back; false
-    // when the structure differs from the template's or a step fails.
+    // Ends the sessions the test left busy, empties the tables it filled,
+    // puts the template's rows back and sets the sequences back; false when
+    // the structure differs from the template's or a step fails.
     static bool restore(const db::ConnectionSettings &settings, const TemplateState &state, const QString &structure)
     {
         const QString name = resetConnection(settings.database);
@@ -393,7 +395,7 @@ private:
                 }
             }
             if (structureDigest(db) == structure) {
-                QStringList tables = nonEmptyTables(db, state);
+                QStringList tables = writtenTables(db);
                 for (const QString &table : state.seedTables) {
                     if (!tables.contains(table))
                         tables.append(table);
@@ -420,14 +422,6 @@ private:
         return restored;
     }
 
-    void startThread(const db::ConnectionSettings &server)
-    {
-        if (m_thread.joinable())
-            return;
-        m_server = server;
-        m_thread = std::thread([this] { run(); });
-    }
-
     void stop()
     {
         QStringList kept;
@@ -445,48 +439,14 @@ private:
             endSessions(name);
             drop(server, name);
         }
-        {
-            std::lock_guard lock(m_mutex);
-            if (!m_thread.joinable())
-                return;
-            m_stopping = true;
-            m_wake.notify_one();
-        }
-        m_thread.join();
-    }
-
-    void run()
-    {
-        for (;;) {
-            QString name;
-            {
-                std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [&] { return !m_drops.empty() || m_stopping; });
-                if (m_drops.empty())
-                    break;
-                name = m_drops.front();
-                m_drops.pop_front();
-            }
-            try {
-                db::executeDirect(postgresAdminConnection(m_server),
-                                  u"DROP DATABASE IF EXISTS "_s + quotedName(name) + u" WITH (FORCE)"_s);
-            } catch (const db::DbError &e) {
-                qWarning("Test database %s not dropped: %s", qPrintable(name), e.what());
-            }
-        }
-        db::closeThreadConnections();
     }
 
     std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<QString> m_drops;
-    bool m_stopping = false;
     QHash<QString, QStringList> m_kept;       // clean databases by template
     QHash<QString, TemplateState> m_states;   // by template
     QHash<QString, QString> m_templateOf;     // template of each copy
     QHash<QString, QString> m_structureOf;    // structure digest of each copy
-    db::ConnectionSettings m_server;
-    std::thread m_thread;
+    db::ConnectionSettings m_server;          // the server of the databases
 };
 
 } // namespace
@@ -579,6 +539,12 @@ void createSchemaDatabase(const db::ConnectionSettings &settings)
 {
     const QSqlDatabase admin = postgresAdminConnection(settings);
     copyPostgresDatabase(admin, settings.database, postgresTemplate(admin, settings));
+}
+
+void dropServerDatabase(const db::ConnectionSettings &settings)
+{
+    db::endKeptSessions(settings.database);
+    PostgresDatabases::drop(settings, settings.database);
 }
 
 ConnectedDatabase::ConnectedDatabase()

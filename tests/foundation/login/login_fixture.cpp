@@ -41,18 +41,8 @@ LoginFixture::~LoginFixture()
 {
     closeSetup();
     if (postgres()) {
-        const QString name = u"login-fixture-drop"_s;
-        db::ConnectionSettings maintenance = m_server;
-        maintenance.database = u"postgres"_s;
-        try {
-            const QSqlDatabase db = db::openConnection(name, maintenance);
-            for (const QString &database : m_databases)
-                db::executeDirect(db, u"DROP DATABASE IF EXISTS \""_s + QString(database).replace(u"\""_s, u"\"\""_s)
-                                         + u"\" WITH (FORCE)"_s);
-        } catch (const db::DbError &e) {
-            qWarning("Test databases not dropped: %s", e.what());
-        }
-        db::closeConnection(name);
+        for (const QString &database : m_databases)
+            dropServerDatabase(settings(database));
     }
     if (m_hadDataDir)
         qputenv("TMR_DATA_DIR", m_previousDataDir);
