@@ -188,7 +188,9 @@ public:
                 return kept.takeLast();
         }
         const QString name = newPostgresName(u"tmrt_"_s);
-        copyPostgresDatabase(postgresAdminConnection(server), name, templateName);
+        const QSqlDatabase admin = postgresAdminConnection(server);
+        if (!claimSpare(admin, templateName, name))
+            copyPostgresDatabase(admin, name, templateName);
         {
             std::lock_guard lock(m_mutex);
             m_server = server;
@@ -250,6 +252,46 @@ public:
     {
         db::closeConnection(resetConnection(database));
         db::endKeptSessions(database);
+    }
+
+    // A clean copy of the template that an earlier test program left on the
+    // server, renamed to `name`; false when there is none to take. Renaming
+    // fails while another program takes the same copy or is still leaving it.
+    static bool claimSpare(const QSqlDatabase &admin, const QString &templateName, const QString &name)
+    {
+        db::Query spares(admin, u"SELECT datname FROM pg_database WHERE datname LIKE :PREFIX"_s);
+        spares.bind(u":PREFIX"_s, QString(spareName(templateName, QString()).replace(u"_"_s, u"\\_"_s) + u'%')).exec();
+        QStringList names;
+        while (spares.next())
+            names.append(spares.value(0).toString());
+        for (const QString &spare : std::as_const(names)) {
+            try {
+                db::executeDirect(admin, u"ALTER DATABASE "_s + quotedName(spare) + u" RENAME TO "_s + quotedName(name));
+                return true;
+            } catch (const db::DbError &) {
+                // Taken by another program meanwhile: the next one.
+            }
+        }
+        return false;
+    }
+
+    // The name of a clean copy of the template left for later programs.
+    static QString spareName(const QString &templateName, const QString &suffix)
+    {
+        return u"tmrs_"_s + templateName.section(u'_', -1) + u'_' + suffix;
+    }
+
+    // Leaves the clean database on the server for the next test program
+    // (the copy and its first sessions are the server's dearest work),
+    // else drops it.
+    static void leave(const db::ConnectionSettings &server, const QString &templateName, const QString &name)
+    {
+        try {
+            db::executeDirect(postgresAdminConnection(server), u"ALTER DATABASE "_s + quotedName(name) + u" RENAME TO "_s
+                                                                   + quotedName(spareName(templateName, name.mid(5))));
+        } catch (const db::DbError &) {
+            drop(server, name);
+        }
     }
 
     // Drops the database, ending any session still on it.
@@ -424,20 +466,22 @@ private:
 
     void stop()
     {
-        QStringList kept;
+        QList<std::pair<QString, QString>> kept; // template, database
         db::ConnectionSettings server;
         {
             std::lock_guard lock(m_mutex);
             server = m_server;
-            for (const QStringList &names : std::as_const(m_kept))
-                kept += names;
+            for (auto it = m_kept.cbegin(); it != m_kept.cend(); ++it) {
+                for (const QString &name : it.value())
+                    kept.append({it.key(), name});
+            }
             m_kept.clear();
             m_templateOf.clear();
             m_structureOf.clear();
         }
-        for (const QString &name : std::as_const(kept)) {
+        for (const auto &[templateName, name] : std::as_const(kept)) {
             endSessions(name);
-            drop(server, name);
+            leave(server, templateName, name);
         }
     }
 
