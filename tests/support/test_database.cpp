@@ -102,33 +102,38 @@ QString postgresTemplate(const QSqlDatabase &admin, const db::ConnectionSettings
         + QString::fromLatin1(QCryptographicHash::hash(fingerprint.toUtf8(), QCryptographicHash::Sha1)
                                   .toHex()
                                   .left(16));
-    const qint64 lockKey = 0x746d7274; // "tmrt": serialises building the template
-    db::selectValue(admin, u"SELECT pg_advisory_lock(:KEY)"_s, {{u":KEY"_s, lockKey}});
-    try {
-        const bool exists = db::selectValue(admin, u"SELECT COUNT(*) FROM pg_database WHERE datname = :NAME"_s,
-                                            {{u":NAME"_s, name}})
-                                .toInt()
+    const auto exists = [&] {
+        return db::selectValue(admin, u"SELECT COUNT(*) FROM pg_database WHERE datname = :NAME"_s, {{u":NAME"_s, name}})
+                   .toInt()
             > 0;
-        if (!exists) {
-            const QString building = name + u"_b"_s + QString::number(QCoreApplication::applicationPid());
-            db::executeDirect(admin, u"DROP DATABASE IF EXISTS "_s + quotedName(building));
-            db::executeDirect(admin, u"CREATE DATABASE "_s + quotedName(building));
-            db::ConnectionSettings settings = test;
-            settings.database = building;
-            const QString connection = u"tmr_test_template"_s;
-            {
-                QSqlDatabase db = db::openConnection(connection, settings);
-                db::ensureSchema(db);
+    };
+    if (!exists()) {
+        // One program builds it while the others of the same catalogue wait
+        // here; the key is the template's own, so other catalogues go on.
+        const qint64 lockKey = name.right(15).toLongLong(nullptr, 16);
+        db::selectValue(admin, u"SELECT pg_advisory_lock(:KEY)"_s, {{u":KEY"_s, lockKey}});
+        try {
+            if (!exists()) {
+                const QString building = name + u"_b"_s + QString::number(QCoreApplication::applicationPid());
+                db::executeDirect(admin, u"DROP DATABASE IF EXISTS "_s + quotedName(building));
+                db::executeDirect(admin, u"CREATE DATABASE "_s + quotedName(building));
+                db::ConnectionSettings settings = test;
+                settings.database = building;
+                const QString connection = u"tmr_test_template"_s;
+                {
+                    QSqlDatabase db = db::openConnection(connection, settings);
+                    db::ensureSchema(db);
+                }
+                db::closeConnection(connection);
+                db::executeDirect(admin, u"ALTER DATABASE "_s + quotedName(building) + u" RENAME TO "_s
+                                             + quotedName(name));
             }
-            db::closeConnection(connection);
-            db::executeDirect(admin, u"ALTER DATABASE "_s + quotedName(building) + u" RENAME TO "_s
-                                         + quotedName(name));
+        } catch (...) {
+            db::selectValue(admin, u"SELECT pg_advisory_unlock(:KEY)"_s, {{u":KEY"_s, lockKey}});
+            throw;
         }
-    } catch (...) {
         db::selectValue(admin, u"SELECT pg_advisory_unlock(:KEY)"_s, {{u":KEY"_s, lockKey}});
-        throw;
     }
-    db::selectValue(admin, u"SELECT pg_advisory_unlock(:KEY)"_s, {{u":KEY"_s, lockKey}});
     known.insert(fingerprint, name);
     return name;
 }
