@@ -315,7 +315,7 @@ private:
     // tables, read from its first copy (all copies share its catalogue).
     struct TemplateState
     {
-        QStringList seedTables;  // tables holding rows in the template
+        QStringList seedTables;  // tables with a page in the template: its rows are there
         QStringList seedRows;    // statements inserting those rows again
         QString sequences;       // sets every sequence back
     };
@@ -367,24 +367,11 @@ private:
         TemplateState state;
         {
             const QSqlDatabase db = resetSession(settings);
-            const auto literal = [](const QString &text) -> QString { return u'\'' + QString(text).replace(u'\'', u"''"_s) + u'\''; };
-            // The tables holding rows in the template: one probe for a row in each.
-            QStringList probes;
-            db::Query list(db, uR"(SELECT format('%I.%I', n.nspname, c.relname)
-  FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
- WHERE c.relkind IN ('r', 'p') AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast')
-   AND n.nspname NOT LIKE 'pg\_%temp\_%')"_s);
-            list.exec();
-            while (list.next()) {
-                const QString table = list.value(0).toString();
-                probes.append(u"SELECT "_s + literal(table) + u" WHERE EXISTS (SELECT 1 FROM "_s + table + u')');
-            }
-            if (!probes.isEmpty()) {
-                db::Query probe(db, probes.join(u" UNION ALL "_s));
-                probe.exec();
-                while (probe.next())
-                    state.seedTables.append(probe.value(0).toString());
-            }
+            const auto literal = [](const QString &text) -> QString {
+                return u'\'' + QString(text).replace(u'\'', u"''"_s) + u'\'';
+            };
+            // The tables holding rows in the template are among those with a page.
+            state.seedTables = writtenTables(db);
             for (const QString &table : std::as_const(state.seedTables)) {
                 db::Query rows(db, u"SELECT format('INSERT INTO %s SELECT * FROM json_populate_record(NULL::%s, %L)', "_s
                                        + literal(table) + u", "_s + literal(table) + u", row_to_json(t)::text) FROM "_s + table
