@@ -88,6 +88,50 @@ private slots:
         QVERIFY(mine.isOpen());
     }
 
+    // The tests keep the sessions they close to their PostgreSQL databases:
+    // the next opening of the connection takes the session back as a new one
+    // would be, and a session that cannot be made so is ended.
+    void keptSessionComesBackAsNew()
+    {
+        tmr::test::TestDatabase database(u"kept"_s);
+        if (database.engine() != Engine::Postgres)
+            QSKIP("PostgreSQL only: the embedded engine has no sessions");
+        const auto backend = [] { return selectValue(connection(u"kept"_s), u"SELECT pg_backend_pid()"_s).toInt(); };
+        const int first = backend();
+        {
+            const QSqlDatabase db = connection(u"kept"_s);
+            executeDirect(db, u"CREATE TEMPORARY TABLE t_kept (A INTEGER)"_s);
+            selectValue(db, u"SELECT pg_advisory_lock(4711)"_s);
+            executeDirect(db, u"BEGIN"_s); // left open: the close rolls it back
+            executeDirect(db, u"INSERT INTO t_kept (A) VALUES (1)"_s);
+            closeConnection(u"kept"_s);
+        }
+        openConnection(u"kept-other"_s, database.settings());
+        QVERIFY(selectValue(connection(u"kept-other"_s), u"SELECT pg_try_advisory_lock(4711)"_s).toBool());
+        closeConnection(u"kept-other"_s);
+
+        QCOMPARE(backend(), first);
+        const QSqlDatabase db = connection(u"kept"_s);
+        QVERIFY(selectValue(db, u"SELECT now() = statement_timestamp()"_s).toBool()); // no transaction open
+        QVERIFY(selectValue(db, u"SELECT to_regclass('pg_temp.t_kept')"_s).isNull());
+        QCOMPARE(selectValue(db, u"SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()"_s)
+                     .toInt(),
+                 0);
+
+        // A changed session setting is not handed on; nor is a session to
+        // a connection opened again with other settings.
+        executeDirect(db, u"SET lock_timeout = '1s'"_s);
+        closeConnection(u"kept"_s);
+        const int second = backend();
+        QVERIFY(second != first);
+        QCOMPARE(selectValue(connection(u"kept"_s), u"SELECT current_setting('lock_timeout')"_s).toString(), u"0"_s);
+        closeConnection(u"kept"_s);
+        ConnectionSettings other = database.settings();
+        other.applicationName = u"tmr-tests-inne"_s;
+        openConnection(u"kept"_s, other);
+        QVERIFY(backend() != second);
+    }
+
     void unknownConnectionIsAnError()
     {
         QVERIFY(!isConfigured(u"never connected"_s));
