@@ -7,6 +7,7 @@
 #include "db/transaction_state.h"
 #include "platform/private_files.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <algorithm>
 #include <libpq-fe.h>
@@ -125,6 +127,11 @@ void removeQtConnection(const QString &qtName)
 // kept at all.
 bool keepSession(const QString &qtName)
 {
+    // Only the main thread's: a connection's name on another thread ends
+    // with the thread, so its session could never be taken back.
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread())
+        return false;
     KeptSessions &sessions = keptSessions();
     const SessionKeeping &keep = sessionKeeping();
     const auto opened = sessions.opened.constFind(qtName);

@@ -7,8 +7,8 @@
 namespace tmr::db {
 
 // For the tests, which open and close the same connections for every test
-// on databases they keep: a PostgreSQL connection closed with
-// closeConnection() keeps its session when `keep` says so for its settings,
+// on databases they keep: a PostgreSQL connection of the main thread closed
+// with closeConnection() keeps its session when `keep` says so for its settings,
 // and the next opening of the same name on the same thread with the same
 // settings takes the session back instead of starting a new one (tens of
 // milliseconds of the server's work each). The session is left as a new one
