@@ -17,17 +17,6 @@ using namespace tmr::employees;
 
 namespace {
 
-// The workstation's clock fixed at one moment.
-class WorkstationClock : public Clock
-{
-public:
-    explicit WorkstationClock(QDateTime at) : m_at(std::move(at)) {}
-    QDateTime now() const override { return m_at; }
-
-private:
-    QDateTime m_at;
-};
-
 const QDateTime WorkstationTime(QDate(2025, 3, 14), QTime(9, 15, 0));
 const QDateTime ServerTime(QDate(2025, 3, 14), QTime(11, 40, 5));
 
@@ -41,8 +30,7 @@ class EmployeeCardTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<test::ConnectedDatabase> m_database;
-    std::unique_ptr<WorkstationClock> m_clock;
-    Clock *m_previousClock = nullptr;
+    std::unique_ptr<FixedClock> m_clock; // the workstation's clock, fixed at one moment
     ServerClock m_previousServer;
     int m_company = 0;
 
@@ -88,15 +76,14 @@ private slots:
         m_company = insertRow(db(), u"hkontrah"_s, {{u"KON_TYP"_s, u"F"_s}, {u"KON_SKROT"_s, u"Firma"_s}}).toInt();
         wSYSTEM.set(2, u"ADAM"_s);
         wSYSTEM.set(9, QString::number(m_company));
-        m_clock = std::make_unique<WorkstationClock>(WorkstationTime);
-        m_previousClock = setClock(m_clock.get());
+        m_clock = std::make_unique<FixedClock>(WorkstationTime);
         m_previousServer = setServerNowSource([] { return ServerTime; });
     }
 
     void cleanup()
     {
         setServerNowSource(m_previousServer);
-        setClock(m_previousClock);
+        m_clock.reset();
         wSYSTEM.set(2, {});
         wSYSTEM.set(9, {});
         m_database.reset();

@@ -44,6 +44,17 @@ class GatewayTest : public QObject
 
     QTemporaryDir m_screen;
 
+    static MakerService service(const QStringList &hostNames, const QString &domain, const QString &mainHostName,
+                                const QString &supportContact)
+    {
+        MakerService made;
+        made.hostNames = hostNames;
+        made.domain = domain;
+        made.mainHostName = mainHostName;
+        made.supportContact = supportContact;
+        return made;
+    }
+
 private slots:
     void init()
     {
@@ -228,7 +239,7 @@ private slots:
         QCOMPARE(setting(u"FIRMA"_s), u"3"_s); // not a number: not written
 
         // The hosted service's host names are remembered by its main host name.
-        setMakerService({{u"db1.ko.example"_s}, u"KO.EXAMPLE"_s, u"DB.KO.EXAMPLE"_s, {}});
+        setMakerService(service({u"db1.ko.example"_s}, u"KO.EXAMPLE"_s, u"DB.KO.EXAMPLE"_s, {}));
         wSYSTEM.set(3, u"DB1.ko.example"_s);
         RememberLogin(fields);
         setMakerService({});
@@ -239,7 +250,7 @@ private slots:
     // it is empty, and a later read replaces what was in force.
     void makerServiceFromSettings()
     {
-        setMakerService({{u"stary.example"_s}, u"STARY"_s, u"stary.example"_s, u"stary"_s});
+        setMakerService(service({u"stary.example"_s}, u"STARY"_s, u"stary.example"_s, u"stary"_s));
         LoadMakerService();
         QCOMPARE(makerService().hostNames, QStringList());
         QCOMPARE(makerService().domain, QString());

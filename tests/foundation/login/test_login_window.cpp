@@ -520,8 +520,12 @@ private slots:
 
     void connectionErrorTexts()
     {
-        setMakerService({{u"baza.ko.example"_s, u"baza2.ko.example"_s}, u"KO.EXAMPLE"_s,
-                         u"baza.ko.example"_s, u"www.ko.example, tel. 61 000 00 00"_s});
+        MakerService service;
+        service.hostNames = {u"baza.ko.example"_s, u"baza2.ko.example"_s};
+        service.domain = u"KO.EXAMPLE"_s;
+        service.mainHostName = u"baza.ko.example"_s;
+        service.supportContact = u"www.ko.example, tel. 61 000 00 00"_s;
+        setMakerService(service);
         const QStringList ordinary = ConnectionErrorLines(u"serwer"_s, u"Nazwa serwera : serwer"_s);
         QCOMPARE(ordinary.size(), 17);
         QCOMPARE(ordinary.at(13), u"W razie problemów proszę o kontakt www.ko.example, tel. 61 000 00 00"_s);
