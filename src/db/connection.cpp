@@ -20,9 +20,9 @@
 #include <QThread>
 
 #include <algorithm>
-#include <libpq-fe.h>
 #include <atomic>
 
+#include <libpq-fe.h>
 #include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>

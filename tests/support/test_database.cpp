@@ -163,7 +163,8 @@ void copyPostgresDatabase(const QSqlDatabase &admin, const QString &name, const 
 // warms a database, nor starts a session, per test function (together far
 // more of its time than the tests' own statements). A database whose
 // structure the test changed, or that cannot be emptied, is dropped instead;
-// the databases still kept are dropped when the application ends.
+// those still kept when the application ends are left on the server, clean,
+// for the next test program.
 class PostgresDatabases
 {
 public:
@@ -176,7 +177,7 @@ public:
             // Sessions to the databases kept here outlive their test too.
             db::setSessionKeeping([made](const db::ConnectionSettings &settings) {
                 std::lock_guard lock(made->m_mutex);
-                return made->m_templateOf.contains(settings.database);
+                return made->m_copies.contains(settings.database);
             });
             return made;
         }();
@@ -196,13 +197,10 @@ public:
         const QSqlDatabase admin = postgresAdminConnection(server);
         if (!claimSpare(admin, templateName, name))
             copyPostgresDatabase(admin, name, templateName);
-        {
-            std::lock_guard lock(m_mutex);
-            m_server = server;
-        }
         bool known = false;
         {
             std::lock_guard lock(m_mutex);
+            m_server = server;
             known = m_states.contains(templateName);
         }
         if (!known) {
@@ -216,8 +214,7 @@ public:
         settings.database = name;
         const QString structure = structureDigest(resetSession(settings));
         std::lock_guard lock(m_mutex);
-        m_templateOf.insert(name, templateName);
-        m_structureOf.insert(name, structure);
+        m_copies.insert(name, {templateName, structure});
         return name;
     }
 
@@ -228,25 +225,22 @@ public:
     void giveBack(const db::ConnectionSettings &settings)
     {
         std::optional<TemplateState> state;
-        QString templateName;
-        QString structure;
+        Copy copy;
         {
             std::lock_guard lock(m_mutex);
-            templateName = m_templateOf.value(settings.database);
-            structure = m_structureOf.value(settings.database);
-            if (const auto it = m_states.constFind(templateName); it != m_states.cend())
+            copy = m_copies.value(settings.database);
+            if (const auto it = m_states.constFind(copy.templateName); it != m_states.cend())
                 state = it.value();
         }
-        if (state && restore(settings, *state, structure)) {
+        if (state && restore(settings, *state, copy.structure)) {
             std::lock_guard lock(m_mutex);
-            m_kept[templateName].append(settings.database);
+            m_kept[copy.templateName].append(settings.database);
             return;
         }
         endSessions(settings.database);
         {
             std::lock_guard lock(m_mutex);
-            m_templateOf.remove(settings.database);
-            m_structureOf.remove(settings.database);
+            m_copies.remove(settings.database);
         }
         drop(settings, settings.database);
     }
@@ -315,9 +309,15 @@ private:
     // tables, read from its first copy (all copies share its catalogue).
     struct TemplateState
     {
-        QStringList seedTables;  // tables with a page in the template: its rows are there
-        QStringList seedRows;    // statements inserting those rows again
-        QString sequences;       // sets every sequence back
+        QStringList seedRows; // statements inserting the template's rows again
+        QString sequences;    // sets every sequence back
+    };
+
+    // A copy this program works on: its template and the digest of its structure.
+    struct Copy
+    {
+        QString templateName;
+        QString structure;
     };
 
     // The session that empties a database, kept open while the database is:
@@ -371,8 +371,7 @@ private:
                 return u'\'' + QString(text).replace(u'\'', u"''"_s) + u'\'';
             };
             // The tables holding rows in the template are among those with a page.
-            state.seedTables = writtenTables(db);
-            for (const QString &table : std::as_const(state.seedTables)) {
+            for (const QString &table : writtenTables(db)) {
                 db::Query rows(db, u"SELECT format('INSERT INTO %s SELECT * FROM json_populate_record(NULL::%s, %L)', "_s
                                        + literal(table) + u", "_s + literal(table) + u", row_to_json(t)::text) FROM "_s + table
                                        + u" t"_s);
@@ -411,7 +410,6 @@ private:
     // the structure differs from the template's or a step fails.
     static bool restore(const db::ConnectionSettings &settings, const TemplateState &state, const QString &structure)
     {
-        const QString name = resetConnection(settings.database);
         bool restored = false;
         try {
             const QSqlDatabase db = resetSession(settings);
@@ -429,11 +427,8 @@ private:
                 }
             }
             if (structureDigest(db) == structure) {
-                QStringList tables = writtenTables(db);
-                for (const QString &table : state.seedTables) {
-                    if (!tables.contains(table))
-                        tables.append(table);
-                }
+                // The template's own rows are in tables with a page too.
+                const QStringList tables = writtenTables(db);
                 // DELETE, not TRUNCATE: a test leaves a few rows, and making
                 // new files for each table costs more than deleting them.
                 db::executeDirect(db, u"BEGIN"_s);
@@ -451,8 +446,6 @@ private:
         } catch (const std::exception &e) {
             qWarning("Test database %s not emptied for reuse: %s", qPrintable(settings.database), e.what());
         }
-        if (!restored)
-            db::closeConnection(name);
         return restored;
     }
 
@@ -468,8 +461,7 @@ private:
                     kept.append({it.key(), name});
             }
             m_kept.clear();
-            m_templateOf.clear();
-            m_structureOf.clear();
+            m_copies.clear();
         }
         for (const auto &[templateName, name] : std::as_const(kept)) {
             endSessions(name);
@@ -480,8 +472,7 @@ private:
     std::mutex m_mutex;
     QHash<QString, QStringList> m_kept;       // clean databases by template
     QHash<QString, TemplateState> m_states;   // by template
-    QHash<QString, QString> m_templateOf;     // template of each copy
-    QHash<QString, QString> m_structureOf;    // structure digest of each copy
+    QHash<QString, Copy> m_copies;            // by database
     db::ConnectionSettings m_server;          // the server of the databases
 };
 
