@@ -128,7 +128,7 @@ double runBaseline(const QSqlDatabase &db, int expected)
     page.bind(bindings).exec();
     int rows = 0;
     while (page.next()) {
-        const int columns = page.raw().record().count();
+        const int columns = page.record().count();
         for (int column = 0; column < columns; ++column)
             page.value(column);
         ++rows;

@@ -114,7 +114,7 @@ double runBaseline(const QSqlDatabase &db, const QList<int> &employees, const be
     page.bind(list.bindings).exec();
     int rows = 0;
     while (page.next()) {
-        const int columns = page.raw().record().count();
+        const int columns = page.record().count();
         for (int column = 0; column < columns; ++column)
             page.value(column);
         ++rows;

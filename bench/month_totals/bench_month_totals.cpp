@@ -142,7 +142,7 @@ double runBaseline(const QSqlDatabase &db, const QList<Key> &list, int round)
             qFatal("row %d/%d missing", key.employee, key.month);
         for (int c = 0; c < names.size(); ++c)
             values[c] = select.value(c);
-        select.raw().finish();
+        select.finish();
         update.bind(u":WG"_s, values[present])
             .bind(u":C1"_s, values[worked])
             .bind(u":D1"_s, dayValue(round, key, Baseline))

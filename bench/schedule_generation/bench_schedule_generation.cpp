@@ -99,7 +99,7 @@ double runBaseline(const QSqlDatabase &db, const bench::RowSnapshot &snapshot)
     select.bind(u":ID"_s, wSYSTEM.get(9).toInt()).bind(u":ROK"_s, year).bind(u":MC"_s, month).exec();
     if (!select.next())
         qFatal("no calendar");
-    select.raw().finish();
+    select.finish();
 
     const db::DateRange range = db::monthRange(year, month);
     QList<int> employees;

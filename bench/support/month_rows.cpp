@@ -145,7 +145,7 @@ void SnapshotInsert::write(db::Query &select, int employee, int year, int month)
     select.bind(u":ID"_s, employee).bind(u":ROK"_s, year).bind(u":MC"_s, month).exec();
     if (select.next())
         qFatal("the month row of %d exists", employee);
-    select.raw().finish();
+    select.finish();
     const QVariantList &values = m_snapshot.rows[employee];
     for (qsizetype c = 0; c < values.size(); ++c)
         m_insert.bind(m_placeholders[c], values[c]);

@@ -67,20 +67,21 @@ double replayStatements(const QSqlDatabase &db, const QList<db::LoggedStatement>
             continue;
         }
         db::Query query(db, s.sql);
-        // db::Query's values come by placeholder as written (a name used
-        // twice has a value at each place); bound again by name.
-        const QStringList names = placeholdersOf(s.sql);
+        // db::Query's values come by name where the names were noted, else
+        // by placeholder as written (a name used twice has a value at each
+        // place); bound again by name.
+        const QStringList names = s.names.isEmpty() ? placeholdersOf(s.sql) : s.names;
         for (qsizetype i = 0; i < s.values.size(); ++i) {
             if (names.size() == s.values.size())
                 query.bind(names.at(i), s.values.at(i));
             else
-                query.raw().bindValue(int(i), s.values.at(i));
+                query.bindAt(int(i), s.values.at(i));
         }
         query.exec();
         int columns = -1;
         while (query.next()) {
             if (columns < 0)
-                columns = query.raw().record().count();
+                columns = query.record().count();
             for (int c = 0; c < columns; ++c)
                 query.value(c);
         }

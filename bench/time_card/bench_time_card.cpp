@@ -153,19 +153,19 @@ double runBaseline(const QSqlDatabase &db, const QList<int> &ids, int round)
         if (row.next())
             for (int c = 0; c < names.size(); ++c)
                 values[c] = row.value(c);
-        row.raw().finish();
+        row.finish();
     };
     for (int id : ids) {
         person.bind(u":KON_ID"_s, id).exec();
         person.next();
         const QString department = person.value(6).toString();
-        person.raw().finish();
+        person.finish();
         manager.bind(u":SD"_s, department).exec();
         manager.next();
-        manager.raw().finish();
+        manager.finish();
         insurance.bind(u":KON_ID"_s, id).bind(u":DATA"_s, last).exec();
         insurance.next();
-        insurance.raw().finish();
+        insurance.finish();
         readRow(company, month);
         readRow(id, 0);
         readRow(id, month - 1);
@@ -173,7 +173,7 @@ double runBaseline(const QSqlDatabase &db, const QList<int> &ids, int round)
         const QVariant key = values[0];
         contract.bind(u":KON_ID"_s, id).bind(u":DATAOD"_s, first).bind(u":DATADO"_s, last).exec();
         contract.next();
-        contract.raw().finish();
+        contract.finish();
         const QDateTime now = db::serverNow(db);
         db::Transaction transaction(db);
         update.bind(u":CG"_s, text)

@@ -322,19 +322,32 @@ std::unique_ptr<PgStatement> PgStatement::single(const QSqlDatabase &db, const Q
     PGconn *handle = postgresHandle(db);
     if (!db.isOpen() || !handle)
         throw NoConnectionError(u"przygotowanie zapytania"_s, sql);
-    return std::unique_ptr<PgStatement>(new PgStatement(db, handle, sql, std::string(), true, names));
+    return std::unique_ptr<PgStatement>(new PgStatement(db, handle, sql, std::string(), Preparing::Unnamed, names));
+}
+
+std::unique_ptr<PgStatement> PgStatement::unprepared(const QSqlDatabase &db, const QString &sql, QStringList *names)
+{
+    PGconn *handle = postgresHandle(db);
+    if (!db.isOpen() || !handle)
+        throw NoConnectionError(u"przygotowanie zapytania"_s, sql);
+    return std::unique_ptr<PgStatement>(new PgStatement(db, handle, sql, std::string(), Preparing::Unprepared, names));
 }
 
 PgStatement::PgStatement(const QSqlDatabase &db, PGconn *handle, const QString &sql, std::string name,
-                         bool positional, QStringList *names)
+                         Preparing preparing, QStringList *names)
     : m_db(db), m_handle(handle), m_name(std::move(name)), m_sql(sql)
 {
     m_numericPolicy = db.numericalPrecisionPolicy();
     m_numericAsText = m_numericPolicy == QSql::HighPrecision;
     int count = 0;
-    const QByteArray text = numberedParameters(sql, &count, names, positional).toUtf8();
+    QByteArray text = numberedParameters(sql, &count, names, preparing != Preparing::Named).toUtf8();
     m_values.resize(std::size_t(count));
     m_formats.resize(std::size_t(count), 0);
+    if (preparing == Preparing::Unprepared) {
+        m_text = std::move(text);
+        m_prepared = false;
+        return;
+    }
     // Results Qt's driver left unread would make libpq refuse the statement.
     while (PGresult *pending = PQgetResult(m_handle))
         PQclear(pending);
@@ -377,7 +390,7 @@ PgStatement &PgStatement::bind(int position, const QVariant &given)
     if (position < 1 || i >= m_values.size())
         throw DbError(u"wykonanie zapytania"_s, u"Brak parametru nr %1."_s.arg(position), m_sql);
     const QVariant value = bindableValue(given);
-    if (detail::statementLogRecording)
+    if (m_prepared && detail::statementLogRecording)
         detail::noteNativeBinding(this, position, value);
     m_formats[i] = 0;
     // NULL also for a null text or byte array, as Qt's driver binds them.
@@ -434,15 +447,17 @@ PgStatement &PgStatement::exec()
     }
     while (PGresult *pending = PQgetResult(m_handle))
         PQclear(pending);
-    PGresult *result = PQexecPrepared(m_handle, m_name.c_str(), int(values.size()), values.data(), lengths.data(),
-                                      m_formats.data(), 0);
+    PGresult *result = m_prepared ? PQexecPrepared(m_handle, m_name.c_str(), int(values.size()), values.data(),
+                                                   lengths.data(), m_formats.data(), 0)
+                                  : PQexecParams(m_handle, m_text.constData(), int(values.size()), nullptr,
+                                                 values.data(), lengths.data(), m_formats.data(), 0);
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         fail(u"wykonanie zapytania"_s, result);
     m_result = result;
     m_rows = PQntuples(result);
     m_changes = std::atoi(PQcmdTuples(result));
-    if (detail::statementLogRecording)
+    if (m_prepared && detail::statementLogRecording)
         detail::logNativeExecution(this, m_sql);
     return *this;
 }

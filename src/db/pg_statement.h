@@ -40,6 +40,11 @@ public:
     // are parameters as ":NAME" markers are; `names` gets the parameters'
     // names in the order of their numbers ("?1", "?2" ... for the markers).
     static std::unique_ptr<PgStatement> single(const QSqlDatabase &db, const QString &sql, QStringList *names);
+    // A statement sent whole at each execution, with its values, as the
+    // session's unnamed statement: one round trip, nothing left on the
+    // server (db::Query's way). "?" markers are parameters as for single();
+    // the statement is not noted in a StatementLog (its caller notes it).
+    static std::unique_ptr<PgStatement> unprepared(const QSqlDatabase &db, const QString &sql, QStringList *names);
 
     ~PgStatement() override;
 
@@ -55,8 +60,9 @@ public:
     QSqlRecord columns() const;
 
 private:
+    enum class Preparing { Named, Unnamed, Unprepared };
     PgStatement(const QSqlDatabase &db, pg_conn *handle, const QString &sql, std::string name,
-                bool positional = false, QStringList *names = nullptr);
+                Preparing preparing = Preparing::Named, QStringList *names = nullptr);
     [[noreturn]] void fail(const QString &operation, pg_result *result);
     void clearResult();
 
@@ -64,6 +70,8 @@ private:
     pg_conn *m_handle = nullptr;
     std::string m_name; // the server's name of the prepared statement
     QString m_sql;
+    QByteArray m_text; // the statement with "$n" parameters, sent at each execution when unprepared
+    bool m_prepared = true;
     std::vector<QByteArray> m_values; // a null QByteArray is NULL
     std::vector<int> m_formats;       // 1 for a binary value (bytea)
     bool m_numericAsText = true;

@@ -15,33 +15,37 @@ using namespace Qt::StringLiterals;
 namespace tmr::db {
 
 Query::Query(const QSqlDatabase &db, const QString &sql)
-    : m_db(db), m_query(db), m_sql(sql)
+    : m_db(db), m_sql(sql)
 {
-    // SQLite steps its statements independently, so rows are read as they
-    // come. PostgreSQL's forward-only mode streams one result per
-    // connection and the next statement discards the rest of it: a lookup
-    // made while reading would silently cut the list short. There the
-    // whole result is fetched when the statement runs.
-    m_query.setForwardOnly(engineOf(db) != Engine::Postgres);
     if (!db.isOpen())
         throw NoConnectionError(u"przygotowanie zapytania"_s, sql);
-    if (!m_query.prepare(sql)) {
+    if (engineOf(db) == Engine::Postgres) {
+        m_pg = PgStatement::unprepared(db, sql, &m_names);
+        m_values.resize(m_names.size());
+        return;
+    }
+    m_query.emplace(db);
+    // SQLite steps its statements independently, so rows are read as they come.
+    m_query->setForwardOnly(true);
+    if (!m_query->prepare(sql)) {
         detail::noteFailure(m_db);
-        const DbError error(u"przygotowanie zapytania"_s, m_query.lastError(), sql);
-        detail::keepUntilRollback(m_db, m_query);
-        throw error;
+        throw DbError(u"przygotowanie zapytania"_s, m_query->lastError(), sql);
     }
 }
 
-Query::~Query()
-{
-    if (detail::hasFailed(m_db))
-        detail::keepUntilRollback(m_db, m_query);
-}
+Query::~Query() = default;
 
 Query &Query::bind(const QString &name, const QVariant &value)
 {
-    m_query.bindValue(name.startsWith(u':') ? name : u':' + name, bindableValue(value));
+    if (!m_pg) {
+        m_query->bindValue(name.startsWith(u':') ? name : u':' + name, bindableValue(value));
+        return *this;
+    }
+    // Names compare as written, as Qt's drivers compare them; a name the
+    // statement does not use is left aside, as there.
+    const qsizetype at = m_names.indexOf(name.startsWith(u':') ? name.mid(1) : name);
+    if (at >= 0)
+        m_values[at] = value;
     return *this;
 }
 
@@ -52,45 +56,106 @@ Query &Query::bind(const Bindings &values)
     return *this;
 }
 
+Query &Query::bindAt(int index, const QVariant &value)
+{
+    if (!m_pg) {
+        m_query->bindValue(index, bindableValue(value));
+        return *this;
+    }
+    return bind(u'?' + QString::number(index + 1), value);
+}
+
 Query &Query::exec()
 {
     m_columnsRead = false;
-    if (!m_query.exec()) {
+    m_onRow = false;
+    if (m_pg) {
+        for (qsizetype i = 0; i < m_values.size(); ++i)
+            m_pg->bind(int(i) + 1, m_values.at(i));
+        m_pg->exec();
+        if (detail::statementLogRecording)
+            detail::logStatement(m_sql, m_values, false, m_names);
+        return *this;
+    }
+    if (!m_query->exec()) {
         detail::noteFailure(m_db);
-        throw DbError(u"wykonanie zapytania"_s, withLostSession(m_db, m_query.lastError()), m_sql);
+        throw DbError(u"wykonanie zapytania"_s, withLostSession(m_db, m_query->lastError()), m_sql);
     }
     if (detail::statementLogRecording)
-        detail::logStatement(m_sql, m_query.boundValues(), false);
+        detail::logStatement(m_sql, m_query->boundValues(), false);
     return *this;
+}
+
+bool Query::next()
+{
+    if (m_pg)
+        return m_onRow = m_pg->next();
+    return m_query->next();
+}
+
+QVariant Query::value(int index) const
+{
+    return m_pg ? m_pg->value(index) : m_query->value(index);
 }
 
 QVariant Query::value(const QString &name) const
 {
     if (!m_columnsRead) {
-        m_columns = m_query.record();
+        m_columns = m_pg ? m_pg->columns() : m_query->record();
         m_columnsRead = true;
     }
     const int index = m_columns.indexOf(name);
+    if (index >= 0)
+        return value(index);
     // An unknown name goes the driver's way, which warns of it.
-    return index >= 0 ? m_query.value(index) : m_query.value(name);
+    if (m_pg) {
+        qWarning("db::Query::value: unknown field name '%s'", qPrintable(name));
+        return {};
+    }
+    return m_query->value(name);
+}
+
+QSqlRecord Query::record() const
+{
+    if (!m_pg)
+        return m_query->record();
+    QSqlRecord columns = m_columnsRead ? m_columns : m_pg->columns();
+    if (m_onRow)
+        for (int c = 0; c < columns.count(); ++c)
+            columns.setValue(c, m_pg->value(c));
+    return columns;
+}
+
+void Query::finish()
+{
+    m_onRow = false;
+    if (m_pg)
+        m_pg->finish();
+    else
+        m_query->finish();
+}
+
+int Query::numRowsAffected() const
+{
+    return m_pg ? m_pg->numRowsAffected() : m_query->numRowsAffected();
 }
 
 QVariant Query::scalar()
 {
     exec();
-    if (!m_query.next())
+    if (!next())
         return {};
-    return m_query.value(0);
+    return value(0);
 }
 
 QDate Query::dateValue(const QString &name) const
 {
-    return toDate(m_query.value(name));
+    return toDate(value(name));
 }
 
 QDateTime Query::dateTimeValue(const QString &name) const
 {
-    return toDateTime(m_query.value(name));
+    return toDateTime(value(name));
 }
 
 int execute(const QSqlDatabase &db, const QString &sql, const Bindings &values)

@@ -5,20 +5,30 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
+#include <memory>
+#include <optional>
 #include <utility>
 
 namespace tmr::db {
 
+class PgStatement;
+
 // Values bound by parameter name: {{u":ID"_s, id}, {u":NAME"_s, name}}.
 using Bindings = QList<std::pair<QString, QVariant>>;
 
-// One prepared statement: values are bound by name, never written into the
-// SQL text, and a failure throws DbError. A thin layer over QSqlQuery: rows
-// are read forward with next() and value() as usual (by name, in any letter
-// case: PostgreSQL hands names back in lower case). PostgreSQL cannot
-// prepare DDL: run that with executeDirect().
+// One statement with parameters: values are bound by name, never written
+// into the SQL text, and a failure throws DbError. Rows are read forward
+// with next() and value() as with QSqlQuery (by name, in any letter case:
+// PostgreSQL hands names back in lower case). On SQLite it is Qt's prepared
+// QSqlQuery. On PostgreSQL the statement goes through libpq with its values
+// at each exec() in one round trip, as the session's unnamed statement
+// (Qt's driver would spend three: PREPARE, EXECUTE with the values written
+// into its text, DEALLOCATE); an error of the statement's text therefore
+// shows at exec(). The server takes exactly one statement this way. Values
+// and rows have the types Qt's driver gives (see PgStatement).
 //
 // Dates are bound as QDate and date-times as local QDateTime; they are
 // stored as text "yyyy-MM-dd[ HH:mm:ss[.zzz]]" on SQLite and as DATE /
@@ -29,7 +39,7 @@ using Bindings = QList<std::pair<QString, QVariant>>;
 class Query
 {
 public:
-    // Prepares the statement; throws DbError when the engine rejects it.
+    // Prepares the statement (SQLite); throws DbError when the engine rejects it.
     Query(const QSqlDatabase &db, const QString &sql);
     ~Query();
     Query(const Query &) = delete;
@@ -38,6 +48,8 @@ public:
     // Binds a value to ":NAME" (the colon may be left out).
     Query &bind(const QString &name, const QVariant &value);
     Query &bind(const Bindings &values);
+    // Binds the value of the `index`-th "?" marker (from 0).
+    Query &bindAt(int index, const QVariant &value);
 
     // Runs the statement; throws DbError on failure.
     Query &exec();
@@ -45,21 +57,29 @@ public:
     // invalid QVariant when there is no row).
     QVariant scalar();
 
-    bool next() { return m_query.next(); }
-    QVariant value(int index) const { return m_query.value(index); }
+    bool next();
+    QVariant value(int index) const;
     QVariant value(const QString &name) const;
     // Date and date-time of a column, read the same way on both engines.
     QDate dateValue(const QString &name) const;
     QDateTime dateTimeValue(const QString &name) const;
+    // The columns of the last execution, with the values of the current
+    // row when the query stands on one (as QSqlQuery::record()).
+    QSqlRecord record() const;
+    // Ends the reading of rows, so nothing of the result stays behind.
+    void finish();
 
-    int numRowsAffected() const { return m_query.numRowsAffected(); }
+    int numRowsAffected() const;
     const QString &sql() const { return m_sql; }
-    QSqlQuery &raw() { return m_query; }
 
 private:
     QSqlDatabase m_db;
-    QSqlQuery m_query;
     QString m_sql;
+    std::optional<QSqlQuery> m_query;  // SQLite: Qt's driver
+    std::unique_ptr<PgStatement> m_pg; // PostgreSQL: libpq
+    QStringList m_names;               // PostgreSQL: the parameters' names by number ("?1"... for "?")
+    QVariantList m_values;             // PostgreSQL: the bound values by number
+    bool m_onRow = false;              // PostgreSQL: next() gave a row
     // The columns of the last execution, read at the first lookup by name:
     // Qt's drivers build a record of every column at each such lookup.
     mutable QSqlRecord m_columns;

@@ -27,11 +27,11 @@ namespace detail {
 
 std::atomic<bool> statementLogRecording{false};
 
-void logStatement(const QString &sql, const QVariantList &values, bool native)
+void logStatement(const QString &sql, const QVariantList &values, bool native, const QStringList &names)
 {
     Recording &r = recording();
     const QMutexLocker lock(&r.mutex);
-    r.statements.append({sql, values, native});
+    r.statements.append({sql, values, names, native});
 }
 
 void noteNativeBinding(const void *statement, int position, const QVariant &value)
@@ -48,7 +48,7 @@ void logNativeExecution(const void *statement, const QString &sql)
 {
     Recording &r = recording();
     const QMutexLocker lock(&r.mutex);
-    r.statements.append({sql, r.pending.value(statement), true});
+    r.statements.append({sql, r.pending.value(statement), {}, true});
 }
 
 } // namespace detail

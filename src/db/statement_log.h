@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <atomic>
@@ -18,6 +19,7 @@ struct LoggedStatement
 {
     QString sql;
     QVariantList values; // in the order of the statement's parameters
+    QStringList names;   // the values' names (one per name) where they are known
     bool native = false; // run by a NativeStatement, else by db::Query
 };
 
@@ -36,7 +38,7 @@ public:
 
 namespace detail {
 extern std::atomic<bool> statementLogRecording;
-void logStatement(const QString &sql, const QVariantList &values, bool native);
+void logStatement(const QString &sql, const QVariantList &values, bool native, const QStringList &names = {});
 // A native statement's bound value, kept until the statement runs.
 void noteNativeBinding(const void *statement, int position, const QVariant &value);
 void logNativeExecution(const void *statement, const QString &sql);

@@ -10,8 +10,6 @@
 #include "db/transaction_state.h"
 
 #include <QCryptographicHash>
-#include <QHash>
-#include <QList>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -83,13 +81,6 @@ namespace {
 
 constexpr char failedProperty[] = "tmr_transaction_failed";
 
-// Statements kept per connection of this thread (connections are per thread).
-QHash<QString, QList<QSqlQuery>> &keptStatements()
-{
-    thread_local QHash<QString, QList<QSqlQuery>> kept;
-    return kept;
-}
-
 } // namespace
 
 void noteFailure(const QSqlDatabase &db)
@@ -104,17 +95,10 @@ bool hasFailed(const QSqlDatabase &db)
     return driver && driver->property(failedProperty).toBool();
 }
 
-void keepUntilRollback(const QSqlDatabase &db, const QSqlQuery &query)
-{
-    if (engineOf(db) == Engine::Postgres)
-        keptStatements()[db.connectionName()].append(query);
-}
-
 void clearFailure(const QSqlDatabase &db)
 {
     if (QSqlDriver *driver = db.driver())
         driver->setProperty(failedProperty, false);
-    keptStatements().remove(db.connectionName());
 }
 
 void resetTransactionState(const QSqlDatabase &db)
@@ -125,7 +109,6 @@ void resetTransactionState(const QSqlDatabase &db)
 
 void forgetConnection(const QString &connectionName)
 {
-    keptStatements().remove(connectionName);
     forgetSqliteStatements(connectionName);
     forgetPgStatements(connectionName);
 }

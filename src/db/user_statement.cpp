@@ -110,11 +110,11 @@ ReadRows readUserStatement(const QSqlDatabase &db, const QString &sql, const QLi
     checkOneSqliteStatement(db, sql);
     Query query(db, sql);
     for (int i = 0; i < positional.size(); ++i)
-        query.raw().bindValue(i, bindableValue(positional[i]));
+        query.bindAt(i, positional[i]);
     query.bind(named);
     query.exec();
     ReadRows result;
-    result.columns = query.raw().record();
+    result.columns = query.record();
     while (query.next()) {
         QList<QVariant> row;
         row.reserve(result.columns.count());
@@ -135,7 +135,7 @@ int executeUserStatement(const QSqlDatabase &db, const QString &sql, const QList
     checkOneSqliteStatement(db, sql);
     Query query(db, sql);
     for (int i = 0; i < positional.size(); ++i)
-        query.raw().bindValue(i, bindableValue(positional[i]));
+        query.bindAt(i, positional[i]);
     query.exec();
     return query.numRowsAffected();
 }

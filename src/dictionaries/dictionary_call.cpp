@@ -35,7 +35,7 @@ QList<QStringList> sourceRows(const QSqlDatabase &db, const QString &sql, const 
     try {
         db::Query query(db, db::dialectOf(db).translateBrackets(sql));
         query.bind(bindings).exec();
-        const int columns = query.raw().record().count();
+        const int columns = query.record().count();
         while (query.next()) {
             QStringList row;
             for (int i = 0; i < columns; ++i)
@@ -157,7 +157,7 @@ QVariantMap DictionaryCall::readRow(int id) const
     db::Query query(database(), u"SELECT * FROM slownik WHERE SLO_ID = :ID "_s);
     query.bind(u":ID"_s, id).exec();
     if (query.next()) {
-        const QSqlRecord record = query.raw().record();
+        const QSqlRecord record = query.record();
         for (int i = 0; i < record.count(); ++i)
             row.insert(record.fieldName(i).toUpper(), query.value(i));
     }

@@ -109,7 +109,7 @@ QList<HrCardSchema> ReadHrCardSchemas(const QSqlDatabase &db)
     q.exec();
     QList<HrCardSchema> schemas;
     while (q.next())
-        schemas.append(HrCardSchema::fromRecord(q.raw().record()));
+        schemas.append(HrCardSchema::fromRecord(q.record()));
     return schemas;
 }
 
@@ -119,7 +119,7 @@ std::optional<HrCardSchema> ReadHrCardSchema(const QSqlDatabase &db, int schemaI
     q.bind(u":ID"_s, schemaId).exec();
     if (!q.next())
         return std::nullopt;
-    return HrCardSchema::fromRecord(q.raw().record());
+    return HrCardSchema::fromRecord(q.record());
 }
 
 QStringList ReadDictionaryNames(const QSqlDatabase &db, int kind)

@@ -74,7 +74,7 @@ QVariantMap contractorRow(const QSqlDatabase &db, int contractorId)
     QVariantMap row;
     if (!query.next())
         return row;
-    const QSqlRecord record = query.raw().record();
+    const QSqlRecord record = query.record();
     for (int i = 0; i < record.count(); ++i)
         row.insert(record.fieldName(i).toUpper(), query.value(i));
     return row;

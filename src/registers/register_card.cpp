@@ -42,7 +42,7 @@ bool RegistersHaveDefaultWarehouse(const QSqlDatabase &db)
 {
     db::Query q(db, u"SELECT * FROM hrejestry WHERE REJ_REJESTR = 0"_s);
     q.exec();
-    return q.raw().record().indexOf(u"REJ_MAGD"_s) >= 0; // names compare without regard to case
+    return q.record().indexOf(u"REJ_MAGD"_s) >= 0; // names compare without regard to case
 }
 
 QStringList WarehouseUnits(const QSqlDatabase &db)

@@ -52,7 +52,7 @@ public:
             flags.sickness = m_query.value(2).toInt() != 0;
             flags.label = m_query.value(3).toString();
         }
-        m_query.raw().finish();
+        m_query.finish();
         return *m_kinds.insert(key, flags);
     }
 

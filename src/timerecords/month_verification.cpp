@@ -89,7 +89,7 @@ bool VerifyMonthRecords(const QSqlDatabase &db, const QDate &from, const QDate &
                             " WHERE (ztmr.TMR_ROK = :ROK) AND (ztmr.TMR_MC = :MC)"
                             " ORDER BY KON_NAZWA1, KON_NAZWA2, KON_ID"_s);
         query.bind(u":TYP"_s, u"P"_s).bind(u":ROK"_s, year).bind(u":MC"_s, month).exec();
-        const QSqlRecord record = query.raw().record();
+        const QSqlRecord record = query.record();
         // Day columns by position: the joined yearly row repeats the names.
         auto column = [&record](const QString &name) { return record.indexOf(name); };
         std::array<std::array<int, 6>, DaysPerRow> dayColumns{};
@@ -142,7 +142,7 @@ bool VerifyMonthRecords(const QSqlDatabase &db, const QDate &from, const QDate &
             if (denominator == 0)
                 denominator = 1;
         }
-        fraction.raw().finish();
+        fraction.finish();
         const double norm = std::trunc(row.dailyNorm) != 0 ? row.dailyNorm : 8.0;
         const double nominal = NominalHours(calendarDays, numerator, denominator, norm);
 

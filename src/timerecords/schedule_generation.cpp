@@ -329,7 +329,7 @@ ScheduleWindow EmployeeContractWindow(const QSqlDatabase &db, int employeeId, in
     QList<ContractPeriod> periods;
     while (contracts.next())
         periods.append({contracts.dateValue(u"UMO_DATA_OD"_s), contracts.dateValue(u"UMO_DATA_DO"_s)});
-    contracts.raw().finish();
+    contracts.finish();
     return ContractWindow(periods, year, month);
 }
 

@@ -359,21 +359,21 @@ TimeCardEmployee TimeCard::readEmployee(int employeeId, int year, int month)
         const double norm = person.value(u"KON_CRM1"_s).toDouble();
         e.dailyNorm = std::trunc(norm) != 0 ? norm : 8.0;
     }
-    person.raw().finish();
+    person.finish();
 
     const QString limit = db::dialectOf(database()).limitClause(1);
     db::Query &manager = statement(
         DictionaryEntriesSql(PositionDictionary, {u"SLO_PAR9"_s}, {u"SLO_NAZWA"_s}) + limit);
     manager.bind(u":SLO_NAZWA"_s, department).exec();
     e.manager = manager.next() && manager.value(0).toString().trimmed() == u"1"_s;
-    manager.raw().finish();
+    manager.finish();
 
     db::Query &insurance = statement(u"SELECT UMO_ZUS FROM zumowy WHERE UMO_KON_ID = :KON_ID AND UMO_TYP = 'P' "
                                      "AND UMO_DATA_OD < :DATA ORDER BY UMO_DATA_OD DESC"_s
                                      + limit);
     insurance.bind(u":KON_ID"_s, employeeId).bind(u":DATA"_s, monthEnd).exec();
     const QString code = insurance.next() ? insurance.value(0).toString().trimmed() : QString();
-    insurance.raw().finish();
+    insurance.finish();
     // A code too short to have a sixth character says nothing of disability.
     e.disabled = code.size() >= 6 && code.at(5) != u'0';
 
@@ -410,7 +410,7 @@ TimeCard::MonthRows TimeCard::readMonth(int employeeId, int year, int month)
         numerator = contract.value(0).toDouble();
         denominator = contract.value(1).toDouble();
     }
-    contract.raw().finish();
+    contract.finish();
     if (numerator == 0)
         numerator = 1;
     if (denominator == 0)

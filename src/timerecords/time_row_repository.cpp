@@ -78,7 +78,7 @@ const QStringList &insertParameters()
 // Ends the reading of a statement's rows, so no read lock stays behind it.
 void finishReading(db::Query &query)
 {
-    query.raw().finish();
+    query.finish();
 }
 
 void finishReading(db::NativeStatement &query)
@@ -237,7 +237,7 @@ QSet<int> TimeRowRepository::ownersWithRows(int year, int month)
     QSet<int> owners;
     while (query.next())
         owners.insert(query.value(0).toInt());
-    query.raw().finish();
+    query.finish();
     return owners;
 }
 
@@ -247,7 +247,7 @@ int TimeRowRepository::ensureRow(int owner, int year, int month)
     db::Query &query =
         statement(u"SELECT TMR_ID FROM ztmr WHERE (TMR_IDN = :ID) AND (TMR_ROK = :ROK) AND (TMR_MC = :MC)"_s);
     const QVariant id = query.bind(u":ID"_s, owner).bind(u":ROK"_s, year).bind(u":MC"_s, month).scalar();
-    query.raw().finish();
+    query.finish();
     if (!id.isValid() || id.toInt() == 0)
         throw db::DbError(u"dopisanie wiersza czasu pracy"_s, u"Nie znaleziono dopisanego wiersza."_s,
                           insertEmptyRow());

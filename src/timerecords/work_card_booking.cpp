@@ -85,7 +85,7 @@ void BookWorkCards(const QSqlDatabase &db, TimeRow &row, const QString &employee
             row.TMR_DW += pay;
         }
     }
-    cards.raw().finish();
+    cards.finish();
 }
 
 } // namespace tmr::timerecords

@@ -6,6 +6,7 @@
 #include "db/query.h"
 #include "db/server_time.h"
 
+#include <QSqlQuery>
 #include <QThread>
 
 using namespace Qt::StringLiterals;
@@ -112,7 +113,12 @@ private slots:
 
         QCOMPARE(backend(), first);
         const QSqlDatabase db = connection(u"kept"_s);
-        QVERIFY(selectValue(db, u"SELECT now() = statement_timestamp()"_s).toBool()); // no transaction open
+        {
+            // No transaction open: a statement of the simple protocol starts its own.
+            QSqlQuery sameStart(db);
+            QVERIFY(sameStart.exec(u"SELECT now() = statement_timestamp()"_s) && sameStart.next());
+            QVERIFY(sameStart.value(0).toBool());
+        }
         QVERIFY(selectValue(db, u"SELECT to_regclass('pg_temp.t_kept')"_s).isNull());
         QCOMPARE(selectValue(db, u"SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()"_s)
                      .toInt(),

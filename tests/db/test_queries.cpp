@@ -11,6 +11,9 @@
 #include "db/transaction.h"
 #include "db/sql_dialect.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 #include <ctime>
 
 using namespace Qt::StringLiterals;
@@ -115,10 +118,10 @@ private slots:
                      .toInt(), 1);
     }
 
-    // The wide rows of batches go through the engine's own library: they
-    // must be stored and read back as Qt's driver stores and reads them,
-    // fail as db::Query fails, live beside Qt's statements on the
-    // connection, and go with their connection.
+    // The wide rows of batches, and db::Query on PostgreSQL, go through the
+    // engine's own library: they must be stored and read back as Qt's
+    // driver stores and reads them, fail as db::Query fails, live beside
+    // Qt's statements on the connection, and go with their connection.
     void nativeStatementMatchesTheDriver()
     {
         const bool sqlite = m_database->engine() == Engine::Sqlite;
@@ -127,17 +130,23 @@ private slots:
         const QVariantList values{u"Zażółć"_s, QDate(2024, 2, 29), QDateTime(QDate(2024, 3, 31), QTime(23, 59, 58, 250)),
                                   u"12345.6789"_s, 7.1, 1, QByteArray("\x00\x01\xff'\\", 5)};
         const QStringList names{u":N"_s, u":D"_s, u":S"_s, u":A"_s, u":H"_s, u":F"_s, u":B"_s};
-        Query viaDriver(db(), insert);
-        viaDriver.bind(u":N"_s, u"driver"_s);
+        QSqlQuery viaDriver(db());
+        QVERIFY(viaDriver.prepare(insert));
+        viaDriver.bindValue(u":N"_s, u"driver"_s);
+        Query viaQuery(db(), insert);
+        viaQuery.bind(u":N"_s, u"query"_s);
         NativeStatement &own = NativeStatement::prepared(db(), insert);
         own.bind(1, u"own"_s);
         for (int i = 1; i < values.size(); ++i) {
-            viaDriver.bind(names[i], values[i]);
+            viaDriver.bindValue(names[i], bindableValue(values[i]));
+            viaQuery.bind(names[i], values[i]);
             own.bind(i + 1, values[i]);
         }
-        viaDriver.exec();
+        QVERIFY(viaDriver.exec());
+        viaQuery.exec();
         own.exec();
         QCOMPARE(own.numRowsAffected(), 1);
+        QCOMPARE(viaQuery.numRowsAffected(), 1);
         // Stored alike: the same types and values.
         const QString stored = sqlite
             ? u"SELECT typeof(TD_DAY) || TD_DAY || typeof(TD_STAMP) || TD_STAMP || typeof(TD_AMOUNT)"
@@ -146,12 +155,15 @@ private slots:
             : u"SELECT CAST(TD_DAY AS TEXT) || CAST(TD_STAMP AS TEXT) || CAST(TD_AMOUNT AS TEXT)"
               " || CAST(TD_HOURS AS TEXT) || CAST(TD_FLAG AS TEXT) || encode(TD_FILE, 'hex')"
               " FROM t_docs WHERE TD_NAME = :N"_s;
-        QCOMPARE(selectValue(db(), stored, {{u":N"_s, u"own"_s}}), selectValue(db(), stored, {{u":N"_s, u"driver"_s}}));
+        const QVariant byDriver = selectValue(db(), stored, {{u":N"_s, u"driver"_s}});
+        QVERIFY(!byDriver.isNull());
+        QCOMPARE(selectValue(db(), stored, {{u":N"_s, u"own"_s}}), byDriver);
+        QCOMPARE(selectValue(db(), stored, {{u":N"_s, u"query"_s}}), byDriver);
         // Read alike, NULL included: the same values of the same types.
         execute(db(), u"INSERT INTO t_docs (TD_NAME) VALUES ('empty')"_s);
         const QString select = u"SELECT * FROM t_docs ORDER BY TD_ID"_s;
-        Query rows(db(), select);
-        rows.exec();
+        QSqlQuery rows(db());
+        QVERIFY(rows.exec(select));
         QList<QVariantList> driverRows;
         while (rows.next()) {
             QVariantList row;
@@ -159,33 +171,41 @@ private slots:
                 row.append(rows.value(c));
             driverRows.append(row);
         }
+        QCOMPARE(driverRows.size(), 4);
         NativeStatement &read = NativeStatement::prepared(db(), select);
         read.exec();
+        Query readByQuery(db(), select);
+        readByQuery.exec();
         for (const QVariantList &row : std::as_const(driverRows)) {
             QVERIFY(read.next());
+            QVERIFY(readByQuery.next());
             for (int c = 0; c < 8; ++c) {
-                QCOMPARE(read.value(c).isNull(), row[c].isNull());
-                if (!row[c].isNull())
-                    QCOMPARE(read.value(c).typeId(), row[c].typeId());
-                QCOMPARE(read.value(c), row[c]);
-                if (row[c].typeId() == QMetaType::QDateTime)
-                    QCOMPARE(read.value(c).toDateTime().timeSpec(), row[c].toDateTime().timeSpec());
+                for (const QVariant &value : {read.value(c), readByQuery.value(c)}) {
+                    QCOMPARE(value.isNull(), row[c].isNull());
+                    if (!row[c].isNull())
+                        QCOMPARE(value.typeId(), row[c].typeId());
+                    QCOMPARE(value, row[c]);
+                    if (row[c].typeId() == QMetaType::QDateTime)
+                        QCOMPARE(value.toDateTime().timeSpec(), row[c].toDateTime().timeSpec());
+                }
             }
         }
         QVERIFY(!read.next());
-        QCOMPARE(driverRows.size(), 3);
+        QVERIFY(!readByQuery.next());
 
         // Beside a statement of Qt's driver left with rows unread.
         {
-            Query open(db(), select);
-            open.exec();
+            QSqlQuery open(db());
+            open.setForwardOnly(true);
+            QVERIFY(open.exec(select));
             QVERIFY(open.next());
             NativeStatement &count = NativeStatement::prepared(db(), u"SELECT COUNT(*) FROM t_docs WHERE TD_ID > :ID"_s);
             QVERIFY(count.bind(1, 0).exec().next());
-            QCOMPARE(count.value(0).toInt(), 3);
+            QCOMPARE(count.value(0).toInt(), 4);
             count.finish();
+            QCOMPARE(selectValue(db(), u"SELECT COUNT(*) FROM t_docs WHERE TD_ID > :ID"_s, {{u":ID"_s, 1}}).toInt(), 3);
         }
-        QCOMPARE(selectValue(db(), u"SELECT COUNT(*) FROM t_docs"_s).toInt(), 3);
+        QCOMPARE(selectValue(db(), u"SELECT COUNT(*) FROM t_docs"_s).toInt(), 4);
 
         // A failure marks the transaction failed, as db::Query's does; the
         // statement works again after the rollback.
@@ -218,7 +238,45 @@ private slots:
         closeConnection(m_database->connectionName());
         NativeStatement &again = NativeStatement::prepared(db(), u"SELECT COUNT(*) FROM t_docs"_s);
         QVERIFY(again.exec().next());
-        QCOMPARE(again.value(0).toInt(), 4);
+        QCOMPARE(again.value(0).toInt(), 5);
+    }
+
+    // Parameters by name (a name used twice is one value, kept from one
+    // execution to the next until bound anew) and by "?" marker; the
+    // columns of the result, with the values of the row the query stands on.
+    void queryParametersAndColumns()
+    {
+        for (const QString &name : {u"a"_s, u"b"_s})
+            execute(db(), u"INSERT INTO t_docs (TD_NAME, TD_HOURS) VALUES (:N, 2.5)"_s, {{u":N"_s, name}});
+        Query named(db(), u"SELECT TD_NAME, TD_HOURS FROM t_docs WHERE TD_NAME = :N OR (TD_NAME > :N AND TD_HOURS = :H)"
+                          " ORDER BY TD_NAME"_s);
+        named.bind(u"N"_s, u"a"_s).bind(u":H"_s, 2.5).exec();
+        const QSqlRecord columns = named.record();
+        QCOMPARE(columns.count(), 2);
+        QCOMPARE(columns.fieldName(1).toUpper(), u"TD_HOURS"_s);
+        QVERIFY(columns.value(0).isNull());
+        QVERIFY(named.next());
+        QCOMPARE(named.record().value(u"TD_NAME"_s).toString(), u"a"_s);
+        QVERIFY(named.next());
+        QCOMPARE(named.record().value(1).toDouble(), 2.5);
+        QVERIFY(!named.next());
+        named.bind(u":N"_s, u"b"_s).exec(); // :H stays 2.5
+        QVERIFY(named.next());
+        QCOMPARE(named.value(u"td_name"_s).toString(), u"b"_s);
+        QVERIFY(!named.next());
+
+        Query marked(db(), u"SELECT COUNT(*) FROM t_docs WHERE TD_NAME = ? OR TD_NAME = ?"_s);
+        marked.bindAt(0, u"a"_s).bindAt(1, u"zz"_s);
+        QCOMPARE(marked.scalar().toInt(), 1);
+        marked.bindAt(1, u"b"_s);
+        QCOMPARE(marked.scalar().toInt(), 2);
+
+        // PostgreSQL takes one statement at a time: a second is refused, not run.
+        if (m_database->engine() == Engine::Postgres) {
+            Query two(db(), u"SELECT 1; DELETE FROM t_docs"_s);
+            QVERIFY_THROWS_EXCEPTION(DbError, two.exec());
+            QCOMPARE(selectValue(db(), u"SELECT COUNT(*) FROM t_docs"_s).toInt(), 2);
+        }
     }
 
     // Named parameters written as PostgreSQL numbers them: a name used

@@ -41,7 +41,7 @@ class ExtraLabelsTest : public QObject
         query.bind({{u":KOD"_s, code}}).exec();
         QVariantMap row;
         if (query.next()) {
-            const QSqlRecord record = query.raw().record();
+            const QSqlRecord record = query.record();
             for (int i = 0; i < record.count(); ++i)
                 row.insert(record.fieldName(i).toUpper(), record.value(i));
         }

@@ -119,7 +119,7 @@ private slots:
         db::Query query(db(), RateListSql());
         query.bind(u":DATA"_s, MappingRowDate()).bind(u":WALUTA"_s, u"PLN"_s).exec();
         QVERIFY(query.next());
-        const QSqlRecord record = query.raw().record();
+        const QSqlRecord record = query.record();
         for (int i = 0; i < record.count(); ++i)
             row.insert(record.fieldName(i).toUpper(), query.value(i));
         const ChosenRate franc = ChooseRate(row, u"CHF"_s, mapping, currencies);

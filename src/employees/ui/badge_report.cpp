@@ -79,7 +79,7 @@ ReportDocument BuildBadgeReport(const QSqlDatabase &db, const BadgeReportSetup &
             row.insert(QString::fromLatin1(field), query.value(QString::fromLatin1(field)));
         rows.insert(row.value(u"KON_ID"_s).toInt(), row);
     }
-    query.raw().finish();
+    query.finish();
 
     FixedPitchMeasure measure;
     ReportLayout report(document, measure, margins);

@@ -178,7 +178,7 @@ QSqlRecord userRow(const QSqlDatabase &db, const QString &nick, bool *found)
                             + d.limitClause(1));
     query.bind(u":NICK"_s, nick).bind(u":EXACT"_s, nick).exec();
     *found = query.next();
-    return *found ? query.raw().record() : QSqlRecord();
+    return *found ? query.record() : QSqlRecord();
 }
 
 LoginDescriptor LoginDescriptor::parse(const QString &text)

@@ -655,7 +655,7 @@ GridQueryModel::QueryColumns GridQueryModel::readColumns() const
     // The query's own columns, whatever the row filters name.
     db::Query query(m_db, u"SELECT * FROM ("_s + m_select + u") "_s + derivedTable + dialect.limitClause(0));
     query.bind(m_bindings).exec();
-    const QSqlRecord record = query.raw().record();
+    const QSqlRecord record = query.record();
     QueryColumns columns;
     const QList<db::TableDef> tables = db::catalogue().tables();
     for (int c = 0; c < record.count(); ++c) {
@@ -1050,7 +1050,7 @@ QList<QVariantList> GridQueryModel::readPage(int page, const QString &order, int
                               + u" OFFSET "_s + QString::number(qint64(page) * m_pageSize));
     query.bind(rowsBindings()).exec();
     if (fields) {
-        const QSqlRecord record = query.raw().record();
+        const QSqlRecord record = query.record();
         fields->clear();
         for (int c = 0; c < record.count(); ++c)
             fields->append(record.fieldName(c).toUpper());

@@ -425,7 +425,7 @@ void RecordBuffer::runQuery(const QString &sql, const Bindings &bindings)
     {
         db::Query query(db, statement);
         query.bind(bindings).exec();
-        const QSqlRecord record = query.raw().record();
+        const QSqlRecord record = query.record();
         const std::optional<db::TableDef> def =
             m_table.isEmpty() ? std::nullopt : db::catalogue().table(m_table);
         fields.reserve(record.count());

@@ -33,7 +33,7 @@ QHash<QString, QString> languageColumns(const QSqlDatabase &db)
 {
     db::Query query(db, u"SELECT * FROM jezyk WHERE 1 = 0"_s);
     query.exec();
-    const QSqlRecord record = query.raw().record();
+    const QSqlRecord record = query.record();
     QHash<QString, QString> columns;
     for (int i = 0; i < record.count(); ++i)
         columns.insert(record.fieldName(i).toLower(), record.fieldName(i));

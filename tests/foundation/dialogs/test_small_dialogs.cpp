@@ -87,7 +87,7 @@ class SmallDialogsTest : public QObject
         query.bind(bindings).exec();
         QVariantMap row;
         if (query.next()) {
-            const QSqlRecord record = query.raw().record();
+            const QSqlRecord record = query.record();
             for (int i = 0; i < record.count(); ++i)
                 row.insert(record.fieldName(i).toUpper(), record.value(i));
         }

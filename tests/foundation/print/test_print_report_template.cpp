@@ -133,7 +133,7 @@ private:
         tmr::db::Query q(db(), u"SELECT * FROM jezyk WHERE 1 = 0"_s);
         q.exec();
         QStringList names;
-        const QSqlRecord record = q.raw().record();
+        const QSqlRecord record = q.record();
         for (int i = 0; i < record.count(); ++i)
             names << record.fieldName(i).toUpper();
         return names;

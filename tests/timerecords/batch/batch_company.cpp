@@ -161,7 +161,7 @@ BatchSnapshot takeSnapshot(const QSqlDatabase &db)
     {
         db::Query query(db, u"SELECT * FROM ztmr ORDER BY TMR_IDN, TMR_ROK, TMR_MC, TMR_ID"_s);
         query.exec();
-        const QSqlRecord record = query.raw().record();
+        const QSqlRecord record = query.record();
         const QList<int> columns = comparedColumns(record, {u"TMR_ID"_s, u"TMR_DATA_ZMI"_s, u"TMR_NICK_ZMI"_s});
         const int owner = record.indexOf(u"TMR_IDN"_s);
         while (query.next()) {
@@ -174,7 +174,7 @@ BatchSnapshot takeSnapshot(const QSqlDatabase &db)
     {
         db::Query query(db, u"SELECT * FROM zczytnik ORDER BY ZCZ_KON_ID, ZCZ_ID"_s);
         query.exec();
-        const QSqlRecord record = query.raw().record();
+        const QSqlRecord record = query.record();
         const QList<int> columns = comparedColumns(record, {});
         const int owner = record.indexOf(u"ZCZ_KON_ID"_s);
         while (query.next()) {
