@@ -851,19 +851,20 @@ void TPRACOWF1::Slowniki(QObject *sender)
         fillTextList(CBGrupa, entries(PositionDictionary, {bredmor ? u"SLO_KOD"_s : u"SLO_NAZWA"_s}));
     if (!all)
         return;
-    fillIdList(CBFirma, m_companies, u"SELECT KON_ID, KON_SKROT FROM hkontrah WHERE KON_TYP = :TYP"_s,
+    // The lists keep the order the entries were made in, on either engine.
+    fillIdList(CBFirma, m_companies, u"SELECT KON_ID, KON_SKROT FROM hkontrah WHERE KON_TYP = :TYP ORDER BY KON_ID"_s,
                {{u":TYP"_s, u"F"_s}});
     const bool severalCompanies = m_companies.size() > 2;
     LFirma->setVisible(severalCompanies);
     CBFirma->setVisible(severalCompanies);
     fillTextList(CBLogin, names(u"SELECT UZY_NICK FROM snick ORDER BY UZY_NICK "_s, false));
     fillIdList(CBSamochod, m_vehicles,
-               u"SELECT TOW_ID, TOW_INDEKS FROM htowary WHERE ( TOW_OZN = :S ) AND ( TOW_FIRMA = :FIRMA ) "_s,
+               u"SELECT TOW_ID, TOW_INDEKS FROM htowary WHERE ( TOW_OZN = :S ) AND ( TOW_FIRMA = :FIRMA ) ORDER BY TOW_ID"_s,
                {{u":S"_s, u"S"_s}, {u":FIRMA"_s, m_card->QS->integer(u"KON_FIRMA"_s)}});
-    fillIdList(CBUrzad, m_taxOffices, u"SELECT KON_ID, KON_SKROT FROM hkontrah WHERE KON_TYP = :TYP"_s,
+    fillIdList(CBUrzad, m_taxOffices, u"SELECT KON_ID, KON_SKROT FROM hkontrah WHERE KON_TYP = :TYP ORDER BY KON_ID"_s,
                {{u":TYP"_s, u"U"_s}});
     fillTextList(CBWoj, entries(ProvinceKind, {u"SLO_NAZWA"_s}));
-    db::Query units(db, u"SELECT KON_SKROT FROM hkontrah WHERE KON_TYP = :TYP"_s);
+    db::Query units(db, u"SELECT KON_SKROT FROM hkontrah WHERE KON_TYP = :TYP ORDER BY KON_ID"_s);
     units.bind(u":TYP"_s, u"J"_s).exec();
     QStringList unitNames;
     while (units.next())
