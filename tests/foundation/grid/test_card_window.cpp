@@ -375,9 +375,10 @@ private slots:
         const int id = insertRow(u"Kot"_s);
         auto card = openCard(id, 2);
         int nameRuns = 0, quantityRuns = 0;
-        card->buffer->onFieldChange(u"TC_NAZWA"_s, [&](const QString &) {
+        RecordBuffer *buffer = card->buffer;
+        buffer->onFieldChange(u"TC_NAZWA"_s, [&nameRuns, buffer](const QString &) {
             ++nameRuns;
-            card->buffer->setValue(u"TC_ILOSC"_s, card->buffer->text(u"TC_NAZWA"_s).size());
+            buffer->setValue(u"TC_ILOSC"_s, buffer->text(u"TC_NAZWA"_s).size());
         });
         card->buffer->onFieldChange(u"TC_ILOSC"_s, [&](const QString &) { ++quantityRuns; });
 

@@ -615,9 +615,10 @@ private slots:
     {
         Creator c;
         ListCard card(db());
-        c.w->Otwarcie = [&card](TSYSF &list) {
-            card.prepare(list.ID.toInt(), list.TRYB, list.navigator());
-            card.show();
+        CardWindow *opened = &card;
+        c.w->Otwarcie = [opened](TSYSF &list) {
+            opened->prepare(list.ID.toInt(), list.TRYB, list.navigator());
+            opened->show();
         };
         c.show();
         // Group order: A 1 3 6 9, B 2 4 8, C 5 7 10.
