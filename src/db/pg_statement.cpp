@@ -317,20 +317,23 @@ PgStatement &PgStatement::prepared(const QSqlDatabase &db, const QString &sql)
     return **it;
 }
 
-std::unique_ptr<PgStatement> PgStatement::single(const QSqlDatabase &db, const QString &sql, QStringList *names)
+std::unique_ptr<PgStatement> PgStatement::unkept(const QSqlDatabase &db, const QString &sql, Preparing preparing,
+                                                 QStringList *names)
 {
     PGconn *handle = postgresHandle(db);
     if (!db.isOpen() || !handle)
         throw NoConnectionError(u"przygotowanie zapytania"_s, sql);
-    return std::unique_ptr<PgStatement>(new PgStatement(db, handle, sql, std::string(), Preparing::Unnamed, names));
+    return std::unique_ptr<PgStatement>(new PgStatement(db, handle, sql, std::string(), preparing, names));
+}
+
+std::unique_ptr<PgStatement> PgStatement::single(const QSqlDatabase &db, const QString &sql, QStringList *names)
+{
+    return unkept(db, sql, Preparing::Unnamed, names);
 }
 
 std::unique_ptr<PgStatement> PgStatement::unprepared(const QSqlDatabase &db, const QString &sql, QStringList *names)
 {
-    PGconn *handle = postgresHandle(db);
-    if (!db.isOpen() || !handle)
-        throw NoConnectionError(u"przygotowanie zapytania"_s, sql);
-    return std::unique_ptr<PgStatement>(new PgStatement(db, handle, sql, std::string(), Preparing::Unprepared, names));
+    return unkept(db, sql, Preparing::Unprepared, names);
 }
 
 PgStatement::PgStatement(const QSqlDatabase &db, PGconn *handle, const QString &sql, std::string name,

@@ -61,6 +61,9 @@ public:
 
 private:
     enum class Preparing { Named, Unnamed, Unprepared };
+    // A statement of the connection kept by no cache.
+    static std::unique_ptr<PgStatement> unkept(const QSqlDatabase &db, const QString &sql, Preparing preparing,
+                                               QStringList *names);
     PgStatement(const QSqlDatabase &db, pg_conn *handle, const QString &sql, std::string name,
                 Preparing preparing = Preparing::Named, QStringList *names = nullptr);
     [[noreturn]] void fail(const QString &operation, pg_result *result);
