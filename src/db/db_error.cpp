@@ -12,13 +12,15 @@ namespace tmr::db {
 
 namespace {
 
-// The connection broke off: PostgreSQL's connection exceptions (class 08)
-// and ended sessions (57P01 to 57P03), or libpq's own messages, which carry
-// no SQLSTATE.
+// The connection broke off: PostgreSQL's connection exceptions by their
+// exact codes (not 08P01, a message the server could not read, after which
+// the session goes on) and ended sessions (57P01 to 57P03), or libpq's own
+// messages, which carry no SQLSTATE.
 bool connectionLost(const QString &engineMessage, const QString &nativeCode)
 {
-    if (nativeCode.startsWith(u"08"_s) || nativeCode == u"57P01"_s || nativeCode == u"57P02"_s
-        || nativeCode == u"57P03"_s)
+    static const QStringList lostCodes{u"08000"_s, u"08001"_s, u"08003"_s, u"08004"_s, u"08006"_s,
+                                       u"08007"_s, u"57P01"_s, u"57P02"_s, u"57P03"_s};
+    if (lostCodes.contains(nativeCode))
         return true;
     if (!nativeCode.isEmpty())
         return false;
@@ -211,7 +213,8 @@ QString EngineErrorText(const QString &engineMessage, const QString &nativeCode)
         return u"W bazie danych brakuje kolumny, której wymaga program."_s;
     if (state == u"42501"_s || (onSqlite && (sqlite & 0xff) == 23))
         return u"Brak uprawnień do tej operacji w bazie danych."_s;
-    if (state.startsWith(u"42"_s) || says(u"syntax error"))
+    // 08P01: the server could not read the program's message (the session goes on).
+    if (state.startsWith(u"42"_s) || state == u"08P01"_s || says(u"syntax error"))
         return u"Serwer nie przyjął zapytania programu."_s;
     if (state == u"28P01"_s || state == u"28000"_s || says(u"password authentication failed"))
         return u"Niepoprawna nazwa użytkownika lub hasło do bazy danych."_s;

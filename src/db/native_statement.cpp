@@ -12,4 +12,10 @@ NativeStatement &NativeStatement::prepared(const QSqlDatabase &db, const QString
     return SqliteStatement::prepared(db, sql);
 }
 
+bool boundAsNull(const QVariant &value)
+{
+    return value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isNull())
+        || (value.typeId() == QMetaType::QByteArray && value.toByteArray().isNull());
+}
+
 } // namespace tmr::db

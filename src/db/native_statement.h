@@ -50,4 +50,8 @@ protected:
     NativeStatement() = default;
 };
 
+// Whether a value is bound as NULL, as Qt's drivers bind it: a null or
+// invalid QVariant, or a null text or byte array (an empty one is a value).
+bool boundAsNull(const QVariant &value);
+
 } // namespace tmr::db

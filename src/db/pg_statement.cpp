@@ -32,7 +32,6 @@ constexpr Oid int8Type = 20;
 constexpr Oid int2Type = 21;
 constexpr Oid int4Type = 23;
 constexpr Oid regprocType = 24;
-constexpr Oid oidType = 26;
 constexpr Oid xidType = 28;
 constexpr Oid cidType = 29;
 constexpr Oid float4Type = 700;
@@ -56,7 +55,6 @@ QMetaType valueType(Oid type)
         return QMetaType::fromType<qlonglong>();
     case int2Type:
     case int4Type:
-    case oidType:
     case regprocType:
     case xidType:
     case cidType:
@@ -358,6 +356,15 @@ PgStatement::PgStatement(const QSqlDatabase &db, PGconn *handle, const QString &
     if (PQresultStatus(result) != PGRES_COMMAND_OK)
         fail(u"przygotowanie zapytania"_s, result);
     PQclear(result);
+    // The types the server gave the parameters: bytes go in binary form to
+    // a bytea parameter alone.
+    result = PQdescribePrepared(m_handle, m_name.c_str());
+    if (PQresultStatus(result) != PGRES_COMMAND_OK)
+        fail(u"przygotowanie zapytania"_s, result);
+    m_types.resize(std::size_t(count), 0);
+    for (int i = 0; i < count && i < PQnparams(result); ++i)
+        m_types[std::size_t(i)] = PQparamtype(result, i);
+    PQclear(result);
 }
 
 PgStatement::~PgStatement()
@@ -396,9 +403,7 @@ PgStatement &PgStatement::bind(int position, const QVariant &given)
     if (m_prepared && detail::statementLogRecording)
         detail::noteNativeBinding(this, position, value);
     m_formats[i] = 0;
-    // NULL also for a null text or byte array, as Qt's driver binds them.
-    if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isNull())
-        || (value.typeId() == QMetaType::QByteArray && value.toByteArray().isNull())) {
+    if (boundAsNull(value)) {
         m_values[i] = QByteArray();
         return *this;
     }
@@ -426,8 +431,16 @@ PgStatement &PgStatement::bind(int position, const QVariant &given)
         break;
     }
     case QMetaType::QByteArray:
-        m_values[i] = value.toByteArray();
-        m_formats[i] = 1;
+        // Binary to a parameter the server typed bytea; elsewhere bytea's
+        // text form, which the server reads as it reads the literal Qt's
+        // driver writes (bytes, or that text, or a refusal, as the
+        // parameter's type takes it), never as the bytes of another type.
+        if (i < m_types.size() && m_types[i] == byteaType) {
+            m_values[i] = value.toByteArray();
+            m_formats[i] = 1;
+        } else {
+            m_values[i] = "\\x" + value.toByteArray().toHex();
+        }
         break;
     default:
         m_values[i] = value.toString().toUtf8();
@@ -491,7 +504,6 @@ QVariant PgStatement::value(int column) const
         return qlonglong(std::strtoll(text, nullptr, 10));
     case int2Type:
     case int4Type:
-    case oidType:
     case regprocType:
     case xidType:
     case cidType:

@@ -22,10 +22,21 @@ namespace tmr::db {
 // (see NativeStatement): prepared once on the server, executed with its
 // values bound as parameters, so the server neither parses the statement
 // nor reads the values from its text again. Values are bound as the text
-// forms of their types; rows are read into the value types of Qt's driver
-// (int, qlonglong, double, bool, QDate, QTime, QDateTime, QByteArray,
-// QString; NUMERIC as the connection's precision policy asks, exact text
-// by default), a NULL as a null QVariant of the column's type.
+// forms of their types; a QByteArray in binary form only to a parameter
+// the server typed bytea (a statement prepared here is described once),
+// elsewhere as bytea's text form ("\x" and hexadecimal digits), which the
+// server reads as it reads the literal Qt's driver writes. Rows are read
+// into the value types of Qt's driver (int, qlonglong, double, bool, QDate,
+// QTime, QDateTime, QByteArray, QString, an OID as QString; NUMERIC as the
+// connection's precision policy asks, exact text by default), a NULL as a
+// null QVariant of the column's type.
+//
+// Where this differs from Qt's driver on purpose: a bigint is a qlonglong
+// whatever its sign (Qt's driver gives a positive one as qulonglong), the
+// one type SQLite's driver gives too; a fraction bound to an integer
+// parameter is refused (22P02), where Qt's driver writes it into its
+// EXECUTE as a number the server rounds; a bool there is refused by both
+// (here 22P02, there 42804).
 //
 // The connection is shared with Qt's driver: the results Qt left unread
 // are discarded first, as Qt itself does before every statement, and the
@@ -77,6 +88,7 @@ private:
     bool m_prepared = true;
     std::vector<QByteArray> m_values; // a null QByteArray is NULL
     std::vector<int> m_formats;       // 1 for a binary value (bytea)
+    std::vector<unsigned> m_types;    // the parameters' types of a prepared statement (none unprepared)
     bool m_numericAsText = true;
     int m_numericPolicy = 0;
     pg_result *m_result = nullptr;

@@ -99,7 +99,7 @@ SqliteStatement &SqliteStatement::bind(int position, const QVariant &given)
     if (detail::statementLogRecording)
         detail::noteNativeBinding(this, position, value);
     int code = SQLITE_OK;
-    if (value.isNull()) {
+    if (boundAsNull(value)) {
         code = sqlite3_bind_null(m_statement, position);
     } else {
         // The binding of Qt's SQLite driver, value type by value type.

@@ -11,10 +11,14 @@
 #include "db/transaction.h"
 #include "db/sql_dialect.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <cmath>
 #include <ctime>
+#include <functional>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 using namespace tmr::db;
@@ -45,9 +49,24 @@ private slots:
                                 .flag(u"TD_FLAG"_s)
                                 .blob(u"TD_FILE"_s)
                                 .uniqueIndex({u"TD_NAME"_s}));
+        catalogue().declare(TableDef(u"t_kinds"_s)
+                                .identity(u"TK_ID"_s)
+                                .integer(u"TK_INT"_s)
+                                .flag(u"TK_FLAG"_s)
+                                .doublePrecision(u"TK_DOUBLE"_s)
+                                .money(u"TK_MONEY"_s)
+                                .varchar(u"TK_TEXT"_s, 40)
+                                .date(u"TK_DAY"_s)
+                                .dateTime(u"TK_STAMP"_s)
+                                .blob(u"TK_FILE"_s));
     }
 
-    void init() { m_database = std::make_unique<tmr::test::TestDatabase>(); }
+    void init()
+    {
+        if (tmr::test::withoutDatabase({"faultsByExactCode"}))
+            return;
+        m_database = std::make_unique<tmr::test::TestDatabase>();
+    }
     void cleanup() { m_database.reset(); }
 
     void errorsCarryOperationEngineMessageAndSql()
@@ -239,6 +258,197 @@ private slots:
         NativeStatement &again = NativeStatement::prepared(db(), u"SELECT COUNT(*) FROM t_docs"_s);
         QVERIFY(again.exec().next());
         QCOMPARE(again.value(0).toInt(), 5);
+    }
+
+    // A value read by db::Query and by a native statement is the value Qt's
+    // driver reads on the same connection: the same type and value, a NULL
+    // of the column's type. `own` names what this layer gives where it
+    // differs on purpose (see PgStatement), else it is empty.
+    void readingMatchesTheDriver_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QVariant>("own");
+        const auto row = [](const char *name, const QString &expression, const QVariant &own = {}) {
+            QTest::newRow(name) << expression << own;
+        };
+        if (!tmr::test::testingOnPostgres()) {
+            row("integer", u"42"_s);
+            row("largest integer", u"9223372036854775807"_s);
+            row("negative", u"-5000000000"_s);
+            row("real", u"0.1"_s);
+            row("text", u"'Zażółć'"_s);
+            row("blob", u"X'00FF27'"_s);
+            row("null", u"NULL"_s);
+            return;
+        }
+        row("smallint", u"CAST(-7 AS SMALLINT)"_s);
+        row("integer", u"2147483647"_s);
+        row("negative bigint", u"CAST(-5000000000 AS BIGINT)"_s);
+        // One type whatever the sign, as on SQLite.
+        row("positive bigint", u"CAST(5000000000 AS BIGINT)"_s, qlonglong(5000000000));
+        row("count", u"COUNT(*)"_s, qlonglong(1));
+        row("oid", u"CAST(4000000000 AS OID)"_s);
+        row("regproc", u"CAST('now' AS REGPROC)"_s);
+        row("xid", u"CAST('4000000000' AS XID)"_s);
+        row("boolean", u"TRUE"_s);
+        row("real", u"CAST(1.5 AS REAL)"_s);
+        row("double", u"CAST(0.1 AS DOUBLE PRECISION)"_s);
+        row("not a number", u"CAST('NaN' AS DOUBLE PRECISION)"_s);
+        row("infinity", u"CAST('-Infinity' AS DOUBLE PRECISION)"_s);
+        row("numeric", u"CAST(12.34 AS NUMERIC(19,4))"_s);
+        row("date", u"DATE '2024-02-29'"_s);
+        row("time", u"TIME '23:59:58.25'"_s);
+        row("time with zone", u"CAST('12:00:00+02' AS TIME WITH TIME ZONE)"_s);
+        row("timestamp", u"TIMESTAMP '2024-03-31 23:59:58.125'"_s);
+        row("timestamp with zone", u"CAST('2024-03-31 01:30:00+00' AS TIMESTAMP WITH TIME ZONE)"_s);
+        row("bytea", u"CAST('\\x00ff27' AS BYTEA)"_s);
+        row("text", u"'Zażółć'"_s);
+        row("padded", u"CAST('ab' AS CHAR(4))"_s);
+        row("uuid", u"CAST('a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11' AS UUID)"_s);
+        row("interval", u"INTERVAL '1 day 02:00'"_s);
+        row("null integer", u"CAST(NULL AS INTEGER)"_s);
+        row("null date", u"CAST(NULL AS DATE)"_s);
+        row("null numeric", u"CAST(NULL AS NUMERIC)"_s);
+        row("null bytea", u"CAST(NULL AS BYTEA)"_s);
+    }
+    void readingMatchesTheDriver()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QVariant, own);
+        const QString select = u"SELECT "_s + expression + u" FROM t_docs"_s;
+        execute(db(), u"INSERT INTO t_docs (TD_NAME) VALUES ('one')"_s);
+        QSqlQuery viaDriver(db());
+        QVERIFY2(viaDriver.exec(select) && viaDriver.next(), qPrintable(viaDriver.lastError().text()));
+        const QVariant driver = viaDriver.value(0);
+        viaDriver.finish();
+        // A difference named is one there is.
+        if (own.isValid())
+            QVERIFY(driver.metaType() != own.metaType() || driver != own);
+        const QVariant expected = own.isValid() ? own : driver;
+        Query viaQuery(db(), select);
+        QVERIFY(viaQuery.exec().next());
+        NativeStatement &native = NativeStatement::prepared(db(), select);
+        QVERIFY(native.exec().next());
+        for (const QVariant &value : {viaQuery.value(0), native.value(0)}) {
+            QCOMPARE(value.isNull(), expected.isNull());
+            QCOMPARE(QByteArray(value.metaType().name()), QByteArray(expected.metaType().name()));
+            if (value.typeId() == QMetaType::Double && std::isnan(expected.toDouble()))
+                QVERIFY(std::isnan(value.toDouble()));
+            else
+                QCOMPARE(value, expected);
+            if (value.typeId() == QMetaType::QDateTime)
+                QCOMPARE(value.toDateTime().timeSpec(), expected.toDateTime().timeSpec());
+        }
+        native.finish();
+    }
+
+    // A value bound by db::Query and by a native statement is stored as Qt's
+    // driver stores it on the same connection (db::Query's bindable form
+    // handed to the driver), or refused with the same SQLSTATE: bytes never
+    // go into another type as its binary form, and a refusal of the
+    // server's is not a lost connection. `own` names what this layer does
+    // where it differs, else it is empty.
+    void bindingMatchesTheDriver_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("own");
+        const bool pg = tmr::test::testingOnPostgres();
+        const auto row = [](const char *name, const QVariant &value, const QString &column, const QString &own = {}) {
+            QTest::newRow(name) << value << column << own;
+        };
+        row("integer", 42, u"TK_INT"_s);
+        row("unsigned", 7u, u"TK_INT"_s);
+        row("number as text", u"42"_s, u"TK_INT"_s);
+        row("text into integer", u"abc"_s, u"TK_INT"_s);
+        row("bigint into numeric", qlonglong(5000000000), u"TK_MONEY"_s);
+        row("largest unsigned into numeric", std::numeric_limits<qulonglong>::max(), u"TK_MONEY"_s);
+        row("decimal text into numeric", u"12345.6789"_s, u"TK_MONEY"_s);
+        row("double", 0.1, u"TK_DOUBLE"_s);
+        row("not a number", std::nan(""), u"TK_DOUBLE"_s);
+        // PostgreSQL takes the text "2.5" for no integer; Qt's driver writes
+        // it into its EXECUTE as a number, which the server rounds. A bool
+        // there both refuse, Qt's driver as a mismatch of types (42804).
+        row("fraction into smallint", 2.5, u"TK_FLAG"_s, pg ? u"refused 22P02"_s : QString());
+        row("true into smallint", true, u"TK_FLAG"_s, pg ? u"refused 22P02"_s : QString());
+        row("date", QDate(2024, 2, 29), u"TK_DAY"_s);
+        row("date-time", QDateTime(QDate(2024, 3, 31), QTime(23, 59, 58, 250)), u"TK_STAMP"_s);
+        row("date into text", QDate(2024, 2, 29), u"TK_TEXT"_s);
+        row("null", QVariant(), u"TK_INT"_s);
+        row("null text", QString(), u"TK_TEXT"_s);
+        row("empty text", u""_s, u"TK_TEXT"_s);
+        row("bytes", QByteArray("\x00\x01\xff'\\", 5), u"TK_FILE"_s);
+        row("empty bytes", QByteArray(""), u"TK_FILE"_s);
+        row("null bytes", QByteArray(), u"TK_FILE"_s);
+        row("four bytes into integer", QByteArray("\x00\x01\x27\x5c", 4), u"TK_INT"_s);
+        row("one byte into integer", QByteArray("\x07", 1), u"TK_INT"_s);
+        row("bytes into date", QByteArray("\x00\x00\x10\x00", 4), u"TK_DAY"_s);
+        row("bytes into text", QByteArray("abc"), u"TK_TEXT"_s);
+    }
+    void bindingMatchesTheDriver()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, column);
+        QFETCH(QString, own);
+        const bool sqlite = m_database->engine() == Engine::Sqlite;
+        const QString insert = u"INSERT INTO t_kinds (%1) VALUES (:V)"_s.arg(column);
+        const QString stored = sqlite ? u"SELECT typeof(%1) || ':' || quote(%1) FROM t_kinds"_s.arg(column)
+                                      : u"SELECT COALESCE(CAST(%1 AS TEXT), 'NULL') FROM t_kinds"_s.arg(column);
+        // What the insert left: the stored value's text, or the refusal's SQLSTATE.
+        const auto outcome = [&](const QString &refusal) {
+            if (!refusal.isEmpty())
+                return refusal;
+            const QString text = selectValue(db(), stored).toString();
+            execute(db(), u"DELETE FROM t_kinds"_s);
+            return text;
+        };
+        QSqlQuery viaDriver(db());
+        QVERIFY(viaDriver.prepare(insert));
+        viaDriver.bindValue(u":V"_s, bindableValue(value));
+        const QString driver =
+            outcome(viaDriver.exec() ? QString() : u"refused "_s + viaDriver.lastError().nativeErrorCode());
+        viaDriver.finish();
+        const auto refusal = [&](const std::function<void()> &run) -> QString {
+            try {
+                run();
+                return QString();
+            } catch (const DbError &e) {
+                // A refusal of the server's leaves the session as it was.
+                if (e.fault() == DbFault::ConnectionLost)
+                    return u"lost connection "_s + e.nativeCode();
+                return u"refused "_s + e.nativeCode();
+            }
+        };
+        const QString byQuery = outcome(refusal([&] { Query(db(), insert).bind(u":V"_s, value).exec(); }));
+        const QString byNative = outcome(refusal([&] { NativeStatement::prepared(db(), insert).bind(1, value).exec(); }));
+        if (!own.isEmpty())
+            QVERIFY2(driver != own, qPrintable(driver));
+        const QString expected = own.isEmpty() ? driver : own;
+        QCOMPARE(byQuery, expected);
+        QCOMPARE(byNative, expected);
+        QCOMPARE(selectValue(db(), u"SELECT COUNT(*) FROM t_kinds"_s).toInt(), 0);
+    }
+
+    // Faults are told by exact codes: a message the server could not read
+    // (08P01) is not a lost connection, whose codes stay one.
+    void faultsByExactCode_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<DbFault>("fault");
+        QTest::newRow("protocol violation") << u"08P01"_s << DbFault::Other;
+        QTest::newRow("connection failure") << u"08006"_s << DbFault::ConnectionLost;
+        QTest::newRow("no connection") << u"08003"_s << DbFault::ConnectionLost;
+        QTest::newRow("session ended") << u"57P01"_s << DbFault::ConnectionLost;
+        QTest::newRow("deadlock") << u"40P01"_s << DbFault::Busy;
+    }
+    void faultsByExactCode()
+    {
+        QFETCH(QString, code);
+        QFETCH(DbFault, fault);
+        const DbError error = DbError::fromEngine(u"wykonanie zapytania"_s, u"server text"_s, QString(), code);
+        QCOMPARE(error.fault(), fault);
+        if (fault == DbFault::Other)
+            QCOMPARE(error.message(), u"Błąd bazy danych (wykonanie zapytania):\nSerwer nie przyjął zapytania programu."_s);
     }
 
     // Parameters by name (a name used twice is one value, kept from one
