@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QTimer>
 
@@ -31,6 +32,9 @@ protected:
 
 // How often the fallback looks whether anything happened in the window's loop.
 constexpr int IdleCheckMs = 250;
+// How long a window may stay open in the fallback however busy its loop is
+// (a progress bar that keeps painting is no one answering it).
+constexpr int OpenAtMostMs = 5'000;
 
 } // namespace
 
@@ -69,18 +73,21 @@ void installStrictModalFallback()
     // opening it (QTimer::singleShot(0, …)) may still answer it; once the
     // loop has nothing to do (no event for a whole check period) with the
     // window still open, nobody will answer it: the test fails, naming it,
-    // and the window is rejected, well within a second.
+    // and the window is rejected, well within a second. A window whose loop
+    // stays busy fails the same way once it has been open OpenAtMostMs.
     setFallbackModalRunner([](QDialog &dialog) {
         Activity activity;
         qApp->installEventFilter(&activity);
         qint64 seen = -1;
         bool unanswered = false;
+        QElapsedTimer open;
+        open.start();
         QTimer check;
         check.setInterval(IdleCheckMs);
         QObject::connect(&check, &QTimer::timeout, &dialog, [&] {
             if (!dialog.isVisible() || unanswered)
                 return;
-            if (activity.events == seen) {
+            if (activity.events == seen || open.hasExpired(OpenAtMostMs)) {
                 unanswered = true;
                 failRunningTest(unexpectedWindowText(dialog));
                 dialog.reject();

@@ -78,7 +78,8 @@ QAction *actionByText(const QMenu &menu, const QString &text);
 
 // Installs the fallback of the tests: a window no answer matches, and that
 // nothing queued by the test closes in its own loop, fails the running test
-// at once, naming it, and is rejected; a popup menu no answer takes fails
+// at once, naming it, and is rejected (one whose loop stays busy, after five
+// seconds open); a popup menu no answer takes fails
 // it at once as "unexpected menu <objectName>", with nothing chosen.
 void installStrictModalFallback();
 

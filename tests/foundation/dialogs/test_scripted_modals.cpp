@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -121,23 +122,28 @@ private slots:
         child.start(QCoreApplication::applicationFilePath(), {u"foundation.scripted_modals"_s});
         QVERIFY(child.waitForFinished(60'000));
         const QString output = QString::fromUtf8(child.readAll());
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 4, qPrintable(output));
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 5, qPrintable(output));
         for (const QString &expected :
              {u"FAIL!  : ScriptedModalsTest::probeUnansweredWindow() unexpected window QDialog TPROBEF9"_s,
               u"FAIL!  : ScriptedModalsTest::probeWindowOfAnotherName() unexpected window QDialog TPROBEF9"_s,
               u"FAIL!  : ScriptedModalsTest::probeUnansweredFileDialog() unexpected window QFileDialog"_s,
-              u"FAIL!  : ScriptedModalsTest::probeUnansweredMenu() unexpected menu MPROBE"_s})
+              u"FAIL!  : ScriptedModalsTest::probeUnansweredMenu() unexpected menu MPROBE"_s,
+              u"FAIL!  : ScriptedModalsTest::probeBusyWindow() unexpected window QDialog TPROBEF8"_s})
             QVERIFY2(output.contains(expected), qPrintable(output));
         // A window fails within a second; a file dialog reads its folder
-        // first, which its loop waits for.
+        // first, which its loop waits for; a window that keeps painting
+        // fails once it has been open five seconds.
         const QRegularExpression answered(u"::(probe\\w+)\\(\\) answered after (\\d+) ms"_s);
         int probes = 0;
         for (auto it = answered.globalMatch(output); it.hasNext(); ++probes) {
             const QRegularExpressionMatch probe = it.next();
-            const int limit = probe.captured(1) == u"probeUnansweredFileDialog"_s ? 5000 : 1000;
+            const QString name = probe.captured(1);
+            const int limit = name == u"probeBusyWindow"_s ? 6500 : name == u"probeUnansweredFileDialog"_s ? 5000 : 1000;
             QVERIFY2(probe.captured(2).toInt() < limit, qPrintable(probe.captured(0)));
+            if (name == u"probeBusyWindow"_s)
+                QVERIFY2(probe.captured(2).toInt() >= 5000, qPrintable(probe.captured(0)));
         }
-        QCOMPARE(probes, 4);
+        QCOMPARE(probes, 5);
         QVERIFY2(clock.elapsed() < 30'000, qPrintable(output));
     }
 
@@ -177,6 +183,24 @@ private slots:
         QAction *chosen = showMenu(menu, QPoint(10, 10));
         qInfo("answered after %lld ms", clock.elapsed());
         QCOMPARE(chosen, nullptr);
+    }
+
+    // A window as one with a busy progress bar: it repaints all the time.
+    void probeBusyWindow()
+    {
+        if (!probing())
+            QSKIP("run by unansweredWindowFailsAtOnce in a child");
+        NamedDialog window(u"TPROBEF8"_s);
+        QTimer painting;
+        painting.setInterval(20);
+        QWidget *painted = &window;
+        QObject::connect(&painting, &QTimer::timeout, painted, [painted] { painted->repaint(); });
+        painting.start();
+        QElapsedTimer clock;
+        clock.start();
+        const int result = showModal(window);
+        qInfo("answered after %lld ms", clock.elapsed());
+        QCOMPARE(result, int(QDialog::Rejected));
     }
 
     void probeUnansweredFileDialog()
