@@ -1,3 +1,4 @@
+#include "other_session.h"
 #include "test_main.h"
 #include "test_database.h"
 
@@ -8,8 +9,8 @@
 #include "db/schema_catalogue.h"
 #include "db/transaction.h"
 
-#include <QElapsedTimer>
-#include <QThread>
+#include <atomic>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace tmr::db;
@@ -196,41 +197,28 @@ private slots:
 
     void lockSerialisesTwoConnections()
     {
-        // The main thread holds the lock for a while; a second connection on
-        // another thread must wait for the commit before it gets it.
-        const QString name = m_database->connectionName();
-        QElapsedTimer clock;
-        clock.start();
-        qint64 committedAt = -1;
-        qint64 acquiredAt = -1;
-        QString workerError;
-
+        // The main thread holds the lock; a second connection on another
+        // thread, seen waiting for it, gets it only after the commit.
+        std::atomic<bool> committed{false};
+        bool acquiredAfterCommit = false;
+        // Ended last: a failed check rolls the holder back first.
+        std::unique_ptr<tmr::test::OtherSession> other;
         Transaction transaction(db());
         transaction.lock(u"numbering"_s);
         insert(1);
 
-        QThread *worker = QThread::create([&] {
-            try {
-                QSqlDatabase own = connection(name);
-                Transaction other(own);
-                other.lock(u"numbering"_s);
-                acquiredAt = clock.elapsed();
-                execute(own, u"INSERT INTO t_rows (TR_VALUE) VALUES (2)"_s);
-                other.commit();
-            } catch (const std::exception &e) {
-                workerError = QString::fromUtf8(e.what());
-            }
-            closeThreadConnections();
+        other = std::make_unique<tmr::test::OtherSession>(m_database->connectionName(), [&](const QSqlDatabase &own) {
+            Transaction second(own);
+            second.lock(u"numbering"_s);
+            acquiredAfterCommit = committed;
+            execute(own, u"INSERT INTO t_rows (TR_VALUE) VALUES (2)"_s);
+            second.commit();
         });
-        worker->start();
-        QThread::msleep(400);
-        committedAt = clock.elapsed();
+        QVERIFY(other->waitsForLock(db()));
+        committed = true;
         transaction.commit();
-        QVERIFY(worker->wait(20000));
-        delete worker;
-
-        QCOMPARE(workerError, QString());
-        QVERIFY2(acquiredAt >= committedAt, "the second connection did not wait for the lock");
+        QCOMPARE(other->finish(), QString());
+        QVERIFY2(acquiredAfterCommit, "the second connection did not wait for the lock");
         QCOMPARE(values(), (QList<int>{1, 2}));
     }
 

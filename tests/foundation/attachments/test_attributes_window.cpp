@@ -1,3 +1,4 @@
+#include "other_session.h"
 #include "test_main.h"
 #include "test_database.h"
 #include "keyboard_typing.h"
@@ -25,9 +26,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QThread>
-
-#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -215,24 +213,18 @@ private slots:
     {
         bind(50, m_size, u"2"_s);
         bind(50, addAttribute(u"Kolor"_s), u"2"_s);
+        int added = -1;
+        // Ended last: a failed check rolls the first workstation back first.
+        std::unique_ptr<test::OtherSession> second;
         db::Transaction transaction(db());
         QCOMPARE(AddAutomaticAttributeRows(db(), 50, 7), 2);
 
-        int added = -1;
-        QString failure;
-        const QString connectionName = m_database->database().connectionName();
-        std::thread second([&] {
-            try {
-                added = AddAutomaticAttributeRows(db::connection(connectionName), 50, 7);
-            } catch (const std::exception &e) {
-                failure = QString::fromUtf8(e.what());
-            }
-            db::closeThreadConnections();
-        });
-        QThread::msleep(300);
+        second = std::make_unique<test::OtherSession>(
+            m_database->database().connectionName(),
+            [&](const QSqlDatabase &other) { added = AddAutomaticAttributeRows(other, 50, 7); });
+        QVERIFY(second->waitsForLock(db()));
         transaction.commit();
-        second.join();
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(second->finish(), QString());
         QCOMPARE(added, 0);
         QCOMPARE(valueRows(50, 7), 2);
         QCOMPARE(AddAutomaticAttributeRows(db(), 50, 0), 0);

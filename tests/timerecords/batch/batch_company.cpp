@@ -1,4 +1,5 @@
 #include "batch_company.h"
+#include "other_session.h"
 
 #include "month_rows.h"
 #include "time_fixture.h"
@@ -263,6 +264,21 @@ bool RunnerProcess::waitForCommitted(int count, int timeoutMs)
         readLines();
     }
     return true;
+}
+
+bool RunnerProcess::waitsForLock(const QSqlDatabase &observer, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    const bool sqlite = db::engineOf(observer) == db::Engine::Sqlite;
+    for (;;) {
+        readLines();
+        if (sqlite ? m_lines.contains(u"waiting"_s) : waitsForLockOnServer(observer))
+            return true;
+        if (m_process.state() == QProcess::NotRunning || deadline.hasExpired())
+            return false;
+        // The next line of output, or a moment before asking the server again.
+        m_process.waitForReadyRead(sqlite ? int(std::min<qint64>(deadline.remainingTime(), 1'000)) : 5);
+    }
 }
 
 bool RunnerProcess::waitForEnd(int timeoutMs)

@@ -78,6 +78,12 @@ public:
     // Reads the output until `count` employees are committed; false when
     // the process ended first or the time ran out.
     bool waitForCommitted(int count, int timeoutMs = 30'000);
+    // Waits until the process waits for a lock `observer`'s side holds:
+    // PostgreSQL, a session of the database seen waiting in the server's
+    // session list (the test's own sessions hold, they never wait);
+    // SQLite, its "waiting" line (started with --tell-waits yes). False when
+    // it ended first or the time ran out.
+    bool waitsForLock(const QSqlDatabase &observer, int timeoutMs = 30'000);
     // Waits for the end and reads the rest; false on timeout (then killed).
     bool waitForEnd(int timeoutMs = 60'000);
     // SIGKILL, then waits for the end.

@@ -3,7 +3,7 @@
 //
 //   batch_runner --server S --database D [--data-folder F] [--user U]
 //                --company ID [--answer yes|no] [--cancel-after N] [--pause-ms N]
-//                [--step-ms N]
+//                [--step-ms N] [--tell-waits yes]
 //                import FROM TO | schedule YEAR MONTH UNIT | booking YEAR MONTH UNIT
 //                | vacation TODAY
 //
@@ -14,6 +14,9 @@
 //                      questions are answered as --answer says (Yes by default)
 //   "done true|false"  the procedure returned, with its result
 //   "failed"           it ended by an exception (shown as a message before)
+//   "waiting"          (--tell-waits, SQLite) the database is held by another
+//                      connection: the statement waits for it, as long as the
+//                      data layer's busy timeout would
 // --cancel-after N: the progress reports a cancel from its N-th step on.
 // --pause-ms N: every write of a working-time row waits N ms inside its
 // transaction, so a test can stop the process while a month is being written.
@@ -35,6 +38,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QSqlDriver>
 #include <QThread>
 
@@ -172,6 +176,33 @@ void installPause(const QSqlDatabase &db, int ms)
     db::executeDirect(db, u"SET tmr.pause_ms = '"_s + wait + u"'"_s);
 }
 
+// As long as the data layer's SQLite connections wait for a held database.
+constexpr int SqliteBusyWaitMs = 10'000;
+
+int tellingBusyHandler(void *data, int attempts)
+{
+    auto *deadline = static_cast<QDeadlineTimer *>(data);
+    if (attempts == 0) {
+        deadline->setRemainingTime(SqliteBusyWaitMs);
+        printLine(u"waiting"_s);
+    }
+    if (deadline->hasExpired())
+        return 0;
+    sqlite3_sleep(2);
+    return 1;
+}
+
+// SQLite: tells each wait for a database another connection holds.
+void tellWaits(const QSqlDatabase &db)
+{
+    if (db::engineOf(db) != db::Engine::Sqlite)
+        return;
+    static QDeadlineTimer deadline;
+    const QVariant handle = db.driver()->handle();
+    sqlite3 *raw = *static_cast<sqlite3 *const *>(handle.constData());
+    sqlite3_busy_handler(raw, tellingBusyHandler, &deadline);
+}
+
 [[noreturn]] void usage(const QString &why)
 {
     std::fprintf(stderr, "batch_runner: %s\n", qUtf8Printable(why));
@@ -191,6 +222,7 @@ int main(int argc, char **argv)
     int cancelAfter = 0;
     int pauseMs = 0;
     int stepMs = 0;
+    bool telling = false;
     while (!args.isEmpty() && args.first().startsWith(u"--"_s)) {
         const QString option = args.takeFirst();
         if (args.isEmpty())
@@ -214,6 +246,8 @@ int main(int argc, char **argv)
             pauseMs = value.toInt();
         else if (option == u"--step-ms"_s)
             stepMs = value.toInt();
+        else if (option == u"--tell-waits"_s)
+            telling = value == u"yes"_s;
         else
             usage(u"unknown option "_s + option);
     }
@@ -236,6 +270,8 @@ int main(int argc, char **argv)
     try {
         if (pauseMs > 0)
             installPause(db, pauseMs);
+        if (telling)
+            tellWaits(db);
         std::optional<CountingProgress> progress;
         bool result = false;
         const auto need = [&](qsizetype n) {

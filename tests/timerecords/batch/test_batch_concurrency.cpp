@@ -6,8 +6,6 @@
 #include "db/query.h"
 #include "db/transaction.h"
 
-#include <QThread>
-
 using namespace Qt::StringLiterals;
 using namespace tmr;
 using namespace tmr::test;
@@ -100,8 +98,9 @@ private slots:
         {
             db::Transaction transaction(db);
             db::execute(db, u"UPDATE ztmr SET TMR_ZMIANA = TMR_ZMIANA WHERE TMR_IDN = :ID"_s, {{u":ID"_s, held}});
-            RunnerProcess run(copy->settings(), m_company->company, procedureArguments(u"schedule"_s));
-            QThread::msleep(2'000);
+            RunnerProcess run(copy->settings(), m_company->company, procedureArguments(u"schedule"_s),
+                              {u"--tell-waits"_s, u"yes"_s});
+            QVERIFY2(run.waitsForLock(db), qPrintable(run.output()));
             transaction.commit();
             QVERIFY2(run.waitForEnd() && run.done(), qPrintable(run.output()));
             QCOMPARE(complaints(run), QStringList());

@@ -1,6 +1,7 @@
 #include "workstations.h"
 
 #include "batch_company.h"
+#include "other_session.h"
 
 #include "db/connection.h"
 #include "db/db_error.h"
@@ -322,10 +323,7 @@ void cutTheClerk(const QSqlDatabase &db, Cut &cut, Shared &shared)
     bool waiting = false;
     while (!waiting && !deadline.hasExpired()) {
         QThread::msleep(20);
-        waiting = db::selectValue(db, u"SELECT COUNT(*) FROM pg_stat_activity WHERE pid = :PID AND wait_event_type = 'Lock'"_s,
-                                  {{u":PID"_s, cut.pid}})
-                      .toInt()
-            > 0;
+        waiting = waitsForLockOnServer(db, cut.pid);
     }
     if (!waiting)
         shared.fault(u"the cut workstation's save did not wait for the held row"_s);

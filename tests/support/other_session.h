@@ -10,10 +10,16 @@
 
 namespace tmr::test {
 
+// PostgreSQL, asked on `observer`: whether the session `pid` (0: any other
+// session of the observer's database) waits for a lock. Right also while
+// the observer holds a transaction, whose view of the sessions would
+// otherwise stay the one of its first look.
+bool waitsForLockOnServer(const QSqlDatabase &observer, int pid = 0);
+
 // Work run as another workstation runs it: on a thread of its own, on its
 // own connection of the logical connection `connectionName`. The tests of
-// workstations taking turns on PostgreSQL start it, wait until it waits for
-// a lock another session holds (never for a fixed time), then let go.
+// workstations taking turns start it, wait until it waits for a lock
+// another connection holds (never for a fixed time), then let go.
 class OtherSession
 {
 public:
@@ -24,9 +30,11 @@ public:
     OtherSession(const OtherSession &) = delete;
     OtherSession &operator=(const OtherSession &) = delete;
 
-    // Waits, asking the server on `observer` (PostgreSQL), until the work
-    // waits for a lock or has ended: true when it waits. Gives up after
-    // 20 seconds (false).
+    // Waits until the work waits for a lock, or has ended: true when it
+    // waits. PostgreSQL: the server, asked on `observer`, shows its session
+    // waiting for a lock; SQLite: the engine has found the database held and
+    // called the connection's busy handler, which then waits as the data
+    // layer's busy timeout does. Gives up after 20 seconds (false).
     bool waitsForLock(const QSqlDatabase &observer);
     // Waits for the work to end; the text of an exception it threw, or empty.
     QString finish();
@@ -34,6 +42,7 @@ public:
 
 private:
     std::atomic<int> m_pid{0};
+    std::atomic<bool> m_busy{false};
     std::atomic<bool> m_finished{false};
     std::mutex m_mutex;
     QString m_failure;
