@@ -509,17 +509,10 @@ void setRestrictedTimeLimitMs(int milliseconds)
 
 namespace {
 
-bool isLoginRefusal(const DbError &e)
-{
-    return e.nativeCode() == u"28P01"_s || e.nativeCode() == u"28000"_s
-           || e.engineMessage().contains(u"authentication failed"_s)
-           || e.engineMessage().contains(u"pg_hba.conf"_s);
-}
-
 // Sets the database's restricted role up through the program's own login
-// and opens the restricted connection logged in as that role. A password
-// the server no longer takes (changed by a set-up in another schema of the
-// database) is renewed once.
+// and opens the restricted connection logged in as that role. Where the
+// server refuses that login, the password is renewed once (one set up in
+// another schema of the database replaced it) before the refusal is told.
 QSqlDatabase logInAsRole(const ConnectionSettings &settings, const ProtectedData &data, QString *role)
 {
     const QSqlDatabase setUp = openConnection(setUpConnectionName(), settings);
@@ -534,21 +527,23 @@ QSqlDatabase logInAsRole(const ConnectionSettings &settings, const ProtectedData
         try {
             return openConnection(connectionName(), asRole);
         } catch (const DbError &e) {
-            if (isLoginRefusal(e) && e.nativeCode() == u"28P01"_s && attempt == 1) {
-                Transaction transaction(setUp);
-                transaction.lock(u"restricted reading role"_s);
-                renewPassword(setUp, *role);
-                transaction.commit();
-                continue;
+            // The password is renewed once: where the login may not, or
+            // the server refuses the role anyway, the refusal is told.
+            if (attempt == 1) {
+                try {
+                    Transaction transaction(setUp);
+                    transaction.lock(u"restricted reading role"_s);
+                    renewPassword(setUp, *role);
+                    transaction.commit();
+                    continue;
+                } catch (const DbError &) {
+                }
             }
-            if (isLoginRefusal(e))
-                refuse(u"Zapytanie nie zostało wykonane: serwer bazy danych nie pozwolił zalogować się roli "_s + *role
-                           + u" do odczytu bez haseł. Administrator serwera musi zezwolić tej roli w pliku pg_hba.conf "
-                             "logować się hasłem do bazy "_s
-                           + settings.database + u" (tak jak loginowi programu). ("_s
-                           + EngineErrorText(e.engineMessage(), e.nativeCode()) + u')',
-                       QString(), e.nativeCode());
-            throw;
+            refuse(u"Zapytanie nie zostało wykonane: serwer bazy danych nie przyjął logowania roli "_s + *role
+                       + u" do odczytu bez haseł. Serwer musi pozwolić tej roli logować się hasłem do bazy "_s
+                       + settings.database + u" (pg_hba.conf, prawo CONNECT), tak jak loginowi programu. ("_s
+                       + EngineErrorText(e.engineMessage(), e.nativeCode()) + u')',
+                   QString(), e.nativeCode());
         }
     }
 }

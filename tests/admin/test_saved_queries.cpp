@@ -4,6 +4,7 @@
 #include "admin/program_parameters.h"
 #include "admin/saved_queries.h"
 #include "db/db_error.h"
+#include "db/kept_sessions.h"
 #include "db/query.h"
 #include "db/restricted_reading.h"
 #include "db/user_statement.h"
@@ -414,6 +415,31 @@ private slots:
         QVERIFY(!db::selectValue(db(), u"SELECT haslo FROM tmr_odczyt_hasla WHERE rola = :R"_s, {{u":R"_s, role}})
                      .toString()
                      .isEmpty());
+    }
+
+    // Where the server refuses the role's login, the user is told so and
+    // nothing of the statement runs (here the database's CONNECT right; the
+    // same for pg_hba.conf).
+    void refusedLoginRunsNothing()
+    {
+        if (m_db->engine() != db::Engine::Postgres)
+            QSKIP("PostgreSQL roles");
+        const QString database = quotedName(databaseName(db()));
+        db::executeDirect(db(), u"REVOKE CONNECT ON DATABASE "_s + database + u" FROM PUBLIC"_s);
+        // A session the tests keep would not log in again.
+        db::endKeptSessions(databaseName(db()));
+        const auto restore =
+            qScopeGuard([&] { db::executeDirect(db(), u"GRANT CONNECT ON DATABASE "_s + database + u" TO PUBLIC"_s); });
+        db::executeDirect(db(), u"CREATE SEQUENCE s1"_s);
+        try {
+            read(u"select nextval('s1')"_s, true);
+            QFAIL("ran");
+        } catch (const Error &e) {
+            QVERIFY2(e.message().contains(u"Zapytanie nie zostało wykonane: serwer bazy danych nie przyjął logowania roli "_s
+                                          + db::restrictedRoleName(databaseName(db()))),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(db::selectValue(db(), u"SELECT nextval('s1')"_s).toInt(), 1);
     }
 
     // Whatever a statement does to leave the restricted role (a DO block
