@@ -407,8 +407,7 @@ private slots:
         QCOMPARE(restricted->read(u"select session_user, current_user"_s, {}).rows,
                  (QList<QList<QVariant>>{{role, role}}));
         QVERIFY_THROWS_EXCEPTION(Error, restricted->read(u"select * from tmr_odczyt_hasla"_s, {}));
-        QVERIFY(db::selectValue(db(), u"SELECT rolcanlogin AND NOT rolsuper AND NOT rolcreaterole AND NOT rolinherit"
-                                      " OR rolcanlogin AND NOT rolsuper AND NOT rolcreaterole"
+        QVERIFY(db::selectValue(db(), u"SELECT rolcanlogin AND NOT rolsuper AND NOT rolcreaterole AND NOT rolcreatedb"
                                       " FROM pg_roles WHERE rolname = :R"_s,
                                 {{u":R"_s, role}})
                     .toBool());
@@ -522,6 +521,17 @@ private slots:
         QVERIFY(db::restrictedRoleName(u"Firma"_s).startsWith(u"tmr_odczyt_firma_"_s));
         QVERIFY(db::restrictedRoleName(u"Firma"_s) != db::restrictedRoleName(u"FIRMA"_s));
         QVERIFY(db::restrictedRoleName(u"Firma"_s).size() <= 63);
+        if (m_db->engine() != db::Engine::Postgres)
+            return;
+        // The role an earlier version gave both names reads nothing here
+        // once this database's own role is set up: it logs in elsewhere.
+        const QString old = u"tmr_odczyt_"_s + databaseName(db()).toLower() + u"_stara"_s;
+        db::executeDirect(db(), u"DO $$BEGIN CREATE ROLE "_s + quotedName(old)
+                                    + u"; EXCEPTION WHEN duplicate_object THEN NULL; END$$"_s);
+        db::executeDirect(db(), u"GRANT SELECT ON snick TO "_s + quotedName(old));
+        OpenRestrictedReading(m_db->settings())->read(u"select 1"_s, {});
+        QVERIFY(!db::selectValue(db(), u"SELECT has_table_privilege(:R, 'snick', 'SELECT')"_s, {{u":R"_s, old}})
+                     .toBool());
     }
 
     // A NUL character in a statement (SQLite reads the text only to it) or
