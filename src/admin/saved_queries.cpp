@@ -27,14 +27,6 @@ QString pieceField(int i)
     return u"SLO_PAR"_s + QString::number(i + 1);
 }
 
-// The ":name" markers of a statement, read as the database layer numbers
-// them (quoted texts, E'...' and $tag$ texts, quoted names, comments and
-// "::" casts hold none).
-QList<db::ParameterMarker> markers(const QString &text)
-{
-    return db::parameterMarkers(text);
-}
-
 // The stored text's length: a line break is stored as "\r\n".
 qsizetype storedLength(const QString &text)
 {
@@ -172,7 +164,7 @@ bool IsReadingStatement(const QString &text)
 QStringList QueryParameters(const QString &text)
 {
     QStringList names;
-    for (const db::ParameterMarker &m : markers(text))
+    for (const db::ParameterMarker &m : db::parameterMarkers(text))
         if (!names.contains(m.name, Qt::CaseInsensitive))
             names.append(m.name);
     return names;
@@ -183,7 +175,7 @@ BoundStatement BindQueryParameters(const QString &text, const QStringList &entri
     const QStringList names = QueryParameters(text);
     BoundStatement statement;
     qsizetype at = 0;
-    for (const db::ParameterMarker &m : markers(text)) {
+    for (const db::ParameterMarker &m : db::parameterMarkers(text)) {
         statement.sql += text.mid(at, m.start - at) + u'?';
         at = m.start + m.length;
         qsizetype index = 0;

@@ -425,7 +425,8 @@ void ensureRole(const QSqlDatabase &db, const QString &role, const ProtectedData
             if (attempt < attempts)
                 continue;
             refuse(u"Zapytanie może wykonać tylko administrator: serwer nie pozwolił przygotować roli "_s + role
-                       + u" do odczytu bez haseł (potrzebne prawo tworzenia ról i własność tabel). "_s
+                       + u" do odczytu bez haseł (potrzebne prawo tworzenia ról, własność tabel i prawo "
+                         "tworzenia tabel w ich schemacie). "_s
                        + EngineErrorText(e.engineMessage(), e.nativeCode()),
                    QString(), e.nativeCode());
         }
@@ -568,10 +569,11 @@ RestrictedReading::RestrictedReading(const ConnectionSettings &settings, const P
     s.name = connectionName();
     s.engine = settings.engine();
     s.data = data;
-    ConnectionSettings own = settings;
-    own.readOnly = s.engine == Engine::Sqlite;
-    if (s.engine == Engine::Sqlite)
-        s.db = openConnection(s.name, own);
+    if (s.engine == Engine::Sqlite) {
+        ConnectionSettings readOnly = settings;
+        readOnly.readOnly = true;
+        s.db = openConnection(s.name, readOnly);
+    }
     try {
         if (s.engine == Engine::Sqlite) {
             for (const ProtectedRows &r : data.rows)
