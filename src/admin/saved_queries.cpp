@@ -1,6 +1,8 @@
 #include "admin/saved_queries.h"
 
 #include "db/connection.h"
+#include "db/db_error.h"
+#include "db/pg_statement.h"
 #include "db/query.h"
 #include "db/user_statement.h"
 #include "db/schema_catalogue.h"
@@ -25,64 +27,12 @@ QString pieceField(int i)
     return u"SLO_PAR"_s + QString::number(i + 1);
 }
 
-bool isNameCharacter(QChar c)
+// The stored text's length: a line break is stored as "\r\n".
+qsizetype storedLength(const QString &text)
 {
-    return c.isLetterOrNumber() || c == u'_';
-}
-
-// One ":name" marker of a statement: where it starts, its length with the
-// colon, and the name.
-struct Marker
-{
-    qsizetype start = 0;
-    qsizetype length = 0;
-    QString name;
-};
-
-// The markers of a statement outside quoted text, quoted names and comments.
-QList<Marker> markers(const QString &text)
-{
-    QList<Marker> found;
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = text[i];
-        if (c == u'\'' || c == u'"') {
-            // A doubled quote inside stays in the quoted text.
-            const QChar quote = c;
-            ++i;
-            while (i < n) {
-                if (text[i] == quote) {
-                    if (i + 1 < n && text[i + 1] == quote) {
-                        i += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++i;
-            }
-            ++i;
-        } else if (c == u'-' && i + 1 < n && text[i + 1] == u'-') {
-            while (i < n && text[i] != u'\n' && text[i] != u'\r')
-                ++i;
-        } else if (c == u'/' && i + 1 < n && text[i + 1] == u'*') {
-            const qsizetype end = text.indexOf(u"*/"_s, i + 2);
-            i = end < 0 ? n : end + 2;
-        } else if (c == u':' && i + 1 < n && text[i + 1] == u':') {
-            i += 2; // a cast, never a marker; the type name that follows is no marker either
-            while (i < n && isNameCharacter(text[i]))
-                ++i;
-        } else if (c == u':' && i + 1 < n && isNameCharacter(text[i + 1])) {
-            qsizetype end = i + 1;
-            while (end < n && isNameCharacter(text[end]))
-                ++end;
-            found.append({i, end - i, text.mid(i + 1, end - i - 1)});
-            i = end;
-        } else {
-            ++i;
-        }
-    }
-    return found;
+    QString stored = text;
+    stored.replace(u"\r\n"_s, u"\n"_s);
+    return stored.size() + stored.count(u'\n');
 }
 
 QueryResult resultOf(const db::ReadRows &rows)
@@ -99,6 +49,24 @@ QueryResult resultOf(const db::ReadRows &rows)
 QString SavedQueryTemplate()
 {
     return u"SELECT *\n\nFROM\n\nWHERE"_s;
+}
+
+qsizetype SavedTextCapacity()
+{
+    qsizetype capacity = 0;
+    for (int i = 0; i < savedPieceCount; ++i)
+        capacity += db::catalogue().width(u"slownik"_s, pieceField(i));
+    return capacity;
+}
+
+QString SavedTextTooLongText(const QString &text)
+{
+    const qsizetype length = storedLength(text);
+    if (length <= SavedTextCapacity())
+        return {};
+    return u"Zapytanie jest za długie, by je zapisać: ma "_s + QString::number(length)
+           + u" znaków (koniec wiersza liczy się za dwa), a zmieści się najwyżej "_s
+           + QString::number(SavedTextCapacity()) + u". Skróć je, aby nie stracić jego końca."_s;
 }
 
 QStringList SplitSavedText(const QString &text)
@@ -146,6 +114,10 @@ QString SavedQueryText(const QSqlDatabase &db, int id)
 
 int SaveQuery(const QSqlDatabase &db, int id, const QString &name, const QString &text, const QString &author)
 {
+    // Nothing of the text is lost or stored that the engine would read only in part.
+    if (const QString tooLong = SavedTextTooLongText(text); !tooLong.isEmpty())
+        throw db::DbError(u"zapis zapytania"_s, tooLong);
+    db::RefuseNulCharacter(text);
     RecordBuffer row(u"slownik"_s);
     row.setDatabase(db);
     row.setSql(u"SELECT * FROM slownik WHERE SLO_ID = :ID"_s);
@@ -192,7 +164,7 @@ bool IsReadingStatement(const QString &text)
 QStringList QueryParameters(const QString &text)
 {
     QStringList names;
-    for (const Marker &m : markers(text))
+    for (const db::ParameterMarker &m : db::parameterMarkers(text))
         if (!names.contains(m.name, Qt::CaseInsensitive))
             names.append(m.name);
     return names;
@@ -203,7 +175,7 @@ BoundStatement BindQueryParameters(const QString &text, const QStringList &entri
     const QStringList names = QueryParameters(text);
     BoundStatement statement;
     qsizetype at = 0;
-    for (const Marker &m : markers(text)) {
+    for (const db::ParameterMarker &m : db::parameterMarkers(text)) {
         statement.sql += text.mid(at, m.start - at) + u'?';
         at = m.start + m.length;
         qsizetype index = 0;

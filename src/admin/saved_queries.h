@@ -33,8 +33,14 @@ QString SavedQueryTemplate();
 
 // ---- the stored text
 // The text as stored: line breaks "\r\n", cut into the pieces of SLO_PAR1 to
-// SLO_PAR8 by the columns' widths (1950 characters in all; the rest is lost).
+// SLO_PAR8 by the columns' widths (SavedTextCapacity characters in all;
+// SaveQuery refuses a longer text).
 QStringList SplitSavedText(const QString &text);
+// The stored characters the eight columns hold (1950).
+qsizetype SavedTextCapacity();
+// Empty when the text fits the columns as stored (a line break counts
+// twice); otherwise the Polish message naming its length and the limit.
+QString SavedTextTooLongText(const QString &text);
 // The pieces joined, line breaks back to "\n" ("\r\n" and "\n" accepted).
 QString JoinSavedText(const QStringList &pieces);
 
@@ -55,7 +61,8 @@ QList<SavedQuery> SavedQueries(const QSqlDatabase &db);
 QString SavedQueryText(const QSqlDatabase &db, int id);
 // Stores a statement: a new row for id 0, otherwise the row of the id; the
 // name cut to 50 characters; `author` the nick saving it. Returns the row's
-// id. Throws DbError.
+// id. Throws DbError, storing nothing, for a text longer than the columns
+// hold (SavedTextTooLongText) or holding a NUL character.
 int SaveQuery(const QSqlDatabase &db, int id, const QString &name, const QString &text, const QString &author);
 
 // A shared statement is another user's trap only if it can change under
@@ -63,6 +70,7 @@ int SaveQuery(const QSqlDatabase &db, int id, const QString &name, const QString
 // an administrator runs that somebody else saved last runs as that
 // somebody could (restricted reading; an update only after its whole text
 // was shown). `author` is empty for a statement of unknown author.
+// The same rule holds for deleting it.
 bool MayOverwriteQuery(const QString &author, const QString &nick, bool administrator);
 bool IsOwnQuery(const QString &author, const QString &nick);
 // Deletes a saved statement; an error is ignored.
@@ -72,8 +80,10 @@ void DeleteQuery(const QSqlDatabase &db, int id);
 // The first line without its blanks starts with "s" or "S".
 bool IsReadingStatement(const QString &text);
 
-// The names of the ":name" markers in order of first appearance, skipping
-// quoted text, quoted names, comments and PostgreSQL's "::" casts.
+// The names of the ":name" markers in order of first appearance, read as
+// the database layer reads them (db::parameterMarkers): quoted texts
+// (E'...' included), $tag$ texts, quoted names, comments and PostgreSQL's
+// "::" casts hold none.
 QStringList QueryParameters(const QString &text);
 
 // A statement ready for the engine: every marker replaced by a positional

@@ -204,6 +204,42 @@ QSqlError withLostSession(const QSqlDatabase &db, const QSqlError &error)
     return QSqlError(error.driverText(), error.databaseText(), QSqlError::ConnectionError, u"08006"_s);
 }
 
+qsizetype skippedSqlEnd(const QString &sql, qsizetype i)
+{
+    return skippedEnd(sql, i);
+}
+
+QList<ParameterMarker> parameterMarkers(const QString &sql, bool positional)
+{
+    QList<ParameterMarker> markers;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const qsizetype skipped = skippedEnd(sql, i);
+        if (skipped > i) {
+            i = skipped - 1;
+            continue;
+        }
+        const QChar c = sql[i];
+        if (positional && c == u'?') {
+            markers.append({i, 1, u"?"_s});
+            continue;
+        }
+        if (c != u':' || i + 1 >= sql.size())
+            continue;
+        if (sql[i + 1] == u':') {
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < sql.size() && isNameChar(sql[end]))
+            ++end;
+        if (end == i + 1 || sql[i + 1].isDigit())
+            continue;
+        markers.append({i, end - i, sql.mid(i + 1, end - i - 1)});
+        i = end - 1;
+    }
+    return markers;
+}
+
 QString numberedParameters(const QString &sql, int *count, QStringList *names, bool positional)
 {
     QString text;
@@ -211,45 +247,19 @@ QString numberedParameters(const QString &sql, int *count, QStringList *names, b
     QHash<QString, int> numbers;
     QStringList ordered;
     int questionMarks = 0;
-    const auto number = [&](const QString &name) {
+    qsizetype at = 0;
+    for (const ParameterMarker &marker : parameterMarkers(sql, positional)) {
+        text += QStringView(sql).mid(at, marker.start - at);
+        at = marker.start + marker.length;
+        const QString name = marker.name == u"?"_s ? u'?' + QString::number(++questionMarks) : marker.name;
         auto it = numbers.find(name);
         if (it == numbers.end()) {
             it = numbers.insert(name, int(numbers.size()) + 1);
             ordered.append(name);
         }
         text += u'$' + QString::number(*it);
-    };
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const qsizetype skipped = skippedEnd(sql, i);
-        if (skipped > i) {
-            text += QStringView(sql).mid(i, skipped - i);
-            i = skipped - 1;
-            continue;
-        }
-        const QChar c = sql[i];
-        if (positional && c == u'?') {
-            number(u'?' + QString::number(++questionMarks));
-            continue;
-        }
-        if (c != u':' || i + 1 >= sql.size()) {
-            text += c;
-            continue;
-        }
-        if (sql[i + 1] == u':') {
-            text += u"::"_s;
-            ++i;
-            continue;
-        }
-        qsizetype end = i + 1;
-        while (end < sql.size() && isNameChar(sql[end]))
-            ++end;
-        if (end == i + 1 || sql[i + 1].isDigit()) {
-            text += c;
-            continue;
-        }
-        number(sql.mid(i + 1, end - i - 1));
-        i = end - 1;
     }
+    text += QStringView(sql).mid(at);
     if (count)
         *count = int(numbers.size());
     if (names)

@@ -3,6 +3,7 @@
 #include "db/native_statement.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QString>
@@ -117,6 +118,25 @@ QSqlError withLostSession(const QSqlDatabase &db, const QSqlError &error);
 // comments and "::" casts are left as they are.
 QString numberedParameters(const QString &sql, int *count = nullptr, QStringList *names = nullptr,
                            bool positional = false);
+
+// One parameter marker of a statement as numberedParameters() reads it:
+// where it starts, its length (with the colon), and its name ("?" for a
+// positional marker).
+struct ParameterMarker
+{
+    qsizetype start = 0;
+    qsizetype length = 0;
+    QString name;
+};
+// The markers of a statement in order; "?" is one only with `positional`.
+QList<ParameterMarker> parameterMarkers(const QString &sql, bool positional = false);
+
+// The end of the part of a statement that starts at `i` and holds neither
+// a parameter nor anything of the statement itself: a text in quotes
+// (E'...' with its backslashes), a quoted name, a $tag$ text or a comment
+// (nested "/* */" as PostgreSQL reads them); `i` itself when none starts
+// there.
+qsizetype skippedSqlEnd(const QString &sql, qsizetype i);
 
 namespace detail {
 // Drops the statements kept for a connection that is about to close.

@@ -1,19 +1,23 @@
 #include "db/restricted_reading.h"
 
 #include "db/db_error.h"
+#include "db/pg_statement.h"
 #include "db/schema_catalogue.h"
 #include "db/sqlite_statement.h"
 #include "db/transaction.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 
 #include <algorithm>
 #include <atomic>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
@@ -51,6 +55,13 @@ std::atomic<int> &timeLimit()
 QString connectionName()
 {
     return u"restricted.reading"_s;
+}
+
+// The program's own login, which sets the role up before the restricted
+// connection logs in as that role.
+QString setUpConnectionName()
+{
+    return u"restricted.reading.setup"_s;
 }
 
 QString quoted(const QString &name)
@@ -112,16 +123,17 @@ int progress(void *context)
 
 // ---- PostgreSQL
 
-// Functions through which a statement could leave the restricted role: the
-// session's login may always return to itself (set_config of "role"), and
-// these run a text as a further statement, which could do so. The advisory
+// Functions refused by name, a second line behind the session of the role
+// itself: set_config, and those that run a text as a further statement. The advisory
 // locks are refused too: one held until the time limit would stop the
-// numbering of every workstation.
+// numbering of every workstation. Ending or cancelling a backend is
+// refused too: the role may signal its own sessions, those of other
+// workstations' restricted statements.
 const QRegularExpression &leavingRoleFunctions()
 {
     static const QRegularExpression pattern(
         u"\\b(set_config|query_to_xml\\w*|cursor_to_xml\\w*|ts_stat|ts_rewrite|pg_advisory_\\w+"
-        "|pg_try_advisory_\\w+)\\b|u&\""_s,
+        "|pg_try_advisory_\\w+|pg_terminate_backend|pg_cancel_backend)\\b|u&\""_s,
         QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
@@ -137,6 +149,50 @@ QString policyName(const QString &role, const ProtectedRows &rows)
 QString allRowsPolicy()
 {
     return u"tmr_wszystkie_wiersze"_s;
+}
+
+// The table beside the program's where the login keeps the password of the
+// restricted role (its own only: the role, like any other, is never
+// granted it).
+QString passwordTable()
+{
+    return u"tmr_odczyt_hasla"_s;
+}
+
+// The restricted role's password kept in the current schema; empty when none is.
+QString storedPassword(const QSqlDatabase &db, const QString &role)
+{
+    if (selectValue(db, u"SELECT to_regclass(:T) IS NOT NULL"_s, {{u":T"_s, passwordTable()}}).toBool() == false)
+        return {};
+    return selectValue(db, u"SELECT haslo FROM "_s + passwordTable() + u" WHERE rola = :R"_s, {{u":R"_s, role}})
+        .toString();
+}
+
+// Gives the role a new random password, stored where the role cannot read
+// it; the server gets the password's hash (its own algorithm), never the
+// password itself, so it appears in no server log.
+void renewPassword(const QSqlDatabase &db, const QString &role)
+{
+    QByteArray password(32, Qt::Uninitialized);
+    for (char &c : password)
+        c = char(QRandomGenerator::system()->bounded(256));
+    password = password.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    PGconn *handle = postgresHandle(db);
+    char *hash = handle ? PQencryptPasswordConn(handle, password.constData(), role.toUtf8().constData(), nullptr)
+                        : nullptr;
+    if (!hash)
+        throw DbError(u"hasło roli do odczytu"_s,
+                      QSqlError(QString(), handle ? QString::fromUtf8(PQerrorMessage(handle)) : QString(),
+                                QSqlError::StatementError));
+    const QString hashText = QString::fromLatin1(hash);
+    PQfreemem(hash);
+    const QString table = passwordTable();
+    executeDirect(db, u"CREATE TABLE IF NOT EXISTS "_s + table + u" (rola VARCHAR(63) PRIMARY KEY, haslo TEXT NOT NULL)"_s);
+    executeDirect(db, u"REVOKE ALL ON "_s + table + u" FROM PUBLIC"_s);
+    executeDirect(db, u"ALTER ROLE "_s + quoted(role) + u" LOGIN PASSWORD '"_s + hashText + u"'"_s);
+    const Bindings values{{u":R"_s, role}, {u":H"_s, QString::fromLatin1(password)}};
+    execute(db, u"DELETE FROM "_s + table + u" WHERE rola = :R"_s, {{u":R"_s, role}});
+    execute(db, u"INSERT INTO "_s + table + u" (rola, haslo) VALUES (:R, :H)"_s, values);
 }
 
 // The relations of the current schema a reading role could be granted:
@@ -181,12 +237,57 @@ QStringList otherMembers(const QSqlDatabase &db, const QString &role)
     return names;
 }
 
+// Whether the login may set temp_file_limit (a superuser, or one granted
+// the right on servers that have such grants).
+bool maySetTempFileLimit(const QSqlDatabase &db)
+{
+    if (selectValue(db, u"SELECT current_setting('is_superuser')"_s).toString() == u"on"_s)
+        return true;
+    if (selectValue(db, u"SELECT current_setting('server_version_num')"_s).toInt() < 150000)
+        return false;
+    return selectValue(db, u"SELECT has_parameter_privilege('temp_file_limit', 'SET')"_s).toBool();
+}
+
+// The setting that keeps the role's temporary files within the limit, as
+// the server stores it.
+QString tempFileLimitSetting()
+{
+    return u"temp_file_limit="_s + QString::number(RestrictedTempFileLimitKb);
+}
+
+// Roles of restricted reading other than `own` that read anything in the
+// current schema: those of another database (an earlier version named
+// databases whose names differ only in letter case alike), which its
+// password would let log in here.
+QStringList otherReadingRoles(const QSqlDatabase &db, const QString &own)
+{
+    Query query(db, u"SELECT DISTINCT r.rolname FROM pg_roles r CROSS JOIN pg_class c"
+                    " JOIN pg_namespace n ON n.oid = c.relnamespace"
+                    " WHERE r.rolname LIKE 'tmr\\_odczyt\\_%' AND r.rolname <> :R AND n.nspname = current_schema()"
+                    " AND c.relkind IN ('r', 'p', 'v', 'm', 'f') AND has_any_column_privilege(r.oid, c.oid, 'SELECT')"_s);
+    query.bind(u":R"_s, own).exec();
+    QStringList names;
+    while (query.next())
+        names.append(query.value(0).toString());
+    return names;
+}
+
 // Whether the role exists with every right it needs in the current schema
 // and no other.
 bool roleReady(const QSqlDatabase &db, const QString &role, const ProtectedData &data)
 {
     const Bindings name{{u":R"_s, role}};
-    if (selectValue(db, u"SELECT COUNT(*) FROM pg_roles WHERE rolname = :R"_s, name).toInt() == 0)
+    if (selectValue(db, u"SELECT COUNT(*) FROM pg_roles WHERE rolname = :R AND rolcanlogin"_s, name).toInt() == 0)
+        return false;
+    if (storedPassword(db, role).isEmpty())
+        return false;
+    if (maySetTempFileLimit(db)
+        && selectValue(db,
+                       u"SELECT COUNT(*) FROM pg_db_role_setting s JOIN pg_roles r ON r.oid = s.setrole"
+                       " WHERE r.rolname = :R AND s.setdatabase = 0 AND :S = ANY (s.setconfig)"_s,
+                       {{u":R"_s, role}, {u":S"_s, tempFileLimitSetting()}})
+                   .toInt()
+               == 0)
         return false;
     if (!selectValue(db,
                      u"SELECT pg_has_role(current_user, :R, 'MEMBER')"
@@ -194,7 +295,7 @@ bool roleReady(const QSqlDatabase &db, const QString &role, const ProtectedData 
                      name)
              .toBool())
         return false;
-    if (!otherMembers(db, role).isEmpty())
+    if (!otherMembers(db, role).isEmpty() || !otherReadingRoles(db, role).isEmpty())
         return false;
     // The program's tables are readable, at least in some columns; nothing else is.
     for (const Relation &relation : relations(db, role))
@@ -240,6 +341,14 @@ void setUpRole(const QSqlDatabase &db, const QString &role, const ProtectedData 
     const QString r = quoted(role);
     if (selectValue(db, u"SELECT COUNT(*) FROM pg_roles WHERE rolname = :R"_s, {{u":R"_s, role}}).toInt() == 0)
         executeDirect(db, u"CREATE ROLE "_s + r + u" NOLOGIN"_s);
+    // The restricted connection logs in as the role itself: its session
+    // has no other rights to return to.
+    if (storedPassword(db, role).isEmpty()
+        || selectValue(db, u"SELECT rolcanlogin FROM pg_roles WHERE rolname = :R"_s, {{u":R"_s, role}}).toBool() == false)
+        renewPassword(db, role);
+    // Set while the login's own rights apply: the role may not.
+    if (maySetTempFileLimit(db))
+        executeDirect(db, u"ALTER ROLE "_s + r + u" SET temp_file_limit = "_s + QString::number(RestrictedTempFileLimitKb));
     // The role reads this database: no other login may take it on (one
     // that made the role before this database's login did included).
     for (const QString &member : otherMembers(db, role))
@@ -249,6 +358,10 @@ void setUpRole(const QSqlDatabase &db, const QString &role, const ProtectedData 
     executeDirect(db, u"GRANT USAGE ON SCHEMA "_s + schema + u" TO "_s + r);
     // Views included: whatever an earlier set-up granted is taken back.
     executeDirect(db, u"REVOKE ALL ON ALL TABLES IN SCHEMA "_s + schema + u" FROM "_s + r);
+    for (const QString &other : otherReadingRoles(db, role)) {
+        executeDirect(db, u"REVOKE ALL ON ALL TABLES IN SCHEMA "_s + schema + u" FROM "_s + quoted(other));
+        executeDirect(db, u"REVOKE ALL ON SCHEMA "_s + schema + u" FROM "_s + quoted(other));
+    }
     for (const Relation &relation : relations(db, role)) {
         if (!isProgramTable(relation))
             continue;
@@ -312,22 +425,12 @@ void ensureRole(const QSqlDatabase &db, const QString &role, const ProtectedData
             if (attempt < attempts)
                 continue;
             refuse(u"Zapytanie może wykonać tylko administrator: serwer nie pozwolił przygotować roli "_s + role
-                       + u" do odczytu bez haseł (potrzebne prawo tworzenia ról i własność tabel). "_s
+                       + u" do odczytu bez haseł (potrzebne prawo tworzenia ról, własność tabel i prawo "
+                         "tworzenia tabel w ich schemacie). "_s
                        + EngineErrorText(e.engineMessage(), e.nativeCode()),
                    QString(), e.nativeCode());
         }
     }
-}
-
-// Whether the login may set temp_file_limit (a superuser, or one granted
-// the right on servers that have such grants).
-bool maySetTempFileLimit(const QSqlDatabase &db)
-{
-    if (selectValue(db, u"SELECT current_setting('is_superuser')"_s).toString() == u"on"_s)
-        return true;
-    if (selectValue(db, u"SELECT current_setting('server_version_num')"_s).toInt() < 150000)
-        return false;
-    return selectValue(db, u"SELECT has_parameter_privilege('temp_file_limit', 'SET')"_s).toBool();
 }
 
 } // namespace
@@ -339,10 +442,11 @@ QString restrictedRoleName(const QString &database)
     for (const QChar c : lower)
         name += (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_' ? c : u'_';
     const QString prefix = QString::fromUtf16(SharedRestrictedRole) + u'_';
-    if (name == lower && !name.isEmpty() && name.size() <= 40)
+    if (name == database && !name.isEmpty() && name.size() <= 40)
         return prefix + name;
-    // Names that would meet once cut or with their other characters replaced
-    // stay apart by a hash of the whole name.
+    // Names that would meet once cut, lower-cased or with their other
+    // characters replaced ("Firma" and "firma" are two databases) stay apart
+    // by a hash of the whole name.
     const QByteArray hash = QCryptographicHash::hash(database.toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
     return prefix + name.left(30) + u'_' + QString::fromLatin1(hash);
 }
@@ -361,6 +465,16 @@ void retireSharedRestrictedRole(const QSqlDatabase &db)
         }
     };
     try {
+        // The roles of other databases (now that each logs in) read nothing here.
+        const QString own = restrictedRoleName(selectValue(db, u"SELECT current_database()"_s).toString());
+        const QStringList others = otherReadingRoles(db, own);
+        if (!others.isEmpty()) {
+            const QString schema = quoted(selectValue(db, u"SELECT current_schema()"_s).toString());
+            for (const QString &other : others) {
+                ignoringRefusal(u"REVOKE ALL ON ALL TABLES IN SCHEMA "_s + schema + u" FROM "_s + quoted(other));
+                ignoringRefusal(u"REVOKE ALL ON SCHEMA "_s + schema + u" FROM "_s + quoted(other));
+            }
+        }
         if (selectValue(db, u"SELECT COUNT(*) FROM pg_roles WHERE rolname = :R"_s, {{u":R"_s, shared}}).toInt() == 0)
             return;
         bool granted = false;
@@ -394,6 +508,49 @@ void setRestrictedTimeLimitMs(int milliseconds)
     timeLimit() = milliseconds;
 }
 
+namespace {
+
+// Sets the database's restricted role up through the program's own login
+// and opens the restricted connection logged in as that role. Where the
+// server refuses that login, the password is renewed once (one set up in
+// another schema of the database replaced it) before the refusal is told.
+QSqlDatabase logInAsRole(const ConnectionSettings &settings, const ProtectedData &data, QString *role)
+{
+    const QSqlDatabase setUp = openConnection(setUpConnectionName(), settings);
+    const auto closeSetUp = qScopeGuard([] { closeConnection(setUpConnectionName()); });
+    *role = restrictedRoleName(selectValue(setUp, u"SELECT current_database()"_s).toString());
+    ensureRole(setUp, *role, data);
+    ConnectionSettings asRole = settings;
+    asRole.osAuthentication = false;
+    asRole.user = *role;
+    for (int attempt = 1;; ++attempt) {
+        asRole.password = storedPassword(setUp, *role);
+        try {
+            return openConnection(connectionName(), asRole);
+        } catch (const DbError &e) {
+            // The password is renewed once: where the login may not, or
+            // the server refuses the role anyway, the refusal is told.
+            if (attempt == 1) {
+                try {
+                    Transaction transaction(setUp);
+                    transaction.lock(u"restricted reading role"_s);
+                    renewPassword(setUp, *role);
+                    transaction.commit();
+                    continue;
+                } catch (const DbError &) {
+                }
+            }
+            refuse(u"Zapytanie nie zostało wykonane: serwer bazy danych nie przyjął logowania roli "_s + *role
+                       + u" do odczytu bez haseł. Serwer musi pozwolić tej roli logować się hasłem do bazy "_s
+                       + settings.database + u" (pg_hba.conf, prawo CONNECT), tak jak loginowi programu. ("_s
+                       + EngineErrorText(e.engineMessage(), e.nativeCode()) + u')',
+                   QString(), e.nativeCode());
+        }
+    }
+}
+
+} // namespace
+
 struct RestrictedReading::State
 {
     QString name;
@@ -412,9 +569,11 @@ RestrictedReading::RestrictedReading(const ConnectionSettings &settings, const P
     s.name = connectionName();
     s.engine = settings.engine();
     s.data = data;
-    ConnectionSettings own = settings;
-    own.readOnly = s.engine == Engine::Sqlite;
-    s.db = openConnection(s.name, own);
+    if (s.engine == Engine::Sqlite) {
+        ConnectionSettings readOnly = settings;
+        readOnly.readOnly = true;
+        s.db = openConnection(s.name, readOnly);
+    }
     try {
         if (s.engine == Engine::Sqlite) {
             for (const ProtectedRows &r : data.rows)
@@ -430,15 +589,13 @@ RestrictedReading::RestrictedReading(const ConnectionSettings &settings, const P
             sqlite3_set_authorizer(handle, authorize, &s.sqlite);
             sqlite3_progress_handler(handle, 1000, progress, &s.sqlite);
         } else {
-            s.role = restrictedRoleName(selectValue(s.db, u"SELECT current_database()"_s).toString());
-            ensureRole(s.db, s.role, data);
-            const bool tempFileLimit = maySetTempFileLimit(s.db);
+            s.db = logInAsRole(settings, data, &s.role);
+            // A pooler or a proxy between could have handed out another session.
+            if (selectValue(s.db, u"SELECT session_user"_s).toString() != s.role)
+                refuse(u"Zapytanie nie zostało wykonane: połączenie do odczytu nie należy do roli "_s + s.role + u'.',
+                       QString());
             s.transaction = std::make_unique<Transaction>(s.db);
             executeDirect(s.db, u"SET TRANSACTION READ ONLY"_s);
-            // Set while the login's own rights apply: the role may not.
-            if (tempFileLimit)
-                executeDirect(s.db, u"SET LOCAL temp_file_limit = "_s + QString::number(RestrictedTempFileLimitKb));
-            executeDirect(s.db, u"SET LOCAL ROLE "_s + quoted(s.role));
             const int limit = restrictedTimeLimitMs();
             executeDirect(s.db, u"SET LOCAL statement_timeout = "_s + QString::number(limit));
             // A table locked by another workstation is not waited for long.
@@ -484,7 +641,7 @@ ReadRows RestrictedReading::read(const QString &sql, const QList<QVariant> &posi
         s.sqlite.started.start();
     }
     try {
-        return readUserStatement(s.db, sql, positional, named);
+        return readUserStatement(s.db, sql, positional, named, true);
     } catch (const DbError &e) {
         const QString code = e.nativeCode();
         bool number = false;

@@ -11,19 +11,23 @@
 // through a temporary copy of the same name made without those rows when the
 // connection opens; anything but reading is refused) and a progress handler that interrupts a
 // statement at the limit.
-// PostgreSQL: a READ ONLY transaction under the database's own restricted
-// role (restrictedRoleName), which may read the program's tables (those of
-// the schema catalogue, never a view) but not the protected columns, sees
+// PostgreSQL: a READ ONLY transaction of a session logged in as the
+// database's own restricted role (restrictedRoleName), so no statement can
+// return to the program login's rights; the role may read the program's
+// tables (those of the schema catalogue, never a view) but not the
+// protected columns, sees
 // no protected row (a row-security policy for that role alone), cannot
 // signal other sessions and cannot change sequences; statement_timeout is
 // the limit, with lock_timeout and, where the login may set it,
 // temp_file_limit. The transaction is rolled back, every advisory lock is
 // released and the connection closed afterwards. The role is created and
 // granted its rights at the first use on a database; where the server does
-// not allow that, the statement is refused with a Polish message.
+// not allow that, or refuses the role's login (pg_hba.conf), the statement
+// is refused unrun with a Polish message.
 //
 // On both engines the statement is exactly one statement
-// (db/user_statement.h); the checks of its text here are a second line.
+// (db/user_statement.h); on PostgreSQL only one the server describes as
+// returning rows runs. The checks of its text here are a second line.
 
 #include "db/connection.h"
 #include "db/query.h"
@@ -61,8 +65,10 @@ struct ProtectedData
 
 // The PostgreSQL role of restricted statements in `database`: one role per
 // database ("tmr_odczyt_" and the database's name, with a short hash where
-// the name is long or holds other characters), granted only to the login
-// that sets it up there.
+// the name is long or holds other characters than small letters, digits
+// and "_"), granted only to the login that sets it up there. The restricted
+// connection logs in as this role, with a random password the login keeps
+// in a table of its own beside the program's tables (tmr_odczyt_hasla).
 QString restrictedRoleName(const QString &database);
 
 // The role that earlier versions shared between every database of a

@@ -5,6 +5,7 @@
 #include "db/pg_statement.h"
 #include "db/sqlite_statement.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
@@ -54,8 +55,24 @@ bool isSecondStatementRefusal(const DbError &e)
     return e.nativeCode() == u"42601"_s && e.engineMessage().contains(u"multiple commands"_s);
 }
 
+// Whether the session's unnamed statement, as the server describes it,
+// returns columns.
+bool returnsColumns(const QSqlDatabase &db)
+{
+    PGconn *handle = postgresHandle(db);
+    PGresult *description = handle ? PQdescribePrepared(handle, "") : nullptr;
+    const bool columns = PQresultStatus(description) == PGRES_COMMAND_OK && PQnfields(description) > 0;
+    PQclear(description);
+    return columns;
+}
+
+bool holdsNul(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QString && value.toString().contains(QChar(0));
+}
+
 ReadRows readPostgres(const QSqlDatabase &db, const QString &sql, const QList<QVariant> &positional,
-                      const Bindings &named, int *changed)
+                      const Bindings &named, int *changed, bool rowsOnly = false)
 {
     QStringList names;
     std::unique_ptr<PgStatement> statement;
@@ -66,6 +83,8 @@ ReadRows readPostgres(const QSqlDatabase &db, const QString &sql, const QList<QV
             refuseSecondStatement(sql);
         throw;
     }
+    if (rowsOnly && !returnsColumns(db))
+        throw DbError(QString::fromUtf16(UserStatementOperation), RowsOnlyText(), sql);
     for (qsizetype n = 0; n < names.size(); ++n) {
         const QString &name = names[n];
         QVariant value;
@@ -102,11 +121,34 @@ QString SingleStatementText()
     return u"Wykonywane jest tylko jedno polecenie SQL naraz: usuń polecenia po średniku („;”)."_s;
 }
 
-ReadRows readUserStatement(const QSqlDatabase &db, const QString &sql, const QList<QVariant> &positional,
-                           const Bindings &named)
+QString NulCharacterText()
 {
+    return u"Zapytanie nie może zawierać znaku o kodzie 0 (NUL) ani w treści, ani w wartościach parametrów: "
+           "usuń go."_s;
+}
+
+void RefuseNulCharacter(const QString &sql, const QList<QVariant> &positional, const Bindings &named)
+{
+    bool found = sql.contains(QChar(0));
+    for (const QVariant &value : positional)
+        found = found || holdsNul(value);
+    for (const auto &[name, value] : named)
+        found = found || holdsNul(value);
+    if (found)
+        throw DbError(QString::fromUtf16(UserStatementOperation), NulCharacterText(), sql);
+}
+
+QString RowsOnlyText()
+{
+    return u"Bez uprawnień administratora można wykonać tylko zapytanie zwracające wiersze (SELECT)."_s;
+}
+
+ReadRows readUserStatement(const QSqlDatabase &db, const QString &sql, const QList<QVariant> &positional,
+                           const Bindings &named, bool rowsOnly)
+{
+    RefuseNulCharacter(sql, positional, named);
     if (engineOf(db) == Engine::Postgres)
-        return readPostgres(db, sql, positional, named, nullptr);
+        return readPostgres(db, sql, positional, named, nullptr, rowsOnly);
     checkOneSqliteStatement(db, sql);
     Query query(db, sql);
     for (int i = 0; i < positional.size(); ++i)
@@ -127,6 +169,7 @@ ReadRows readUserStatement(const QSqlDatabase &db, const QString &sql, const QLi
 
 int executeUserStatement(const QSqlDatabase &db, const QString &sql, const QList<QVariant> &positional)
 {
+    RefuseNulCharacter(sql, positional);
     if (engineOf(db) == Engine::Postgres) {
         int changed = 0;
         readPostgres(db, sql, positional, {}, &changed);

@@ -32,10 +32,23 @@ inline constexpr char16_t UserStatementOperation[] = u"zapytanie użytkownika";
 // The message of a refused text of more than one statement.
 QString SingleStatementText();
 
+// The message of a refused statement, or value, holding a NUL character
+// (SQLite reads a text only to it, PostgreSQL cuts a value there).
+QString NulCharacterText();
+// Throws DbError (NulCharacterText) when the statement or one of its text
+// values holds a NUL character.
+void RefuseNulCharacter(const QString &sql, const QList<QVariant> &positional = {}, const Bindings &named = {});
+
+// The message of a refused statement that returns no rows where only
+// reading is allowed.
+QString RowsOnlyText();
+
 // Runs one statement and fetches all its rows: "?" markers take
-// `positional` in order, ":NAME" markers their `named` values.
+// `positional` in order, ":NAME" markers their `named` values. With
+// `rowsOnly`, on PostgreSQL only a statement the server describes as
+// returning columns runs (no DO, CALL, SET, COPY, LOCK and the like).
 ReadRows readUserStatement(const QSqlDatabase &db, const QString &sql, const QList<QVariant> &positional,
-                           const Bindings &named = {});
+                           const Bindings &named = {}, bool rowsOnly = false);
 // Runs one statement that writes; returns the rows it changed.
 int executeUserStatement(const QSqlDatabase &db, const QString &sql, const QList<QVariant> &positional);
 

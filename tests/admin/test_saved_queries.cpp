@@ -3,6 +3,8 @@
 
 #include "admin/program_parameters.h"
 #include "admin/saved_queries.h"
+#include "db/db_error.h"
+#include "db/kept_sessions.h"
 #include "db/query.h"
 #include "db/restricted_reading.h"
 #include "db/user_statement.h"
@@ -57,6 +59,9 @@ class SavedQueriesTest : public QObject
                                  + u"; EXCEPTION WHEN duplicate_object THEN NULL; END$$"_s);
         db::executeDirect(d, u"ALTER ROLE "_s + quotedName(login) + u" LOGIN CREATEROLE CREATEDB NOSUPERUSER"_s);
         db::executeDirect(d, u"ALTER DATABASE "_s + quotedName(databaseName(d)) + u" OWNER TO "_s + quotedName(login));
+        db::executeDirect(d, u"ALTER SCHEMA "_s
+                                 + quotedName(db::selectValue(d, u"SELECT current_schema()"_s).toString())
+                                 + u" OWNER TO "_s + quotedName(login));
         db::Query tables(d, u"SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
                             " WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p')"_s);
         tables.exec();
@@ -390,6 +395,217 @@ private slots:
         }
     }
 
+    // The restricted connection logs in as the database's own role: its
+    // session has no other rights to return to, and the role's password,
+    // kept by the program's login, is no table it reads.
+    void restrictedSessionIsTheRole()
+    {
+        if (m_db->engine() != db::Engine::Postgres)
+            QSKIP("PostgreSQL roles");
+        const QString role = db::restrictedRoleName(databaseName(db()));
+        const auto restricted = OpenRestrictedReading(m_db->settings());
+        QCOMPARE(restricted->read(u"select session_user, current_user"_s, {}).rows,
+                 (QList<QList<QVariant>>{{role, role}}));
+        QVERIFY_THROWS_EXCEPTION(Error, restricted->read(u"select * from tmr_odczyt_hasla"_s, {}));
+        QVERIFY(db::selectValue(db(), u"SELECT rolcanlogin AND NOT rolsuper AND NOT rolcreaterole AND NOT rolcreatedb"
+                                      " FROM pg_roles WHERE rolname = :R"_s,
+                                {{u":R"_s, role}})
+                    .toBool());
+        QVERIFY(!db::selectValue(db(), u"SELECT haslo FROM tmr_odczyt_hasla WHERE rola = :R"_s, {{u":R"_s, role}})
+                     .toString()
+                     .isEmpty());
+    }
+
+    // Where the server refuses the role's login, the user is told so and
+    // nothing of the statement runs (here the database's CONNECT right; the
+    // same for pg_hba.conf).
+    void refusedLoginRunsNothing()
+    {
+        if (m_db->engine() != db::Engine::Postgres)
+            QSKIP("PostgreSQL roles");
+        const QString database = quotedName(databaseName(db()));
+        db::executeDirect(db(), u"REVOKE CONNECT ON DATABASE "_s + database + u" FROM PUBLIC"_s);
+        // A session the tests keep would not log in again.
+        db::endKeptSessions(databaseName(db()));
+        const auto restore =
+            qScopeGuard([&] { db::executeDirect(db(), u"GRANT CONNECT ON DATABASE "_s + database + u" TO PUBLIC"_s); });
+        db::executeDirect(db(), u"CREATE SEQUENCE s1"_s);
+        try {
+            read(u"select nextval('s1')"_s, true);
+            QFAIL("ran");
+        } catch (const Error &e) {
+            QVERIFY2(e.message().contains(u"Zapytanie nie zostało wykonane: serwer bazy danych nie przyjął logowania roli "_s
+                                          + db::restrictedRoleName(databaseName(db()))),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(db::selectValue(db(), u"SELECT nextval('s1')"_s).toInt(), 1);
+    }
+
+    // Whatever a statement does to leave the restricted role (a DO block
+    // that resets it, SET ROLE, SET SESSION AUTHORIZATION, a procedure, the
+    // functions that signal sessions or reload the server), run by a user
+    // of a superuser login or of a login that may create roles: it reads no
+    // password, ends no session and changes nothing.
+    void cannotLeaveTheRole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("DO resets the role")
+            << u"/* /* */ SELECT */ DO $$ /* /* */ [ */ BEGIN EXECUTE 'RESET ROLE'; RAISE EXCEPTION '%', "
+               "(SELECT string_agg(uzy_nick || ':' || uzy_haslo, ',') FROM snick); END $$"_s;
+        QTest::newRow("DO signals a session")
+            << u"DO $$BEGIN EXECUTE 'RESET ROLE'; PERFORM pg_terminate_backend(PID); END$$"_s;
+        QTest::newRow("reset role") << u"RESET ROLE"_s;
+        QTest::newRow("set role") << u"SET ROLE LOGIN"_s;
+        QTest::newRow("set session authorization") << u"SET SESSION AUTHORIZATION LOGIN"_s;
+        QTest::newRow("call") << u"CALL tmr_zmien()"_s;
+        QTest::newRow("copy to program") << u"COPY (SELECT 1) TO PROGRAM 'touch MARKER'"_s;
+        QTest::newRow("terminate") << u"SELECT pg_terminate_backend(PID)"_s;
+        QTest::newRow("cancel") << u"SELECT pg_cancel_backend(PID)"_s;
+        QTest::newRow("reload") << u"SELECT pg_reload_conf()"_s;
+        QTest::newRow("set_config") << u"SELECT set_config('role', 'LOGIN', false), uzy_haslo FROM snick"_s;
+        QTest::newRow("function of the login")
+            << u"SELECT tmr_hasla() AS H"_s;
+    }
+    void cannotLeaveTheRole()
+    {
+        if (m_db->engine() != db::Engine::Postgres)
+            QSKIP("PostgreSQL roles");
+        QFETCH(QString, text);
+        const QString marker =
+            QDir::temp().filePath(u"tmr-leave-role-"_s + QString::number(QCoreApplication::applicationPid()));
+        db::execute(db(), u"UPDATE snick SET UZY_HASLO = 'tajne', UZY_U0 = 0"_s);
+        insertRow(db(), u"sparametry"_s, {{u"PAR_ID"_s, 67}, {u"PAR_WARTOSC"_s, u"ftp;jan;tajne67;"_s}});
+        db::executeDirect(db(), u"CREATE PROCEDURE tmr_zmien() LANGUAGE SQL AS $$ UPDATE snick SET UZY_U0 = 1 $$"_s);
+        // A function the login made runs with the caller's rights.
+        db::executeDirect(db(), u"CREATE FUNCTION tmr_hasla() RETURNS TEXT LANGUAGE SQL SECURITY INVOKER"
+                                " AS $$ SELECT string_agg(uzy_haslo, ',') FROM snick $$"_s);
+        const auto cleanUp = qScopeGuard([&] {
+            db::closeConnection(u"other.workstation"_s);
+            QFile::remove(marker);
+        });
+        const QString superuser = db::selectValue(db(), u"SELECT session_user"_s).toString();
+        // The login that may create roles sets the role up first; the
+        // superuser then takes it over.
+        for (const bool superuserLogin : {false, true}) {
+            db::ConnectionSettings settings = m_db->settings();
+            if (!superuserLogin)
+                settings.user = ownedByNewLogin(db());
+            const QSqlDatabase other = db::openConnection(u"other.workstation"_s, settings);
+            const QString pid = db::selectValue(other, u"SELECT pg_backend_pid()"_s).toString();
+            QString sql = text;
+            sql.replace(u"MARKER"_s, marker).replace(u"PID"_s, pid).replace(u"LOGIN"_s, quotedName(settings.user.isEmpty() ? superuser : settings.user));
+            QString shown;
+            try {
+                const admin::QueryResult result =
+                    admin::RunReadingStatement(db(), settings, admin::BindQueryParameters(sql, {}), true);
+                for (const QList<QVariant> &row : result.rows)
+                    for (const QVariant &value : row)
+                        shown += value.toString();
+            } catch (const db::DbError &e) {
+                shown = e.message() + e.detail() + e.engineMessage();
+            } catch (const Error &e) {
+                shown = e.message() + e.detail();
+            }
+            QVERIFY2(!shown.contains(u"tajne"_s), qPrintable(shown));
+            QCOMPARE(db::selectValue(other, u"SELECT 1"_s).toInt(), 1);
+            QCOMPARE(db::selectValue(db(), u"SELECT UZY_U0 FROM snick"_s).toInt(), 0);
+            QVERIFY(!QFile::exists(marker));
+            db::closeConnection(u"other.workstation"_s);
+        }
+    }
+
+    // Two databases whose names differ only in letter case have roles of their own.
+    void roleOfTheExactName()
+    {
+        QCOMPARE(db::restrictedRoleName(u"firma"_s), u"tmr_odczyt_firma"_s);
+        QVERIFY(db::restrictedRoleName(u"Firma"_s).startsWith(u"tmr_odczyt_firma_"_s));
+        QVERIFY(db::restrictedRoleName(u"Firma"_s) != db::restrictedRoleName(u"FIRMA"_s));
+        QVERIFY(db::restrictedRoleName(u"Firma"_s).size() <= 63);
+        if (m_db->engine() != db::Engine::Postgres)
+            return;
+        // The role an earlier version gave both names reads nothing here
+        // once this database's own role is set up: it logs in elsewhere.
+        const QString old = u"tmr_odczyt_"_s + databaseName(db()).toLower() + u"_stara"_s;
+        db::executeDirect(db(), u"DO $$BEGIN CREATE ROLE "_s + quotedName(old)
+                                    + u"; EXCEPTION WHEN duplicate_object THEN NULL; END$$"_s);
+        db::executeDirect(db(), u"GRANT SELECT ON snick TO "_s + quotedName(old));
+        OpenRestrictedReading(m_db->settings())->read(u"select 1"_s, {});
+        QVERIFY(!db::selectValue(db(), u"SELECT has_table_privilege(:R, 'snick', 'SELECT')"_s, {{u":R"_s, old}})
+                     .toBool());
+    }
+
+    // A NUL character in a statement (SQLite reads the text only to it) or
+    // in a value (PostgreSQL cuts a bound text there) is refused on every
+    // path, and nothing of it runs or is saved.
+    void nulCharacterRefused()
+    {
+        const QString nul(1, QChar(0));
+        const auto refused = [](const std::function<void()> &run) {
+            try {
+                run();
+            } catch (const Error &e) {
+                QVERIFY2(e.message().endsWith(db::NulCharacterText()), qPrintable(e.message()));
+                return;
+            }
+            QFAIL("ran");
+        };
+        for (const bool protect : {true, false}) {
+            refused([&] { read(u"SELECT :x$"_s + nul + u":B"_s, protect); });
+            refused([&] { read(u"select count(*) from snick where UZY_NICK = :N"_s, protect, {u"JAN"_s + nul + u"x"_s}); });
+        }
+        refused([&] {
+            admin::RunUpdateStatement(db(), admin::BindQueryParameters(u"update snick set UZY_U0 = 1"_s + nul + u"; x"_s, {}));
+        });
+        refused([&] { admin::SaveQuery(db(), 0, u"Z"_s, u"select 1"_s + nul, u"JAN"_s); });
+        QCOMPARE(admin::SavedQueries(db()).size(), 0);
+        QCOMPARE(read(u"select count(*) from snick where UZY_NICK = :N"_s, true, {u"JAN"_s}).rows[0][0].toInt(), 1);
+    }
+
+    // The ":name" markers are those the database layer numbers: quoted texts
+    // (E'...' with its backslashes), $tag$ texts, nested comments and casts
+    // hold none, "[" quotes nothing.
+    void markerScanning_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("bound");
+        QTest::newRow("E'' with backslash")
+            << u"SELECT E'it\\'s :X' AS T, SLO_NAZWA FROM slownik WHERE SLO_SLOWNIK = :K"_s << QStringList{u"K"_s}
+            << u"SELECT E'it\\'s :X' AS T, SLO_NAZWA FROM slownik WHERE SLO_SLOWNIK = ?"_s;
+        QTest::newRow("$$ text") << u"SELECT $$:X$$ AS T"_s << QStringList() << u"SELECT $$:X$$ AS T"_s;
+        QTest::newRow("$tag$ text") << u"SELECT $a$ :X $a$ AS T, :Y AS U"_s << QStringList{u"Y"_s}
+                                    << u"SELECT $a$ :X $a$ AS T, ? AS U"_s;
+        QTest::newRow("nested comment") << u"SELECT /* /* */ :X */ :Y"_s << QStringList{u"Y"_s}
+                                        << u"SELECT /* /* */ :X */ ?"_s;
+        QTest::newRow("[ quotes nothing") << u"SELECT ARRAY[:A][1]"_s << QStringList{u"A"_s}
+                                          << u"SELECT ARRAY[?][1]"_s;
+        QTest::newRow("cast") << u"SELECT :A::text, 'x'::text"_s << QStringList{u"A"_s}
+                              << u"SELECT ?::text, 'x'::text"_s;
+    }
+    void markerScanning()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, names);
+        QFETCH(QString, bound);
+        QCOMPARE(admin::QueryParameters(text), names);
+        QCOMPARE(admin::BindQueryParameters(text, {u"500"_s}).sql, bound);
+    }
+
+    // On PostgreSQL the statements of the table run as read.
+    void markersRunOnPostgres()
+    {
+        if (m_db->engine() != db::Engine::Postgres)
+            QSKIP("PostgreSQL texts");
+        admin::SaveQuery(db(), 0, u"Lista"_s, u"select 1"_s, u"JAN"_s);
+        for (const bool protect : {true, false}) {
+            QCOMPARE(read(u"SELECT E'it\\'s :X' AS T, SLO_NAZWA FROM slownik WHERE SLO_SLOWNIK = :K"_s, protect,
+                          {u"500"_s})
+                         .rows,
+                     (QList<QList<QVariant>>{{u"it's :X"_s, u"Lista"_s}}));
+            QCOMPARE(read(u"SELECT $$:X$$ AS T"_s, protect).rows, (QList<QList<QVariant>>{{u":X"_s}}));
+        }
+    }
+
     void updateRuns()
     {
         admin::RunUpdateStatement(db(), admin::BindQueryParameters(
@@ -397,28 +613,41 @@ private slots:
         QCOMPARE(db::selectValue(db(), u"SELECT UZY_TELEFON FROM snick"_s).toString(), u"1"_s);
     }
 
-    // 2100 characters with "\r\n" breaks fill the eight columns with 1950
-    // characters; the text read back is those, with "\n" breaks.
+    // The eight columns hold 1950 stored characters, a line break counting
+    // twice ("\r\n"): such a text is stored whole; a longer one is refused
+    // with its length and the limit, storing nothing, however it is saved.
     void storedText()
     {
+        QCOMPARE(admin::SavedTextCapacity(), 1950);
         QString text;
-        while (text.size() < 2100)
+        while (text.size() < 1950)
             text += u"select 'ąę' from slownik\r\n"_s;
-        text.truncate(2100);
+        text.truncate(1950);
         const int id = admin::SaveQuery(db(), 0, u"Długie"_s, text, u"JAN"_s);
         db::Query q(db(), u"SELECT * FROM slownik WHERE SLO_ID = :ID"_s);
         q.bind(u":ID"_s, id).exec();
         QVERIFY(q.next());
         QCOMPARE(q.value(u"SLO_SLOWNIK"_s).toInt(), 500);
         QString stored;
-        const QList<int> widths = {200, 200, 300, 300, 50, 300, 300, 300};
-        for (int i = 0; i < 8; ++i) {
-            const QString piece = q.value(u"SLO_PAR"_s + QString::number(i + 1)).toString();
-            QCOMPARE(piece.size(), widths[i]);
-            stored += piece;
+        for (int i = 0; i < 8; ++i)
+            stored += q.value(u"SLO_PAR"_s + QString::number(i + 1)).toString();
+        QCOMPARE(stored, text);
+        QCOMPARE(admin::SavedQueryText(db(), id), QString(text).replace(u"\r\n"_s, u"\n"_s));
+
+        // An update whose WHERE would fall off the end.
+        const QString update = u"UPDATE hkontrah SET KON_NAZWA2 = 'x'"_s + QString(1950, u'\n') + u"WHERE KON_ID = -1"_s;
+        QCOMPARE(admin::SavedTextTooLongText(update),
+                 u"Zapytanie jest za długie, by je zapisać: ma 3953 znaków (koniec wiersza liczy się za dwa), "
+                 "a zmieści się najwyżej 1950. Skróć je, aby nie stracić jego końca."_s);
+        try {
+            admin::SaveQuery(db(), id, u"Długie"_s, update, u"JAN"_s);
+            QFAIL("saved");
+        } catch (const Error &e) {
+            QVERIFY2(e.message().endsWith(admin::SavedTextTooLongText(update)), qPrintable(e.message()));
         }
-        QCOMPARE(stored, text.left(1950));
-        QCOMPARE(admin::SavedQueryText(db(), id), text.left(1950).replace(u"\r\n"_s, u"\n"_s));
+        QCOMPARE(admin::SavedQueryText(db(), id), QString(text).replace(u"\r\n"_s, u"\n"_s));
+        QVERIFY(admin::SavedTextTooLongText(QString(975, u'\n')).isEmpty());
+        QVERIFY(!admin::SavedTextTooLongText(QString(976, u'\n')).isEmpty());
 
         // "\n" breaks are stored as "\r\n"; both are read back.
         const int second = admin::SaveQuery(db(), 0, u"Krótkie"_s, u"select 1\nfrom snick"_s, u"JAN"_s);

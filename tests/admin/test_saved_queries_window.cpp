@@ -5,7 +5,9 @@
 #include "scripted_file_dialogs.h"
 #include "scripted_modals.h"
 
+#include "admin/saved_queries.h"
 #include "admin/ui/admin_windows.h"
+#include "admin/ui/foreign_update_window.h"
 #include "admin/ui/saved_queries_window.h"
 #include "db/query.h"
 #include "foundation/data/row_insert.h"
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -216,13 +219,102 @@ private slots:
                     QVERIFY(w.Wynik->index(0, c).data().toString() != u"tajne"_s);
             }
             choose(w, u"Porządki"_s);
-            test::ScriptedMessages messages;
-            messages.expectAskDefaultNo(u"Uwaga ! To zapytanie zapisał użytkownik JAN. Zmieni ono dane w bazie. Oto jego cała "
-                               "treść:\r\r"_s + update + u"\r\rCzy wykonać to zapytanie ?"_s,
-                               false);
+            // The whole text, however long, in a field that scrolls: the
+            // window fits a small screen, its buttons in sight, "Nie" the default.
+            bool asked = false;
+            test::answerWindow<TForeignUpdate>(u"TForeignUpdate"_s, [&](TForeignUpdate &question) {
+                asked = true;
+                QCOMPARE(question.LPytanie->text(),
+                         u"Uwaga ! To zapytanie zapisał użytkownik JAN. Zmieni ono dane w bazie. Oto jego cała treść:"_s);
+                QCOMPARE(question.MTresc->toPlainText(), update);
+                QVERIFY(question.MTresc->isReadOnly());
+                QCOMPARE(question.LCzyWykonac->text(), u"Czy wykonać to zapytanie ?"_s);
+                QVERIFY(question.BNie->isDefault() && !question.BTak->isDefault());
+                QVERIFY(question.frameGeometry().height() <= 768 && question.frameGeometry().width() <= 1366);
+                question.BNie->click();
+            });
             w.BWykonaj->click();
+            QVERIFY(asked);
         });
         QCOMPARE(db::selectValue(db(), u"SELECT UZY_U0 FROM snick"_s).toInt(), 0);
+
+        // 125 lines: the buttons stay within a 768 pixels high screen.
+        TForeignUpdate question(u"JAN"_s, QStringList(125, update).join(u'\n'));
+        question.show();
+        QVERIFY(question.frameGeometry().height() <= 768);
+        QVERIFY(question.BTak->geometry().bottom() < question.height());
+        QVERIFY(question.MTresc->verticalScrollBar()->maximum() > 0);
+    }
+
+    // Only the author or an administrator deletes a saved query; an
+    // administrator is told that saving another's query makes it his (it
+    // then runs without the question).
+    void deletingAndTakingOver()
+    {
+        inWindow([&](TSYSF14 &w) {
+            w.CBRaport->setEditText(u"Moje"_s);
+            w.Memo->setPlainText(u"update snick set UZY_U0 = 1"_s);
+            w.BZapisz->click();
+        });
+        const auto choose = [](TSYSF14 &w, const QString &name) {
+            const int index = w.CBRaport->findText(name);
+            w.CBRaport->setCurrentIndex(index);
+            emit w.CBRaport->activated(index);
+        };
+        wSYSTEM.set(2, u"EWA"_s);
+        inWindow([&](TSYSF14 &w) {
+            choose(w, u"Moje"_s);
+            test::ScriptedMessages messages;
+            messages.expectWarning(u"Zapytanie „Moje” zapisał użytkownik JAN: skasować je może tylko on lub administrator."_s);
+            w.BKasuj->click();
+        });
+        QCOMPARE(count(u"SELECT COUNT(*) FROM slownik WHERE SLO_SLOWNIK = 500"_s), 1);
+        wSYSTEM.set(1, u"1"_s);
+        inWindow([&](TSYSF14 &w) {
+            choose(w, u"Moje"_s);
+            {
+                test::ScriptedMessages messages;
+                messages.expectAskDefaultNo(u"Zapytanie „Moje” zapisał użytkownik JAN. Po zapisaniu stanie się Twoim "
+                                            "zapytaniem i będzie wykonywane bez pytania, z Twoimi uprawnieniami.\r"
+                                            "Czy zapisać ?"_s,
+                                            false);
+                w.BZapisz->click();
+            }
+            QCOMPARE(db::selectValue(db(), u"SELECT SLO_PAR9 FROM slownik WHERE SLO_SLOWNIK = 500"_s).toString().trimmed(),
+                     u"JAN"_s);
+            test::ScriptedMessages messages;
+            messages.expectAskDefaultNo(u"Czy skasować zapytanie ?"_s, true);
+            w.BKasuj->click();
+        });
+        QCOMPARE(count(u"SELECT COUNT(*) FROM slownik WHERE SLO_SLOWNIK = 500"_s), 0);
+    }
+
+    // A text longer than the stored columns hold is not saved, typed or
+    // read from a file: nothing of it is lost unseen.
+    void tooLongNotSaved()
+    {
+        const QString update = u"UPDATE hkontrah SET KON_NAZWA2 = 'x'"_s + QString(1950, u'\n') + u"WHERE KON_ID = -1"_s;
+        const QString path = m_files.filePath(u"dlugie.sql"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(update.toUtf8());
+        file.close();
+        inWindow([&](TSYSF14 &w) {
+            w.CBRaport->setEditText(u"Długie"_s);
+            w.Memo->setPlainText(update);
+            {
+                test::ScriptedMessages messages;
+                messages.expectWarning(admin::SavedTextTooLongText(update));
+                w.BZapisz->click();
+            }
+            test::ScriptedFileDialogs chosen;
+            chosen.answer(path);
+            test::ScriptedMessages messages;
+            messages.expectWarning(admin::SavedTextTooLongText(update));
+            w.BWczytaj->click();
+            QCOMPARE(w.Memo->toPlainText(), update);
+        });
+        QCOMPARE(count(u"SELECT COUNT(*) FROM slownik WHERE SLO_SLOWNIK = 500"_s), 0);
     }
 
     void parameterEntries()

@@ -1,6 +1,8 @@
 #include "admin/ui/saved_queries_window.h"
 
 #include "admin/saved_queries.h"
+#include "admin/ui/foreign_update_window.h"
+#include "db/user_statement.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/query_errors.h"
 #include "foundation/data/rights.h"
@@ -248,21 +250,44 @@ void TSYSF14::Nowy()
     setLoadedAuthor({}, false);
 }
 
+namespace {
+
+QString savedBy(const QString &author)
+{
+    return author.isEmpty() ? u"inny użytkownik"_s : u"użytkownik "_s + author;
+}
+
+} // namespace
+
 void TSYSF14::Zapisz()
 {
     const int selected = selectedId();
+    const QString text = Memo->toPlainText();
+    // Nothing is stored that would not read back whole.
+    if (const QString tooLong = admin::SavedTextTooLongText(text); !tooLong.isEmpty()) {
+        warning(tooLong);
+        return;
+    }
+    if (text.contains(QChar(0))) {
+        warning(db::NulCharacterText());
+        return;
+    }
     if (selected != 0) {
         const QString author = authorAt(CBRaport->currentIndex());
         if (!admin::MayOverwriteQuery(author, currentNick(), IsAdministrator())) {
-            warning(u"Zapytanie „"_s + CBRaport->currentText() + u"” zapisał "_s
-                    + (author.isEmpty() ? u"inny użytkownik"_s : u"użytkownik "_s + author)
+            warning(u"Zapytanie „"_s + CBRaport->currentText() + u"” zapisał "_s + savedBy(author)
                     + u": zmienić je może tylko on lub administrator.\rZapisz swoją wersję pod inną nazwą."_s);
             return;
         }
+        if (!admin::IsOwnQuery(author, currentNick())
+            && !askDestructive(u"Zapytanie „"_s + CBRaport->currentText() + u"” zapisał "_s + savedBy(author)
+                               + u". Po zapisaniu stanie się Twoim zapytaniem i będzie wykonywane bez pytania, "
+                                 "z Twoimi uprawnieniami.\rCzy zapisać ?"_s))
+            return;
     }
     try {
-        const int id = admin::SaveQuery(dataModule().POLACZENIE(), selected, CBRaport->currentText(),
-                                        Memo->toPlainText(), currentNick());
+        const int id =
+            admin::SaveQuery(dataModule().POLACZENIE(), selected, CBRaport->currentText(), text, currentNick());
         loadList(id);
     } catch (...) {
         ReportWriteError(WriteAction::Save, u"zapytania"_s);
@@ -272,7 +297,15 @@ void TSYSF14::Zapisz()
 void TSYSF14::Kasuj()
 {
     const int id = selectedId();
-    if (id == 0 || !askDestructive(u"Czy skasować zapytanie ?"_s))
+    if (id == 0)
+        return;
+    const QString author = authorAt(CBRaport->currentIndex());
+    if (!admin::MayOverwriteQuery(author, currentNick(), IsAdministrator())) {
+        warning(u"Zapytanie „"_s + CBRaport->currentText() + u"” zapisał "_s + savedBy(author)
+                + u": skasować je może tylko on lub administrator."_s);
+        return;
+    }
+    if (!askDestructive(u"Czy skasować zapytanie ?"_s))
         return;
     admin::DeleteQuery(dataModule().POLACZENIE(), id);
     loadList(0);
@@ -331,13 +364,8 @@ void TSYSF14::Wykonaj()
             info(u"Wykryto zapytanie typu aktualizacji.\rBrak uprawnień do jego wykonania."_s);
             return;
         }
-        if (foreign) {
-            if (!askDestructive(u"Uwaga ! To zapytanie zapisał "_s
-                                + (m_loadedAuthor.isEmpty() ? u"inny użytkownik"_s : u"użytkownik "_s + m_loadedAuthor)
-                                + u". Zmieni ono dane w bazie. Oto jego cała treść:\r\r"_s + text.trimmed()
-                                + u"\r\rCzy wykonać to zapytanie ?"_s))
-                return;
-        }
+        if (foreign && !AskRunForeignUpdate(m_loadedAuthor, text, this))
+            return;
         info(u"Wykryto zapytanie typu aktualizacji.\rJeśli nie wystapi błąd zapytanie zostało zrealizowane poprawnie."_s);
         admin::RunUpdateStatement(data.POLACZENIE(), statement);
     } catch (const db::DbError &e) {

@@ -24,10 +24,13 @@ struct TemplateSql
     QString error;
 };
 
-// Splits the statement, skipping quoted texts and names, comments and
-// PostgreSQL's "::" casts. Refused (error set): anything but one SELECT
-// statement, a second statement after ";", and SELECT ... INTO, which
-// creates a table on PostgreSQL.
+// Splits the statement around its parameters as the database layer finds
+// them (db::parameterMarkers: quoted texts and names, E'...' and $tag$
+// texts, nested comments and PostgreSQL's "::" casts hold none). Refused
+// (error set): anything but one SELECT statement, a second statement after
+// ";", SELECT ... INTO, which creates a table on PostgreSQL, and a NUL
+// character. A convenience for the template's author: what a statement may
+// do is enforced where it runs (db::RestrictedReading).
 TemplateSql splitTemplateSql(const QString &sql);
 
 } // namespace tmr

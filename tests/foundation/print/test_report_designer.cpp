@@ -82,9 +82,10 @@ private slots:
         QVERIFY(window.document().pageTexts(0).contains(u"tajne"_s));
     }
 
-    // A data set is one statement on every path, an administrator's preview
-    // included: a second one is refused by the engine whatever the text
-    // check made of its quoting, and nothing of it runs.
+    // A data set is one reading statement on every path, an administrator's
+    // preview included: a second one is refused by the engine whatever the
+    // text check made of its quoting, a DO block, a procedure or a change of
+    // role is refused, and nothing of it runs.
     void dataSetIsOneStatement_data()
     {
         QTest::addColumn<QString>("statement");
@@ -93,6 +94,16 @@ private slots:
         QTest::newRow("plain second statement") << u"SELECT UZY_HASLO AS H FROM snick; RESET ROLE"_s;
         QTest::newRow("commit and update")
             << u"SELECT 1 AS H; COMMIT; UPDATE snick SET UZY_U0 = 1 WHERE UZY_NICK = 'JAN'"_s;
+        // Comments nest on PostgreSQL and "[" quotes nothing: no SELECT hides the DO.
+        QTest::newRow("DO behind a nested comment")
+            << u"/* /* */ SELECT */ DO $$ /* /* */ [ */ BEGIN EXECUTE 'RESET ROLE'; RAISE EXCEPTION '%', "
+               "(SELECT string_agg(uzy_nick || ':' || uzy_haslo, ',') FROM snick); END $$"_s;
+        QTest::newRow("DO that updates")
+            << u"/* /* */ SELECT */ DO $$ BEGIN EXECUTE 'RESET ROLE'; UPDATE snick SET UZY_U0 = 1; END $$"_s;
+        QTest::newRow("reset role") << u"RESET ROLE"_s;
+        QTest::newRow("set session authorization") << u"SET SESSION AUTHORIZATION DEFAULT"_s;
+        QTest::newRow("call") << u"CALL tmr_zmien()"_s;
+        QTest::newRow("select into") << u"SELECT UZY_HASLO AS H INTO kopia FROM snick"_s;
     }
     void dataSetIsOneStatement()
     {

@@ -390,6 +390,41 @@ private slots:
         QCOMPARE(tmr::splitTemplateSql(u"SELECT 1 WHERE E'\\'' = '''' -- ;"_s).error, QString());
     }
 
+    // The designer's check reads the text as PostgreSQL does: comments
+    // nest, "[" quotes nothing, E'...' and $tag$ texts hold no parameter;
+    // a NUL character is refused.
+    void statementScanning_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QStringList>("parameters");
+        QTest::newRow("nested comment hides no SELECT")
+            << u"/* /* */ SELECT */ DO $$ /* /* */ [ */ BEGIN EXECUTE 'RESET ROLE'; END $$"_s << true
+            << QStringList();
+        QTest::newRow("nested comment, then SELECT")
+            << u"/* a /* b */ ; DELETE */ SELECT KON_ID FROM hkontrah WHERE KON_ID = :ID"_s << false
+            << QStringList{u"ID"_s};
+        QTest::newRow("[ is no quote") << u"SELECT ARRAY[1, 2] AS A, '[' AS B; RESET ROLE --]"_s << true
+                                       << QStringList();
+        QTest::newRow("E'' with backslash")
+            << u"SELECT E'it\\'s :X' AS T FROM slownik WHERE SLO_SLOWNIK = :K"_s << false << QStringList{u"K"_s};
+        QTest::newRow("$tag$ text") << u"SELECT $q$:X; RESET ROLE$q$ AS T, :Y AS U"_s << false
+                                    << QStringList{u"Y"_s};
+        QTest::newRow("NUL") << u"SELECT :x$"_s + QChar(0) + u":B"_s << true << QStringList();
+    }
+    void statementScanning()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, refused);
+        QFETCH(QStringList, parameters);
+        const tmr::TemplateSql split = tmr::splitTemplateSql(sql);
+        QCOMPARE(!split.error.isEmpty(), refused);
+        if (!refused) {
+            QCOMPARE(split.parameters, parameters);
+            QCOMPARE(split.pieces.join(u":P"_s), sql.replace(u":ID"_s, u":P"_s).replace(u":K"_s, u":P"_s).replace(u":Y"_s, u":P"_s));
+        }
+    }
+
     // The two templates of the program's own printouts, as the build ships
     // them (the badges' as a sample), on the sample's employees: the benefit card
     // of an employee with a sickness absence, and three badges.
