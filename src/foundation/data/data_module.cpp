@@ -591,7 +591,8 @@ void TDANE::checkPasswordChange(const QSqlDatabase &db, const QVariant &policy, 
         m_passwordChange = true;
         return;
     }
-    const double daysLeft = double(now.secsTo(due)) / 86400.0;
+    // Days on the calendar and the clock, whatever the clock changes between.
+    const double daysLeft = double(now.date().daysTo(due.date()) * 86400 + now.time().secsTo(due.time())) / 86400.0;
     if (daysLeft < 7.0) {
         const QString text = u"Za "_s + QString::number(qint64(daysLeft))
             + u" dni należy zmienić hasło.\r\nCzy przełączyć na zmianę hasła ?"_s;

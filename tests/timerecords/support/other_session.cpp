@@ -15,7 +15,9 @@ OtherSession::OtherSession(const QString &connectionName, Work work)
     m_thread = std::thread([this, connectionName, work = std::move(work)] {
         try {
             const QSqlDatabase db = db::connection(connectionName);
-            m_pid = db::selectValue(db, u"SELECT pg_backend_pid()"_s).toInt();
+            if (db::engineOf(db) == db::Engine::Postgres)
+                m_pid = db::selectValue(db, u"SELECT pg_backend_pid()"_s).toInt();
+            m_started = true;
             work(db);
         } catch (const std::exception &e) {
             std::lock_guard lock(m_mutex);
@@ -35,6 +37,12 @@ OtherSession::~OtherSession()
 bool OtherSession::waitsForLock(const QSqlDatabase &observer)
 {
     const QDeadlineTimer deadline(20'000);
+    if (db::engineOf(observer) != db::Engine::Postgres) {
+        // SQLite shows no session's wait: only that the work has begun.
+        while (!m_started && !m_finished && !deadline.hasExpired())
+            QThread::msleep(1);
+        return !m_finished;
+    }
     while (!deadline.hasExpired()) {
         if (m_finished)
             return false;

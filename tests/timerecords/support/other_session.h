@@ -26,7 +26,8 @@ public:
 
     // Waits, asking the server on `observer` (PostgreSQL), until the work
     // waits for a lock or has ended: true when it waits. Gives up after
-    // 20 seconds (false).
+    // 20 seconds (false). On SQLite, which shows no session's wait, only
+    // until the work has begun: true unless it has ended.
     bool waitsForLock(const QSqlDatabase &observer);
     // Waits for the work to end; the text of an exception it threw, or empty.
     QString finish();
@@ -34,6 +35,7 @@ public:
 
 private:
     std::atomic<int> m_pid{0};
+    std::atomic<bool> m_started{false};
     std::atomic<bool> m_finished{false};
     std::mutex m_mutex;
     QString m_failure;
