@@ -466,7 +466,13 @@ bool TDANE::openDatabase(const QString &database)
             ResetSystemParameterCache();
         }
     } catch (const Error &e) {
-        error(e.message(), loginCaption);
+        // SQLite's I/O error on a nearly full disk (a -shm or WAL file that
+        // cannot grow) is the full disk, as at the opening.
+        const auto *engine = dynamic_cast<const db::DbError *>(&e);
+        const bool ioError = engine && (engine->nativeCode().toInt() & 0xff) == 10;
+        const QString folder = settings.engine() == db::Engine::Sqlite ? db::dataFolder(settings) : QString();
+        error(ioError && !folder.isEmpty() && DiskNearlyFull(folder) ? DiskFullText(folder) : e.message(),
+              loginCaption);
         return false;
     }
     // The second connection; its failure never stops the login.
