@@ -66,7 +66,7 @@ endfunction()
 # definitions than its neighbours'.
 # Label "db" registers a second run on PostgreSQL named NAME.pg (label "pg");
 # it is skipped unless TMR_TEST_PG names a server. GUI tests run on the
-# offscreen platform.
+# offscreen platform, every test in the time zone Europe/Warsaw.
 function(tmr_add_test name)
   cmake_parse_arguments(ARG "ALONE" "TIMEOUT" "SOURCES;LIBS;LABELS;DEFINES;INCLUDES;DEPENDS" ${ARGN})
   if(ARG_ALONE)
@@ -142,7 +142,10 @@ function(tmr_add_test name)
   if(ARG_TIMEOUT)
     set(timeout ${ARG_TIMEOUT})
   endif()
+  # The program's users work in Poland: the tests run on its clock, so a
+  # count made in elapsed seconds over a change of the clocks shows.
   set(env
+    TZ=Europe/Warsaw
     QT_QPA_PLATFORM=offscreen
     TMR_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/fixtures
     TMR_TEST_BIN=${CMAKE_BINARY_DIR}/bin)

@@ -265,9 +265,17 @@ void openSqlite(QSqlDatabase &db, const ConnectionSettings &settings)
     if (!registerSqliteExtensions(raw, &reason))
         throw DbError(u"otwarcie bazy danych"_s, reason);
 
-    execOrThrow(db, u"PRAGMA foreign_keys = ON"_s, u"otwarcie bazy danych"_s);
-    if (!settings.readOnly)
-        execOrThrow(db, u"PRAGMA journal_mode = WAL"_s, u"otwarcie bazy danych"_s);
+    try {
+        execOrThrow(db, u"PRAGMA foreign_keys = ON"_s, u"otwarcie bazy danych"_s);
+        if (!settings.readOnly)
+            execOrThrow(db, u"PRAGMA journal_mode = WAL"_s, u"otwarcie bazy danych"_s);
+    } catch (const DbError &e) {
+        // On a nearly full disk the -shm file cannot grow: SQLite calls it an
+        // I/O error, told by its extended code (a full disk, db_error.cpp).
+        if (raw && sqlite3_extended_errcode(raw) == SQLITE_IOERR_SHMSIZE)
+            throw DbError::fromEngine(e.operation(), e.engineMessage(), e.sql(), QString::number(SQLITE_IOERR_SHMSIZE));
+        throw;
+    }
 }
 
 void openPostgres(QSqlDatabase &db, const ConnectionSettings &settings)

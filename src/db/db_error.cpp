@@ -46,13 +46,14 @@ bool busy(const QString &nativeCode)
 }
 
 // The disk ran full: PostgreSQL disk_full (53100, or an I/O error naming the
-// full device), SQLite's SQLITE_FULL.
+// full device), SQLite's SQLITE_FULL, and its I/O error of a -shm file that
+// cannot grow (SQLITE_IOERR_SHMSIZE, 4874: a disk with no room for it).
 bool diskFull(const QString &engineMessage, const QString &nativeCode)
 {
     bool number = false;
     const int code = nativeCode.toInt(&number);
     if (number && nativeCode.size() < 5)
-        return (code & 0xff) == 13;
+        return (code & 0xff) == 13 || code == 4874;
     return nativeCode == u"53100"_s || engineMessage.contains(u"No space left on device"_s, Qt::CaseInsensitive);
 }
 

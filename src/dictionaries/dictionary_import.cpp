@@ -186,8 +186,11 @@ std::optional<QVariant> columnValue(const db::Column &column, const QString &cel
         const std::optional<double> serial = parseNumber(text);
         if (!serial)
             return std::nullopt;
+        // Days and the time of day on the clock: elapsed seconds from the
+        // epoch would shift by the local offsets between the two dates.
         const qint64 seconds = qRound64(*serial * 86400.0);
-        return QVariant(QDateTime(workbookEpoch, QTime(0, 0)).addSecs(seconds));
+        const qint64 days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+        return QVariant(QDateTime(workbookEpoch.addDays(days), QTime(0, 0).addSecs(int(seconds - days * 86400))));
     }
     default:
         return std::nullopt;

@@ -13,6 +13,7 @@
 #include "foundation/records/records.h"
 #include "foundation/text/rounding.h"
 #include "platform/clock.h"
+#include "platform/messages.h"
 
 #include <cmath>
 
@@ -148,9 +149,10 @@ bool AbsenceEditor::isApproved() const
 
 int AbsenceEditor::CalendarDays(const QDateTime &from, const QDateTime &to)
 {
-    // Trunc of the difference in days: a part of a day does not count.
-    const qint64 seconds = from.secsTo(to);
-    return int(seconds / 86400) + 1;
+    // Whole days on the calendar and the clock (a part of a day does not
+    // count), not elapsed seconds: the day the clocks change has 23 or 25 hours.
+    const qint64 days = from.date().daysTo(to.date());
+    return int(to.time() < from.time() ? days - 1 : days) + 1;
 }
 
 QDate AbsenceEditor::ContinuationWindowStart(const QDate &from)
@@ -512,6 +514,11 @@ bool AbsenceEditor::save(const MonthRepost &repost)
 {
     if (!QS->isEditing())
         return true;
+    // A period that ends before it starts would store negative days.
+    if (const std::optional<QString> reversed = ReversedAbsenceText(QS->dateTime(OD), QS->dateTime(DO))) {
+        warning(*reversed);
+        return false;
+    }
     const QSqlDatabase db = database();
     {
         const FieldHookBlocker blocker(*QS);

@@ -154,7 +154,7 @@ public:
     // the workstation's time and the user's nick, then re-posts the month
     // of its first day for its employee, and the month it was loaded in
     // when that differs; all in one transaction. False when the post was
-    // refused. Throws (DbError); then nothing is written and the row keeps
+    // refused, or the period ends before it starts (told as a warning). Throws (DbError); then nothing is written and the row keeps
     // the user's edits.
     bool save(const MonthRepost &repost);
     // "Odtwierdź": clears the payment and the approval and writes the row.

@@ -24,6 +24,14 @@ QDateTime CheckAbsenceEnd(const QDateTime &from, const QDateTime &to)
     return from;
 }
 
+std::optional<QString> ReversedAbsenceText(const QDateTime &from, const QDateTime &to)
+{
+    if (!from.isValid() || !to.isValid() || !(to < from))
+        return std::nullopt;
+    return u"Data do "_s + to.date().toString(u"yyyy-MM-dd"_s) + u" jest wcześniejsza niż data od "_s
+        + from.date().toString(u"yyyy-MM-dd"_s) + u". Przerwy nie zapisano."_s;
+}
+
 bool RelinkAbsencesToContracts(const QSqlDatabase &db, int employeeId, int year)
 {
     ContractOperands operands;

@@ -9,6 +9,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <optional>
+
 namespace tmr::employees {
 
 // UPR_TYP: the kinds of rows of zprze.
@@ -30,6 +32,11 @@ bool AbsenceInOneMonth(const QDate &from, const QDate &to);
 // absence of two months is entered as two rows, since the monthly posting
 // picks absences by the month of their first day.
 QDateTime CheckAbsenceEnd(const QDateTime &from, const QDateTime &to);
+
+// The refusal of an absence whose last day comes before its first (a slip
+// in "Data do"), naming both dates; nothing when the order is right or a
+// date is missing. Such a row would count negative days.
+std::optional<QString> ReversedAbsenceText(const QDateTime &from, const QDateTime &to);
 
 // Links the absences of one employee whose first day falls in the year to
 // the employment contracts they fall under: UPR_UMO_ID := the 'P' contract

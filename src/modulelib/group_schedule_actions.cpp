@@ -142,7 +142,7 @@ bool WriteGroupScheduleCell(const QSqlDatabase &db, int rowId, const QString &fi
     {
         db::Transaction transaction(db);
         timerecords::TimeRowRepository repository(db);
-        std::optional<timerecords::TimeRow> row = repository.find(key->owner, key->year, key->month);
+        std::optional<timerecords::TimeRow> row = repository.findForWrite(key->owner, key->year, key->month);
         if (!row)
             return false;
         approved = row->isApproved();
@@ -190,9 +190,25 @@ int GenerateGroupSchedules(const QSqlDatabase &db, const QList<GroupScheduleRow>
         // workstation waits on a lock while the user answers.
         timerecords::GenerateEmployeeSchedule(db, *row, calendar);
         db::Transaction transaction(db);
-        timerecords::RecalcMonthTotals(db, *row);
-        stamp(*row, nick);
-        repository.save(*row);
+        std::optional<timerecords::TimeRow> stored = repository.findForWrite(line.employeeId, year, month);
+        if (!stored)
+            continue;
+        if (static_cast<const timerecords::TimeRowValues &>(*stored) != row->storedValues()) {
+            // Another workstation wrote the month meanwhile: the schedule is
+            // generated again onto the month as stored now.
+            if (stored->isApproved()) {
+                transaction.rollback();
+                warning(u"Harmonogram dla pracownika: "_s + fullName(line) + u" jest ZATWIERDZONY"_s);
+                continue;
+            }
+            timerecords::GenerateEmployeeSchedule(db, *stored, calendar);
+        } else {
+            for (const QString &column : row->changedColumns())
+                stored->setValue(column, row->value(column));
+        }
+        timerecords::RecalcMonthTotals(db, *stored);
+        stamp(*stored, nick);
+        repository.save(*stored);
         transaction.commit();
         ++generated;
     }
@@ -210,7 +226,7 @@ void SetGroupScheduleApproval(const QSqlDatabase &db, const QList<GroupScheduleR
         db::Transaction transaction(db);
         std::optional<timerecords::TimeRow> row;
         try {
-            row = repository.find(line.employeeId, year, month);
+            row = repository.findForWrite(line.employeeId, year, month);
         } catch (const timerecords::UnreadableTimeRow &e) {
             transaction.rollback();
             warning(timerecords::SkippedUnreadableMonthText(e));
@@ -243,7 +259,7 @@ void VerifyGroupSchedules(const QSqlDatabase &db, const QList<GroupScheduleRow> 
             timerecords::HeldMessages messages;
             try {
                 db::Transaction transaction(db);
-                std::optional<timerecords::TimeRow> row = repository.find(line.employeeId, year, month);
+                std::optional<timerecords::TimeRow> row = repository.findForWrite(line.employeeId, year, month);
                 if (!row)
                     continue;
                 timerecords::PostAbsencesToMonth(db, *row, messages);

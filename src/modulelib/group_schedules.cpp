@@ -127,7 +127,7 @@ bool WriteGroupScheduleDay(const QSqlDatabase &db, int employeeId, int year, int
     {
         db::Transaction transaction(db);
         timerecords::TimeRowRepository repository(db);
-        std::optional<timerecords::TimeRow> row = repository.find(employeeId, year, month);
+        std::optional<timerecords::TimeRow> row = repository.findForWrite(employeeId, year, month);
         if (!row || day < 1 || day > 31)
             return false;
         approved = row->isApproved();

@@ -1,7 +1,6 @@
 #include "timerecords/calendar_year.h"
 
 #include "db/transaction.h"
-#include "foundation/grid/record_buffer.h"
 #include "foundation/records/records.h"
 #include "platform/clock.h"
 #include "timerecords/time_row_repository.h"
@@ -45,21 +44,6 @@ void RecountCalendarMonth(TimeRow &row)
     }
     row.TMR_C1 = workingDays;
     row.TMR_H = CalendarDayHours * workingDays;
-}
-
-void RecountCalendarMonth(RecordBuffer &row, const ChangeStamp &stamp)
-{
-    int workingDays = 0;
-    for (int d = 1; d <= DaysPerRow; ++d) {
-        const bool working = row.text(DayColumn(d, DayField::HG)) == QStringView(day_type::Working);
-        row.setValue(DayColumn(d, DayField::H), working ? CalendarDayHours : 0.0);
-        if (working)
-            ++workingDays;
-    }
-    row.setValue(u"TMR_C1"_s, double(workingDays));
-    row.setValue(u"TMR_H"_s, CalendarDayHours * workingDays);
-    row.setValue(u"TMR_DATA_ZMI"_s, stamp.when);
-    row.setValue(u"TMR_NICK_ZMI"_s, stamp.nick);
 }
 
 int CreateCalendarYear(const QSqlDatabase &db, int companyId, int year, bool production, const ChangeStamp &stamp)

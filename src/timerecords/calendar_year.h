@@ -6,10 +6,6 @@
 #include <QSqlDatabase>
 #include <QString>
 
-namespace tmr {
-class RecordBuffer;
-}
-
 namespace tmr::timerecords {
 
 // Day types of a company calendar row (the day's HG).
@@ -46,9 +42,6 @@ void FillCalendarMonth(TimeRow &row, int year, int month);
 // one: 8 on a day typed exactly "1", 0 on every other; TMR_C1 the number of
 // working days and TMR_H 8 hours for each.
 void RecountCalendarMonth(TimeRow &row);
-// The same for the current row of a record buffer over ztmr (the calendar
-// window's rows), which also gets the change stamp.
-void RecountCalendarMonth(RecordBuffer &row, const ChangeStamp &stamp);
 
 // Creates the company calendar rows of a year that are missing (a year
 // shown for the first time gets all twelve); the months that exist are

@@ -9,8 +9,7 @@
 #include "platform/messages.h"
 #include "timerecords/batch_period.h"
 #include "timerecords/schema.h"
-
-#include <QSqlRecord>
+#include "timerecords/time_row_repository.h"
 
 #include <cmath>
 #include <vector>
@@ -70,51 +69,57 @@ bool VerifyMonthRecords(const QSqlDatabase &db, const QDate &from, const QDate &
     const QDate lastDay = range.to.addDays(-1);
     const QString title = VerificationTitle(year, month);
 
-    printer.START(title, false, 0, 0, true);
-
+    // The month rows are read through the repository, so a stored value
+    // that cannot be read is named (employee, month, column), not taken as 0.
+    TimeRowRepository repository(db);
     double calendarDays = 0;
-    {
-        db::Query query(db, u"SELECT TMR_H, TMR_C1 FROM ztmr WHERE (TMR_IDN = :ID) AND (TMR_ROK = :ROK) AND (TMR_MC = :MC)"_s);
-        query.bind(u":ID"_s, CurrentCompanyId()).bind(u":ROK"_s, year).bind(u":MC"_s, month).exec();
-        if (query.next())
-            calendarDays = std::trunc(query.value(1).toDouble());
+    try {
+        if (const std::optional<TimeRow> calendar = repository.find(CurrentCompanyId(), year, month))
+            calendarDays = std::trunc(calendar->TMR_C1);
+    } catch (const UnreadableTimeRow &e) {
+        warning(e.message());
+        return false;
     }
+
+    printer.START(title, false, 0, 0, true);
 
     std::vector<VerifiedRow> rows;
     {
-        db::Query query(db, u"SELECT ztmr.*, KON_ID, KON_CRM1, KON_NAZWA1, KON_NAZWA2, urlop.TMR_1C6 AS URLOP"
+        db::Query query(db, u"SELECT KON_ID, KON_CRM1, KON_NAZWA1, KON_NAZWA2"
                             " FROM ztmr INNER JOIN hkontrah ON (ztmr.TMR_IDN = KON_ID AND KON_TYP = :TYP)"
-                            " LEFT OUTER JOIN ztmr urlop ON (ztmr.TMR_IDN = urlop.TMR_IDN)"
-                            " AND (ztmr.TMR_ROK = urlop.TMR_ROK) AND (urlop.TMR_MC = 0)"
                             " WHERE (ztmr.TMR_ROK = :ROK) AND (ztmr.TMR_MC = :MC)"
                             " ORDER BY KON_NAZWA1, KON_NAZWA2, KON_ID"_s);
         query.bind(u":TYP"_s, u"P"_s).bind(u":ROK"_s, year).bind(u":MC"_s, month).exec();
-        const QSqlRecord record = query.record();
-        // Day columns by position: the joined yearly row repeats the names.
-        auto column = [&record](const QString &name) { return record.indexOf(name); };
-        std::array<std::array<int, 6>, DaysPerRow> dayColumns{};
-        for (int d = 1; d <= DaysPerRow; ++d)
-            dayColumns[std::size_t(d - 1)] = {column(DayColumn(d, DayField::H)),  column(DayColumn(d, DayField::C1)),
-                                              column(DayColumn(d, DayField::C2)), column(DayColumn(d, DayField::C3)),
-                                              column(DayColumn(d, DayField::U)),  column(DayColumn(d, DayField::Z))};
-        const int hg = column(u"TMR_HG"_s), h = column(u"TMR_H"_s), wd = column(u"TMR_WD"_s);
         while (query.next()) {
             VerifiedRow row;
-            row.employee = query.value(u"KON_ID"_s).toInt();
-            row.dailyNorm = query.value(u"KON_CRM1"_s).toDouble();
-            row.name = query.value(u"KON_NAZWA1"_s).toString() + u' ' + query.value(u"KON_NAZWA2"_s).toString();
-            row.plannedHours = query.value(hg).toDouble();
-            row.plannedDays = query.value(h).toDouble();
-            row.workedDays = query.value(wd).toDouble();
-            row.vacationToUse = query.value(u"URLOP"_s).toDouble();
-            row.days.resize(DaysPerRow);
-            for (int d = 0; d < DaysPerRow; ++d) {
-                const auto &c = dayColumns[std::size_t(d)];
-                row.days[std::size_t(d)] = {query.value(c[0]).toDouble(), query.value(c[1]).toDouble(),
-                                            query.value(c[2]).toDouble(), query.value(c[3]).toDouble(),
-                                            query.value(c[4]).toDouble(), query.value(c[5]).toDouble()};
-            }
+            row.employee = query.value(0).toInt();
+            row.dailyNorm = query.value(1).toDouble();
+            row.name = query.value(2).toString() + u' ' + query.value(3).toString();
             rows.push_back(std::move(row));
+        }
+    }
+    for (auto it = rows.begin(); it != rows.end();) {
+        VerifiedRow &row = *it;
+        try {
+            const std::optional<TimeRow> stored = repository.find(row.employee, year, month);
+            if (!stored) {
+                it = rows.erase(it);
+                continue;
+            }
+            const std::optional<TimeRow> yearly = repository.find(row.employee, year, 0);
+            row.plannedHours = stored->TMR_HG;
+            row.plannedDays = stored->TMR_H;
+            row.workedDays = stored->TMR_WD;
+            row.vacationToUse = yearly ? yearly->day(1).C6 : 0;
+            row.days.resize(DaysPerRow);
+            for (int d = 1; d <= DaysPerRow; ++d) {
+                const TimeDay &day = stored->day(d);
+                row.days[std::size_t(d - 1)] = {day.H, day.C1, day.C2, day.C3, day.U, day.Z};
+            }
+            ++it;
+        } catch (const UnreadableTimeRow &e) {
+            warning(SkippedUnreadableMonthText(e));
+            it = rows.erase(it);
         }
     }
 

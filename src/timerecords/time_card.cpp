@@ -484,13 +484,16 @@ bool TimeCard::post()
         // it (a batch, an absence): the card's own edits go onto the row as
         // stored now, held until the commit, and the totals follow from it.
         std::optional<TimeRow> stored = repository().findForWrite(KON_ID, m_shownYear, m_shownMonth);
-        if (stored && static_cast<const TimeRowValues &>(*stored) != m_month.storedValues()) {
+        if (stored) {
+            merged = static_cast<const TimeRowValues &>(*stored) != m_month.storedValues();
             for (const QString &column : m_month.changedColumns())
                 stored->setValue(column, m_month.value(column));
-            deriveAgain(*stored);
-            RecalcMonthTotals(database(), *stored);
+            if (merged) {
+                deriveAgain(*stored);
+                RecalcMonthTotals(database(), *stored);
+            }
+            // The row as held now, so the save writes over what it read.
             month = std::move(*stored);
-            merged = true;
         }
         stamp(month);
         repository().save(month);
@@ -535,6 +538,7 @@ void TimeCard::setPlanned(int day, const QString &text)
         if (sum.total != 0)
             d.H = sum.total;
     }
+    planChanged(day);
     m_monthDirty = true;
     recalc();
 }
@@ -560,34 +564,61 @@ void TimeCard::writeActual(int day, const QString &text)
     m_derived[std::size_t(day - 1)] = std::move(derived);
 }
 
+namespace {
+
+double &derivedField(TimeDay &d, int column)
+{
+    switch (column) {
+    case 1: return d.C1;
+    case 2: return d.C2;
+    case 3: return d.C3;
+    case 4: return d.C4;
+    default: return d.C5;
+    }
+}
+
+} // namespace
+
+unsigned TimeCard::deriveDay(int day, TimeDay &target) const
+{
+    const std::optional<DerivedDay> &derived = m_derived[std::size_t(day - 1)];
+    TimeDay card = m_month.day(day);
+    // A text written since by other means (an action) is not the handler's.
+    if (!derived || card.CG != derived->CG)
+        return 0;
+    target.CG = card.CG;
+    const unsigned written = deriveActualDay(target, actualNightWindow(day), m_settlementMode);
+    unsigned kept = 0;
+    for (int column = 1; column <= 5; ++column) {
+        const unsigned bit = fieldBit(column);
+        // What the clerk typed into the field, or an action wrote there
+        // after the handler, stays as the card holds it.
+        if ((written & bit)
+            && ((derived->typed & bit) || derivedField(card, column) != derived->values[std::size_t(column - 1)])) {
+            derivedField(target, column) = derivedField(card, column);
+            kept |= bit;
+        }
+    }
+    return written & ~kept;
+}
+
 void TimeCard::deriveAgain(TimeRow &stored) const
 {
-    const auto field = [](TimeDay &d, int column) -> double & {
-        switch (column) {
-        case 1: return d.C1;
-        case 2: return d.C2;
-        case 3: return d.C3;
-        case 4: return d.C4;
-        default: return d.C5;
-        }
-    };
-    for (int day = 1; day <= DaysPerRow; ++day) {
-        const std::optional<DerivedDay> &derived = m_derived[std::size_t(day - 1)];
-        TimeDay card = m_month.day(day);
-        // A text written since by other means (an action) is not the handler's.
-        if (!derived || card.CG != derived->CG)
-            continue;
-        TimeDay &target = stored.day(day);
-        target.CG = card.CG;
-        const unsigned written = deriveActualDay(target, actualNightWindow(day), m_settlementMode);
-        for (int column = 1; column <= 5; ++column) {
-            const unsigned bit = fieldBit(column);
-            // What the clerk typed into the field, or an action wrote there
-            // after the handler, stays as the card holds it.
-            if ((written & bit)
-                && ((derived->typed & bit) || field(card, column) != derived->values[std::size_t(column - 1)]))
-                field(target, column) = field(card, column);
-        }
+    for (int day = 1; day <= DaysPerRow; ++day)
+        deriveDay(day, stored.day(day));
+}
+
+void TimeCard::planChanged(int day)
+{
+    // The day's actual text, evaluated by the handler here, is evaluated
+    // again against the new plan, as a save onto a month changed meanwhile
+    // evaluates it: both saves store the same.
+    TimeDay &d = m_month.day(day);
+    const unsigned derived = deriveDay(day, d);
+    std::optional<DerivedDay> &record = m_derived[std::size_t(day - 1)];
+    for (int column = 1; column <= 5; ++column) {
+        if (derived & fieldBit(column))
+            record->values[std::size_t(column - 1)] = derivedField(d, column);
     }
 }
 
@@ -606,7 +637,10 @@ void TimeCard::setDayValue(int day, DayField field, double value)
         }
     }
     switch (field) {
-    case DayField::H: d.H = value; break;
+    case DayField::H:
+        d.H = value;
+        planChanged(day);
+        break;
     case DayField::C1: d.C1 = value; break;
     case DayField::C2: d.C2 = value; break;
     case DayField::C3: d.C3 = value; break;

@@ -277,6 +277,12 @@ private:
     // evaluated are evaluated again against the plan stored in that row,
     // keeping what was typed or written there by other means.
     void deriveAgain(TimeRow &stored) const;
+    // The handler's evaluation of one day onto `target` (the card's day or
+    // the stored row's), keeping what was typed or written by other means;
+    // the fields it wrote anew. Nothing for a day the handler did not evaluate.
+    unsigned deriveDay(int day, TimeDay &target) const;
+    // A day's plan (HG or H) changed on the card.
+    void planChanged(int day);
 
     DatabaseSource m_source;
     QSqlDatabase m_db;

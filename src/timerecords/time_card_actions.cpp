@@ -17,6 +17,7 @@
 #include "timerecords/held_messages.h"
 #include "timerecords/reader_import.h"
 #include "timerecords/schedule_generation.h"
+#include "timerecords/stale_events.h"
 #include "timerecords/time_row_repository.h"
 #include "timerecords/work_card_booking.h"
 
@@ -36,7 +37,10 @@ QDateTime timeOnDay(const QDate &date, const QString &text)
     const qsizetype colon = text.indexOf(u':');
     const int hours = (colon < 0 ? text : text.left(colon)).trimmed().toInt();
     const int minutes = colon < 0 ? 0 : text.mid(colon + 1).trimmed().toInt();
-    return QDateTime(date, QTime(0, 0)).addSecs(qint64(hours) * 3600 + qint64(minutes) * 60);
+    // On the clock, as typed: "24" is midnight of the next day even when the
+    // clocks change that night.
+    const int total = hours * 60 + minutes;
+    return QDateTime(date.addDays(total / (24 * 60)), QTime(0, 0).addSecs((total % (24 * 60)) * 60));
 }
 
 struct Interval
@@ -62,7 +66,7 @@ std::optional<Interval> plannedInterval(const QDate &date, const QString &planne
 // Hours of an interval: its whole minutes, to a multiple of 0.1.
 double intervalHours(const Interval &interval)
 {
-    const qint64 minutes = interval.start.secsTo(interval.end) / 60;
+    const qint64 minutes = ClockSecondsBetween(interval.start, interval.end) / 60;
     return RoundToStep(double(minutes) / 60.0, 0.1);
 }
 
@@ -105,7 +109,14 @@ bool TimeCard::generateSchedule()
         warning(QString::fromUtf16(ApprovedScheduleText));
         return false;
     }
+    const TimeRow before = m_month;
     GenerateEmployeeSchedule(database(), m_month, m_calendar);
+    // A plan generated under hours already evaluated leaves them as they
+    // are, on this save and on a save onto a month changed meanwhile.
+    for (int day = 1; day <= DaysPerRow; ++day) {
+        if (m_month.day(day).HG != before.day(day).HG || m_month.day(day).H != before.day(day).H)
+            m_derived[std::size_t(day - 1)].reset();
+    }
     m_monthDirty = true;
     recalc();
     return true;

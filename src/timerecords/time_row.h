@@ -167,6 +167,12 @@ private:
     // The version of the stored row as read or written (PostgreSQL's xmin);
     // empty when not known.
     QString m_version;
+    // SQLite: what tells whether the stored row may have changed since it
+    // was read or written: the connection's data version then (PRAGMA
+    // data_version, which changes when another connection commits) and the
+    // count of month rows this connection had written; -1 when not known.
+    qint64 m_dataVersion = -1;
+    qint64 m_ownWrites = -1;
 };
 
 } // namespace tmr::timerecords

@@ -10,6 +10,10 @@
 #include "platform/error.h"
 #include "timerecords/time_row_columns.h"
 
+#include <QSqlDriver>
+
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace tmr::timerecords {
@@ -36,10 +40,16 @@ const QString &selectByKey()
 }
 
 // The same with PostgreSQL's row version after the columns.
+const QString &selectVersionColumns()
+{
+    static const QString sql = u"SELECT "_s + TimeRow::columnNames().join(u", "_s) + u", xmin::text FROM ztmr"_s;
+    return sql;
+}
+
 const QString &selectVersionByKey()
 {
-    static const QString sql = u"SELECT "_s + TimeRow::columnNames().join(u", "_s)
-        + u", xmin::text FROM ztmr WHERE (TMR_IDN = :ID) AND (TMR_ROK = :ROK) AND (TMR_MC = :MC)"_s;
+    static const QString sql =
+        selectVersionColumns() + u" WHERE (TMR_IDN = :ID) AND (TMR_ROK = :ROK) AND (TMR_MC = :MC)"_s;
     return sql;
 }
 
@@ -88,33 +98,54 @@ void finishReading(db::NativeStatement &query)
 
 } // namespace
 
+namespace {
+
+// "pracownika Jan Kowalski (nr 5)"; the number alone when the name cannot be read.
+QString ownerText(const QSqlDatabase &db, int owner)
+{
+    try {
+        db::Query names(db, u"SELECT KON_NAZWA1, KON_NAZWA2 FROM hkontrah WHERE (KON_ID = :KON_ID)"_s);
+        names.bind(u":KON_ID"_s, owner).exec();
+        const QString name = names.next()
+            ? QString(names.value(0).toString().trimmed() + u' ' + names.value(1).toString().trimmed()).trimmed()
+            : QString();
+        if (!name.isEmpty())
+            return u"pracownika "_s + name + u" (nr "_s + QString::number(owner) + u')';
+    } catch (const Error &) {
+        // The number alone names the employee.
+    }
+    return u"pracownika nr "_s + QString::number(owner);
+}
+
+// "miesiącu 03.2024", or "roku 2024" for the yearly row.
+QString periodText(int year, int month)
+{
+    return month == 0 ? QString(u"roku "_s + QString::number(year))
+                      : QString(u"miesiącu "_s + QString::number(month).rightJustified(2, u'0') + u'.'
+                                + QString::number(year));
+}
+
+QString rowKeyText(int owner, int year, int month)
+{
+    return u"TMR_IDN "_s + QString::number(owner) + u", TMR_ROK "_s + QString::number(year) + u", TMR_MC "_s
+        + QString::number(month);
+}
+
+} // namespace
+
 UnreadableTimeRow::UnreadableTimeRow(const QSqlDatabase &db, int owner, int year, int month,
                                      const QString &column, const QString &value)
-    : Error(
-          [&]() -> QString {
-              QString who = u"pracownika nr "_s + QString::number(owner);
-              try {
-                  db::Query names(db, u"SELECT KON_NAZWA1, KON_NAZWA2 FROM hkontrah WHERE (KON_ID = :KON_ID)"_s);
-                  names.bind(u":KON_ID"_s, owner).exec();
-                  const QString name = names.next()
-                      ? QString(names.value(0).toString().trimmed() + u' ' + names.value(1).toString().trimmed())
-                            .trimmed()
-                      : QString();
-                  if (!name.isEmpty())
-                      who = u"pracownika "_s + name + u" (nr "_s + QString::number(owner) + u')';
-              } catch (const Error &) {
-                  // The number alone names the employee.
-              }
-              const QString period = month == 0
-                  ? QString(u"roku "_s + QString::number(year))
-                  : QString(u"miesiącu "_s + QString::number(month).rightJustified(2, u'0') + u'.'
-                            + QString::number(year));
-              return u"Niepoprawna wartość pola "_s + column + u" w "_s + period + u" "_s + who
-                  + u" (zapisana przez inny program?): „"_s + value + u"”."_s;
-          }(),
-          u"ztmr."_s + column + u" = "_s + value + u" (TMR_IDN "_s + QString::number(owner) + u", TMR_ROK "_s
-              + QString::number(year) + u", TMR_MC "_s + QString::number(month) + u')'),
+    : Error(u"Niepoprawna wartość pola "_s + column + u" w "_s + periodText(year, month) + u" "_s
+                + ownerText(db, owner) + u" (zapisana przez inny program?): „"_s + value + u"”."_s,
+            u"ztmr."_s + column + u" = "_s + value + u" ("_s + rowKeyText(owner, year, month) + u')'),
       m_owner(owner), m_year(year), m_month(month), m_column(column)
+{
+}
+
+MonthChangedMeanwhile::MonthChangedMeanwhile(const QSqlDatabase &db, int owner, int year, int month)
+    : Error(u"Inne stanowisko zmieniło w międzyczasie dane czasu pracy w "_s + periodText(year, month) + u" "_s
+                + ownerText(db, owner) + u". Zmiany nie zostały zapisane: odczytaj dane ponownie i powtórz operację."_s,
+            u"ztmr ("_s + rowKeyText(owner, year, month) + u"): the stored row differs from the one read"_s)
 {
 }
 
@@ -189,15 +220,52 @@ QList<TimeRow> TimeRowRepository::readRows(Statement &query, bool versioned)
     return rows;
 }
 
+namespace {
+
+// The month rows written on a connection, kept on its driver object.
+constexpr char ownWritesProperty[] = "tmr_time_row_writes";
+
+} // namespace
+
+void TimeRowRepository::noteState(TimeRow &row)
+{
+    if (db::engineOf(m_db) != db::Engine::Sqlite)
+        return;
+    db::Query &query = statement(u"PRAGMA data_version"_s);
+    row.m_dataVersion = query.scalar().toLongLong();
+    query.finish();
+    row.m_ownWrites = m_db.driver()->property(ownWritesProperty).toLongLong();
+}
+
+bool TimeRowRepository::mayHaveChanged(const TimeRow &row)
+{
+    if (row.m_dataVersion < 0)
+        return true;
+    TimeRow now;
+    noteState(now);
+    return now.m_dataVersion != row.m_dataVersion || now.m_ownWrites != row.m_ownWrites;
+}
+
+void TimeRowRepository::countWrite()
+{
+    if (db::engineOf(m_db) == db::Engine::Sqlite)
+        m_db.driver()->setProperty(ownWritesProperty, m_db.driver()->property(ownWritesProperty).toLongLong() + 1);
+}
+
 std::optional<TimeRow> TimeRowRepository::find(int owner, int year, int month)
 {
     // The parameters in their order: :ID, :ROK, :MC.
     const bool versioned = db::engineOf(m_db) == db::Engine::Postgres;
+    // Taken before the read: a commit between the two then shows as a change.
+    TimeRow state;
+    noteState(state);
     db::NativeStatement &query =
         db::NativeStatement::prepared(m_db, versioned ? selectVersionByKey() : selectByKey());
     QList<TimeRow> rows = readRows(query.bind(1, owner).bind(2, year).bind(3, month).exec(), versioned);
     if (rows.isEmpty())
         return std::nullopt;
+    rows.first().m_dataVersion = state.m_dataVersion;
+    rows.first().m_ownWrites = state.m_ownWrites;
     return std::move(rows.first());
 }
 
@@ -256,10 +324,13 @@ int TimeRowRepository::ensureRow(int owner, int year, int month)
 
 TimeRow TimeRowRepository::findOrCreate(int owner, int year, int month)
 {
-    if (std::optional<TimeRow> row = find(owner, year, month))
+    // Inside a transaction the row is read to be written there.
+    const bool forWrite = db::transactionDepth(m_db) > 0;
+    const auto read = [&] { return forWrite ? findForWrite(owner, year, month) : find(owner, year, month); };
+    if (std::optional<TimeRow> row = read())
         return std::move(*row);
     ensureRow(owner, year, month);
-    if (std::optional<TimeRow> row = find(owner, year, month))
+    if (std::optional<TimeRow> row = read())
         return std::move(*row);
     throw db::DbError(u"dopisanie wiersza czasu pracy"_s, u"Nie znaleziono dopisanego wiersza."_s,
                       selectByKey());
@@ -267,10 +338,18 @@ TimeRow TimeRowRepository::findOrCreate(int owner, int year, int month)
 
 QList<TimeRow> TimeRowRepository::findYear(int owner, int year)
 {
-    db::Query &query =
-        statement(selectColumns() + u" WHERE (TMR_IDN = :IDN) AND (TMR_ROK = :ROK) ORDER BY TMR_MC"_s);
+    const bool versioned = db::engineOf(m_db) == db::Engine::Postgres;
+    TimeRow state;
+    noteState(state);
+    db::Query &query = statement((versioned ? selectVersionColumns() : selectColumns())
+                                 + u" WHERE (TMR_IDN = :IDN) AND (TMR_ROK = :ROK) ORDER BY TMR_MC"_s);
     query.bind(u":IDN"_s, owner).bind(u":ROK"_s, year).exec();
-    return readRows(query);
+    QList<TimeRow> rows = readRows(query, versioned);
+    for (TimeRow &row : rows) {
+        row.m_dataVersion = state.m_dataVersion;
+        row.m_ownWrites = state.m_ownWrites;
+    }
+    return rows;
 }
 
 bool TimeRowRepository::writeColumns(TimeRow &row, const QList<int> &columns, const QString &version)
@@ -327,6 +406,47 @@ bool TimeRowRepository::saveIfUnchanged(TimeRow &row)
     written.m_stored = written;
     written.m_storedNull.reset();
     row = std::move(written);
+    return true;
+}
+
+bool TimeRowRepository::writeIfAsRead(TimeRow &written, const TimeRow &row, const QList<int> &columns)
+{
+    const bool postgres = db::engineOf(m_db) == db::Engine::Postgres;
+    // The version read: one statement writes only that version.
+    if (postgres && !row.m_version.isEmpty()) {
+        if (writeColumns(written, columns, row.m_version))
+            return true;
+        db::Query &exists = statement(u"SELECT COUNT(*) FROM ztmr WHERE TMR_ID = :ID"_s);
+        const bool stored = exists.bind(u":ID"_s, row.TMR_ID).scalar().toInt() > 0;
+        exists.finish();
+        if (stored)
+            throw MonthChangedMeanwhile(m_db, row.TMR_IDN, row.TMR_ROK, row.TMR_MC);
+        return false;
+    }
+    // Otherwise the check and the write hold the row (SQLite: the write
+    // lock) in the caller's transaction or one of their own.
+    std::optional<db::Transaction> own;
+    if (db::transactionDepth(m_db) == 0)
+        own.emplace(m_db);
+    // On SQLite, when no other connection has committed and this one has
+    // written no month row since the read, the row is as read. Else its
+    // stored values are compared with those read.
+    if (postgres || mayHaveChanged(row)) {
+        static const QString byId = selectVersionColumns() + u" WHERE TMR_ID = :ID FOR UPDATE"_s;
+        db::Query &query = statement(postgres ? byId : selectColumns() + u" WHERE TMR_ID = :ID"_s);
+        query.bind(u":ID"_s, row.TMR_ID).exec();
+        const QList<TimeRow> stored = readRows(query, postgres);
+        if (stored.isEmpty())
+            return false;
+        if (static_cast<const TimeRowValues &>(stored.first()) != row.m_stored)
+            throw MonthChangedMeanwhile(m_db, row.TMR_IDN, row.TMR_ROK, row.TMR_MC);
+        if (!writeColumns(written, columns, stored.first().m_version))
+            return false;
+    } else if (!writeColumns(written, columns)) {
+        return false;
+    }
+    if (own)
+        own->commit();
     return true;
 }
 
@@ -394,10 +514,11 @@ void TimeRowRepository::createAndWrite(TimeRow &row)
             columns.append(i);
     }
     if (!columns.isEmpty())
-        writeColumns(stored, columns);
+        writeColumns(stored, columns, stored.m_version);
     transaction.commit();
     // The row now holds what is stored: the other workstation's values and its own.
     static_cast<TimeRowValues &>(row) = stored;
+    row.m_version = stored.m_version;
 }
 
 void TimeRowRepository::save(TimeRow &row)
@@ -416,20 +537,33 @@ void TimeRowRepository::save(TimeRow &row)
     TimeRow written = row;
     for (const ColumnBinding &b : bindings)
         b.normalise(written);
-    // Known again only when a new row's INSERT tells it.
-    written.m_version.clear();
+    // Taken before the write: a commit of another connection after it then
+    // shows as a change at the next save.
+    TimeRow state;
+    noteState(state);
 
+    bool wrote = true;
     if (!written.isStored()) {
+        written.m_version.clear();
         createAndWrite(written);
     } else {
         const QList<int> columns = columnsToWrite(row, written);
-        // One statement; when it finds no row (deleted by another
-        // workstation meanwhile) the row is made again.
-        if (!columns.isEmpty() && !writeColumns(written, columns))
+        wrote = !columns.isEmpty();
+        // When it finds no row (deleted by another workstation meanwhile)
+        // the row is made again.
+        if (wrote && !writeIfAsRead(written, row, columns)) {
+            written.m_version.clear();
             createAndWrite(written);
+        }
     }
     written.m_stored = written;
     written.m_storedNull.reset();
+    if (wrote) {
+        countWrite();
+        // This write is the row's own: counted in what it notes.
+        written.m_dataVersion = state.m_dataVersion;
+        written.m_ownWrites = state.m_ownWrites >= 0 ? state.m_ownWrites + 1 : -1;
+    }
     row = std::move(written);
 }
 

@@ -44,6 +44,15 @@ private:
 // and went on with the other employees.
 QString SkippedUnreadableMonthText(const UnreadableTimeRow &error);
 
+// A stored month row that another workstation changed after it was read:
+// a save would write values derived from what is no longer stored. The
+// message names the employee and the month; nothing was written.
+class MonthChangedMeanwhile : public Error
+{
+public:
+    MonthChangedMeanwhile(const QSqlDatabase &db, int owner, int year, int month);
+};
+
 // Finds, creates and writes the rows of ztmr on one connection. It keeps
 // its prepared statements for as long as it lives, so a batch that makes one
 // repository and works through many rows prepares each statement once.
@@ -81,14 +90,21 @@ public:
     // The owners that have a row of the year and month.
     QSet<int> ownersWithRows(int year, int month);
     // The row, created when there is none (its key set, every other field
-    // empty: numbers 0, texts empty, date-times NULL). Throws DbError.
+    // empty: numbers 0, texts empty, date-times NULL); read as findForWrite
+    // reads inside a transaction. Throws DbError.
     TimeRow findOrCreate(int owner, int year, int month);
     // The rows of an owner and year in month order (a company's calendar year).
     QList<TimeRow> findYear(int owner, int year);
 
     // Writes the row. A stored row gets the columns that changed since it
     // was read or last written, and those that were NULL (an empty field is
-    // written as its default, as before every post). A new row is inserted
+    // written as its default, as before every post), only while the database
+    // still holds the row as it was read or last written: on PostgreSQL the
+    // row version noted then (a row read with findForWrite keeps it until the
+    // transaction ends), on SQLite the transaction's write lock when no other
+    // connection has committed since, else the stored values compared with
+    // those read. A row changed meanwhile throws MonthChangedMeanwhile and
+    // nothing is written: read it again and derive again. A new row is inserted
     // with every column in one statement; when another workstation created
     // its key's row meanwhile, that row is taken and gets only the columns
     // the new row set (those not empty), and the row then holds the stored
@@ -101,10 +117,11 @@ public:
     void save(TimeRow &row);
     // Writes a stored row in one statement of its own, only when the
     // database still holds the row as it was read or last written
-    // (PostgreSQL, whose row version find() and findForWrite() note): the
+    // (PostgreSQL, whose row version the reads and writes note): the
     // row is then held only while that statement runs. False, and nothing
     // written, when the row changed meanwhile, its version is not known, it
-    // has nothing to write, or on SQLite; the caller then saves as usual.
+    // has nothing to write, or on SQLite; the caller then reads the row
+    // again for write and saves.
     // Throws DbError.
     bool saveIfUnchanged(TimeRow &row);
     // Inserts a row not stored yet in a transaction of its own, after any
@@ -134,6 +151,16 @@ private:
     // Creates the row with every column (or takes the existing row of its key
     // and writes into it the columns the row set).
     void createAndWrite(TimeRow &row);
+    // Writes the columns of a stored row only when it is stored as read
+    // (see save); false when no row has its TMR_ID. Throws MonthChangedMeanwhile.
+    bool writeIfAsRead(TimeRow &written, const TimeRow &row, const QList<int> &columns);
+    // SQLite: notes on a row what tells later whether the stored row may
+    // have changed since (see TimeRow::m_dataVersion), taken before the
+    // row is read or written; and whether it may have.
+    void noteState(TimeRow &row);
+    bool mayHaveChanged(const TimeRow &row);
+    // Counts a write of a month row on this connection.
+    void countWrite();
     // INSERT of the whole row; false when its key already has a row. Sets TMR_ID.
     bool insertRow(TimeRow &row);
     // The text of that INSERT (it reads back the identity the engine's way).

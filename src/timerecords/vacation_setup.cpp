@@ -78,7 +78,7 @@ bool SetUpYearVacation(const QSqlDatabase &db, const QDate &today, BatchSummary 
         progress.step();
         try {
             db::Transaction transaction(db);
-            std::optional<TimeRow> row = repository.find(employee, year, 0);
+            std::optional<TimeRow> row = repository.findForWrite(employee, year, 0);
             if (!row)
                 row = TimeRow::create(employee, year, 0);
             const auto [limit, toUse] = previous.value(employee, {0.0, 0.0});

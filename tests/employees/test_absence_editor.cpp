@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -108,6 +109,17 @@ class AbsenceEditorTest : public QObject
         qs.setValue(u"UPR_KOD_D"_s, int(test::TimeFixture::Vacation));
         qs.setValue(u"UPR_OD"_s, from);
         qs.setValue(u"UPR_DO"_s, to);
+    }
+
+    // The month's and the year's stored values.
+    using TimeRowSnapshot = std::pair<std::optional<timerecords::TimeRowValues>, std::optional<timerecords::TimeRowValues>>;
+    TimeRowSnapshot snapshot()
+    {
+        timerecords::TimeRowRepository rows(db());
+        const auto values = [](const std::optional<timerecords::TimeRow> &row) {
+            return row ? std::optional<timerecords::TimeRowValues>(*row) : std::nullopt;
+        };
+        return {values(rows.find(m_employee, 2024, 5)), values(rows.find(m_employee, 2024, 0))};
     }
 
     std::optional<timerecords::TimeRow> monthRow(int month)
@@ -580,6 +592,98 @@ private slots:
         QCOMPARE(rows.find(other, 2024, 6)->day(3).CG, u"UW"_s);
         QCOMPARE(rows.find(other, 2024, 5)->day(22).CG, QString());
         QCOMPARE(rows.find(other, 2024, 5)->TMR_UG, 0.0);
+        w.hide();
+    }
+
+    // Days of an absence are counted on the calendar, on a workstation in
+    // Poland (the tests run in Europe/Warsaw): the Sunday the clocks go
+    // forward has 23 hours, the one they go back 25; March and October 2028
+    // change on the 26th and the 29th. Vacation in calendar-day mode and
+    // sickness alike.
+    void daysOverClockChanges_data()
+    {
+        QTest::addColumn<int>("typ");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<int>("days");
+        const struct
+        {
+            const char *name;
+            QDate from, to;
+            int days;
+        } spans[] = {
+            {"inside March", QDate(2028, 3, 6), QDate(2028, 3, 10), 5},
+            {"over the March change", QDate(2028, 3, 20), QDate(2028, 3, 31), 12},
+            {"the March change's Sunday to Monday", QDate(2028, 3, 26), QDate(2028, 3, 27), 2},
+            {"Saturday to the March change's Sunday", QDate(2028, 3, 25), QDate(2028, 3, 26), 2},
+            {"over the October change", QDate(2028, 10, 20), QDate(2028, 10, 31), 12},
+            {"the October change's Sunday to Monday", QDate(2028, 10, 29), QDate(2028, 10, 30), 2},
+            {"one day", QDate(2028, 3, 26), QDate(2028, 3, 26), 1},
+        };
+        for (const auto &span : spans) {
+            QTest::addRow("vacation, %s", span.name) << 0 << span.from << span.to << span.days;
+            QTest::addRow("sickness, %s", span.name) << 1 << span.from << span.to << span.days;
+        }
+    }
+
+    void daysOverClockChanges()
+    {
+        QFETCH(int, typ);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(int, days);
+        QCOMPARE(QTimeZone::systemTimeZoneId(), QByteArray("Europe/Warsaw"));
+        TPLACEF17 w;
+        open(w, 0, 2, typ);
+        RecordBuffer &qs = *w.rules()->QS;
+        qs.setValue(u"UPR_KOD_D"_s, typ == 0 ? int(test::TimeFixture::Vacation) : int(test::TimeFixture::Sickness));
+        qs.setValue(u"UPR_OD"_s, QDateTime(from, QTime(0, 0)));
+        qs.setValue(u"UPR_DO"_s, QDateTime(to, QTime(0, 0)));
+        QVERIFY(w.ZAPISZ(false));
+        QCOMPARE(Money::fromVariant(
+                     db::selectValue(db(), u"SELECT UPR_DNI FROM zprze WHERE UPR_ID = :ID"_s, {{u":ID"_s, w.ID}})),
+                 Money::fromWhole(days));
+        w.hide();
+    }
+
+    // A period typed with its end before its start (a slip in "Data do") is
+    // refused, naming both dates: no absence, the month's vacation days and
+    // the yearly vacation left as they were; with hours taken from the
+    // schedule (parameter 70) too.
+    void reversedPeriodRefused_data()
+    {
+        QTest::addColumn<int>("typ");
+        QTest::addColumn<bool>("hoursFromSchedule");
+        QTest::newRow("vacation") << 0 << false;
+        QTest::newRow("vacation, hours from the schedule") << 0 << true;
+        QTest::newRow("sickness") << 1 << false;
+    }
+
+    void reversedPeriodRefused()
+    {
+        QFETCH(int, typ);
+        QFETCH(bool, hoursFromSchedule);
+        if (hoursFromSchedule)
+            m_fixture->parameter(70, u"1"_s);
+        const TimeRowSnapshot before = snapshot();
+        TPLACEF17 w;
+        open(w, 0, 2, typ);
+        RecordBuffer &qs = *w.rules()->QS;
+        qs.setValue(u"UPR_KOD_D"_s, typ == 0 ? int(test::TimeFixture::Vacation) : int(test::TimeFixture::Sickness));
+        qs.setValue(u"UPR_OD"_s, at(2024, 5, 20));
+        qs.setValue(u"UPR_DO"_s, at(2024, 5, 10));
+        {
+            test::ScriptedMessages messages;
+            messages.expectWarning(u"Data do 2024-05-10 jest wcześniejsza niż data od 2024-05-20. Przerwy nie zapisano."_s);
+            QVERIFY(!w.ZAPISZ(false));
+        }
+        QCOMPARE(count(u"SELECT COUNT(*) FROM zprze"_s), 0);
+        QVERIFY(snapshot() == before);
+
+        // Mended, it is stored.
+        qs.setValue(u"UPR_DO"_s, at(2024, 5, 21));
+        QVERIFY(w.ZAPISZ(false));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM zprze WHERE UPR_DNI > 0"_s), 1);
         w.hide();
     }
 

@@ -7,12 +7,16 @@
 #include "db/transaction.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/records/records.h"
+#include "modulelib/group_schedule_actions.h"
 #include "timerecords/absence_posting.h"
 #include "timerecords/batch_period.h"
 #include "timerecords/booking.h"
 #include "timerecords/month_totals.h"
 #include "timerecords/time_card.h"
 #include "timerecords/time_row_repository.h"
+
+#include <QScopeGuard>
+#include <QSemaphore>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -127,6 +131,99 @@ private slots:
         QCOMPARE(row.TMR_WD, recounted.TMR_WD);
         QCOMPARE(row.TMR_C1, recounted.TMR_C1);
         QCOMPARE(row.TMR_UG, 8.0);
+        QVERIFY(static_cast<const TimeRowValues &>(row) == static_cast<const TimeRowValues &>(recounted));
+    }
+
+    // The group schedules' writers and a card typing "6-16" on Saturday the
+    // 23rd on another workstation. A third session holds a table the writer
+    // reads after it has read the month: absences for "Weryfikacja
+    // harmonogramu", the employee for a planned cell, the contracts for
+    // "Generuj harmonogram". The verification and the cell hold the month,
+    // and the card waits for them; the generation reads the month before it
+    // asks about the contract, outside any transaction, so the card is saved
+    // at once, and the generation then generates onto the month as stored.
+    // Either way the card's day and the writer's work both stay, and the
+    // month's totals are those of its days.
+    void groupSchedulesTakeTurnsWithACard_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QString>("lockedTable");
+        QTest::addColumn<bool>("cardWaits");
+        QTest::newRow("verification") << u"verification"_s << u"zprze"_s << true;
+        QTest::newRow("planned cell") << u"cell"_s << u"hkontrah"_s << true;
+        QTest::newRow("generation") << u"generation"_s << u"zumowy"_s << false;
+    }
+
+    void groupSchedulesTakeTurnsWithACard()
+    {
+        QFETCH(QString, writer);
+        QFETCH(QString, lockedTable);
+        QFETCH(bool, cardWaits);
+        if (m_database->engine() != db::Engine::Postgres)
+            QSKIP("on SQLite the transaction's write lock lets one workstation write at a time");
+        SystemParameter(51);
+        const QString connection = m_database->dane().connectionName();
+        const TimeRow calendar = *TimeRowRepository(db()).find(CurrentCompanyId(), 2024, 3);
+        const int rowId = TimeRowRepository(db()).find(m_employee, 2024, 3)->TMR_ID;
+        const QList<modulelib::GroupScheduleRow> lines{{m_employee, u"Kowalski"_s, u"Jan"_s}};
+
+        // The card is read before the table is held, and saved when told.
+        QSemaphore opened;
+        QSemaphore typed;
+        std::unique_ptr<test::OtherSession> writing;
+        std::unique_ptr<test::OtherSession> card = std::make_unique<test::OtherSession>(
+            connection, [&](const QSqlDatabase &db) {
+                TimeCard timeCard(db);
+                timeCard.KON_ID = m_employee;
+                timeCard.TRYB = 2;
+                timeCard.ROK = 2024;
+                timeCard.MC = 3;
+                timeCard.open();
+                opened.release();
+                typed.acquire();
+                timeCard.setActual(23, u"6-16"_s);
+                timeCard.post();
+            });
+        // A failed check lets the card go on, so its session ends.
+        const auto letGo = qScopeGuard([&] { typed.release(); });
+        opened.acquire();
+        const QSqlDatabase holder = db::openConnection(holderConnection, m_database->settings());
+        db::Transaction holding(holder);
+        db::executeDirect(holder, u"LOCK TABLE "_s + lockedTable + u" IN ACCESS EXCLUSIVE MODE"_s);
+
+        int generated = -1;
+        writing = std::make_unique<test::OtherSession>(connection, [&](const QSqlDatabase &db) {
+            if (writer == u"verification"_s)
+                modulelib::VerifyGroupSchedules(db, lines, 2024);
+            else if (writer == u"cell"_s)
+                modulelib::WriteGroupScheduleCell(db, rowId, u"TMR_4HG"_s, u"8-14"_s, {{22, 6}, 0, u"ANNA"_s});
+            else
+                generated = modulelib::GenerateGroupSchedules(db, lines, 2024, 3, calendar, u"ANNA"_s);
+        });
+        QVERIFY(writing->waitsForLock(db()));
+        typed.release();
+        if (cardWaits)
+            QVERIFY(card->waitsForLock(db())); // the month the writer holds
+        else
+            QCOMPARE(card->finish(), QString());
+        holding.rollback();
+        QCOMPARE(writing->finish(), QString());
+        QCOMPARE(card->finish(), QString());
+
+        const TimeRow row = *TimeRowRepository(db()).find(m_employee, 2024, 3);
+        QCOMPARE(row.day(23).CG, u"6-16"_s);
+        QCOMPARE(row.day(23).C1, 10.0);
+        if (writer == u"verification"_s)
+            QCOMPARE(row.day(5).U, 8.0);
+        else if (writer == u"cell"_s)
+            QCOMPARE(row.day(4).HG, u"8-14"_s);
+        else
+            QCOMPARE(generated, 1);
+        QVERIFY(row.TMR_WD > 0);
+        TimeRow recounted = row;
+        RecalcMonthTotals(db(), recounted);
+        QCOMPARE(row.TMR_WG, recounted.TMR_WG);
+        QCOMPARE(row.TMR_WD, recounted.TMR_WD);
         QVERIFY(static_cast<const TimeRowValues &>(row) == static_cast<const TimeRowValues &>(recounted));
     }
 };

@@ -1,5 +1,6 @@
 #include "test_database.h"
 #include "test_main.h"
+#include "other_session.h"
 #include "time_fixture.h"
 
 #include "db/connection.h"
@@ -10,9 +11,8 @@
 #include "platform/error.h"
 #include "timerecords/time_row_repository.h"
 
-#include <QMutex>
+#include <QSemaphore>
 
-#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -103,9 +103,13 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(tmr::Error, copy.day(32));
     }
 
-    // A stored row gets only its changed columns: a change made meanwhile by
-    // another workstation to another column stays.
-    void saveWritesChangedColumns()
+    // A stored row gets only its changed columns, and only while it is
+    // stored as it was read: a row written meanwhile (by another
+    // workstation, or through another copy on this one) is refused, nothing
+    // written, until it is read again for write. Read inside the writing
+    // transaction it saves at once; read before it, on SQLite, the stored
+    // values are compared with those read.
+    void saveWritesOnlyTheRowAsRead()
     {
         TimeRowRepository repository(db());
         TimeRow mine = repository.findOrCreate(8, 2024, 5);
@@ -117,12 +121,38 @@ private slots:
         mine.day(10).CG = u"KP"_s;
         mine.TMR_C1 = 8;
         QCOMPARE(mine.changedColumns(), (QStringList{u"TMR_C1"_s, u"TMR_10CG"_s}));
-        repository.save(mine);
+        QVERIFY_THROWS_EXCEPTION(MonthChangedMeanwhile, repository.save(mine));
+        QVERIFY(mine.isModified());
+        QCOMPARE(repository.find(8, 2024, 5)->day(10).CG, QString());
 
-        const TimeRow read = *repository.find(8, 2024, 5);
+        {
+            db::Transaction transaction(db());
+            TimeRow again = *repository.findForWrite(8, 2024, 5);
+            for (const QString &column : mine.changedColumns())
+                again.setValue(column, mine.value(column));
+            repository.save(again);
+            again.day(11).CG = u"KP"_s;
+            repository.save(again); // its own write is the row it knows
+            transaction.commit();
+        }
+        TimeRow read = *repository.find(8, 2024, 5);
         QCOMPARE(read.day(3).HG, u"6-14"_s);
         QCOMPARE(read.day(10).CG, u"KP"_s);
+        QCOMPARE(read.day(11).CG, u"KP"_s);
         QCOMPARE(read.TMR_C1, 8.0);
+
+        // Changed by another connection: the same values compared on
+        // SQLite, the version on PostgreSQL.
+        const QSqlDatabase other = db::openConnection(u"other"_s, m_database->settings());
+        db::execute(other, u"UPDATE ztmr SET TMR_12CG = 'UW' WHERE TMR_ID = :ID"_s, {{u":ID"_s, read.TMR_ID}});
+        read.day(13).CG = u"KP"_s;
+        QVERIFY_THROWS_EXCEPTION(MonthChangedMeanwhile, repository.save(read));
+        db::closeConnection(u"other"_s);
+        TimeRow fresh = *repository.find(8, 2024, 5);
+        fresh.day(13).CG = u"KP"_s;
+        repository.save(fresh);
+        QCOMPARE(repository.find(8, 2024, 5)->day(13).CG, u"KP"_s);
+        QCOMPARE(repository.find(8, 2024, 5)->day(12).CG, u"UW"_s);
     }
 
     // A save in one statement writes only the row as it was read: on
@@ -155,7 +185,7 @@ private slots:
         read.day(12).CG = u"KP"_s;
         repository.save(read);
         read.day(13).CG = u"KP"_s;
-        QVERIFY(!repository.saveIfUnchanged(read)); // after a plain save its version is not known
+        QVERIFY(repository.saveIfUnchanged(read)); // a plain save tells the version too
     }
 
     // A row written by another program with NULL fields gets them defaulted
@@ -192,21 +222,16 @@ private slots:
         const TimeRow created = firstRepository.findOrCreate(11, 2024, 2);
 
         int secondId = 0;
-        QString failure;
         const QString connectionName = m_database->database().connectionName();
-        std::thread second([&] {
-            try {
-                TimeRowRepository repository(db::connection(connectionName));
-                secondId = repository.findOrCreate(11, 2024, 2).TMR_ID;
-            } catch (const std::exception &e) {
-                failure = QString::fromUtf8(e.what());
-            }
-            db::closeThreadConnections();
-        });
-        QThread::msleep(300);
-        transaction.commit();
-        second.join();
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        {
+            test::OtherSession second(connectionName, [&](const QSqlDatabase &other) {
+                secondId = TimeRowRepository(other).findOrCreate(11, 2024, 2).TMR_ID;
+            });
+            const bool waited = second.waitsForLock(first);
+            transaction.commit();
+            QCOMPARE(second.finish(), QString());
+            QVERIFY(waited);
+        }
         QCOMPARE(secondId, created.TMR_ID);
         QCOMPARE(rowCount(11, 2024, 2), 1);
 
@@ -263,27 +288,19 @@ private slots:
         db::Transaction transaction(db());
         QVERIFY(!repository.findForWrite(23, 2024, 4, Expected::None));
         int seenId = -1;
-        QString failure;
         const QString connectionName = m_database->database().connectionName();
-        std::thread batch([&] {
-            try {
-                const QSqlDatabase other = db::connection(connectionName);
-                db::Transaction waiting(other);
-                const std::optional<TimeRow> row =
-                    TimeRowRepository(other).findForWrite(23, 2024, 4, Expected::None);
-                seenId = row ? row->TMR_ID : 0;
-                waiting.commit();
-            } catch (const std::exception &e) {
-                failure = QString::fromUtf8(e.what());
-            }
-            db::closeThreadConnections();
+        test::OtherSession batch(connectionName, [&](const QSqlDatabase &other) {
+            db::Transaction waiting(other);
+            const std::optional<TimeRow> row = TimeRowRepository(other).findForWrite(23, 2024, 4, Expected::None);
+            seenId = row ? row->TMR_ID : 0;
+            waiting.commit();
         });
-        QThread::msleep(300);
+        const bool waited = batch.waitsForLock(db());
         TimeRow created = TimeRow::create(23, 2024, 4);
         repository.save(created);
         transaction.commit();
-        batch.join();
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(batch.finish(), QString());
+        QVERIFY(waited);
         QCOMPARE(seenId, created.TMR_ID);
     }
 
@@ -310,41 +327,36 @@ private slots:
         QCOMPARE(repository.find(31, 2024, 6)->day(5).CG, QString());
         QCOMPARE(rowCount(31, 2024, 6), 1);
 
-        // The key is held by another workstation, which then makes the row.
+        // The key is held by another workstation, which then makes the row
+        // once this one waits for it (on SQLite, once it has begun).
         const QString connectionName = m_database->database().connectionName();
-        QString failure;
-        bool holding = false;
-        QMutex mutex;
-        std::thread other([&] {
-            try {
-                const QSqlDatabase connection = db::connection(connectionName);
-                TimeRowRepository otherRows(connection);
-                db::Transaction transaction(connection);
-                if (otherRows.findForWrite(32, 2024, 6))
-                    failure = u"a row before it was made"_s;
-                {
-                    QMutexLocker lock(&mutex);
-                    holding = true;
-                }
-                QThread::msleep(300);
-                TimeRow made = TimeRow::create(32, 2024, 6);
-                made.day(1).CG = u"6-14"_s;
-                otherRows.save(made);
-                transaction.commit();
-            } catch (const std::exception &e) {
-                failure = QString::fromUtf8(e.what());
-            }
-            db::closeThreadConnections();
+        QSemaphore holding;
+        QSemaphore waiting;
+        test::OtherSession other(connectionName, [&](const QSqlDatabase &connection) {
+            TimeRowRepository otherRows(connection);
+            db::Transaction transaction(connection);
+            if (otherRows.findForWrite(32, 2024, 6))
+                throw Error(u"a row before it was made"_s);
+            holding.release();
+            waiting.acquire();
+            TimeRow made = TimeRow::create(32, 2024, 6);
+            made.day(1).CG = u"6-14"_s;
+            otherRows.save(made);
+            transaction.commit();
         });
-        for (bool held = false; !held; QThread::msleep(10)) {
-            QMutexLocker lock(&mutex);
-            held = holding;
-        }
+        holding.acquire();
         TimeRow mine = TimeRow::create(32, 2024, 6);
         mine.day(2).CG = u"8-12"_s;
-        QVERIFY(!repository.insertIfAbsent(mine));
-        other.join();
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        bool inserted = true;
+        test::OtherSession mineSession(connectionName, [&](const QSqlDatabase &connection) {
+            inserted = TimeRowRepository(connection).insertIfAbsent(mine);
+        });
+        const bool waited = mineSession.waitsForLock(db());
+        waiting.release();
+        QCOMPARE(mineSession.finish(), QString());
+        QCOMPARE(other.finish(), QString());
+        QVERIFY(waited);
+        QVERIFY(!inserted);
         QCOMPARE(repository.find(32, 2024, 6)->day(1).CG, u"6-14"_s);
         QCOMPARE(rowCount(32, 2024, 6), 1);
     }

@@ -466,7 +466,13 @@ bool TDANE::openDatabase(const QString &database)
             ResetSystemParameterCache();
         }
     } catch (const Error &e) {
-        error(e.message(), loginCaption);
+        // SQLite's I/O error on a nearly full disk (a -shm or WAL file that
+        // cannot grow) is the full disk, as at the opening.
+        const auto *engine = dynamic_cast<const db::DbError *>(&e);
+        const bool ioError = engine && (engine->nativeCode().toInt() & 0xff) == 10;
+        const QString folder = settings.engine() == db::Engine::Sqlite ? db::dataFolder(settings) : QString();
+        error(ioError && !folder.isEmpty() && DiskNearlyFull(folder) ? DiskFullText(folder) : e.message(),
+              loginCaption);
         return false;
     }
     // The second connection; its failure never stops the login.
@@ -591,7 +597,8 @@ void TDANE::checkPasswordChange(const QSqlDatabase &db, const QVariant &policy, 
         m_passwordChange = true;
         return;
     }
-    const double daysLeft = double(now.secsTo(due)) / 86400.0;
+    // Days on the calendar and the clock, whatever the clock changes between.
+    const double daysLeft = double(now.date().daysTo(due.date()) * 86400 + now.time().secsTo(due.time())) / 86400.0;
     if (daysLeft < 7.0) {
         const QString text = u"Za "_s + QString::number(qint64(daysLeft))
             + u" dni należy zmienić hasło.\r\nCzy przełączyć na zmianę hasła ?"_s;

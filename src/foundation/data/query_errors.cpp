@@ -41,6 +41,11 @@ QString WriteErrorText(WriteAction action, const QString &what, const db::DbErro
     // what became of the change and what to do.
     if (const QString fault = error.faultText(); !fault.isEmpty())
         text += u'\n' + fault;
+    else if (error.operation().startsWith(u"połączenie z serwerem"_s))
+        // The connection that broke off could not be opened again (the
+        // server out of reach): told as lost, with the reason it stays so.
+        text += u'\n' + QString::fromUtf16(db::ConnectionLostText) + u'\n'
+            + db::EngineErrorText(error.engineMessage(), error.nativeCode());
     else if (error.isUniqueViolation())
         text += u"\nTaka wartość już istnieje w bazie danych."_s;
     else

@@ -16,6 +16,7 @@
 #include "platform/messages.h"
 #include "timerecords/calendar_year.h"
 #include "timerecords/schema.h"
+#include "timerecords/time_row_repository.h"
 #include "foundation/ui/dialogs/modal_runner.h"
 #include "foundation/ui/kept_window.h"
 
@@ -405,17 +406,24 @@ bool TTMRF2::savePending()
         const QSqlDatabase db = dataModule().POLACZENIE();
         const ChangeStamp stamp = ChangeStamp::workstation();
         db::Transaction transaction(db);
+        // Each month as stored now, held until the commit: the recount is
+        // of the days another workstation may have changed as well.
+        TimeRowRepository repository(db);
+        db::Query key(db, u"SELECT TMR_IDN, TMR_ROK, TMR_MC FROM ztmr WHERE TMR_ID = :ID"_s);
         for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
-            RecordBuffer row(u"ztmr"_s);
-            row.setDatabase(db);
-            row.openKey(it.key());
-            if (row.isEmpty())
+            key.bind(u":ID"_s, it.key()).exec();
+            std::optional<TimeRow> row;
+            if (key.next())
+                row = repository.findForWrite(key.value(0).toInt(), key.value(1).toInt(), key.value(2).toInt());
+            key.finish();
+            if (!row)
                 throw Error(u"Nie można zapisać zmiany: wiersz kalendarza nie istnieje."_s);
-            row.edit();
             for (auto day = it->dayTypes.cbegin(); day != it->dayTypes.cend(); ++day)
-                row.setValue(day.key(), day.value());
-            RecountCalendarMonth(row, stamp);
-            row.post();
+                row->setValue(day.key(), day.value());
+            RecountCalendarMonth(*row);
+            row->TMR_DATA_ZMI = stamp.when;
+            row->TMR_NICK_ZMI = stamp.nick;
+            repository.save(*row);
         }
         transaction.commit();
     } catch (...) {

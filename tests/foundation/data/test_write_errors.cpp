@@ -81,6 +81,24 @@ private slots:
                  u"Nie można usunąć wiersza.\n"_s + QString::fromUtf16(db::ConnectionLostText));
     }
 
+    // A connection that broke off and cannot be opened again (the server
+    // out of reach) is told as lost, with the reason of the failed opening.
+    void serverOutOfReach()
+    {
+        if (!onPostgres())
+            QSKIP("the embedded engine has no server");
+        db::ConnectionSettings settings = m_database->settings();
+        settings.server = u"127.0.0.1:1"_s;
+        try {
+            db::openConnection(u"holder"_s, settings);
+            QFAIL("a connection to a closed port");
+        } catch (const db::DbError &e) {
+            QCOMPARE(WriteErrorText(WriteAction::Save, u"karty czasu pracy"_s, e),
+                     u"Nie można zapisać karty czasu pracy.\n"_s + QString::fromUtf16(db::ConnectionLostText)
+                         + u"\nNie można połączyć się z serwerem bazy danych."_s);
+        }
+    }
+
     void busyData()
     {
         // Another workstation holds the table; this one waits only briefly.
@@ -119,6 +137,11 @@ private slots:
         QCOMPARE(e.message(), QString::fromUtf16(db::DiskFullText));
         QCOMPARE(WriteErrorText(WriteAction::Save, u"karty czasu pracy"_s, e),
                  u"Nie można zapisać karty czasu pracy.\n"_s + QString::fromUtf16(db::DiskFullText));
+        // SQLite's I/O error of a -shm file that cannot grow on a nearly full disk.
+        const db::DbError shm = db::DbError::fromEngine(u"otwarcie bazy danych"_s, u"disk I/O error"_s,
+                                                        u"PRAGMA journal_mode = WAL"_s, u"4874"_s);
+        QCOMPARE(shm.fault(), db::DbFault::DiskFull);
+        QCOMPARE(shm.message(), QString::fromUtf16(db::DiskFullText));
         // Only the service account also reads the engine's answer.
         wSYSTEM.set(2, QString::fromUtf16(ServiceNick));
         QVERIFY(WriteErrorText(WriteAction::Save, u"karty czasu pracy"_s, e).contains(e.engineMessage()));

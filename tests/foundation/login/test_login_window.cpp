@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStorageInfo>
 #include <QToolButton>
 
 #include <unistd.h>
@@ -200,8 +201,18 @@ private slots:
     // A database that exists but cannot be opened on a full disk: the
     // login tells why (no attach dialog, as for a missing database). The
     // disk is a small tmpfs under the data folder, which only root can mount.
+    // Full to the last byte, and with 16 KB left (SQLite's -shm file cannot
+    // grow: an I/O error of the engine).
+    void fullDiskToldAtLogin_data()
+    {
+        QTest::addColumn<qint64>("left");
+        QTest::newRow("full") << qint64(0);
+        QTest::newRow("16 KB left") << qint64(16 * 1024);
+    }
+
     void fullDiskToldAtLogin()
     {
+        QFETCH(qint64, left);
         if (m_fixture->postgres())
             QSKIP("the embedded engine's disk");
         if (::geteuid() != 0)
@@ -220,9 +231,10 @@ private slots:
             QFile filler(folder + u"/wypelnienie"_s);
             QVERIFY(filler.open(QIODevice::WriteOnly));
             const QByteArray block(4096, 'x');
-            while (filler.write(block) == block.size() && filler.flush()) {
+            while (QStorageInfo(folder).bytesAvailable() > left && filler.write(block) == block.size()
+                   && filler.flush()) {
             }
-            while (filler.write("x", 1) == 1 && filler.flush()) {
+            while (left == 0 && filler.write("x", 1) == 1 && filler.flush()) {
             }
         }
         QVERIFY(DiskNearlyFull(folder));

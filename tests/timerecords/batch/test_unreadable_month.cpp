@@ -4,8 +4,10 @@
 #include "time_fixture.h"
 
 #include "db/query.h"
+#include "foundation/print/line_printer.h"
 #include "timerecords/batch_period.h"
 #include "timerecords/booking.h"
+#include "timerecords/month_verification.h"
 #include "timerecords/reader_import.h"
 #include "timerecords/schedule_generation.h"
 #include "timerecords/time_row_repository.h"
@@ -116,6 +118,24 @@ private slots:
         QCOMPARE(storedValue(m_spoilt, month, column).toString(), u"x8"_s);
         if (procedure == u"import"_s)
             QCOMPARE(summary.events, 1);
+    }
+
+    // "Weryfikacja TMR" names the unreadable month and goes on with the
+    // others, instead of reading the value as 0.
+    void verificationNamesTheMonth()
+    {
+        db::execute(db(), u"UPDATE ztmr SET TMR_8H = 'x8' WHERE TMR_IDN = :E AND TMR_MC = 3"_s,
+                    {{u":E"_s, m_spoilt}});
+        test::ScriptedMessages messages;
+        messages.expectWarning(u"Niepoprawna wartość pola TMR_8H w miesiącu 03.2024 pracownika Kowalski Jan (nr "_s
+                               + QString::number(m_spoilt)
+                               + u") (zapisana przez inny program?): „x8”.\n"
+                                 "Ten miesiąc pominięto, pozostali pracownicy są przetwarzani dalej. Wartość należy"
+                                 " poprawić i powtórzyć operację dla tego pracownika."_s);
+        TDRUK druk;
+        QVERIFY(VerifyMonthRecords(db(), QDate(2024, 3, 1), QDate(2024, 3, 31), druk));
+        QCOMPARE(messages.pending(), 0);
+        QVERIFY(druk.preview().contains(u"Weryfikacja : 1 pracowników."_s));
     }
 };
 

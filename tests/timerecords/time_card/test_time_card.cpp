@@ -525,6 +525,58 @@ private slots:
         QCOMPARE(fresh->month().day(10).C3, expected[1]);
     }
 
+    // A day's plan changed on the card after its actual time was typed: the
+    // day is evaluated again against the new plan, so a plain save stores
+    // what a save onto a month another workstation changed meanwhile stores
+    // (which evaluates the day against the plan it writes). Planned 7-15,
+    // "7-15" typed on Wednesday the 10th of April 2024.
+    void planChangedAfterTheActualTime_data()
+    {
+        QTest::addColumn<QString>("planned"); // typed into HG; empty: H typed instead
+        QTest::addColumn<double>("hours");    // H typed, when no HG is
+        QTest::addColumn<double>("typedC2");  // C2 typed before the plan changed, -1: none
+        QTest::addColumn<QList<double>>("expected"); // C1 to C5
+        QTest::newRow("HG 7-13") << u"7-13"_s << 0.0 << -1.0 << QList<double>{8, 2, 0, 0, 0};
+        QTest::newRow("HG 7-17") << u"7-17"_s << 0.0 << -1.0 << QList<double>{8, 0, 0, 0, 0};
+        QTest::newRow("HG cleared") << u" "_s << 0.0 << -1.0 << QList<double>{8, 0, 8, 0, 0};
+        QTest::newRow("H 4") << QString() << 4.0 << -1.0 << QList<double>{8, 4, 0, 0, 0};
+        QTest::newRow("HG 7-13, C2 typed") << u"7-13"_s << 0.0 << 1.0 << QList<double>{8, 1, 0, 0, 0};
+    }
+
+    void planChangedAfterTheActualTime()
+    {
+        QFETCH(QString, planned);
+        QFETCH(double, hours);
+        QFETCH(double, typedC2);
+        QFETCH(QList<double>, expected);
+        QList<QList<double>> saved;
+        for (const bool meanwhile : {false, true}) {
+            const int employee = m_fixture->employee(meanwhile ? u"Nowak"_s : u"Kowal"_s);
+            m_fixture->scheduledMonth(employee, 2024, 4);
+            auto card = openCard(employee, 2024, 4);
+            card->setActual(10, u"7-15"_s);
+            if (typedC2 >= 0)
+                card->setDayValue(10, DayField::C2, typedC2);
+            if (planned.isEmpty())
+                card->setDayValue(10, DayField::H, hours);
+            else
+                card->setPlanned(10, planned);
+            if (meanwhile) {
+                // Another workstation marks the 20th.
+                TimeRowRepository rows(db());
+                TimeRow other = *rows.find(employee, 2024, 4);
+                other.day(20).CG = u"KP"_s;
+                rows.save(other);
+            }
+            QVERIFY(card->post());
+            const TimeDay day = TimeRowRepository(db()).find(employee, 2024, 4)->day(10);
+            saved.append({day.C1, day.C2, day.C3, day.C4, day.C5});
+            QCOMPARE(card->month().day(10).C2, day.C2);
+        }
+        QCOMPARE(saved[0], expected);
+        QCOMPARE(saved[1], expected);
+    }
+
     // Typed planned and actual texts: labels, marks and ranges of times of
     // day are taken; a range that is no pair of times of day is refused and
     // leaves the day as it was.
