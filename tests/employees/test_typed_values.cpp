@@ -9,6 +9,7 @@
 #include "foundation/data/row_insert.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/records/records.h"
+#include "foundation/ui/dialogs/action_keys.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/list_window.h"
 #include "platform/money.h"
@@ -250,6 +251,7 @@ private slots:
         w.PT->setCurrentWidget(w.TSUmowy);
         w.BNowa->click();
         w.Rozliczenie->button(1)->click();
+        const QString telephone = stored(u"hkontrah"_s, u"KON_TEL"_s, u"KON_ID"_s, m_employee);
         const auto type = [&w](const QString &name, const QString &text) {
             auto *line = w.findChild<QLineEdit *>(name);
             QVERIFY2(line, qPrintable(name));
@@ -271,7 +273,7 @@ private slots:
         const QStringList shown = {u"600100200"_s, u"Nowakowski"_s, u"abc"_s, u"22"_s, u"6"_s, u"12,50"_s};
         for (int i = 0; i < typed.size(); ++i)
             QCOMPARE(w.findChild<QLineEdit *>(typed.at(i).first)->text(), shown.at(i));
-        QCOMPARE(stored(u"hkontrah"_s, u"KON_TEL"_s, u"KON_ID"_s, m_employee), u"NULL"_s);
+        QCOMPARE(stored(u"hkontrah"_s, u"KON_TEL"_s, u"KON_ID"_s, m_employee), telephone);
 
         type(u"ECrm1"_s, u"8"_s);
         w.Zapisz();
@@ -284,6 +286,25 @@ private slots:
                                  {{u":ID"_s, m_employee}})
                      .toInt(),
                  1);
+        w.Anuluj();
+    }
+
+    // An Alt letter no button of the card takes types nothing into the
+    // focused field; one that a button takes still presses it.
+    void altLetterWithoutButtonTypesNothing()
+    {
+        IgnoreUnboundAltLetters();
+        TPRACOWF1 w;
+        w.prepare(m_employee, 2);
+        w.show();
+        w.PT->setCurrentWidget(w.TSUmowy);
+        w.ECrm3->setFocus();
+        w.ECrm3->selectAll();
+        QTest::keyClicks(w.ECrm3, u"22"_s);
+        QTest::keyClick(w.ECrm3, Qt::Key_Q, Qt::AltModifier);
+        QCOMPARE(w.ECrm3->text(), u"22"_s);
+        QTest::keyClick(w.ECrm3, Qt::Key_Q);
+        QCOMPARE(w.ECrm3->text(), u"22q"_s);
         w.Anuluj();
     }
 };

@@ -232,7 +232,11 @@ QString typedText(TypedKind kind, const QVariant &value)
         return formatShortDate(db::toDate(value));
     case TypedKind::DateTime: {
         const QDateTime dt = db::toDateTime(value);
-        return dt.isValid() ? formatShortDate(dt.date()) + u' ' + formatLongTime(dt.time()) : QString();
+        if (!dt.isValid())
+            return {};
+        // A day without its time reads back as the same value.
+        return dt.time() == QTime(0, 0) ? formatShortDate(dt.date())
+                                        : formatShortDate(dt.date()) + u' ' + formatLongTime(dt.time());
     }
     case TypedKind::Time: {
         const QTime time = value.typeId() == QMetaType::QTime ? value.toTime()
