@@ -156,7 +156,7 @@ private slots:
     }
 
     // An untouched editor writes nothing: a money value shown with two
-    // decimals keeps its four, an empty date stays empty.
+    // decimals keeps its four. A text's editor takes no more than its width.
     void untouchedCellKeepsItsValue()
     {
         const int contract = insertRow(db(), u"zumowy"_s, {{u"UMO_KON_ID"_s, m_employee}}).toInt();
@@ -175,6 +175,14 @@ private slots:
         QCOMPARE(editor->text(), u"4,1235"_s);
         QTest::keyClick(editor, Qt::Key_Tab);
         QCOMPARE(stored(u"zumowyh"_s, u"ZUH_STAWKA"_s, u"ZUH_ID"_s, row), u"4.1235"_s);
+        // Typing a text stops at its column's width.
+        const QModelIndex position = list.QS->index(0, list.DS->columnOf(u"ZUH_STAN"_s));
+        view->setCurrentIndex(position);
+        view->edit(position);
+        auto *text = qobject_cast<QLineEdit *>(view->indexWidget(position));
+        QVERIFY(text);
+        QCOMPARE(text->maxLength(), 100);
+        QTest::keyClick(text, Qt::Key_Escape);
         list.reject();
     }
 
