@@ -416,7 +416,11 @@ bool EmployeeCard::deleteContract()
         return false;
     QS1->cancel();
     if (id != 0) {
+        // The contract's employment history goes with it.
+        db::Transaction transaction(db);
+        db::execute(db, u"DELETE FROM zumowyh WHERE ZUH_UMO_ID = :ID"_s, {{u":ID"_s, id}});
         db::execute(db, u"DELETE FROM zumowy WHERE (UMO_ID = :ID) "_s, {{u":ID"_s, id}});
+        transaction.commit();
         QS1->reopen();
     }
     return true;

@@ -15,6 +15,7 @@
 
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -143,12 +144,22 @@ void MapRateColumn(const QSqlDatabase &db, int column, int currencyId)
     postRow(row);
 }
 
+QString RateNotPositiveText(const QString &caption)
+{
+    return u"Kurs w polu „"_s + caption + u"” musi być większy od zera."_s;
+}
+
 void WriteRateField(const QSqlDatabase &db, const QString &base, const QDateTime &date, const QString &field,
-                    const QVariant &value)
+                    const QVariant &value, const QString &caption)
 {
     const QString name = field.toUpper();
     if (name != u"KUR_DATA"_s && name != u"KUR_TABELA"_s && !name.startsWith(u"KUR_KOL"_s))
         throw Error(u"Tej kolumny nie można zmienić."_s, table + u'.' + field);
+    if (name.startsWith(u"KUR_KOL"_s) && !value.isNull()) {
+        const std::optional<Money> rate = Money::tryFromVariant(value);
+        if (rate && *rate <= Money())
+            throw Error(RateNotPositiveText(caption.isEmpty() ? name : caption));
+    }
     RecordBuffer row;
     setUpRateBuffer(row, db);
     openRow(row, base, date);
@@ -240,7 +251,7 @@ ChosenRate ChooseRate(const QVariantMap &row, const QString &waluta, const RateM
     chosen.TABELA = row.value(u"KUR_TABELA"_s).toString();
     const int column = RateColumnOf(mapping, CurrencyId(currencies, waluta));
     if (column > 0)
-        chosen.KURS = Money::tryFromVariant(row.value(RateColumn(column))).value_or(Money());
+        chosen.KURS = std::max(Money::tryFromVariant(row.value(RateColumn(column))).value_or(Money()), Money());
     return chosen;
 }
 

@@ -63,9 +63,13 @@ void MapRateColumn(const QSqlDatabase &db, int column, int currencyId);
 // (DefaultNullFields), as the window posts every row. Throw DbError.
 //
 // A field of the row of `base` dated `date`: the rates, KUR_TABELA, or
-// KUR_DATA itself (the row then moves to the new date).
+// KUR_DATA itself (the row then moves to the new date). A rate is above
+// zero or empty: a rate of zero or less is refused (tmr::Error naming the
+// column by `caption`, the field when it is empty), nothing written.
 void WriteRateField(const QSqlDatabase &db, const QString &base, const QDateTime &date, const QString &field,
-                    const QVariant &value);
+                    const QVariant &value, const QString &caption = {});
+// The refusal of a rate of zero or less typed into the column `caption`.
+QString RateNotPositiveText(const QString &caption);
 // A new row of `base`, so that it stays in the list it was typed into: dated
 // `today` when that day is free, else the day after the base currency's
 // newest row; rates 0 and an empty table name. Its date.
@@ -95,7 +99,7 @@ struct ChosenRate
 {
     QDateTime DATA;   // KUR_DATA; the mapping row's date without a row
     QString TABELA;   // KUR_TABELA
-    Money KURS;       // the rate of WALUTA, 0 when it is unknown or unmapped
+    Money KURS;       // the rate of WALUTA, 0 when it is unknown, unmapped or not above zero
 };
 // The current row's values (KUR_DATA, KUR_TABELA, KUR_KOL1..9; an empty map
 // for an empty list) and the currency asked for.

@@ -52,7 +52,9 @@ std::optional<QDate> ReadPeriodDate(const QString &text)
     const std::optional<int> year = ReadInteger(QStringView(text).mid(0, 4));
     const std::optional<int> month = ReadInteger(QStringView(text).mid(5, 2));
     const std::optional<int> day = ReadInteger(QStringView(text).mid(8, 2));
-    if (year && month && day && *year >= 1 && QDate::isValid(*year, *month, *day))
+    // Nothing may follow the day (an "o" an Alt letter left there).
+    const bool whole = QStringView(text).mid(10).trimmed().isEmpty();
+    if (whole && year && month && day && *year >= 1 && QDate::isValid(*year, *month, *day))
         return QDate(*year, *month, *day);
     error(invalidDateText(text));
     return std::nullopt;

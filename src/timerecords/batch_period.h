@@ -41,8 +41,8 @@ std::optional<int> ReadPeriodYear(const QString &yearText);
 
 // A date of the date-range dialog read by position: the year from
 // characters 1 to 4, the month from 6 to 7, the day from 9 to 10 (the
-// dialog's "yyyy-mm-dd"). A text that does not give a date is reported as
-// an error and gives nothing.
+// dialog's "yyyy-mm-dd"); nothing but blanks may follow. A text that does
+// not give a date is reported as an error and gives nothing.
 std::optional<QDate> ReadPeriodDate(const QString &text);
 
 // The texts of the date-range dialog (EOD, EDO).

@@ -418,12 +418,15 @@ private slots:
     }
 
     // "Kasuj" is refused while a payroll line uses the contract; otherwise
-    // it asks and deletes.
+    // it asks and deletes it with its employment history.
     void deleteContract()
     {
         const int employee = party(u"P"_s, u"Lis"_s, u"Adam"_s);
         const int paid = storedContract(employee, u"P"_s, {{u"UMO_SYMBOL"_s, u"A1"_s}});
+        const int other = storedContract(party(u"P"_s, u"Kos"_s, u"Ewa"_s), u"P"_s, {});
         insertRow(db(), u"zlista"_s, {{u"ULI_UMO_ID"_s, paid}, {u"ULI_KON_ID"_s, employee}});
+        insertRow(db(), u"zumowyh"_s, {{u"ZUH_UMO_ID"_s, paid}, {u"ZUH_STAN"_s, u"Magazynier"_s}});
+        insertRow(db(), u"zumowyh"_s, {{u"ZUH_UMO_ID"_s, other}, {u"ZUH_STAN"_s, u"Kierowca"_s}});
         EmployeeCard card;
         card.open(employee);
         card.openContracts();
@@ -432,7 +435,7 @@ private slots:
             messages.expectWarning(QString::fromUtf16(ContractHasPaymentsText));
             QVERIFY(!card.deleteContract());
         }
-        QCOMPARE(count(u"SELECT COUNT(*) FROM zumowy"_s), 1);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM zumowy"_s), 2);
         db::execute(db(), u"DELETE FROM zlista"_s);
         {
             test::ScriptedMessages messages;
@@ -441,7 +444,9 @@ private slots:
             messages.expectAskDefaultNo(u"Czy skasować umowę : A1"_s, true);
             QVERIFY(card.deleteContract());
         }
-        QCOMPARE(count(u"SELECT COUNT(*) FROM zumowy"_s), 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM zumowy"_s), 1);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM zumowyh"_s), 1);
+        QCOMPARE(db::selectValue(db(), u"SELECT ZUH_UMO_ID FROM zumowyh"_s).toInt(), other);
         QVERIFY(card.QS1->isEmpty());
     }
 

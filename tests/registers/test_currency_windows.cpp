@@ -271,6 +271,19 @@ private slots:
         const QDate day = currentDate(form);
         QVERIFY(day > QDate(2025, 6, 10));
         QVERIFY(write(form, row, u"KUR_KOL1"_s, u"24,85"_s));
+        // Rates are exact to four decimals; a rate of zero or less, or no
+        // number, is refused by the column's title and the rate stays.
+        QVERIFY(write(form, row, u"KUR_KOL1"_s, u"24,12355"_s));
+        {
+            test::ScriptedMessages messages;
+            messages.expectError(u"Kurs w polu „EUR” musi być większy od zera."_s)
+                .expectError(u"Kurs w polu „EUR” musi być większy od zera."_s)
+                .expectWarning(u"Niepoprawna liczba w polu „EUR”: 1 234,5x"_s);
+            QVERIFY(!write(form, row, u"KUR_KOL1"_s, u"-1"_s));
+            QVERIFY(!write(form, row, u"KUR_KOL1"_s, u"0"_s));
+            QVERIFY(!write(form, row, u"KUR_KOL1"_s, u"1 234,5x"_s));
+        }
+        QVERIFY(write(form, row, u"KUR_KOL1"_s, u"24,85"_s));
         form.hide();
 
         db::Query typed(db(), u"SELECT KUR_TABELA, KUR_KOL2 FROM hkursy WHERE KUR_WALUTA = :W AND KUR_DATA = :D"_s);

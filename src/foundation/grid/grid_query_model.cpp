@@ -181,33 +181,6 @@ db::Bindings keyBindings(const QVariantList &keys, qsizetype from, qsizetype cou
     return bindings;
 }
 
-// A value written to a field of a kind: numbers and dates from text, an
-// empty text as NULL where a number or date is expected.
-QVariant valueForKind(const QVariant &value, GridFieldKind kind)
-{
-    if (value.isNull())
-        return value;
-    const bool text = value.typeId() == QMetaType::QString;
-    if (text && value.toString().trimmed().isEmpty() && !isTextKind(kind) && kind != GridFieldKind::Unknown)
-        return QVariant();
-    switch (kind) {
-    case GridFieldKind::Integer: {
-        bool ok = false;
-        const qint64 number = value.toString().trimmed().toLongLong(&ok);
-        return ok ? QVariant(number) : value;
-    }
-    case GridFieldKind::Float: {
-        if (!text)
-            return value;
-        bool ok = false;
-        const double number = value.toString().trimmed().replace(u',', u'.').toDouble(&ok);
-        return ok ? QVariant(number) : value;
-    }
-    default:
-        return value;
-    }
-}
-
 } // namespace
 
 GridQueryModel::GridQueryModel(QObject *parent)
@@ -369,6 +342,72 @@ void GridQueryModel::setCellWriter(CellWriter writer)
     m_writer = std::move(writer);
 }
 
+TypedKind GridQueryModel::typedKind(int column) const
+{
+    if (column < 0 || column >= m_fields.size())
+        return TypedKind::Text;
+    if (column < m_catalogued.size() && m_catalogued.at(column)) {
+        if (const std::optional<db::Column> c = catalogueColumnOf(m_fields.at(column)))
+            return typedKindOf(*c);
+    }
+    return typedKindOf(m_kinds.at(column), columnSpec(column).money);
+}
+
+int GridQueryModel::typedWidth(int column) const
+{
+    if (column < 0 || column >= m_fields.size() || typedKind(column) != TypedKind::Text)
+        return 0;
+    const std::optional<db::Column> c = catalogueColumnOf(m_fields.at(column));
+    return c ? c->width : 0;
+}
+
+QString GridQueryModel::typedText(int row, int column) const
+{
+    return tmr::typedText(typedKind(column), value(row, column));
+}
+
+std::optional<QString> GridQueryModel::refusalOf(int column, const QString &text) const
+{
+    const TypedKind kind = typedKind(column);
+    if (typedValue(kind, text, typedWidth(column)))
+        return std::nullopt;
+    const QString caption = columnSpec(column).caption;
+    return refusedTypedText(kind, caption.isEmpty() ? m_fields.at(column) : caption, text);
+}
+
+std::optional<QVariant> GridQueryModel::cellValue(int column, const QVariant &value) const
+{
+    if (value.typeId() != QMetaType::QString)
+        return value;
+    const std::optional<QVariant> typed = typedValue(typedKind(column), value.toString(), typedWidth(column));
+    if (!typed)
+        warning(*refusalOf(column, value.toString()));
+    return typed;
+}
+
+namespace {
+
+// A value written into a catalogued column: a text converted as typed text
+// is (refused naming the column), a one-line text without tabs and line
+// breaks and cut to the column's width.
+QVariant storedColumnValue(const QString &table, const QString &field, const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return value;
+    const std::optional<db::Column> column = db::catalogue().column(table, field);
+    if (!column)
+        return value;
+    const TypedKind kind = typedKindOf(*column);
+    if (kind == TypedKind::Other)
+        return value;
+    const std::optional<QVariant> typed = typedValue(kind, value.toString(), column->width);
+    if (!typed)
+        throw Error(refusedTypedText(kind, field.toUpper(), value.toString()));
+    return *typed;
+}
+
+} // namespace
+
 GridQueryModel::CellWriter GridQueryModel::tableWriter(const QSqlDatabase &db, const QString &table,
                                                        const QString &keyColumn)
 {
@@ -376,9 +415,7 @@ GridQueryModel::CellWriter GridQueryModel::tableWriter(const QSqlDatabase &db, c
         const db::SchemaCatalogue &catalogue = db::catalogue();
         if (!catalogue.hasColumn(table, field) || !catalogue.hasColumn(table, keyColumn))
             throw Error(u"Tej kolumny nie można zmienić."_s, table + u'.' + field);
-        QVariant stored = value;
-        if (stored.typeId() == QMetaType::QString)
-            stored = catalogue.cutToWidth(table, field, stored.toString());
+        const QVariant stored = storedColumnValue(table, field, value);
         const db::SqlDialect &dialect = db::dialectOf(db);
         db::execute(db,
                     u"UPDATE "_s + table.toLower() + u" SET "_s + dialect.quoteIdentifier(field.toUpper())
@@ -1502,7 +1539,10 @@ bool GridQueryModel::writeCell(int row, int column, const QVariant &value)
     const QVariant key = keyAt(row);
     if (!m_writer || key.isNull())
         return false;
-    const QVariant stored = valueForKind(value, m_kinds.at(column));
+    const std::optional<QVariant> converted = cellValue(column, value);
+    if (!converted)
+        return false;
+    const QVariant &stored = *converted;
     try {
         m_writer(key, m_fields.at(column), stored);
     } catch (...) {
@@ -1530,7 +1570,10 @@ bool GridQueryModel::writeNewRowCell(int column, const QVariant &value)
     // left or the window saves, so the cursor stays in the row while it is
     // being typed.
     const int row = m_total;
-    m_newRowValues[column] = valueForKind(value, m_kinds.at(column));
+    const std::optional<QVariant> converted = cellValue(column, value);
+    if (!converted)
+        return false;
+    m_newRowValues[column] = *converted;
     emit dataChanged(index(row, 0), index(row, int(m_fields.size()) - 1));
     return true;
 }

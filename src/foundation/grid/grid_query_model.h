@@ -11,6 +11,7 @@
 #include "foundation/grid/grid_columns.h"
 #include "foundation/grid/grid_marks.h"
 #include "foundation/grid/order_by.h"
+#include "foundation/grid/typed_value.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -117,7 +118,19 @@ public:
     // for a column without description).
     const GridColumnSpec &columnSpec(int column) const;
 
+    // How a text typed into a column becomes its value (typed_value.h): the
+    // catalogue's column where the field is one, else the query's kind.
+    TypedKind typedKind(int column) const;
+    // The most characters a one-line text of the column holds (0: no limit).
+    int typedWidth(int column) const;
+    // A cell's value as typed back (the editor's starting text).
+    QString typedText(int row, int column) const;
+    // Nothing when the text converts; else the warning naming the column's caption.
+    std::optional<QString> refusalOf(int column, const QString &text) const;
+
     // How edited cells are written; without a writer no cell is editable.
+    // A text is handed to the writer converted to the column's value; a
+    // text that does not convert is refused with a warning, nothing written.
     void setCellWriter(CellWriter writer);
     // Values shown in place of the stored ones: edits a window keeps pending
     // until its own save. Asked with the row's key and a field; nothing
@@ -329,6 +342,9 @@ private:
     qint64 countBefore(const QVariantList &orderValues) const;
     std::optional<int> positionOf(const QString &condition, const db::Bindings &bindings);
     bool writeCell(int row, int column, const QVariant &value);
+    // The value a cell's edit writes; nothing when a typed text is refused
+    // (the warning was shown).
+    std::optional<QVariant> cellValue(int column, const QVariant &value) const;
     bool writeNewRowCell(int column, const QVariant &value);
     void markRowsChanged();
     void reportFailure(const QString &message) const;

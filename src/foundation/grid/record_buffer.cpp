@@ -5,8 +5,10 @@
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
 #include "foundation/data/data_module.h"
+#include "foundation/grid/typed_value.h"
 #include "platform/error.h"
 
+#include <QScopeGuard>
 #include <QSqlRecord>
 
 #include <limits>
@@ -202,6 +204,17 @@ QVariant RecordBuffer::normalised(const Field &field, const QVariant &value, boo
     const bool emptyText = value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty();
     if (!c.isText() && emptyText)
         return {};
+    // A text written into a number, money or date column is read as typed
+    // text is everywhere: the whole text, in the forms the program shows.
+    if (strict && value.typeId() == QMetaType::QString && !c.isText() && c.type != db::ColumnType::Memo
+        && c.type != db::ColumnType::Blob) {
+        const TypedKind kind = typedKindOf(c);
+        const std::optional<QVariant> typed = typedValue(kind, value.toString());
+        if (!typed)
+            throw Error(refusedTypedText(kind, field.name, value.toString()));
+        // Money is held as its exact text already; the rest in its own type.
+        return kind == TypedKind::Money || !typed->isValid() ? *typed : normalised(field, *typed, strict);
+    }
     bool ok = true;
     switch (c.type) {
     case db::ColumnType::Integer:
@@ -838,6 +851,8 @@ void RecordBuffer::restore(const Snapshot &s)
     m_original = s.original;
     m_insertReturnRow = s.insertReturnRow;
     setState(s.state);
+    m_restoring = true;
+    const auto restored = qScopeGuard([this] { m_restoring = false; });
     emit recordChanged();
 }
 

@@ -205,6 +205,9 @@ public:
     void onBeforePost(PostCheck hook, QObject *context = nullptr);
     void onAfterPost(Hook hook, QObject *context = nullptr);
     bool hooksBlocked() const { return m_hookBlock > 0; }
+    // While a refused save puts the buffer back (SaveScope): bound controls
+    // keep what the user typed and has not handed over.
+    bool isRestoring() const { return m_restoring; }
 
 signals:
     void stateChanged(tmr::BufferState state);
@@ -282,6 +285,7 @@ private:
     QList<HookEntry<Hook>> m_afterPost;
     QSet<QString> m_runningHooks;
     int m_hookBlock = 0;
+    bool m_restoring = false;
 };
 
 // While it lives, field-change hooks of the buffer do not run (a hook that

@@ -221,8 +221,8 @@ void TKALMOF15::openList()
     const QSqlDatabase db = dataModule().POLACZENIE();
     DS->setQuery(db, RateListSql(), {{u":DATA"_s, MappingRowDate()}, {u":WALUTA"_s, m_base}});
     const QString base = m_base;
-    DS->model()->setCellWriter([db, base](const QVariant &key, const QString &field, const QVariant &value) {
-        WriteRateField(db, base, keyDate(key), field, value);
+    DS->model()->setCellWriter([this, db, base](const QVariant &key, const QString &field, const QVariant &value) {
+        WriteRateField(db, base, keyDate(key), field, value, DS->model()->columnSpec(DS->columnOf(field)).caption);
     });
     DS->model()->setRowInserter([db, base]() -> QVariant { return InsertRateRow(db, base, workstationToday()); });
     DS->model()->setRowDeleter([db, base](const QVariant &key) { DeleteRateRow(db, base, keyDate(key)); });

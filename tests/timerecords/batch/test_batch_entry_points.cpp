@@ -124,7 +124,8 @@ private slots:
         QCOMPARE(row.day(5).CG, u"07:00-15:00"_s);
     }
 
-    // Texts that are no date by position: an error naming the text, and
+    // Texts that are no date by position, or hold more after the day: an
+    // error naming the text, and
     // nothing imported or printed.
     void unreadableDates_data()
     {
@@ -137,6 +138,8 @@ private slots:
         QTest::newRow("verification, empty") << u"verification"_s << QString() << u"2024-03-31"_s << QString();
         QTest::newRow("verification, letters") << u"verification"_s << u"2024-03-01"_s << u"abcd-03-31"_s
                                                << u"abcd-03-31"_s;
+        QTest::newRow("verification, letter after the day") << u"verification"_s << u"2024-03-01o"_s
+                                                            << u"2024-03-31"_s << u"2024-03-01o"_s;
     }
 
     void unreadableDates()

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QShortcut>
 #include <QPushButton>
 #include <QToolBar>
@@ -67,6 +68,38 @@ void AddCommandMenuKey(QWidget *window, QToolBar *bar)
         }
         showMenu(menu, bar->mapToGlobal(QPoint(0, bar->height())));
     });
+}
+
+namespace {
+
+// Swallows the key presses of Alt letters no shortcut took, before a text
+// field inserts their letter.
+class AltLetterFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers();
+        return (modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier) && !key->text().isEmpty()
+            && key->text().at(0).isPrint();
+    }
+};
+
+} // namespace
+
+void IgnoreUnboundAltLetters()
+{
+    static QPointer<AltLetterFilter> filter;
+    if (filter || !QCoreApplication::instance())
+        return;
+    filter = new AltLetterFilter(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filter);
 }
 
 } // namespace tmr

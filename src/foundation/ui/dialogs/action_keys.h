@@ -31,5 +31,10 @@ void ShowActionKey(QAction *action, const QKeySequence &key);
 bool PressFocusedButton(QWidget *window, QKeyEvent *event);
 // F10 in the window opens the tool bar's shown commands as a menu under it.
 void AddCommandMenuKey(QWidget *window, QToolBar *bar);
+// From now on an Alt letter that no button or command of the window takes
+// types nothing into the focused field (Alt+O beside a "&Tak" button left
+// "o" in a date). Ctrl+Alt (AltGr on some systems) still types. Once per
+// application.
+void IgnoreUnboundAltLetters();
 
 } // namespace tmr

@@ -1,6 +1,7 @@
 #include "foundation/ui/grid/field_binders.h"
 
 #include "db/query.h"
+#include "foundation/grid/typed_value.h"
 #include "foundation/records/polish_formats.h"
 #include "platform/error.h"
 #include "platform/messages.h"
@@ -10,6 +11,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QEvent>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -54,6 +56,26 @@ QString moneyText(Money value, int decimals)
     return formatNumber(double(raw) / double(Money::Scale), decimals);
 }
 
+TypedKind typedKindOf(TextKind kind)
+{
+    switch (kind) {
+    case TextKind::Integer:
+        return TypedKind::Integer;
+    case TextKind::Number:
+        return TypedKind::Hours;
+    case TextKind::Money:
+        return TypedKind::Money;
+    case TextKind::Date:
+        return TypedKind::Date;
+    case TextKind::DateTime:
+        return TypedKind::DateTime;
+    case TextKind::Text:
+    case TextKind::Auto:
+        break;
+    }
+    return TypedKind::Text;
+}
+
 bool hasLetterOrDigit(const QString &text)
 {
     for (const QChar c : text) {
@@ -61,6 +83,45 @@ bool hasLetterOrDigit(const QString &text)
             return true;
     }
     return false;
+}
+
+bool layoutHolds(const QLayout *layout, const QWidget *control)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (item->widget() == control)
+            return true;
+        if (item->layout() && layoutHolds(item->layout(), control))
+            return true;
+    }
+    return false;
+}
+
+// The label of the form row whose field holds the control in a layout or
+// a widget of several controls; empty when there is none.
+QString formRowLabel(const QWidget *control)
+{
+    for (const QFormLayout *form : control->window()->findChildren<QFormLayout *>()) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem *field = form->itemAt(row, QFormLayout::FieldRole);
+            const bool holds = field
+                && ((field->layout() && layoutHolds(field->layout(), control))
+                    || (field->widget() && field->widget() != control && field->widget()->isAncestorOf(control)));
+            if (!holds)
+                continue;
+            QLayoutItem *labelItem = form->itemAt(row, QFormLayout::LabelRole);
+            const auto *label = labelItem ? qobject_cast<const QLabel *>(labelItem->widget()) : nullptr;
+            if (!label)
+                return {};
+            QString text = label->text();
+            text.remove(u'&');
+            text = text.trimmed();
+            while (text.endsWith(u':'))
+                text.chop(1);
+            return text.trimmed();
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -95,6 +156,10 @@ std::optional<db::Column> FieldBinder::fieldColumn() const
 void FieldBinder::refresh()
 {
     if (m_requesting)
+        return;
+    // A refused save puts the record back as it was typed: the text the
+    // user typed here (not handed over, or not a valid value) stays.
+    if (m_pending && m_buffer && m_buffer->isRestoring())
         return;
     m_pending = false;
     m_invalid = false;
@@ -155,6 +220,11 @@ QString FieldBinder::caption() const
             if (!text.isEmpty())
                 return text;
         }
+        // A form row whose field is a layout of several controls (two
+        // edits of one range) names them all.
+        const QString row = formRowLabel(m_control);
+        if (!row.isEmpty())
+            return row;
         if (!m_control->accessibleName().isEmpty())
             return m_control->accessibleName();
     }
@@ -332,67 +402,17 @@ std::optional<QVariant> LineEditBinder::input() const
     // A masked edit left empty shows only the mask's separators.
     if (!e->inputMask().isEmpty() && !hasLetterOrDigit(text))
         text.clear();
-    const TextKind k = kind();
-    if (k == TextKind::Text || k == TextKind::Auto)
-        return QVariant(text.isNull() ? u""_s : text);
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return QVariant();
-    switch (k) {
-    case TextKind::Integer: {
-        const std::optional<double> n = parseNumber(trimmed);
-        if (!n || *n != std::floor(*n) || std::abs(*n) > double(std::numeric_limits<int>::max()))
-            return std::nullopt;
-        return QVariant(int(*n));
-    }
-    case TextKind::Number: {
-        const std::optional<double> n = parseNumber(trimmed);
-        return n ? std::optional<QVariant>(*n) : std::nullopt;
-    }
-    case TextKind::Money: {
-        const std::optional<Money> m = parseMoney(trimmed);
-        return m ? std::optional<QVariant>(m->toVariant()) : std::nullopt;
-    }
-    case TextKind::Date: {
-        const std::optional<QDate> d = parseDate(trimmed);
-        return d ? std::optional<QVariant>(*d) : std::nullopt;
-    }
-    case TextKind::DateTime: {
-        const qsizetype space = trimmed.indexOf(u' ');
-        const std::optional<QDate> d = parseDate(space < 0 ? trimmed : trimmed.left(space));
-        if (!d)
-            return std::nullopt;
-        QTime t(0, 0);
-        if (space >= 0) {
-            const QString timeText = trimmed.mid(space + 1).trimmed();
-            t = QTime::fromString(timeText, u"H:mm:ss"_s);
-            if (!t.isValid())
-                t = QTime::fromString(timeText, u"H:mm"_s);
-            if (!t.isValid())
-                return std::nullopt;
-        }
-        return QVariant(QDateTime(*d, t));
-    }
-    default:
-        return QVariant(text);
-    }
+    const std::optional<db::Column> column = fieldColumn();
+    const int width = column && column->type != db::ColumnType::Memo ? column->width : 0;
+    return typedValue(typedKindOf(kind()), text, width);
 }
 
 QString LineEditBinder::invalidInputMessage() const
 {
-    const QString text = edit() ? edit()->text().trimmed() : QString();
-    switch (kind()) {
-    case TextKind::Date:
-        return u"Niepoprawna data w polu „"_s + caption() + u"”: "_s + text;
-    case TextKind::DateTime:
-        return u"Niepoprawna data lub godzina w polu „"_s + caption() + u"”: "_s + text;
-    case TextKind::Integer:
-    case TextKind::Number:
-    case TextKind::Money:
-        return u"Niepoprawna liczba w polu „"_s + caption() + u"”: "_s + text;
-    default:
+    const TextKind k = kind();
+    if (k == TextKind::Text || k == TextKind::Auto)
         return FieldBinder::invalidInputMessage();
-    }
+    return refusedTypedText(typedKindOf(k), caption(), edit() ? edit()->text() : QString());
 }
 
 // ---------------------------------------------------------------- combo box

@@ -4,13 +4,17 @@
 #include "foundation/grid/grid_query_model.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/dialogs/qt_colors.h"
+#include "platform/messages.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include <utility>
 
@@ -29,6 +33,16 @@ constexpr int memoEditorLines = 6;
 const GridQueryModel *gridModel(const QModelIndex &index)
 {
     return qobject_cast<const GridQueryModel *>(index.model());
+}
+
+// The dynamic properties of a typed cell's editor: the text it started
+// with and the cell it edits.
+constexpr char typedStartProperty[] = "typedStart";
+constexpr char typedIndexProperty[] = "typedIndex";
+
+bool isTypedCell(const QWidget *editor)
+{
+    return editor->objectName() == QLatin1StringView("typedCell");
 }
 
 } // namespace
@@ -115,6 +129,16 @@ QWidget *GridItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
             combo->addItems(pickList.offered());
             return combo;
         }
+        if (model->typedKind(index.column()) != TypedKind::Other) {
+            auto *editor = new QLineEdit(parent);
+            editor->setObjectName(QStringLiteral("typedCell"));
+            editor->setFrame(false);
+            editor->setProperty(typedIndexProperty, QVariant::fromValue(QPersistentModelIndex(index)));
+            // Typing stops at the column's width: nothing is cut unseen.
+            if (const int width = model->typedWidth(index.column()); width > 0)
+                editor->setMaxLength(width);
+            return editor;
+        }
     }
     return QStyledItemDelegate::createEditor(parent, option, index);
 }
@@ -123,6 +147,17 @@ void GridItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
 {
     auto *combo = qobject_cast<QComboBox *>(editor);
     const GridQueryModel *model = gridModel(index);
+    if (auto *line = qobject_cast<QLineEdit *>(editor); line && model && isTypedCell(editor)) {
+        const QString stored = model->typedText(index.row(), index.column());
+        line->setProperty(typedStartProperty, stored);
+        if (m_refusedIndex.isValid() && m_refusedIndex == index) {
+            line->setText(m_refusedText);
+            m_refusedIndex = QPersistentModelIndex();
+        } else {
+            line->setText(stored);
+        }
+        return;
+    }
     if (!combo || !model) {
         QStyledItemDelegate::setEditorData(editor, index);
         return;
@@ -148,6 +183,31 @@ void GridItemDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, 
 {
     auto *combo = qobject_cast<QComboBox *>(editor);
     const GridQueryModel *grid = gridModel(index);
+    if (auto *line = qobject_cast<QLineEdit *>(editor); line && grid && isTypedCell(editor)) {
+        const QString text = line->text();
+        // An untouched cell writes nothing: an empty one stays empty, a
+        // value shown shorter than stored keeps its decimals.
+        if (text == line->property(typedStartProperty).toString())
+            return;
+        if (model->setData(index, text, Qt::EditRole) || grid->refusalOf(index.column(), text) == std::nullopt)
+            return;
+        // Refused (the warning was shown): the editor closes, so the cell
+        // opens again with the typed text.
+        m_refusedIndex = index;
+        m_refusedText = text;
+        auto *view = qobject_cast<QAbstractItemView *>(editor->parentWidget() ? editor->parentWidget()->parentWidget()
+                                                                              : nullptr);
+        if (view) {
+            const QPersistentModelIndex cell(index);
+            QTimer::singleShot(0, view, [view, cell] {
+                if (!cell.isValid())
+                    return;
+                view->setCurrentIndex(cell);
+                view->edit(cell);
+            });
+        }
+        return;
+    }
     if (!combo || !grid) {
         QStyledItemDelegate::setModelData(editor, model, index);
         return;
@@ -187,6 +247,27 @@ bool GridItemDelegate::toggle(QAbstractItemModel *model, const QModelIndex &inde
 {
     const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
     return model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+}
+
+bool GridItemDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    // Tab and Enter on a text the column refuses: the warning, and the
+    // editor stays open with the text for correction.
+    auto *line = qobject_cast<QLineEdit *>(object);
+    if (line && isTypedCell(line) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const bool leaving = key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Enter || key == Qt::Key_Return;
+        const QModelIndex index = line->property(typedIndexProperty).value<QPersistentModelIndex>();
+        const GridQueryModel *model = gridModel(index);
+        if (leaving && model && line->text() != line->property(typedStartProperty).toString()) {
+            if (const std::optional<QString> refusal = model->refusalOf(index.column(), line->text())) {
+                warning(*refusal);
+                line->setFocus();
+                return true;
+            }
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 bool GridItemDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,

@@ -3,7 +3,10 @@
 // How the cells of a data grid are painted and edited: the background of
 // the row (current row, marked row, the list's own cell colour or the grid
 // colour), a text colour that reads on it, check boxes, pick-list editors
-// in the three pick-list modes, and a multi-line editor for memo fields.
+// in the three pick-list modes, a multi-line editor for memo fields, and
+// one line editor for every other kind of column (the same on both
+// engines): it starts with the value as typed back, writes only a changed
+// text, and a text the column refuses stays in it for correction.
 
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
@@ -37,6 +40,7 @@ public:
                               const QModelIndex &index) const override;
 
 protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
 
@@ -49,6 +53,10 @@ private:
     QTimer m_pendingTimer;
     // The release that ends a double click on a check box changes nothing.
     bool m_ignoreRelease = false;
+    // A typed text the column refused after its editor closed (focus went
+    // elsewhere): the cell's editor opens again with it.
+    mutable QPersistentModelIndex m_refusedIndex;
+    mutable QString m_refusedText;
 };
 
 } // namespace tmr

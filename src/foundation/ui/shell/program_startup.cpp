@@ -16,6 +16,7 @@
 #include "foundation/ui/shell/qt_translations.h"
 #include "foundation/ui/dialogs/modal_runner.h"
 #include "foundation/ui/dialogs/number_dialog.h"
+#include "foundation/ui/dialogs/action_keys.h"
 #include "foundation/ui/dialogs/screen_fit.h"
 #include "foundation/ui/dialogs/progress_window.h"
 #include "foundation/ui/kept_window.h"
@@ -125,6 +126,7 @@ int RunProgram(int argc, char **argv)
     MessageBoxService::setDefaultCaption(wSYSTEM[SystemSlot::ApplicationTitle]);
     InstallQtTranslations();
     KeepWindowsOnScreen();
+    IgnoreUnboundAltLetters();
 
     MessageBoxService boxes;
     const bool interactive = !nonInteractive();
