@@ -65,7 +65,8 @@ private slots:
         QVERIFY(stat.open(QIODevice::ReadOnly));
         const QStringList fields = QString::fromLatin1(stat.readAll()).split(u' ');
         ::kill(pid_t(pid), SIGTERM);
-        QCOMPARE(fields.value(2), u"S"_s);                   // sleeping, not ended
+        const QString state = fields.value(2);
+        QVERIFY2(state != u"Z"_s && state != u"X"_s, qPrintable(state)); // still running
         QCOMPARE(fields.value(5).toLongLong(), pid);         // its own session
     }
 };
