@@ -5,6 +5,8 @@
 
 #include <atomic>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace tmr {
@@ -30,6 +32,12 @@ public:
                        const QString &workingDirectory) override
     {
         return QProcess::startDetached(program, arguments, workingDirectory);
+    }
+
+    bool startWatched(const QString &program, const QStringList &arguments,
+                      const ProgramFailed &failed) override
+    {
+        return startWatchedProcess(program, arguments, failed);
     }
 
     QString findExecutable(const QString &name) override
@@ -74,9 +82,41 @@ bool startDetached(const QString &program, const QStringList &arguments, const Q
     return !program.isEmpty() && current().startDetached(program, arguments, workingDirectory);
 }
 
+bool startWatched(const QString &program, const QStringList &arguments, const ProgramFailed &failed)
+{
+    return !program.isEmpty() && current().startWatched(program, arguments, failed);
+}
+
 QString findExecutable(const QString &name)
 {
     return name.isEmpty() ? QString() : current().findExecutable(name);
+}
+
+bool startWatchedProcess(const QString &program, const QStringList &arguments, const ProgramFailed &failed)
+{
+    // Deleted only once the program has ended: deleting a running QProcess
+    // kills it, so one still running when this program exits is left alone.
+    auto *process = new QProcess;
+    process->setProgram(program);
+    process->setArguments(arguments);
+    // As a detached start: no pipe to this program that the other one could
+    // block on or lose when this program exits, and a session of its own,
+    // so neither Ctrl+C nor closing this program's terminal ends it.
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setChildProcessModifier([] { ::setsid(); });
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, failed](int exitCode, QProcess::ExitStatus status) {
+                         if (status == QProcess::NormalExit && exitCode != 0 && failed)
+                             failed(exitCode);
+                         process->deleteLater();
+                     });
+    process->start();
+    if (!process->waitForStarted()) {
+        delete process;
+        return false;
+    }
+    return true;
 }
 
 } // namespace tmr

@@ -10,7 +10,12 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 namespace tmr {
+
+// Told the exit code of a started program that ended with a failure.
+using ProgramFailed = std::function<void(int exitCode)>;
 
 // The desktop's services for opening and starting things.
 class DesktopServices
@@ -24,6 +29,13 @@ public:
     // through a shell); false when it could not be started.
     virtual bool startDetached(const QString &program, const QStringList &arguments,
                                const QString &workingDirectory) = 0;
+    // Starts a program like startDetached, and when it ends with a non-zero
+    // exit code calls `failed` with it, from the starting thread's event
+    // loop. Nothing waits for the program: it runs in its own session and is
+    // left running when this program exits. False when it could not be
+    // started.
+    virtual bool startWatched(const QString &program, const QStringList &arguments,
+                              const ProgramFailed &failed) = 0;
     // Full path of an executable found on PATH; empty when there is none.
     virtual QString findExecutable(const QString &name) = 0;
 };
@@ -39,6 +51,12 @@ bool openUrl(const QUrl &url);
 bool openFile(const QString &path);
 bool startDetached(const QString &program, const QStringList &arguments,
                    const QString &workingDirectory = {});
+bool startWatched(const QString &program, const QStringList &arguments, const ProgramFailed &failed);
 QString findExecutable(const QString &name);
+
+// DesktopServices::startWatched with QProcess: what the program's own
+// implementations share.
+bool startWatchedProcess(const QString &program, const QStringList &arguments,
+                         const ProgramFailed &failed);
 
 } // namespace tmr

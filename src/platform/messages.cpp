@@ -121,6 +121,13 @@ bool askSaveChanges()
                                MessageIcon::Warning, false, true});
 }
 
+bool mayCloseAfterSaveQuestion(bool changed, const std::function<bool()> &save)
+{
+    if (!changed || !askSaveChanges())
+        return true;
+    return save();
+}
+
 Answer askYesNoAbort(const QString &text, const QString &caption, MessageIcon icon)
 {
     const Message message{MessageKind::Question, text, caption, icon, false};

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace tmr {
 
 enum class MessageKind { Info, Warning, Error, Question };
@@ -60,6 +62,12 @@ bool askDestructive(Message question);
 // "Czy zapisać zmiany ?" before a window drops or saves what was typed: a
 // deliberate question, since No loses the typing. True for Yes.
 bool askSaveChanges();
+// The rule of every window that edits when it is closed (Escape, the close
+// button) with unsaved changes: askSaveChanges(); "Tak" saves through
+// `save` and lets the window close only when that saved, "Nie" lets it
+// close without saving. Unchanged, it closes without a question. True when
+// the window may close.
+bool mayCloseAfterSaveQuestion(bool changed, const std::function<bool()> &save);
 // A Yes/No/Abort question (kind Question). Without a service: No.
 Answer askYesNoAbort(const QString &text, const QString &caption = {},
                      MessageIcon icon = MessageIcon::Question);

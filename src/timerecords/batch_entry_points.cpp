@@ -1,5 +1,6 @@
 #include "timerecords/batch_entry_points.h"
 
+#include "foundation/data/rights.h"
 #include "foundation/print/line_printer.h"
 #include "foundation/records/polish_formats.h"
 #include "platform/clock.h"
@@ -62,6 +63,14 @@ std::optional<MonthAndUnit> askMonthAndUnit(const QSqlDatabase &db, BatchPeriodD
 
 } // namespace
 
+bool MayRunWritingBatch()
+{
+    if (IsAdministrator() || !IsViewOnlyAccessLevel())
+        return true;
+    warning(QString::fromUtf16(WritingBatchRefusedText));
+    return false;
+}
+
 bool ImportReaderEvents(const QSqlDatabase &db, BatchPeriodDialogs &dialogs)
 {
     const QDate yesterday = DefaultImportDate(workstationToday());
@@ -85,6 +94,9 @@ bool GenerateSchedules(const QSqlDatabase &db, BatchPeriodDialogs &dialogs)
 
 bool BookScheduleAsExecuted(const QSqlDatabase &db, BatchPeriodDialogs &dialogs)
 {
+    // The current month, whatever period another batch left in the dialog.
+    const QDate today = workstationToday();
+    dialogs.proposeMonth(today.year(), today.month());
     const std::optional<MonthAndUnit> period = askMonthAndUnit(db, dialogs);
     BatchSummary summary;
     if (!period || !BookScheduleAsExecuted(db, period->year, period->month, period->unit, &summary))

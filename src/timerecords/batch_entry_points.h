@@ -15,6 +15,16 @@
 
 namespace tmr::timerecords {
 
+// The refusal of a batch that writes to a user who may only view.
+inline constexpr char16_t WritingBatchRefusedText[] =
+    u"Brak uprawnień do zapisu.\rProcedura zmienia dane, a poziom dostępu użytkownika pozwala tylko na odczyt.";
+
+// Whether the user may run a batch that writes (generation, booking,
+// vacation set-up, import, the FTP exchanges): an administrator, or an
+// access level above viewing. Otherwise the warning WritingBatchRefusedText
+// and false.
+bool MayRunWritingBatch();
+
 // "Import do TMR": the date range proposed as yesterday to yesterday, then
 // the import of the presence events of those days.
 bool ImportReaderEvents(const QSqlDatabase &db, BatchPeriodDialogs &dialogs);
@@ -24,7 +34,9 @@ bool ImportReaderEvents(const QSqlDatabase &db, BatchPeriodDialogs &dialogs);
 bool GenerateSchedules(const QSqlDatabase &db, BatchPeriodDialogs &dialogs);
 
 // "Przeniesienie Harmonogramu na Wykonanie": the month and the unit
-// (AllUnits preset, no question for it), then the booking.
+// (the current month and AllUnits proposed, no question for the unit), then
+// the booking with its questions before a month not ended and before
+// typed days are replaced.
 bool BookScheduleAsExecuted(const QSqlDatabase &db, BatchPeriodDialogs &dialogs);
 
 // "Ustalenie urlopu na nowy rok" for the workstation's current year.

@@ -62,6 +62,10 @@ std::optional<QDate> ReadPeriodDate(const QString &text)
 
 BatchPeriodDialogs::~BatchPeriodDialogs() = default;
 
+void BatchPeriodDialogs::proposeMonth(int, int)
+{
+}
+
 std::optional<PeriodAndUnit> BatchPeriodDialogs::askPeriod()
 {
     std::optional<PeriodAndUnit> period = askPeriodAndUnit({});

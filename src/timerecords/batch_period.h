@@ -76,6 +76,9 @@ public:
     // among `units`, the first of them preset; nothing when the dialog was
     // not accepted.
     virtual std::optional<PeriodAndUnit> askPeriodAndUnit(const QStringList &units) = 0;
+    // The month the next askPeriodAndUnit proposes instead of the one last
+    // accepted. Unless given, nothing changes.
+    virtual void proposeMonth(int year, int month);
     // The year and month alone, without a unit choice (its unit empty).
     // Unless given, asked as askPeriodAndUnit with no units.
     virtual std::optional<PeriodAndUnit> askPeriod();

@@ -7,6 +7,7 @@
 #include "foundation/records/records.h"
 #include "foundation/text/progress.h"
 #include "foundation/text/time_ranges.h"
+#include "platform/clock.h"
 #include "platform/messages.h"
 #include "timerecords/absence_posting.h"
 #include "timerecords/batch_period.h"
@@ -29,7 +30,65 @@ struct BookedEmployee
     double nightEnd = 0;
 };
 
+// A day whose typed actual time the booking replaces: not covered by a
+// posted absence, its actual time not empty and not the planned one.
+bool replacesTypedTime(const TimeDay &day)
+{
+    return !day.CG.trimmed().isEmpty() && day.CG.trimmed() != day.HG.trimmed();
+}
+
+// The typed days the booking would replace in the employees' months, read
+// before anything is written: the months as stored, less the days their
+// absences span. A month that cannot be read is left to the booking,
+// which skips it with its message.
+ReplacedTypedDays countReplacedDays(const QSqlDatabase &db, TimeRowRepository &repository,
+                                    const std::vector<BookedEmployee> &employees, int year, int month)
+{
+    ReplacedTypedDays replaced;
+    for (const BookedEmployee &employee : employees) {
+        std::optional<TimeRow> row;
+        try {
+            row = repository.find(employee.id, year, month);
+        } catch (const UnreadableTimeRow &) {
+            continue;
+        }
+        if (!row)
+            continue;
+        HeldMessages unread; // the booking itself tells them
+        const CoveredDays covered = AbsenceCoveredDays(db, employee.id, year, month, unread);
+        int days = 0;
+        for (int d = 1; d <= DaysPerRow; ++d)
+            if (!covered[d] && replacesTypedTime(row->day(d)))
+                ++days;
+        if (days > 0) {
+            replaced.days += days;
+            ++replaced.employees;
+        }
+    }
+    return replaced;
+}
+
 } // namespace
+
+QString ReplaceTypedDaysQuestion(const ReplacedTypedDays &replaced)
+{
+    return u"Przeniesienie zastąpi wpisany czas pracy w "_s
+        + CountText(replaced.days, u"dniu"_s, u"dniach"_s, u"dniach"_s) + u" u "_s
+        + CountText(replaced.employees, u"pracownika"_s, u"pracowników"_s, u"pracowników"_s)
+        + u".\rCzy kontynuować ?"_s;
+}
+
+QString MonthNotEndedQuestion(int year, int month)
+{
+    return u"Miesiąc "_s + QString::number(month).rightJustified(2, u'0') + u'.' + QString::number(year)
+        + u" jeszcze się nie skończył.\rCzy przenieść harmonogram na wykonanie ?"_s;
+}
+
+bool MonthNotEnded(int year, int month, const QDate &today)
+{
+    const QDate first(year, month, 1);
+    return first.isValid() && first.addMonths(1) > today;
+}
 
 void BookDayAsPlanned(TimeDay &day, const NightWindow &window)
 {
@@ -68,6 +127,15 @@ bool BookScheduleAsExecuted(const QSqlDatabase &db, int year, int month, const Q
             employees.push_back({query.value(0).toInt(), query.value(1).toDouble(), query.value(2).toDouble()});
     }
 
+    // Asked before anything is written, "Nie" the default: a month still
+    // running, and typed days the booking would replace.
+    if (MonthNotEnded(year, month, workstationToday())
+        && !askDestructive(MonthNotEndedQuestion(year, month)))
+        return false;
+    const ReplacedTypedDays replaced = countReplacedDays(db, repository, employees, year, month);
+    if (replaced.days > 0 && !askDestructive(ReplaceTypedDaysQuestion(replaced)))
+        return false;
+
     // Each month commits on its own; the batch syncs the disk once at its end.
     db::BatchCommits batch(db);
     ProgressRun progress(QString::fromUtf16(BookingProgressTitle), int(employees.size()), false);
@@ -92,7 +160,7 @@ bool BookScheduleAsExecuted(const QSqlDatabase &db, int year, int month, const Q
                 if (covered[d])
                     continue;
                 TimeDay &day = row->day(d);
-                if (!day.CG.trimmed().isEmpty() && day.CG.trimmed() != day.HG.trimmed())
+                if (replacesTypedTime(day))
                     ++counted.replacedDays;
                 BookDayAsPlanned(day, window);
             }

@@ -4,6 +4,7 @@
 #include "timerecords/night_window.h"
 #include "timerecords/time_row.h"
 
+#include <QDate>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -11,6 +12,22 @@ namespace tmr::timerecords {
 
 // The title of the booking's progress.
 inline constexpr char16_t BookingProgressTitle[] = u"Ksiegowanie wykonania";
+
+// The typed days a booking would replace (their actual time not empty and
+// not the planned one, no absence posted on them) and the employees they
+// belong to.
+struct ReplacedTypedDays
+{
+    int days = 0;
+    int employees = 0;
+};
+
+// The question before a booking replaces typed days, naming how many.
+QString ReplaceTypedDaysQuestion(const ReplacedTypedDays &replaced);
+// The question before booking a month whose last day is not over yet.
+QString MonthNotEndedQuestion(int year, int month);
+// The month has not ended on `today` (its last day is today or later).
+bool MonthNotEnded(int year, int month, const QDate &today);
 
 // Books one day as planned, as the booking and the time card's "Przenieś
 // harmonogram" do: CG = HG, C1 = H, and C4 the night part of the new CG by
@@ -24,7 +41,10 @@ void BookDayAsPlanned(TimeDay &day, const NightWindow &window);
 // as actual time (CG = HG, C1 = H, C4 its night part by the employee's
 // night window); the totals are recomputed. Each employee's month is
 // written in one transaction; posting messages are shown after it. An
-// employee without a month row is skipped. A month outside 1 to 12 warns
+// employee without a month row is skipped. Before anything is written it
+// asks, "Nie" the default, MonthNotEndedQuestion for a month not over on
+// the workstation's date and ReplaceTypedDaysQuestion when typed days
+// would be replaced; "Nie" writes nothing (false). A month outside 1 to 12 warns
 // PeriodMonthErrorText, one without the company's calendar NoCalendarText
 // (false). Throws DbError.
 // `summary`, when given, counts the employees booked and skipped and the

@@ -192,6 +192,30 @@ private slots:
         QCOMPARE(stored(145).toString(), u"2"_s);
     }
 
+    // Escape stores nothing unasked: with a field changed it asks "Czy
+    // zapisać zmiany ?", "Nie" closing without storing and "Tak" storing as
+    // closing does; unchanged it closes without a question.
+    void escapeAsksBeforeStoring()
+    {
+        const auto typeAndEscape = [this](const QString &value, std::optional<bool> save) {
+            openAndClose([&](TSYSF31 &w) {
+                if (!value.isEmpty())
+                    edit(w, 17)->setText(value);
+                test::ScriptedMessages messages;
+                if (save)
+                    messages.expectAsk(u"Czy zapisać zmiany ?"_s, *save);
+                QTest::keyClick(&w, Qt::Key_Escape);
+                QVERIFY(!w.isVisible());
+            });
+        };
+        typeAndEscape(u"XYZ"_s, false);
+        QVERIFY(!stored(17).isValid() || stored(17).toString() != u"XYZ"_s);
+        typeAndEscape(u"XYZ"_s, true);
+        QCOMPARE(stored(17).toString(), u"XYZ"_s);
+        typeAndEscape(QString(), std::nullopt);
+        QCOMPARE(stored(17).toString(), u"XYZ"_s);
+    }
+
     void emptiedBoxesAndLevel()
     {
         SystemParameter(48, u"22"_s);

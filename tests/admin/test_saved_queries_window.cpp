@@ -158,6 +158,40 @@ private slots:
         });
     }
 
+    // Tab in the statement moves on; Escape with a statement typed and not
+    // saved asks "Czy zapisać zmiany ?": "Tak" saves it before the window
+    // closes, "Nie" closes without it; unchanged, Escape just closes.
+    void escapeAsksAboutATypedStatement()
+    {
+        const auto typeAndEscape = [this](const QString &name, bool save) {
+            inWindow([&](TSYSF14 &w) {
+                w.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&w));
+                const QString shown = w.Memo->toPlainText();
+                w.Memo->setFocus();
+                QTest::keyClick(w.Memo, Qt::Key_Tab);
+                QVERIFY(!w.Memo->hasFocus());
+                QCOMPARE(w.Memo->toPlainText(), shown);
+                w.CBRaport->setEditText(name);
+                w.Memo->setFocus();
+                w.Memo->selectAll();
+                QTest::keyClicks(w.Memo, u"select 1"_s);
+                test::ScriptedMessages messages;
+                messages.expectAsk(u"Czy zapisać zmiany ?"_s, save);
+                QTest::keyClick(w.Memo, Qt::Key_Escape);
+                QVERIFY(!w.isVisible());
+            });
+        };
+        typeAndEscape(u"Pominięte"_s, false);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM slownik WHERE SLO_SLOWNIK = 500"_s), 0);
+        typeAndEscape(u"Jeden"_s, true);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM slownik WHERE SLO_SLOWNIK = 500"_s), 1);
+        inWindow([](TSYSF14 &w) {
+            QTest::keyClick(w.Memo, Qt::Key_Escape);
+            QVERIFY(!w.isVisible());
+        });
+    }
+
     void administratorUpdate()
     {
         wSYSTEM.set(1, u"1"_s);

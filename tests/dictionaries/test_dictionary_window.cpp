@@ -105,7 +105,12 @@ private slots:
                                        u"Trzy"_s, Qt::EditRole));
         QCOMPARE(count(83), 2);
         QCOMPARE(cell(w, u"SLO_NAZWA"_s), u"Trzy"_s);
-        w.reject();
+        {
+            // Typed into: closing asks, and "Tak" writes it.
+            test::ScriptedMessages messages;
+            messages.expectAsk(u"Czy zapisać zmiany ?"_s, true);
+            w.reject();
+        }
         QCOMPARE(count(83), 3);
         const int id = w.ID;
         QVERIFY(id > 0);
@@ -194,14 +199,11 @@ private slots:
         QVERIFY(slovakia);
         QCOMPARE(w.DS->model()->value(*slovakia, u"SLO_NAZWA"_s).toString(), u"Polska 2"_s);
 
-        // A copy closed without a change is refused at closing, and not kept.
+        // A copy closed without a change is dropped without a word (no
+        // refusal of its code), and not kept.
         w.DS->setCurrentRow(*w.DS->model()->locate(u"SLO_KOD"_s, u"PL"_s));
         w.KopiujWiersz();
-        {
-            test::ScriptedMessages messages;
-            messages.expectError(refused);
-            w.reject();
-        }
+        w.reject();
         QCOMPARE(count(4), 3);
         QCOMPARE(w.ID, 0);
     }
@@ -402,13 +404,15 @@ private slots:
         QCOMPARE(count(83), 1);
         QCOMPARE(w.currentId(), two);
         // The copy waits in the list with the source's code and values;
-        // given a code of its own it is written when the window closes.
+        // given a code of its own it is written when the window closes
+        // and the question is answered "Tak".
         w.NavRefresh->click();
         QCOMPARE(count(83), 1);
         QCOMPARE(cell(w, u"SLO_KOD"_s), u"02"_s);
         QVERIFY(w.DS->model()->setData(w.DS->model()->index(w.DS->currentRow(), w.DS->columnOf(u"SLO_KOD"_s)),
                                        u"03"_s, Qt::EditRole));
         QCOMPARE(count(83), 1);
+        messages.expectAsk(u"Czy zapisać zmiany ?"_s, true);
         w.reject();
         QCOMPARE(count(83), 2);
         QVERIFY(w.ID != two);

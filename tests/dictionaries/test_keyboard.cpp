@@ -55,7 +55,8 @@ void typeHere(const QString &text)
 // of a cell, and then what was written into the row since the cursor came
 // to it; Tab on the last column leaves the grid instead of running into the
 // next country. A new row (Insert, "Kopiuj wiersz") is typed cell by cell
-// and written when it is left; Escape drops it.
+// and written when it is left; Escape drops it, after "Czy zapisać zmiany ?"
+// once it was typed into.
 class DictionaryKeyboardTest : public QObject
 {
     Q_OBJECT
@@ -233,12 +234,97 @@ private slots:
         QCOMPARE(countries(), 3);
 
         view->setFocus();
-        press(Qt::Key_Escape);
+        {
+            test::ScriptedMessages messages;
+            messages.expectAsk(u"Czy zapisać zmiany ?"_s, false);
+            press(Qt::Key_Escape);
+        }
         QVERIFY(w.isVisible());
         QVERIFY(!w.DS->model()->newRow());
         QCOMPARE(w.DS->model()->rowCount(), 3);
         w.reject();
         QCOMPARE(countries(), 3);
+    }
+
+    // A finished new row (Insert, "FR", Tab, "Francja", Enter) is not
+    // dropped by Escape without "Czy zapisać zmiany ?": "Tak" writes it as
+    // leaving it does and the window stays; closing with one asks the same,
+    // "Nie" dropping it.
+    void escapeAsksBeforeDroppingATypedRow()
+    {
+        TSLOWNIKF w;
+        open(w, u"SLO_KOD"_s);
+        QTableView *view = w.DS->view();
+        const auto typeRow = [&](const QString &code, const QString &name) {
+            view->setFocus();
+            press(Qt::Key_Insert);
+            typeKeys(view, code);
+            press(Qt::Key_Tab);
+            typeHere(name);
+            press(Qt::Key_Return);
+            QVERIFY(w.DS->model()->newRow());
+        };
+        typeRow(u"FR"_s, u"Francja"_s);
+        {
+            test::ScriptedMessages messages;
+            messages.expectAsk(u"Czy zapisać zmiany ?"_s, true);
+            press(Qt::Key_Escape);
+        }
+        QVERIFY(w.isVisible());
+        QCOMPARE(countries(), 4);
+        QVERIFY(!w.DS->model()->newRow());
+
+        // The focus on a button: Escape is the window's, with the same question.
+        typeRow(u"ES"_s, u"Hiszpania"_s);
+        w.BDrukuj->setFocus();
+        {
+            test::ScriptedMessages messages;
+            messages.expectAsk(u"Czy zapisać zmiany ?"_s, false);
+            press(Qt::Key_Escape);
+        }
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.DS->model()->newRow());
+        QCOMPARE(countries(), 4);
+
+        typeRow(u"IT"_s, u"Italia"_s);
+        {
+            test::ScriptedMessages messages;
+            messages.expectAsk(u"Czy zapisać zmiany ?"_s, true);
+            w.close();
+        }
+        QVERIFY(!w.isVisible());
+        QCOMPARE(countries(), 5);
+    }
+
+    // "Kopiuj wiersz" with the focus kept on its button: Escape drops the
+    // copy without a word (no refusal of its code) and the window stays;
+    // the next showing starts in the grid on the first row, wherever the
+    // focus was at the close.
+    void copyDroppedWhereverTheFocusIs()
+    {
+        TSLOWNIKF w;
+        open(w, u"SLO_NAZWA"_s);
+        w.NavRefresh->setFocus();
+        w.NavRefresh->click();
+        QVERIFY(w.DS->model()->newRow());
+        QVERIFY(w.NavRefresh->hasFocus());
+        press(Qt::Key_Escape);
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.DS->model()->newRow());
+        QCOMPARE(countries(), 3);
+
+        w.NavLast->setFocus();
+        press(Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        w.SLOWNIK = 4;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(QApplication::focusWidget(), w.DS->view());
+        QCOMPARE(w.DS->currentRow(), 0);
+        w.reject();
+        QCOMPARE(countries(), 3);
+        QCOMPARE(stored(m_czech, u"SLO_KOD"_s), u"CZ"_s);
     }
 
     // "Kopiuj wiersz" wears a copy icon, not the reload arrow; Escape on

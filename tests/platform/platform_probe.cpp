@@ -5,12 +5,18 @@
 //                               are meant to FAIL through the message fake.
 //   platform_probe --boundary   runs tmr::Application with slots that throw
 //                               and prints every message the boundary showed.
+//   platform_probe --watched <file>
+//                               starts a long-running program through the
+//                               program's desktop services and exits at once;
+//                               the program writes its process id to <file>.
 
 #include "test_main.h"
 #include "scripted_messages.h"
 #include "platform/error.h"
 #include "platform/messages.h"
+#include "platform/desktop_services.h"
 #include "platform/ui/application.h"
+#include "platform/ui/qt_desktop_services.h"
 
 #include <QMouseEvent>
 #include <QPushButton>
@@ -132,12 +138,28 @@ int runBoundary(int argc, char **argv)
     return rc;
 }
 
+// Starts a watched program and leaves while it runs: what happens when the
+// user quits while the mail program is still open.
+int runWatched(int argc, char **argv)
+{
+    if (argc < 3)
+        return 2;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    tmr::Application app(argc, argv);
+    tmr::installQtDesktopServices();
+    const QString pidFile = QString::fromLocal8Bit(argv[2]);
+    const QString script = u"echo $$ > \"$1.new\" && mv \"$1.new\" \"$1\" && exec sleep 30"_s;
+    return tmr::startWatched(u"/bin/sh"_s, {u"-c"_s, script, u"sh"_s, pidFile}, [](int) {}) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--boundary") == 0)
         return runBoundary(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--watched") == 0)
+        return runWatched(argc, argv);
     ProbeTests tests;
     return tmr::test::runTestObject(&tests, argc, argv);
 }

@@ -1,5 +1,6 @@
 #include "test_main.h"
 #include "platform/clock.h"
+#include "platform/desktop_services.h"
 #include "platform/process_list.h"
 
 #include <QFileInfo>
@@ -29,6 +30,19 @@ private slots:
         }
         const qint64 drift = qAbs(tmr::workstationNow().secsTo(QDateTime::currentDateTime()));
         QVERIFY(drift < 5);
+    }
+
+    // A watched program's failed end is reported with its exit code; a
+    // program that cannot be started is refused at once.
+    void watchedStartReportsAFailedEnd()
+    {
+        QList<int> failures;
+        const auto failed = [&failures](int exitCode) { failures << exitCode; };
+        QVERIFY(tmr::startWatchedProcess(u"/bin/sh"_s, {u"-c"_s, u"exit 0"_s}, failed));
+        QVERIFY(tmr::startWatchedProcess(u"/bin/sh"_s, {u"-c"_s, u"exit 3"_s}, failed));
+        QTRY_COMPARE(failures, QList<int>{3});
+        QVERIFY(!tmr::startWatchedProcess(u"/nonexistent/xdg-email"_s, {}, failed));
+        QCOMPARE(failures, QList<int>{3});
     }
 
     // A copy of a program started under another name is listed by that name,

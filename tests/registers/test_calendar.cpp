@@ -16,6 +16,7 @@
 #include "registers/ui/calendar_window.h"
 #include "registers/ui/contact_entry_opener.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -165,6 +166,19 @@ private slots:
         QCOMPARE(TTERMINARZF::cellDate(w.findChild<QFrame *>(u"P11"_s)), QDate(2025, 5, 26));
         QCOMPARE(TTERMINARZF::cellDate(cell(w, u"67"_s)), QDate(2025, 7, 6));
         QCOMPARE(w.findChild<QLabel *>(u"D11"_s)->text(), u"26"_s);
+    }
+
+    // "Terminarz" opens with the focus on the chosen day (today), not in the
+    // user list above the calendar.
+    void opensOnTheChosenDay()
+    {
+        TTERMINARZF &w = open();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QCOMPARE(TTERMINARZF::cellDate(focused), w.selectedDay);
+        QVERIFY(w.selectedDay.isValid());
     }
 
     void monthChangeKeepsTheDayNumber()

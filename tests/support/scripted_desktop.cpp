@@ -21,8 +21,27 @@ bool ScriptedDesktop::openUrl(const QUrl &url)
 bool ScriptedDesktop::startDetached(const QString &program, const QStringList &arguments,
                                     const QString &workingDirectory)
 {
-    started << Start{program, arguments, workingDirectory};
+    started << Start{program, arguments, workingDirectory, {}};
     return startsSucceed;
+}
+
+bool ScriptedDesktop::startWatched(const QString &program, const QStringList &arguments,
+                                   const tmr::ProgramFailed &failed)
+{
+    started << Start{program, arguments, QString(), failed};
+    return startsSucceed;
+}
+
+bool ScriptedDesktop::endLastWatched(int exitCode)
+{
+    for (qsizetype i = started.size() - 1; i >= 0; --i) {
+        if (started[i].failed) {
+            if (exitCode != 0)
+                started[i].failed(exitCode);
+            return true;
+        }
+    }
+    return false;
 }
 
 QStringList ScriptedDesktop::openedFiles() const

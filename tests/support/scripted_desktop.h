@@ -25,6 +25,7 @@ public:
         QString program;
         QStringList arguments;
         QString workingDirectory;
+        tmr::ProgramFailed failed; // set for a watched start
     };
 
     QMap<QString, QString> executables;   // name -> full path
@@ -35,10 +36,16 @@ public:
     QList<QUrl> opened;
     // The local files of the opened addresses, in order.
     QStringList openedFiles() const;
+    // Ends the last watched start with an exit code, as the program would:
+    // a non-zero one is reported to its caller. False when nothing was
+    // started watched.
+    bool endLastWatched(int exitCode);
 
     bool openUrl(const QUrl &url) override;
     bool startDetached(const QString &program, const QStringList &arguments,
                        const QString &workingDirectory) override;
+    bool startWatched(const QString &program, const QStringList &arguments,
+                      const tmr::ProgramFailed &failed) override;
     QString findExecutable(const QString &name) override;
 
 private:

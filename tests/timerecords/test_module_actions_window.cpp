@@ -2,21 +2,33 @@
 // landed procedures reachable, actions without their window hidden, the
 // full set with every window registered, the restricted access level.
 
+#include "scripted_messages.h"
+#include "scripted_modals.h"
 #include "test_database.h"
 #include "test_main.h"
+#include "time_fixture.h"
 
+#include "db/query.h"
 #include "employees/ui/window_openers.h"
 #include "foundation/modules/module_calls.h"
 #include "foundation/records/records.h"
 #include "foundation/ui/shell/main_window.h"
 #include "foundation/ui/shell/ribbon.h"
+#include "platform/clock.h"
+#include "timerecords/batch_entry_points.h"
+#include "timerecords/booking.h"
+#include "timerecords/time_row_repository.h"
+#include "timerecords/ui/period_dialogs.h"
 #include "timerecords/ui/batch_entry_points.h"
 #include "timerecords/ui/install_windows.h"
 #include "timerecords/ui/module_actions.h"
 #include "timerecords/ui/window_openers.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <memory>
@@ -113,6 +125,24 @@ class ModuleActionsWindowTest : public QObject
         return action && action->isVisible();
     }
 
+    // The ribbon button of an action.
+    static QToolButton *buttonOf(const TOKNOF &window, const QString &name)
+    {
+        for (RibbonGroup *group : window.Ribbon1->groups())
+            for (QToolButton *button : group->buttons())
+                if (button->defaultAction() == window.findAction(name))
+                    return button;
+        return nullptr;
+    }
+
+    // The letter a button's caption underlines (none: a null character).
+    static QChar letterOf(const QToolButton *button)
+    {
+        const QString text = button->text();
+        const qsizetype amp = text.indexOf(u'&');
+        return amp >= 0 && amp + 1 < text.size() ? text.at(amp + 1).toLower() : QChar();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -134,7 +164,11 @@ private slots:
         m_database = std::make_unique<test::ConnectedDatabase>();
     }
 
-    void cleanup() { m_database.reset(); }
+    void cleanup()
+    {
+        setModalRunner({});
+        m_database.reset();
+    }
 
     // Only the landed procedures registered: they are reachable, each runs
     // its procedure once; the windows not there yet stay hidden.
@@ -249,6 +283,110 @@ private slots:
             QVERIFY2(!window.Ribbon1->isPageVisible(page), qPrintable(page));
         QVERIFY(window.Ribbon1->isPageVisible(u"RibbonPage1"_s));
         QVERIFY(!window.findAction(u"RunPrepareSchedule"_s));
+    }
+
+    // Alt+Z (the cards' "Zapisz" pressed out of habit) on "Start" starts no
+    // procedure: the procedures that replace stored data take no letter a
+    // card window uses. Enter on "Przeniesienie Harmonogramu na Wykonanie"
+    // opens its period on the current month, whatever the last procedure
+    // chose, and the typed day is replaced only after "Tak" to the
+    // question, "Nie" the default; the month still running is asked first.
+    void transferByKeysAsksBeforeReplacing()
+    {
+        test::TimeFixture fixture(m_database->dane().POLACZENIE());
+        fixture.company();
+        fixture.calendarYear(2024);
+        fixture.standardAbsenceKinds();
+        const int employee = fixture.employee(u"Kowalski"_s);
+        fixture.contract(employee, QDate(2020, 1, 1));
+        TimeRow row = fixture.scheduledMonth(employee, 2024, 3);
+        row.day(4).CG = u"7-19"_s;
+        fixture.save(row);
+        const auto typed = [&] {
+            return TimeRowRepository(m_database->dane().POLACZENIE()).find(employee, 2024, 3)->day(4).CG;
+        };
+        FixedClock clock(QDateTime(QDate(2024, 3, 29), QTime(15, 0)));
+        SYSF6().proposeMonth(2027, 1); // what "Przygotowanie Harmonogramu" left
+
+        TOKNOF window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        for (const QString &name : {u"RunPrepareSchedule"_s, u"RunTransferScheduleToActual"_s,
+                                    u"RunSetVacationForNewYear"_s, u"RunImportToTimeRecords"_s,
+                                    u"ReceiveHrDataByFtp"_s, u"ReceiveSchedulesByFtp"_s}) {
+            QToolButton *button = buttonOf(window, name);
+            QVERIFY2(button, qPrintable(name));
+            QVERIFY2(!QStringView(u"zaepnkc").contains(letterOf(button)), qPrintable(button->text()));
+        }
+
+        // Nothing answers a period dialog here: one opened fails the test.
+        QTest::keyClick(&window, Qt::Key_Z, Qt::AltModifier);
+        QCOMPARE(typed(), u"7-19"_s);
+
+        QString proposed;
+        test::answerWindow(u"TSYSF6"_s, [&](QDialog &dialog) {
+            TSYSF6 &f = SYSF6();
+            proposed = f.EMIES->currentText() + u'.' + f.EROK->text();
+            QTest::keyClick(&dialog, Qt::Key_Return);
+        });
+        QToolButton *transfer = buttonOf(window, u"RunTransferScheduleToActual"_s);
+        for (const bool yes : {false, true}) {
+            test::ScriptedMessages messages;
+            messages.expectAskDefaultNo(MonthNotEndedQuestion(2024, 3), true);
+            messages.expectAskDefaultNo(ReplaceTypedDaysQuestion({1, 1}), yes);
+            if (yes)
+                messages.expectInfo(BookingSummaryText({1, 0, {}, 0, 1}, 2024, 3));
+            transfer->setFocus();
+            QTest::keyClick(transfer, Qt::Key_Return);
+            QCOMPARE(proposed, u"03.2024"_s);
+            QCOMPARE(typed(), yes ? u"7-15"_s : u"7-19"_s);
+        }
+    }
+
+    // A user who may only view ("Zarządzanie" 1) is refused every procedure
+    // that writes, before its dialog, and nothing is written; viewing ones
+    // still open. Level 2 gets the dialog.
+    void viewOnlyUserRefusedWritingBatches()
+    {
+        test::TimeFixture fixture(m_database->dane().POLACZENIE());
+        fixture.company();
+        fixture.calendarYear(2024);
+        fixture.employee(u"Kowalski"_s);
+        wSYSTEM.set(0, u"1"_s);
+        const auto monthRows = [this] {
+            return db::selectValue(m_database->db(), u"SELECT COUNT(*) FROM ztmr"_s).toInt();
+        };
+        const int before = monthRows();
+        TOKNOF window;
+        window.show();
+        const QStringList writing{u"RunPrepareSchedule"_s, u"RunTransferScheduleToActual"_s,
+                                  u"RunSetVacationForNewYear"_s, u"RunImportToTimeRecords"_s,
+                                  u"SendHrDataByFtp"_s, u"ReceiveHrDataByFtp"_s,
+                                  u"SendSchedulesByFtp"_s, u"ReceiveSchedulesByFtp"_s};
+        {
+            test::ScriptedMessages messages;
+            for (const QString &name : writing) {
+                messages.expectWarning(QString::fromUtf16(WritingBatchRefusedText));
+                QVERIFY2(visible(window, name), qPrintable(name));
+                window.findAction(name)->trigger();
+            }
+        }
+        QCOMPARE(monthRows(), before);
+
+        QStringList opened;
+        test::answerWindow(u"TSYSF13"_s, [&](QDialog &) {
+            opened.append(u"TSYSF13"_s);
+            return QDialog::Rejected;
+        });
+        test::answerWindow(u"TSYSF6"_s, [&](QDialog &) {
+            opened.append(u"TSYSF6"_s);
+            return QDialog::Rejected;
+        });
+        window.findAction(u"RunVerifyTimeRecords"_s)->trigger();
+        wSYSTEM.set(0, u"2"_s);
+        window.findAction(u"RunPrepareSchedule"_s)->trigger();
+        QCOMPARE(opened, (QStringList{u"TSYSF13"_s, u"TSYSF6"_s}));
     }
 };
 

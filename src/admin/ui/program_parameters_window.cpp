@@ -37,6 +37,7 @@
 #include <QHeaderView>
 #include <QHash>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -930,6 +931,12 @@ void TSYSF31::FormClose()
     if (!m_shown)
         return;
     m_shown = false;
+    if (std::exchange(m_discard, false)) {
+        QS1->close();
+        QS2->close();
+        QS3->close();
+        return;
+    }
     wSYSTEM.set(SystemSlot::ServiceMode, CBSerwis->isChecked() ? u"1"_s : u"0"_s);
     for (ParameterBlock block : admin::ParameterBlockOrder())
         if (blockActive(block))
@@ -1031,6 +1038,23 @@ void TSYSF31::saveCompanyText()
     QS3->setValue(u"TXT_UWAGI"_s, text);
     QS3->post();
     m_companyText = text;
+}
+
+bool TSYSF31::hasChanges() const
+{
+    if (QS1->isEditing() || (QS3->isOpen() && MKoperta->toPlainText() != m_companyText))
+        return true;
+    return std::ranges::any_of(m_bound, [this](const Bound &bound) { return shown(bound) != bound.loaded; });
+}
+
+void TSYSF31::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_shown) {
+        m_discard = hasChanges() && !askSaveChanges();
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TSYSF31::hideEvent(QHideEvent *event)

@@ -116,6 +116,9 @@ public slots:
 protected:
     void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Escape with changes asks "Czy zapisać zmiany ?" before closing: "Nie"
+    // closes without storing anything, "Tak" stores as closing does.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     struct Bound
@@ -148,6 +151,8 @@ private:
     bool blockActive(admin::ParameterBlock block) const;
     void show(Bound &bound, const QStringList &values);
     QStringList shown(const Bound &bound) const;
+    // A field of a shown tab differs from what was loaded.
+    bool hasChanges() const;
     const Bound *find(int id, admin::ParameterStore store = admin::ParameterStore::Parameter) const;
     void fieldButtonClicked(const admin::ParameterBinding *row, int index, const QString &caption);
     void buildDictionaryButtons(int page);
@@ -175,6 +180,7 @@ private:
     QHash<std::pair<const admin::ParameterBinding *, int>, QList<QPushButton *>> m_fieldButtons;
     bool m_shown = false;
     bool m_loadFailed = false; // loading at show failed: nothing is saved at close
+    bool m_discard = false;    // "Nie" to the closing question: nothing is saved at close
     QString m_companyText; // the envelope text as loaded
 };
 

@@ -81,6 +81,8 @@ TSYSF14::TSYSF14(QWidget *parent)
     Memo->setObjectName(u"Memo"_s);
     Memo->setFixedWidth(464);
     Memo->installEventFilter(this);
+    // Tab moves on, as in every other field; a statement needs no tabs.
+    Memo->setTabChangesFocus(true);
     BWykonaj = NamedButton(this, u"BWykonaj"_s, u"Wykonaj"_s);
     BWykonaj->setStyleSheet(u"background-color: yellow;"_s);
     BDrukuj = NamedButton(this, u"BDrukuj"_s, u"Drukuj"_s);
@@ -200,6 +202,7 @@ void TSYSF14::loadList(int id)
         Memo->setPlainText(admin::SavedQueryTemplate());
         setLoadedAuthor({}, false);
     }
+    m_savedText = Memo->toPlainText();
     OdswiezParametry();
 }
 
@@ -209,6 +212,7 @@ void TSYSF14::chooseItem(int index)
         return;
     try {
         Memo->setPlainText(admin::SavedQueryText(dataModule().POLACZENIE(), CBRaport->itemData(index).toInt()));
+        m_savedText = Memo->toPlainText();
         setLoadedAuthor(authorAt(index), true);
     } catch (...) {
         reportCurrentException();
@@ -247,6 +251,7 @@ void TSYSF14::Nowy()
     CBRaport->setCurrentIndex(-1);
     CBRaport->setEditText(u"Nowy"_s);
     Memo->setPlainText(admin::SavedQueryTemplate());
+    m_savedText = Memo->toPlainText();
     setLoadedAuthor({}, false);
 }
 
@@ -258,6 +263,19 @@ QString savedBy(const QString &author)
 }
 
 } // namespace
+
+void TSYSF14::done(int result)
+{
+    // A save that went through leaves the memo as stored; a refused one
+    // keeps the window open on the statement.
+    const auto save = [this] {
+        Zapisz();
+        return Memo->toPlainText() == m_savedText;
+    };
+    if (!mayCloseAfterSaveQuestion(Memo->toPlainText() != m_savedText, save))
+        return;
+    QDialog::done(result);
+}
 
 void TSYSF14::Zapisz()
 {

@@ -67,6 +67,10 @@ public slots:
     // The parameter pairs for the memo's markers.
     void OdswiezParametry();
 
+    // Closing (Escape, the close button) with the statement changed since it
+    // was shown, chosen or saved asks "Czy zapisać zmiany ?" first.
+    void done(int result) override;
+
 protected:
     void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -85,6 +89,9 @@ private:
     // typed anew nor saved since by this user).
     bool m_fromSaved = false;
     QString m_loadedAuthor;
+    // The statement as last shown, chosen or saved: closing asks when the
+    // memo differs from it.
+    QString m_savedText;
 };
 
 // The saved queries window of the process, created on first use.

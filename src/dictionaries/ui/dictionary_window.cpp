@@ -31,6 +31,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -182,6 +183,8 @@ TSLOWNIKF::TSLOWNIKF(QWidget *parent)
     navigator->setSpacing(0);
     for (QToolButton *button : {NavFirst, NavLast, NavInsert, NavDelete, NavRefresh})
         navigator->addWidget(button);
+    // The style draws no focus on a flat tool button: Tab would go unseen.
+    DBNavigator1->setStyleSheet(u"QToolButton:focus { border: 1px solid palette(highlight); }"_s);
 
     BPrzenies = new QPushButton(u"Przenieś dane"_s, this);
     BPrzenies->setObjectName(u"BPrzenies"_s);
@@ -260,12 +263,18 @@ TSLOWNIKF::TSLOWNIKF(QWidget *parent)
     connect(EFraza, &QLineEdit::textChanged, this, &TSLOWNIKF::Szukaj);
     connect(DS, &DataGrid::sortCaptionChanged, LKolumna, &QLabel::setText);
     connect(DS->model(), &GridQueryModel::newRowWritten, this, [this](const QVariant &key) { positionOn(key.toInt()); });
+    connect(DS->model(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int) {
+        if (DS->model()->newRow() == first)
+            m_pendingShown = DS->model()->newRowValues();
+    });
     connect(DS, &DataGrid::currentRowChanged, this, [this] {
         if (DS->model()->newRow())
             QTimer::singleShot(0, this, &TSLOWNIKF::newRowLeft);
     });
     connect(DS, &DataGrid::emptyAreaClicked, this, [this](const QPoint &pos) { PopupGrid->popup(pos); });
     for (QTableView *view : {DS->view(), DS->frozenView()}) {
+        // Escape reaches the window's rule for a pending row before the grid.
+        view->installEventFilter(this);
         // A double click chooses, on a check box too, which it leaves alone.
         SetDoubleClickChooses(view);
         connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
@@ -402,6 +411,8 @@ void TSLOWNIKF::FormShow()
     } catch (...) {
         reportCurrentException();
     }
+    // Every showing starts in the grid, wherever the last one left the focus.
+    DS->view()->setFocus();
 }
 
 void TSLOWNIKF::positionOn(int id)
@@ -650,8 +661,75 @@ void TSLOWNIKF::PrzeniesDane()
     done(Chosen);
 }
 
+bool TSLOWNIKF::pendingRowTyped() const
+{
+    if (!DS->model()->newRow())
+        return false;
+    const QVariantMap values = DS->model()->newRowValues();
+    return values != m_pendingShown && !m_call.isBlankEntry(values);
+}
+
+void TSLOWNIKF::dropPendingRow()
+{
+    const std::optional<int> row = DS->model()->newRow();
+    if (!row)
+        return;
+    m_currentDropped = m_currentDropped || DS->currentRow() == *row;
+    DS->model()->dropNewRow();
+    if (DS->model()->totalRowCount() > 0)
+        DS->setCurrentRow(DS->model()->totalRowCount() - 1);
+}
+
+bool TSLOWNIKF::escapePendingRow()
+{
+    if (!DS->model()->newRow())
+        return false;
+    // Typing is not dropped without the question; "Tak" writes the row as
+    // leaving it does (refused: the cursor back on it).
+    if (pendingRowTyped() && askSaveChanges()) {
+        if (!DS->model()->postNewRow()) {
+            if (const std::optional<int> pending = DS->model()->newRow())
+                DS->setCurrentRow(*pending);
+        }
+    } else {
+        dropPendingRow();
+        m_currentDropped = false;
+    }
+    DS->view()->setFocus();
+    return true;
+}
+
+void TSLOWNIKF::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && escapePendingRow())
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+bool TSLOWNIKF::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == DS->view() || watched == DS->frozenView())) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && escapePendingRow())
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TSLOWNIKF::done(int result)
 {
+    // Closing without a choice: a pending row nobody typed into goes; one
+    // typed into is written or dropped as the user answers.
+    if (result != Chosen && DS->model()->newRow()) {
+        if (!pendingRowTyped() || !askSaveChanges()) {
+            dropPendingRow();
+        } else if (!DS->model()->postNewRow()) {
+            // Refused (the reason was shown): the window stays on the row.
+            if (const std::optional<int> pending = DS->model()->newRow())
+                DS->setCurrentRow(*pending);
+            return;
+        }
+    }
     FormClose();
     QDialog::done(result);
     FormHide();

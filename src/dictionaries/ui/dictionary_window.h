@@ -14,9 +14,15 @@
 //
 // The grid writes every change of a stored row at once. A new row (Insert,
 // with its proposed code) or a copied one ("Kopiuj wiersz") stays in the
-// list only, written once a cell is typed into it while it holds a code or
-// a name, when it is left or when the window closes; a code the kind
-// already has is refused where the code identifies the entry.
+// list only, written when it is left or when the window closes while it
+// holds a code or a name; a code the kind already has is refused where the
+// code identifies the entry. Escape, wherever the focus is, drops such a
+// row nobody typed into; one typed into only after "Czy zapisać zmiany ?"
+// ("Tak" writes it as leaving it does). Closing (Escape with no pending
+// row, the close button) asks the same for a row typed into: "Tak" writes
+// it (a refused one keeps the window open on it), "Nie" drops it; a row
+// nobody typed into is dropped on closing without a word.
+// Each showing puts the focus in the grid.
 
 #include "dictionaries/dictionary_call.h"
 #include "foundation/text/colors.h"
@@ -160,6 +166,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The values a new row starts with (the proposed code); a proposal that
@@ -167,6 +175,14 @@ private:
     QVariantMap proposedRow() const;
     // The pending new row was left: it is written as it stands.
     void newRowLeft();
+    // The pending new row holds typing: it differs from the values it was
+    // shown with and has a code or a name.
+    bool pendingRowTyped() const;
+    // Drops the pending new row (noting when the grid stood on it).
+    void dropPendingRow();
+    // Escape with a pending new row: dropped when untouched, else written
+    // or dropped as the user answers the question. False without one.
+    bool escapePendingRow();
     void FormClose();
     void FormHide();
     void reload(int keepId);
@@ -183,6 +199,7 @@ private:
     bool m_reloadPending = false;
     bool m_currentDropped = false; // the closing dropped the new row the grid stood on
     QString m_caption;          // the caption without the service prefix
+    QVariantMap m_pendingShown; // the values the pending new row was shown with
 };
 
 // The dictionary window of the program, created on first use.

@@ -9,6 +9,7 @@
 #include "employees/ui/line_prompt.h"
 #include "employees/ui/window_pickers.h"
 #include "employees/ui/window_openers.h"
+#include "foundation/grid/list_navigator.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/dictionary_entries.h"
 #include "foundation/data/named_dictionary_kinds.h"
@@ -1270,6 +1271,9 @@ void TPRACOWF1::Harmonogram()
         return;
     const QDate today = workstationToday();
     open(this, ID, 1, today.year(), today.month());
+    // The time card stepped through this card's list: the card follows it.
+    if (Z_Przewin && Z_Przewin->currentId().isValid() && Z_Przewin->currentId().toInt() != ID)
+        PRZEWIN(0);
 }
 
 void TPRACOWF1::Przerwy()

@@ -125,13 +125,31 @@ void saveAndOpenUnsent(const MailMessage &message)
         error(u"Brak programu pocztowego do otwarcia wiadomości.\rWiadomość zapisano w pliku : "_s + path);
 }
 
+// The lines of a failure box saying where the files the message was to carry
+// are kept (the preview's PDF), so the user can send them another way.
+QString keptAttachmentsText(const QStringList &attachments)
+{
+    if (attachments.isEmpty())
+        return {};
+    if (attachments.size() == 1)
+        return u"\rZałącznik zapisano w pliku : "_s + attachments.first();
+    return u"\rZałączniki zapisano w plikach :\r"_s + attachments.join(u'\r');
+}
+
 // The system's mail handler with a request: the stand-in of the default mail
-// program (MAPI) and of Outlook.
+// program (MAPI) and of Outlook. The handler may wait for the mail program it
+// opens, so nothing waits for it; when it ends with a failure (no mail
+// program set up, exit codes 3 and 4) the box says so later.
 bool sendWithMailHandler(const QStringList &request, const QStringList &attachments)
 {
+    const QString kept = keptAttachmentsText(attachments);
     const QString program = findExecutable(u"xdg-email"_s);
-    if (program.isEmpty() || !startDetached(program, xdgEmailArguments(request, attachments))) {
-        showSendError(u"Brak programu pocztowego w systemie (xdg-email)."_s);
+    const auto failed = [kept](int exitCode) {
+        showSendError(u"Nie udało się otworzyć programu pocztowego (xdg-email, kod błędu "_s
+                      + QString::number(exitCode) + u")."_s + kept);
+    };
+    if (program.isEmpty() || !startWatched(program, xdgEmailArguments(request, attachments), failed)) {
+        showSendError(u"Brak programu pocztowego w systemie (xdg-email)."_s + kept);
         return false;
     }
     return true;

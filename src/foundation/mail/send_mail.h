@@ -135,8 +135,10 @@ QString thunderbirdComposeArgument(const QStringList &request);
 QStringList xdgEmailArguments(const QStringList &request, const QStringList &attachments);
 
 // Sends a request the user's way (SMTP when forced). Failures are shown to
-// the user in boxes captioned "Błąd - wysyłka e-mail". True when the message
-// was sent, or handed to the mail program that sends it.
+// the user in boxes captioned "Błąd - wysyłka e-mail"; those of the system's
+// mail handler name the attachments' files, and one that fails after it
+// started is shown when it ends. True when the message was sent, or handed
+// to the mail program that sends it.
 bool SendMail(const QStringList &request, bool forceSmtp = false);
 
 } // namespace tmr

@@ -17,6 +17,12 @@ bool QtDesktopServices::startDetached(const QString &program, const QStringList 
     return QProcess::startDetached(program, arguments, workingDirectory);
 }
 
+bool QtDesktopServices::startWatched(const QString &program, const QStringList &arguments,
+                                     const ProgramFailed &failed)
+{
+    return startWatchedProcess(program, arguments, failed);
+}
+
 QString QtDesktopServices::findExecutable(const QString &name)
 {
     return QStandardPaths::findExecutable(name);

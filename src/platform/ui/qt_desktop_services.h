@@ -7,13 +7,16 @@
 
 namespace tmr {
 
-// Opens with QDesktopServices, starts with QProcess::startDetached.
+// Opens with QDesktopServices, starts with QProcess::startDetached (a
+// watched program with startWatchedProcess).
 class QtDesktopServices : public DesktopServices
 {
 public:
     bool openUrl(const QUrl &url) override;
     bool startDetached(const QString &program, const QStringList &arguments,
                        const QString &workingDirectory) override;
+    bool startWatched(const QString &program, const QStringList &arguments,
+                      const ProgramFailed &failed) override;
     QString findExecutable(const QString &name) override;
 };
 

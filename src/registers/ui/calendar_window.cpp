@@ -299,6 +299,11 @@ void TTERMINARZF::FormShow()
     WYSKAL();
     selectedDay = workstationToday();
     DZIEN();
+    // The calendar is what the window is opened for: the focus starts on
+    // the chosen day, not in the user list above it.
+    markChosenDay();
+    if (QFrame *panel = dayPanel(selectedDay))
+        panel->setFocus(Qt::OtherFocusReason);
 }
 
 void TTERMINARZF::fillUsers()

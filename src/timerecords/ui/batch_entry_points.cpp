@@ -59,6 +59,11 @@ std::optional<PeriodAndUnit> PeriodDialogsForBatch::askPeriodAndUnit(const QStri
     return PeriodAndUnit{dialog.EROK->text(), dialog.EMIES->currentText(), dialog.ComboBox1->currentText()};
 }
 
+void PeriodDialogsForBatch::proposeMonth(int year, int month)
+{
+    SYSF6().proposeMonth(year, month);
+}
+
 std::optional<PeriodAndUnit> PeriodDialogsForBatch::askPeriod()
 {
     TSYSF6 &dialog = SYSF6();
@@ -83,11 +88,20 @@ void runShowingErrors(Procedure procedure)
     }
 }
 
+// The same for a procedure that writes: refused to a user who may only view.
+template <typename Procedure>
+void runWritingBatch(Procedure procedure)
+{
+    if (!MayRunWritingBatch())
+        return;
+    runShowingErrors(procedure);
+}
+
 } // namespace
 
 void ImportReaderEvents()
 {
-    runShowingErrors([](const QSqlDatabase &db) {
+    runWritingBatch([](const QSqlDatabase &db) {
         PeriodDialogsForBatch dialogs;
         ImportReaderEvents(db, dialogs);
     });
@@ -95,7 +109,7 @@ void ImportReaderEvents()
 
 void GenerateSchedules()
 {
-    runShowingErrors([](const QSqlDatabase &db) {
+    runWritingBatch([](const QSqlDatabase &db) {
         PeriodDialogsForBatch dialogs;
         GenerateSchedules(db, dialogs);
     });
@@ -103,7 +117,7 @@ void GenerateSchedules()
 
 void BookScheduleAsExecuted()
 {
-    runShowingErrors([](const QSqlDatabase &db) {
+    runWritingBatch([](const QSqlDatabase &db) {
         PeriodDialogsForBatch dialogs;
         BookScheduleAsExecuted(db, dialogs);
     });
@@ -111,7 +125,7 @@ void BookScheduleAsExecuted()
 
 void SetUpYearVacation()
 {
-    runShowingErrors([](const QSqlDatabase &db) { SetUpYearVacation(db); });
+    runWritingBatch([](const QSqlDatabase &db) { SetUpYearVacation(db); });
 }
 
 void VerifyMonthRecords()

@@ -23,6 +23,7 @@ class PeriodDialogsForBatch : public BatchPeriodDialogs
 public:
     std::optional<PeriodDates> askDates(const QString &from, const QString &to) override;
     std::optional<PeriodAndUnit> askPeriodAndUnit(const QStringList &units) override;
+    void proposeMonth(int year, int month) override;
     // TSYSF6 as it is, without the unit choice.
     std::optional<PeriodAndUnit> askPeriod() override;
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/data/data_module.h"
 #include "platform/messages.h"
+#include "timerecords/batch_entry_points.h"
 #include "timerecords/hr_data_exchange.h"
 #include "timerecords/schedule_exchange.h"
 #include "timerecords/ui/batch_entry_points.h"
@@ -12,9 +13,12 @@ namespace tmr::timerecords {
 namespace {
 
 // Runs an exchange on the data module's connection; an error (of the
-// database, say) is shown and ends it.
+// database, say) is shown and ends it. Every exchange writes (the data
+// received, the files sent): refused to a user who may only view.
 void runExchange(bool (*exchange)(const QSqlDatabase &))
 {
+    if (!MayRunWritingBatch())
+        return;
     try {
         exchange(dataModule().POLACZENIE());
     } catch (...) {

@@ -18,6 +18,8 @@
 
 #include <QAction>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace tmr::timerecords {
@@ -33,6 +35,13 @@ namespace {
 constexpr char16_t ModuleExtensionKey[] = u"TMR";
 // The pages the restricted access level does not see.
 constexpr const char16_t *restrictedPages[] = {u"RibbonPage2", u"RibbonPage3", u"RibbonPage4"};
+
+// The batches that replace stored data: their ribbon buttons get no letter
+// another button or a card window uses.
+constexpr const char16_t *replacingBatches[] = {
+    u"RunPrepareSchedule", u"RunTransferScheduleToActual", u"RunSetVacationForNewYear",
+    u"RunImportToTimeRecords", u"ReceiveHrDataByFtp", u"ReceiveSchedulesByFtp",
+};
 
 constexpr char16_t ModelScheduleSeed[] = u"U;Umysłowi;7-15;r";
 constexpr int CategoryKind = 366;
@@ -142,6 +151,8 @@ void SetupModuleMainWindow(TOKNOF &window)
         QAction *action = window.createAction(definition.caption, definition.category, std::move(run),
                                               definition.handler);
         action->setVisible(handler.available());
+        if (std::ranges::any_of(replacingBatches, [&](const char16_t *name) { return definition.handler == QStringView(name); }))
+            Ribbon::setDestructive(action);
     }
 }
 

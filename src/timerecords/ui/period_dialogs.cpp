@@ -112,6 +112,12 @@ void TSYSF6::done(int result)
     QDialog::done(result);
 }
 
+void TSYSF6::proposeMonth(int year, int month)
+{
+    m_year = QString::number(year);
+    m_month = QString::number(month).rightJustified(2, u'0');
+}
+
 TSYSF6 &SYSF6()
 {
     return keptWindow<TSYSF6>();

@@ -45,6 +45,8 @@ public:
     // A check of what was typed before "Otwórz" closes the dialog: false
     // (its message shown) keeps the dialog open. None: every text closes it.
     void setAcceptCheck(std::function<bool()> check) { m_acceptCheck = std::move(check); }
+    // The year and month the dialog shows next, in place of the last chosen.
+    void proposeMonth(int year, int month);
 
 public slots:
     void done(int result) override;

@@ -4,12 +4,14 @@
 #include "foundation/data/data_module.h"
 #include "foundation/data/dictionary_entries.h"
 #include "foundation/data/query_errors.h"
+#include "foundation/data/rights.h"
 #include "foundation/grid/list_navigator.h"
 #include "foundation/records/polish_formats.h"
 #include "foundation/records/records.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/action_keys.h"
+#include "foundation/ui/grid/card_window.h"
 #include "foundation/ui/dialogs/menu_runner.h"
 #include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/ui/print/report_preview.h"
@@ -397,7 +399,7 @@ void TTMRF3::buildControls()
     BZapisz->setObjectName(u"BZapisz"_s);
     BEdytuj = new QPushButton(u"&Edytuj"_s, this);
     BEdytuj->setObjectName(u"BEdytuj"_s);
-    BZatwierdz = new QPushButton(u"Z&atwierdź"_s, this);
+    BZatwierdz = new QPushButton(u"Za&twierdź"_s, this);
     BZatwierdz->setObjectName(u"BZatwierdz"_s);
     BWydruk = new QPushButton(u"&Wydruk"_s, this);
     BWydruk->setObjectName(u"BWydruk"_s);
@@ -664,7 +666,9 @@ void TTMRF3::applyRules()
         b->setEnabled(dayActions);
     BGenerujHarmonogram->setEnabled(card.isEditable(CardControl::ScheduleActions));
 
-    BZatwierdz->setText(card.isApproved() ? u"&Odtwierdź"_s : u"Z&atwierdź"_s);
+    // A user who may only view is never offered editing.
+    BEdytuj->setEnabled(CurrentAccessLevel() != AccessLevel::Read);
+    BZatwierdz->setText(card.isApproved() ? u"&Odtwierdź"_s : u"Za&twierdź"_s);
     if (wSYSTEM.get(SystemSlot::ModuleCode) != QStringView(ShopModule))
         BZatwierdz->setVisible(TimeCard::approvalOffered());
     // Offered for any list the opener gave, also an empty one: stepping then
@@ -1223,6 +1227,11 @@ void openTimeCard(QWidget *owner, int employeeId, int mode, int year, int month)
     card->TRYB = mode;
     card->ROK = year;
     card->MC = month;
+    // Opened from a card that steps through a list (the employee card from
+    // the catalogue): Ctrl+PgUp / Ctrl+PgDn step through the same list.
+    if (const auto *opener = dynamic_cast<const CardWindow *>(owner);
+        opener && opener->Z_Przewin && opener->Z_Przewin->currentId().toInt() == employeeId)
+        card->ZS_Przewin = opener->Z_Przewin;
     showModal(*card);
     delete card;
 }

@@ -293,6 +293,19 @@ private slots:
         QVERIFY(!approvedCard->actionZapisz()->isEnabled());
     }
 
+    // A user who may only view (level 1) is not offered "Edytuj", which
+    // would open none of the fields for him.
+    void viewOnlyUserGetsNoEdytuj()
+    {
+        wSYSTEM.set(0, u"1"_s);
+        auto card = openCard(insertRow(u"Kowalski"_s), 1);
+        QVERIFY(!card->actionEdytuj()->isEnabled());
+        QVERIFY(card->name->isReadOnly());
+        wSYSTEM.set(0, u"2"_s);
+        auto writer = openCard(insertRow(u"Nowak"_s), 1);
+        QVERIFY(writer->actionEdytuj()->isEnabled());
+    }
+
     void typingStartsEditOnlyWhereAllowed()
     {
         const int id = insertRow(u"Kowalski"_s);

@@ -100,6 +100,18 @@ class SendMailTest : public QObject
                 u"attachment3="_s + writeFile(u"d.pdf"_s, "%PDF d")};
     }
 
+    // A report of one page, as the preview gets it.
+    static void layoutOnePage(ReportDocument &doc)
+    {
+        QtTextMeasure measure;
+        ReportLayout layout(doc, measure);
+        ReportBand band;
+        band.height = 20;
+        band.addText(QRectF(0, 0, 100, 10), u"Strona"_s, ReportFont());
+        layout.add(band);
+        layout.finish();
+    }
+
     static QStringList without(QStringList list, const QString &prefix)
     {
         list.removeIf([&](const QString &item) { return item.startsWith(prefix); });
@@ -204,30 +216,80 @@ private slots:
                               u"--attach"_s, path(u"d.pdf"_s), u"mailto:-x@firma.pl,anna@firma.pl"_s}));
     }
 
+    // The box names the files the message was to carry, so they can be sent
+    // another way.
     void mailHandlerMissing_data()
     {
         QTest::addColumn<QString>("way");
         QTest::addColumn<bool>("installed");
-        QTest::newRow("MAPI, no handler") << u"MAPI"_s << false;
-        QTest::newRow("OUTLOOK, no handler") << u"OUTLOOK"_s << false;
-        QTest::newRow("MAPI, start fails") << u"MAPI"_s << true;
+        QTest::addColumn<QStringList>("kept");
+        const QStringList consecutive{u"a.pdf"_s, u"b.pdf"_s};
+        QTest::newRow("MAPI, no handler") << u"MAPI"_s << false << consecutive;
+        QTest::newRow("OUTLOOK, no handler") << u"OUTLOOK"_s << false << QStringList{u"a.pdf"_s, u"b.pdf"_s, u"d.pdf"_s};
+        QTest::newRow("MAPI, start fails") << u"MAPI"_s << true << consecutive;
     }
 
     void mailHandlerMissing()
     {
         QFETCH(QString, way);
         QFETCH(bool, installed);
+        QFETCH(QStringList, kept);
         ScriptedDesktop desktop;
         if (installed)
             desktop.executables[u"xdg-email"_s] = u"/usr/bin/xdg-email"_s;
         desktop.startsSucceed = false;
         UserSetting(UserMailMethod, way);
+        const QStringList mail = request();
+        QString files;
+        for (const QString &name : kept)
+            files += u"\r"_s + path(name);
         ScriptedMessages messages;
-        messages.expectError(u"Błąd podczas próby wysłania maila.\rBrak programu pocztowego w systemie (xdg-email)."_s,
+        messages.expectError(u"Błąd podczas próby wysłania maila.\rBrak programu pocztowego w systemie (xdg-email)."
+                             "\rZałączniki zapisano w plikach :"_s + files,
                              caption);
-        SendMail(request());
+        QVERIFY(!SendMail(mail));
         QCOMPARE(messages.pending(), 0);
         QVERIFY(messages.shown().first().taskModal);
+    }
+
+    // The mail handler may wait for the mail program it opens: the preview's
+    // mail button returns at once, and only a failed end of the handler (no
+    // mail program set up) shows a box, naming the PDF that was written.
+    void mailHandlerEndsWithFailure_data()
+    {
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("mail program opened") << 0;
+        QTest::newRow("no method available") << 3;
+        QTest::newRow("action failed") << 4;
+    }
+
+    void mailHandlerEndsWithFailure()
+    {
+        QFETCH(int, exitCode);
+        ScriptedDesktop desktop;
+        desktop.executables[u"xdg-email"_s] = u"/usr/bin/xdg-email"_s;
+        installReportMailer();
+        ReportDocument doc;
+        layoutOnePage(doc);
+        reportMailValues() = ReportMailValues();
+        ReportPreview preview(doc);
+
+        ScriptedMessages messages;
+        QVERIFY(preview.ToolButton2Click());
+        const QString pdf = path(u"ekran/Raport.pdf"_s);
+        QCOMPARE(desktop.started.size(), 1);
+        QCOMPARE(desktop.started[0].arguments.mid(1), QStringList({u"--attach"_s, pdf}));
+        QCOMPARE(messages.shown().size(), 0);
+        if (exitCode != 0) {
+            messages.expectError(u"Błąd podczas próby wysłania maila.\rNie udało się otworzyć programu pocztowego "
+                                 "(xdg-email, kod błędu "_s + QString::number(exitCode)
+                                     + u").\rZałącznik zapisano w pliku : "_s + pdf,
+                                 caption);
+        }
+        QVERIFY(desktop.endLastWatched(exitCode));
+        QCOMPARE(messages.pending(), 0);
+        QVERIFY(fileBytes(pdf).startsWith("%PDF"));
+        setReportMailer({});
     }
 
     void thunderbirdArgument()
@@ -554,13 +616,7 @@ private slots:
 
         ReportDocument doc;
         doc.title = u"Raport"_s;
-        QtTextMeasure measure;
-        ReportLayout layout(doc, measure);
-        ReportBand band;
-        band.height = 20;
-        band.addText(QRectF(0, 0, 100, 10), u"Strona"_s, ReportFont());
-        layout.add(band);
-        layout.finish();
+        layoutOnePage(doc);
         reportMailValues() = ReportMailValues();
         ReportPreview preview(doc);
         QVERIFY(preview.ToolButton2Click());

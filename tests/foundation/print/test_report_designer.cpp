@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 using tmr::test::ScriptedFileDialogs;
@@ -140,6 +141,43 @@ private slots:
         }
         QVERIFY(dialogs.requests.isEmpty());
         QVERIFY(QDir(m_folder->path()).entryList(QDir::Files).isEmpty());
+    }
+
+    // Escape and the close button with the text changed since it was opened
+    // or saved ask "Czy zapisać zmiany ?" (an unchanged one closes without
+    // it): "Tak" closes only after the save (its file dialog cancelled, the
+    // window stays), "Nie" closes.
+    void escapeAsksAboutChanges()
+    {
+        tmr::ReportDesignerWindow window;
+        window.show();
+        QTest::keyClick(window.editor(), Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+
+        window.show();
+        window.editor()->setFocus();
+        QTest::keyClicks(window.editor(), u"x"_s);
+        {
+            ScriptedFileDialogs dialogs;
+            dialogs.answer(std::nullopt).answer(QDir(m_folder->path()).filePath(u"Nowy.xml"_s));
+            tmr::test::ScriptedMessages script;
+            script.expectAsk(u"Czy zapisać zmiany ?"_s, true);
+            QTest::keyClick(window.editor(), Qt::Key_Escape);
+            QVERIFY(window.isVisible());
+            script.expectAsk(u"Czy zapisać zmiany ?"_s, true);
+            window.close();
+            QVERIFY(!window.isVisible());
+        }
+        QVERIFY(QFile::exists(QDir(m_folder->path()).filePath(u"Nowy.xml"_s)));
+
+        window.show();
+        QTest::keyClicks(window.editor(), u"y"_s);
+        {
+            tmr::test::ScriptedMessages script;
+            script.expectAsk(u"Czy zapisać zmiany ?"_s, false);
+            QTest::keyClick(window.editor(), Qt::Key_Escape);
+        }
+        QVERIFY(!window.isVisible());
     }
 
     void newTemplateShowsSkeletonAndOnePage()

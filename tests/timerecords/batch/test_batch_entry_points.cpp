@@ -8,6 +8,7 @@
 #include "foundation/data/row_insert.h"
 #include "platform/clock.h"
 #include "timerecords/batch_entry_points.h"
+#include "timerecords/booking.h"
 #include "timerecords/month_verification.h"
 #include "timerecords/reader_import.h"
 #include "timerecords/schedule_generation.h"
@@ -200,6 +201,7 @@ private slots:
         }
         dialogs.period = PeriodAndUnit{u"2024"_s, u" 3"_s, u"Wszystkie"_s};
         dialogs.offeredUnits.clear();
+        messages.expectAskDefaultNo(ReplaceTypedDaysQuestion({1, 1}), true);
         messages.expectInfo(u"Przeniesiono harmonogram na wykonanie za 03.2024 dla 1 pracownika.\n"
                             "Zastąpiono wpisany czas pracy w 1 dniu.\n"
                             "Pominięto 1 pracownika bez wiersza miesiąca."_s);

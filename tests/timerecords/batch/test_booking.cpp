@@ -4,6 +4,7 @@
 #include "time_fixture.h"
 
 #include "db/query.h"
+#include "platform/clock.h"
 #include "timerecords/batch_period.h"
 #include "timerecords/booking.h"
 #include "timerecords/time_row_repository.h"
@@ -58,6 +59,8 @@ private slots:
         m_fixture->absence(m_employee, test::TimeFixture::Vacation, QDate(2024, 3, 5), QDate(2024, 3, 5), 1, 8);
         m_fixture->absence(m_employee, test::TimeFixture::Unexcused, QDate(2024, 3, 6), QDate(2024, 3, 6), 1, 8);
 
+        test::ScriptedMessages messages;
+        messages.expectAskDefaultNo(ReplaceTypedDaysQuestion({1, 1}), true);
         QVERIFY(BookScheduleAsExecuted(db(), 2024, 3, QString::fromUtf16(AllUnits)));
         const TimeRow first = stored(m_employee);
         QCOMPARE(first.day(4).CG, u"7-15"_s);
@@ -132,6 +135,62 @@ private slots:
         QCOMPARE(stored(piecework).day(1).CG, QString());
         QCOMPARE(stored(store).day(1).CG, QString());
         QVERIFY(!TimeRowRepository(db()).find(noRow, 2024, 3));
+    }
+
+    // Typed actual time is replaced only after the question naming the days
+    // and the employees, "Nie" its default; "Nie" leaves every month as
+    // stored. A day an absence covers keeps its posting and does not count,
+    // nor does a day whose actual time is its plan.
+    void asksBeforeReplacingTypedDays_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Nie") << false;
+        QTest::newRow("Tak") << true;
+    }
+
+    void asksBeforeReplacingTypedDays()
+    {
+        QFETCH(bool, yes);
+        TimeRow row = m_fixture->scheduledMonth(m_employee, 2024, 3);
+        row.day(4).CG = u"7-19"_s;
+        row.day(5).CG = u"UW"_s;
+        row.day(6).CG = u"22-6"_s;
+        row.day(7).CG = u"7-15"_s;
+        row.day(10).CG = u"8-16"_s; // a Sunday without a plan
+        m_fixture->save(row);
+        m_fixture->absence(m_employee, test::TimeFixture::Vacation, QDate(2024, 3, 5), QDate(2024, 3, 5), 1, 8);
+        const int other = m_fixture->employee(u"Nowak"_s);
+        TimeRow otherRow = m_fixture->scheduledMonth(other, 2024, 3);
+        otherRow.day(1).CG = u"6-14"_s;
+        m_fixture->save(otherRow);
+
+        test::ScriptedMessages messages;
+        messages.expectAskDefaultNo(
+            u"Przeniesienie zastąpi wpisany czas pracy w 4 dniach u 2 pracowników.\rCzy kontynuować ?"_s, yes);
+        QCOMPARE(BookScheduleAsExecuted(db(), 2024, 3, QString::fromUtf16(AllUnits)), yes);
+        QCOMPARE(stored(m_employee).day(4).CG, yes ? u"7-15"_s : u"7-19"_s);
+        QCOMPARE(stored(m_employee).day(5).CG, u"UW"_s);
+        QCOMPARE(stored(m_employee).day(10).CG, yes ? QString() : u"8-16"_s);
+        QCOMPARE(stored(m_employee).day(11).CG, yes ? u"7-15"_s : QString());
+        QCOMPARE(stored(other).day(1).CG, yes ? u"7-15"_s : u"6-14"_s);
+    }
+
+    // A month not over on the workstation's date is booked only after a
+    // question, "Nie" its default; from its next month on nothing is asked.
+    void monthNotEnded()
+    {
+        m_fixture->scheduledMonth(m_employee, 2024, 3);
+        {
+            FixedClock clock(QDateTime(QDate(2024, 3, 31), QTime(23, 0)));
+            test::ScriptedMessages messages;
+            messages.expectAskDefaultNo(
+                u"Miesiąc 03.2024 jeszcze się nie skończył.\rCzy przenieść harmonogram na wykonanie ?"_s, false);
+            QVERIFY(!BookScheduleAsExecuted(db(), 2024, 3, QString::fromUtf16(AllUnits)));
+            QCOMPARE(stored(m_employee).day(1).CG, QString());
+        }
+        FixedClock clock(QDateTime(QDate(2024, 4, 1), QTime(0, 0)));
+        QVERIFY(BookScheduleAsExecuted(db(), 2024, 3, QString::fromUtf16(AllUnits)));
+        QCOMPARE(stored(m_employee).day(1).CG, u"7-15"_s);
     }
 
     void noCalendar()

@@ -1,9 +1,11 @@
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 #include "test_database.h"
 #include "test_main.h"
 #include "time_fixture.h"
 
 #include "foundation/grid/list_navigator.h"
+#include "foundation/ui/grid/card_window.h"
 #include "foundation/records/records.h"
 #include "timerecords/time_row_repository.h"
 #include "timerecords/ui/time_card_window.h"
@@ -19,6 +21,24 @@
 using namespace Qt::StringLiterals;
 using namespace tmr;
 using namespace tmr::timerecords;
+
+namespace {
+
+// The opener's list of employees.
+class Employees : public ListNavigator
+{
+public:
+    explicit Employees(QList<int> ids) : m_ids(std::move(ids)) {}
+    bool previous() override { return m_pos > 0 ? (--m_pos, true) : false; }
+    bool next() override { return m_pos + 1 < m_ids.size() ? (++m_pos, true) : false; }
+    QVariant currentId() const override { return m_ids.value(m_pos); }
+
+private:
+    QList<int> m_ids;
+    qsizetype m_pos = 0;
+};
+
+} // namespace
 
 // The time card typed like a sheet, keyboard only: Enter and Down go to the
 // same column of the next day, Up of the previous one; Escape drops a cell's
@@ -184,18 +204,6 @@ private slots:
     // Ctrl+PgUp show the next and previous employee of the opener's list.
     void cardButtonsByKeys()
     {
-        class Employees : public ListNavigator
-        {
-        public:
-            explicit Employees(QList<int> ids) : m_ids(std::move(ids)) {}
-            bool previous() override { return m_pos > 0 ? (--m_pos, true) : false; }
-            bool next() override { return m_pos + 1 < m_ids.size() ? (++m_pos, true) : false; }
-            QVariant currentId() const override { return m_ids.value(m_pos); }
-
-        private:
-            QList<int> m_ids;
-            qsizetype m_pos = 0;
-        };
         const int second = m_fixture->employee(u"Nowak"_s);
         Employees list({m_employee, second});
         TTMRF3 window;
@@ -209,6 +217,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QVERIFY(window.days[0].A->isReadOnly());
         QCOMPARE(window.BEdytuj->text(), u"&Edytuj"_s);
+        // Alt+A is the cards' "Anuluj": approving has a letter of its own.
+        QCOMPARE(window.BZatwierdz->text(), u"Za&twierdź"_s);
         QTest::keyClick(&window, Qt::Key_E, Qt::AltModifier);
         QTRY_VERIFY(!window.days[0].A->isReadOnly()); // a mnemonic clicks with a short delay
 
@@ -222,6 +232,31 @@ private slots:
         QCOMPARE(window.days[0].A->text(), u"8-16"_s);
         QCOMPARE(window.BNastepny->toolTip(), u"Następny (Ctrl+PgDown)"_s);
         window.done(QDialog::Accepted);
+    }
+
+    // Opened from a card that steps through a list (the employee card from
+    // the catalogue), the time card steps through that list: Ctrl+PgDn shows
+    // the next employee and the list follows.
+    void stepsThroughTheOpeningCardsList()
+    {
+        const int second = m_fixture->employee(u"Nowak"_s);
+        Employees list({m_employee, second});
+        CardWindow owner;
+        owner.Z_Przewin = &list;
+        bool stepped = false;
+        test::answerModal<TTMRF3>([&](TTMRF3 &card) {
+            card.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&card));
+            QVERIFY(card.BNastepny->isVisible());
+            card.days[0].A->setFocus();
+            QTest::keyClick(focused(), Qt::Key_PageDown, Qt::ControlModifier);
+            stepped = card.KON_ID == second;
+            card.done(QDialog::Accepted);
+        });
+        openTimeCard(&owner, m_employee, 1, 2024, 4);
+        setModalRunner({});
+        QVERIFY(stepped);
+        QCOMPARE(list.currentId().toInt(), second);
     }
 
     // January 2025 has no calendar row: after December 2024 its days show

@@ -1,6 +1,7 @@
 #include "foundation/ui/grid/card_window.h"
 
 #include "foundation/data/query_errors.h"
+#include "foundation/data/rights.h"
 #include "foundation/grid/list_navigator.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/ui/dialogs/action_keys.h"
@@ -236,7 +237,8 @@ void CardWindow::UstawKontrolki()
     for (RecordBuffer *b : buffers())
         b->setAutoEdit(TRYB == 2);
     ApplyReadOnlyByRights(this, TRYB, approved());
-    m_edytuj->setEnabled(TRYB != 2 && !approved());
+    // A user who may only view is never offered editing: it would open no field.
+    m_edytuj->setEnabled(TRYB != 2 && !approved() && !(CurrentAccessLevel() == AccessLevel::Read));
     m_poprzedni->setVisible(Z_Przewin != nullptr);
     m_nastepny->setVisible(Z_Przewin != nullptr);
 }

@@ -124,6 +124,7 @@ ReportDesignerWindow::ReportDesignerWindow(QWidget *parent) : QDialog(parent), m
 
     resize(qRound(1100 * WidthScale()), 700);
     m_editor->setPlainText(newReportTemplateText());
+    m_savedText = m_editor->toPlainText();
     m_timer->stop();
     renderPreview();
 }
@@ -187,6 +188,7 @@ bool ReportDesignerWindow::openTemplate()
     }
     m_fileName = QFileInfo(*chosen).fileName();
     m_editor->setPlainText(QString::fromUtf8(file.readAll()));
+    m_savedText = m_editor->toPlainText();
     renderPreview();
     return true;
 }
@@ -221,7 +223,15 @@ bool ReportDesignerWindow::saveTemplate()
         return false;
     }
     m_fileName = name;
+    m_savedText = m_editor->toPlainText();
     return true;
+}
+
+void ReportDesignerWindow::done(int result)
+{
+    if (!mayCloseAfterSaveQuestion(m_editor->toPlainText() != m_savedText, [this] { return saveTemplate(); }))
+        return;
+    QDialog::done(result);
 }
 
 void ReportDesignerWindow::showReportPreview()

@@ -60,6 +60,9 @@ public slots:
     bool saveTemplate();
     // "Podgląd": the rendered report in the report preview.
     void showReportPreview();
+    // Closing with the text changed since it was opened or saved asks
+    // "Czy zapisać zmiany ?" first ("Tak" closes only after a save).
+    void done(int result) override;
 
 private:
     void showError(const QString &text);
@@ -74,6 +77,7 @@ private:
     ReportDocument m_document;
     bool m_previewShown = false;
     QString m_fileName;
+    QString m_savedText; // the text as last opened or saved
 };
 
 // OpenReportDesigner: the editor on a new, empty template, modal.

@@ -17,6 +17,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -134,6 +135,11 @@ ReportPreview::ReportPreview(ReportDocument document, QWidget *parent)
         else if (widget == m_mailButton)
             action->setVisible(exportAllowed && reportMailerSet());
     }
+    // Ctrl+S saves the PDF as its button does, where that is offered.
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, [this, exportAllowed] {
+        if (exportAllowed)
+            ToolButton3Click();
+    });
 
     m_scroll = new QScrollArea(this);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

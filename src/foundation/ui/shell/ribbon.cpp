@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string_view>
 
 namespace tmr {
 
@@ -48,6 +49,11 @@ protected:
 constexpr char mnemonicProperty[] = "ribbonMnemonic";
 // The property marking an action that deletes or overwrites data in bulk.
 constexpr char destructiveProperty[] = "ribbonDestructive";
+
+// The letters the card windows' buttons use ("Zapisz", "Anuluj", "Edytuj",
+// "Poprzedni", "Następny", "Kopiuj", "Załączniki"): a key pressed out of
+// habit for a card never starts a destructive action.
+constexpr char16_t cardWindowLetters[] = u"zaepnkc";
 
 bool isDestructive(const QAction *action)
 {
@@ -287,6 +293,8 @@ void Ribbon::assignAccelerators()
         showMnemonic(button);
     };
     QSet<QChar> everyLetter = pageLetters;
+    for (const char16_t letter : std::u16string_view(cardWindowLetters))
+        everyLetter.insert(QChar(letter));
     QList<QToolButton *> destructive;
     for (int i = 0; i < count(); ++i) {
         QList<QToolButton *> buttons;
