@@ -6,6 +6,7 @@
 #include "foundation/ui/dialogs/modal_runner.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QMenu>
 #include <QElapsedTimer>
@@ -92,6 +93,29 @@ private slots:
     }
 
     // A popup menu is answered by the action the test picks, by caption.
+    // A window that ends leaving no widget focused hands the focus back to
+    // the widget of its opener that had it.
+    void focusReturnsToTheOpener()
+    {
+        if (probing())
+            QSKIP("the child run holds the probes only");
+        QWidget opener;
+        auto *edit = new QLineEdit(&opener);
+        opener.show();
+        opener.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&opener));
+        edit->setFocus();
+        QCOMPARE(QApplication::focusWidget(), edit);
+        answerWindow(u"TPROBEF3"_s, [](QDialog &w) {
+            w.accept();
+            if (QWidget *focused = QApplication::focusWidget())
+                focused->clearFocus();
+        });
+        NamedDialog dialog(u"TPROBEF3"_s);
+        QCOMPARE(showModal(dialog), int(QDialog::Accepted));
+        QCOMPARE(QApplication::focusWidget(), edit);
+    }
+
     void answersMenus()
     {
         if (probing())

@@ -1,6 +1,9 @@
 #include "foundation/ui/dialogs/modal_runner.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QPointer>
+#include <QWidget>
 
 namespace tmr {
 
@@ -16,6 +19,17 @@ ModalRunner &fallback()
 {
     static ModalRunner current;
     return current;
+}
+
+// The widget that had the focus before a modal window gets it back when the
+// window has ended and left no widget focused (its last question closed it,
+// or it was hidden before its owner was active again).
+void restoreFocus(const QPointer<QWidget> &focused)
+{
+    if (!focused || !focused->isVisible() || QApplication::focusWidget())
+        return;
+    focused->window()->activateWindow();
+    focused->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace
@@ -38,7 +52,10 @@ int showModal(QDialog &dialog)
 {
     // A copy: the runner may install another one while it answers.
     const ModalRunner run = runner();
-    return run ? run(dialog) : showModalFallback(dialog);
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    const int result = run ? run(dialog) : showModalFallback(dialog);
+    restoreFocus(focused);
+    return result;
 }
 
 int showModalFallback(QDialog &dialog)
