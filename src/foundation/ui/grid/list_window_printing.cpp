@@ -98,6 +98,8 @@ void sortPrintRows(PrintTable &table, int column)
 
 } // namespace
 
+// --- Print, printer, export ----------------------------------------------------------
+
 void TSYSF::DrukowaneKolumnyClick()
 {
     ChoosePrintedColumns(*DS, m_unprinted);
@@ -138,8 +140,6 @@ void LeaveOutUnprinted(PrintTable &table, const QSet<QString> &unprinted)
             removePrintColumn(table, c);
     }
 }
-
-// --- Print, printer, export ----------------------------------------------------------
 
 QString TSYSF::PrintTitle() const
 {
