@@ -31,6 +31,7 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -589,6 +590,25 @@ private slots:
         QTest::keyClick(view, Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(count(), 10);
         QCOMPARE(c.qs()->totalRowCount(), 10);
+    }
+
+    // Each showing starts in the grid on the first row, wherever the last
+    // one left the focus.
+    void opensInItsGridOnTheFirstRow()
+    {
+        Creator c;
+        c.show();
+        c.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(c.w.get()));
+        QCOMPARE(QApplication::focusWidget(), c.w->DS->view());
+        QCOMPARE(c.currentId(), c.ids().first());
+
+        c.w->Eszu->setFocus();
+        c.w->reject();
+        c.show();
+        c.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(c.w.get()));
+        QTRY_COMPARE(QApplication::focusWidget(), c.w->DS->view());
     }
 
     void refreshKeepsTheRow()

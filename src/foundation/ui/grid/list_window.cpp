@@ -493,6 +493,11 @@ void TSYSF::FormShow()
     PARAM.clear();
     setWindowTitle(ServiceCaption(TYTUL, objectName()));
     FitAndCentre(this);
+    // Every showing starts in the grid, on the chosen row or the first one,
+    // wherever the last showing left the focus.
+    if (DS->currentRow() < 0 && QS->isOpen() && QS->rowCount() > 0)
+        DS->setCurrentRow(0);
+    DS->view()->setFocus();
 }
 
 void TSYSF::done(int result)
