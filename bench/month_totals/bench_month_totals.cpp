@@ -15,8 +15,8 @@
 #include "db/batch_commits.h"
 #include "db/query.h"
 #include "db/transaction.h"
-#include "timerecords/month_totals.h"
-#include "timerecords/time_row_repository.h"
+#include "timerecords/rows/month_totals.h"
+#include "timerecords/rows/time_row_repository.h"
 
 #include <QElapsedTimer>
 

@@ -17,8 +17,8 @@
 
 #include "db/batch_commits.h"
 #include "db/query.h"
-#include "timerecords/reader_import.h"
-#include "timerecords/time_row_repository.h"
+#include "timerecords/batch/reader_import.h"
+#include "timerecords/rows/time_row_repository.h"
 
 #include <QElapsedTimer>
 

@@ -21,9 +21,9 @@
 #include "employees/contract_validity.h"
 #include "foundation/records/records.h"
 #include "foundation/data/system_parameters.h"
-#include "timerecords/calendar_year.h"
-#include "timerecords/schedule_generation.h"
-#include "timerecords/time_row_repository.h"
+#include "timerecords/calendar/calendar_year.h"
+#include "timerecords/batch/schedule_generation.h"
+#include "timerecords/rows/time_row_repository.h"
 
 #include <QElapsedTimer>
 

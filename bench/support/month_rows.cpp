@@ -4,7 +4,7 @@
 #include "foundation/records/records.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/data/system_parameters.h"
-#include "timerecords/time_row.h"
+#include "timerecords/rows/time_row.h"
 
 #include <QDate>
 

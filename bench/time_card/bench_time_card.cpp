@@ -18,9 +18,9 @@
 #include "db/transaction.h"
 #include "foundation/records/records.h"
 #include "foundation/data/row_insert.h"
-#include "timerecords/calendar_year.h"
-#include "timerecords/time_card.h"
-#include "timerecords/time_row_repository.h"
+#include "timerecords/calendar/calendar_year.h"
+#include "timerecords/time_card/time_card.h"
+#include "timerecords/rows/time_row_repository.h"
 
 #include <QElapsedTimer>
 

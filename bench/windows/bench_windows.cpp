@@ -28,7 +28,7 @@
 #include "platform/clock.h"
 #include "registers/ui/contact_entry_window.h"
 #include "registers/ui/register_card_window.h"
-#include "timerecords/calendar_year.h"
+#include "timerecords/calendar/calendar_year.h"
 #include "timerecords/ui/company_calendar_window.h"
 #include "timerecords/ui/time_card_window.h"
 

@@ -5,8 +5,8 @@
 #include "foundation/records/polish_formats.h"
 #include "foundation/records/records.h"
 #include "modulelib/schedule_sheets.h"
+#include "timerecords/rows/time_row.h"
 #include "timerecords/schema.h"
-#include "timerecords/time_row.h"
 
 #include <QDate>
 

@@ -5,8 +5,8 @@
 #include "foundation/text/progress.h"
 #include "foundation/text/text_helpers.h"
 #include "platform/messages.h"
-#include "timerecords/emergency_shift.h"
-#include "timerecords/presence_events.h"
+#include "timerecords/presence/emergency_shift.h"
+#include "timerecords/presence/presence_events.h"
 
 using namespace Qt::StringLiterals;
 

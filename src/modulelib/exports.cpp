@@ -11,7 +11,7 @@
 #include "modulelib/ui/month_card_dialog.h"
 #include "modulelib/ui/yearly_card_dialog.h"
 #include "modulelib/ui/presence_report_dialogs.h"
-#include "timerecords/batch_period.h"
+#include "timerecords/batch/batch_period.h"
 #include "timerecords/ui/batch_entry_points.h"
 #include "timerecords/ui/company_calendar_window.h"
 #include "foundation/ui/dialogs/modal_runner.h"

@@ -7,11 +7,11 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/messages.h"
-#include "timerecords/absence_posting.h"
-#include "timerecords/held_messages.h"
-#include "timerecords/month_totals.h"
-#include "timerecords/schedule_generation.h"
-#include "timerecords/time_row_repository.h"
+#include "timerecords/absences/absence_posting.h"
+#include "timerecords/batch/schedule_generation.h"
+#include "timerecords/rows/held_messages.h"
+#include "timerecords/rows/month_totals.h"
+#include "timerecords/rows/time_row_repository.h"
 
 using namespace Qt::StringLiterals;
 

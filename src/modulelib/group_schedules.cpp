@@ -7,8 +7,8 @@
 #include "foundation/text/time_ranges.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
-#include "timerecords/month_totals.h"
-#include "timerecords/time_row_repository.h"
+#include "timerecords/rows/month_totals.h"
+#include "timerecords/rows/time_row_repository.h"
 
 #include <QSet>
 

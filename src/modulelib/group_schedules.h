@@ -6,8 +6,8 @@
 
 #include "db/query.h"
 #include "foundation/modules/chosen_ids.h"
-#include "timerecords/night_window.h"
-#include "timerecords/time_row.h"
+#include "timerecords/rows/night_window.h"
+#include "timerecords/rows/time_row.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -3,8 +3,8 @@
 #include "db/query.h"
 #include "foundation/records/polish_formats.h"
 #include "foundation/text/text_helpers.h"
+#include "timerecords/rows/time_row.h"
 #include "timerecords/schema.h"
-#include "timerecords/time_row.h"
 
 #include <array>
 #include <cmath>

@@ -8,8 +8,8 @@
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "modulelib/group_schedules.h"
-#include "timerecords/month_sheet.h"
-#include "timerecords/time_row.h"
+#include "timerecords/rows/time_row.h"
+#include "timerecords/time_card/month_sheet.h"
 
 #include <QDate>
 

@@ -5,9 +5,9 @@
 #include "foundation/records/polish_formats.h"
 #include "foundation/records/records.h"
 #include "modulelib/month_card.h"
-#include "timerecords/month_sheet.h"
+#include "timerecords/rows/time_row.h"
 #include "timerecords/schema.h"
-#include "timerecords/time_row.h"
+#include "timerecords/time_card/month_sheet.h"
 
 #include <QDate>
 #include <QHash>

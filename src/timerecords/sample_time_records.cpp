@@ -1,8 +1,8 @@
 #include "timerecords/sample_time_records.h"
 
 #include "db/query.h"
-#include "timerecords/calendar_year.h"
-#include "timerecords/time_row_repository.h"
+#include "timerecords/calendar/calendar_year.h"
+#include "timerecords/rows/time_row_repository.h"
 
 #include <QDate>
 

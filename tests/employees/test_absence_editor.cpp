@@ -19,9 +19,9 @@
 #include "foundation/ui/dialogs/date_picker.h"
 #include "foundation/ui/dialogs/modal_runner.h"
 #include "platform/clock.h"
-#include "timerecords/held_messages.h"
-#include "timerecords/time_card.h"
-#include "timerecords/time_row_repository.h"
+#include "timerecords/rows/held_messages.h"
+#include "timerecords/time_card/time_card.h"
+#include "timerecords/rows/time_row_repository.h"
 
 #include <QAction>
 #include <QApplication>

@@ -18,8 +18,8 @@
 #include "foundation/ui/grid/visible_columns_dialog.h"
 #include "foundation/ui/print/report_preview.h"
 #include "platform/clock.h"
-#include "timerecords/held_messages.h"
-#include "timerecords/time_row_repository.h"
+#include "timerecords/rows/held_messages.h"
+#include "timerecords/rows/time_row_repository.h"
 
 #include <QAction>
 #include <QApplication>

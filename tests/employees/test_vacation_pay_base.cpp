@@ -6,7 +6,7 @@
 #include "db/query.h"
 #include "employees/vacation_pay_base.h"
 #include "foundation/data/row_insert.h"
-#include "timerecords/time_row_repository.h"
+#include "timerecords/rows/time_row_repository.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr;

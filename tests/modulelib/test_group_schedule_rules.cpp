@@ -8,7 +8,7 @@
 #include "modulelib/group_schedules.h"
 #include "platform/error.h"
 #include "scripted_messages.h"
-#include "timerecords/time_row_repository.h"
+#include "timerecords/rows/time_row_repository.h"
 
 #include <QMutex>
 

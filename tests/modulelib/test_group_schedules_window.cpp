@@ -16,7 +16,7 @@
 #include "modulelib/ui/group_schedules_window.h"
 #include "modulelib/ui/month_card_dialog.h"
 #include "platform/clock.h"
-#include "timerecords/time_row_repository.h"
+#include "timerecords/rows/time_row_repository.h"
 
 #include <QAction>
 #include <QApplication>

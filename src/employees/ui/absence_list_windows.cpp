@@ -22,7 +22,7 @@
 #include "foundation/ui/print/report_templates.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
-#include "timerecords/held_messages.h"
+#include "timerecords/rows/held_messages.h"
 #include "foundation/ui/kept_window.h"
 #include "foundation/ui/dialogs/modal_runner.h"
 

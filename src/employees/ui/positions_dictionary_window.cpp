@@ -16,7 +16,7 @@
 #include "foundation/ui/print/report_renderer.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
-#include "timerecords/reader_event_queries.h"
+#include "timerecords/presence/reader_event_queries.h"
 #include "foundation/ui/kept_window.h"
 #include "foundation/ui/dialogs/modal_runner.h"
 

@@ -13,7 +13,7 @@
 #include "modulelib/emergency_opening.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
-#include "timerecords/reader_event_queries.h"
+#include "timerecords/presence/reader_event_queries.h"
 #include "foundation/ui/dialogs/modal_runner.h"
 #include "foundation/ui/kept_window.h"
 

@@ -17,7 +17,7 @@
 #include "modulelib/ui/yearly_card_dialog.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
-#include "timerecords/month_totals.h"
+#include "timerecords/rows/month_totals.h"
 #include "foundation/ui/dialogs/modal_runner.h"
 #include "timerecords/ui/time_card_window.h"
 #include "foundation/ui/kept_window.h"

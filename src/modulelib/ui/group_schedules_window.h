@@ -14,9 +14,9 @@
 #include "modulelib/attendance_list.h"
 #include "modulelib/schedule_sheets.h"
 #include "modulelib/yearly_cards.h"
-#include "timerecords/month_sheet.h"
-#include "timerecords/night_window.h"
-#include "timerecords/time_row.h"
+#include "timerecords/time_card/month_sheet.h"
+#include "timerecords/rows/night_window.h"
+#include "timerecords/rows/time_row.h"
 
 #include <QDialog>
 

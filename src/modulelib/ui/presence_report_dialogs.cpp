@@ -8,7 +8,7 @@
 #include "modulelib/presence_reports.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
-#include "timerecords/presence_events.h"
+#include "timerecords/presence/presence_events.h"
 #include "foundation/ui/dialogs/modal_runner.h"
 #include "timerecords/ui/period_dialogs.h"
 #include "foundation/ui/kept_window.h"

@@ -7,7 +7,7 @@
 // chosen events, an entry moved to the exit with a new entry.
 
 #include "foundation/print/report_document.h"
-#include "timerecords/presence_events.h"
+#include "timerecords/presence/presence_events.h"
 #include "timerecords/ui/reader_event_lists.h"
 
 #include <optional>

@@ -3,7 +3,7 @@
 #include "foundation/data/data_module.h"
 #include "foundation/ui/dialogs/modal_runner.h"
 #include "platform/messages.h"
-#include "timerecords/batch_entry_points.h"
+#include "timerecords/batch/batch_entry_points.h"
 #include "timerecords/ui/period_dialogs.h"
 
 #include <QComboBox>

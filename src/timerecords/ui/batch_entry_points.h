@@ -6,7 +6,7 @@
 // actions on the main window) reach them through the openers below.
 
 #include "foundation/ui/shell/openers.h"
-#include "timerecords/batch_period.h"
+#include "timerecords/batch/batch_period.h"
 
 #include <functional>
 

@@ -14,9 +14,9 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/messages.h"
-#include "timerecords/calendar_year.h"
+#include "timerecords/calendar/calendar_year.h"
 #include "timerecords/schema.h"
-#include "timerecords/time_row_repository.h"
+#include "timerecords/rows/time_row_repository.h"
 #include "foundation/ui/dialogs/modal_runner.h"
 #include "foundation/ui/kept_window.h"
 

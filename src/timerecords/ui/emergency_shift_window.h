@@ -5,7 +5,7 @@
 // Created at start-up and kept for the run, so the chosen employee and
 // their open event survive between showings.
 
-#include "timerecords/emergency_shift.h"
+#include "timerecords/presence/emergency_shift.h"
 
 #include <QDialog>
 

@@ -5,7 +5,7 @@
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "platform/messages.h"
-#include "timerecords/reader_event_queries.h"
+#include "timerecords/presence/reader_event_queries.h"
 #include "foundation/ui/dialogs/modal_runner.h"
 #include "timerecords/ui/reader_event_lists.h"
 #include "foundation/ui/kept_window.h"

@@ -2,9 +2,9 @@
 
 #include "foundation/data/data_module.h"
 #include "platform/messages.h"
-#include "timerecords/batch_entry_points.h"
-#include "timerecords/hr_data_exchange.h"
-#include "timerecords/schedule_exchange.h"
+#include "timerecords/batch/batch_entry_points.h"
+#include "timerecords/exchange/hr_data_exchange.h"
+#include "timerecords/exchange/schedule_exchange.h"
 #include "timerecords/ui/batch_entry_points.h"
 #include "timerecords/ui/window_openers.h"
 

@@ -7,7 +7,7 @@
 
 #include "foundation/grid/grid_columns.h"
 #include "foundation/print/report_document.h"
-#include "timerecords/reader_event_queries.h"
+#include "timerecords/presence/reader_event_queries.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -4,7 +4,7 @@
 #include "foundation/ui/dialogs/window_placement_widget.h"
 #include "foundation/ui/grid/list_window.h"
 #include "platform/messages.h"
-#include "timerecords/task_hours_report.h"
+#include "timerecords/work_cards/task_hours_report.h"
 #include "foundation/ui/dialogs/modal_runner.h"
 #include "timerecords/ui/window_openers.h"
 #include "foundation/ui/kept_window.h"

@@ -19,7 +19,7 @@
 #include "employees/ui/window_openers.h"
 #include "foundation/data/named_dictionary_kinds.h"
 #include "platform/messages.h"
-#include "timerecords/month_sheet.h"
+#include "timerecords/time_card/month_sheet.h"
 #include "timerecords/ui/window_openers.h"
 #include "foundation/ui/dialogs/modal_runner.h"
 

@@ -6,7 +6,7 @@
 
 #include "foundation/ui/shell/openers.h"
 #include "timerecords/schema.h"
-#include "timerecords/time_card.h"
+#include "timerecords/time_card/time_card.h"
 
 #include <QColor>
 #include <QDialog>

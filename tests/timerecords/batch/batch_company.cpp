@@ -10,8 +10,8 @@
 #include "foundation/data/system_parameters.h"
 #include "foundation/records/records.h"
 #include "platform/error.h"
-#include "timerecords/calendar_year.h"
-#include "timerecords/schedule_generation.h"
+#include "timerecords/batch/schedule_generation.h"
+#include "timerecords/calendar/calendar_year.h"
 
 #include <QDeadlineTimer>
 #include <QSqlRecord>

@@ -31,10 +31,10 @@
 #include "foundation/text/progress.h"
 #include "platform/messages.h"
 #include "schemas/all_schemas.h"
-#include "timerecords/booking.h"
-#include "timerecords/reader_import.h"
-#include "timerecords/schedule_generation.h"
-#include "timerecords/vacation_setup.h"
+#include "timerecords/batch/booking.h"
+#include "timerecords/batch/reader_import.h"
+#include "timerecords/batch/schedule_generation.h"
+#include "timerecords/batch/vacation_setup.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -4,9 +4,9 @@
 
 #include "db/db_error.h"
 #include "db/query.h"
-#include "timerecords/booking.h"
-#include "timerecords/reader_import.h"
-#include "timerecords/schedule_generation.h"
+#include "timerecords/batch/booking.h"
+#include "timerecords/batch/reader_import.h"
+#include "timerecords/batch/schedule_generation.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr;

@@ -7,13 +7,13 @@
 #include "foundation/print/line_printer.h"
 #include "foundation/data/row_insert.h"
 #include "platform/clock.h"
-#include "timerecords/batch_entry_points.h"
-#include "timerecords/booking.h"
-#include "timerecords/month_verification.h"
-#include "timerecords/reader_import.h"
-#include "timerecords/schedule_generation.h"
-#include "timerecords/time_row_repository.h"
-#include "timerecords/vacation_setup.h"
+#include "timerecords/batch/batch_entry_points.h"
+#include "timerecords/batch/booking.h"
+#include "timerecords/batch/month_verification.h"
+#include "timerecords/batch/reader_import.h"
+#include "timerecords/batch/schedule_generation.h"
+#include "timerecords/rows/time_row_repository.h"
+#include "timerecords/batch/vacation_setup.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr;

@@ -5,9 +5,9 @@
 
 #include "db/query.h"
 #include "platform/clock.h"
-#include "timerecords/batch_period.h"
-#include "timerecords/booking.h"
-#include "timerecords/time_row_repository.h"
+#include "timerecords/batch/batch_period.h"
+#include "timerecords/batch/booking.h"
+#include "timerecords/rows/time_row_repository.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr;

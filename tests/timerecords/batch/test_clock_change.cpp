@@ -3,9 +3,9 @@
 #include "time_fixture.h"
 
 #include "foundation/data/server_now.h"
-#include "timerecords/reader_import.h"
-#include "timerecords/stale_events.h"
-#include "timerecords/time_row_repository.h"
+#include "timerecords/batch/reader_import.h"
+#include "timerecords/batch/stale_events.h"
+#include "timerecords/rows/time_row_repository.h"
 
 #include <ctime>
 

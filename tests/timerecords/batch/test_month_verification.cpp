@@ -6,9 +6,9 @@
 #include "db/query.h"
 #include "foundation/print/line_printer.h"
 #include "foundation/text/progress.h"
-#include "timerecords/month_totals.h"
-#include "timerecords/month_verification.h"
-#include "timerecords/time_row_repository.h"
+#include "timerecords/batch/month_verification.h"
+#include "timerecords/rows/month_totals.h"
+#include "timerecords/rows/time_row_repository.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr;

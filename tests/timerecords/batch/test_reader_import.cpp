@@ -6,9 +6,9 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "foundation/data/server_now.h"
-#include "timerecords/reader_import.h"
-#include "timerecords/stale_events.h"
-#include "timerecords/time_row_repository.h"
+#include "timerecords/batch/reader_import.h"
+#include "timerecords/batch/stale_events.h"
+#include "timerecords/rows/time_row_repository.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr;

@@ -4,9 +4,9 @@
 #include "time_fixture.h"
 
 #include "db/query.h"
-#include "timerecords/batch_period.h"
-#include "timerecords/schedule_generation.h"
-#include "timerecords/time_row_repository.h"
+#include "timerecords/batch/batch_period.h"
+#include "timerecords/batch/schedule_generation.h"
+#include "timerecords/rows/time_row_repository.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr;

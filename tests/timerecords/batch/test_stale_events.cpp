@@ -3,7 +3,7 @@
 #include "time_fixture.h"
 
 #include "db/query.h"
-#include "timerecords/stale_events.h"
+#include "timerecords/batch/stale_events.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr;

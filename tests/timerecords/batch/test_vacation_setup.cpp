@@ -4,8 +4,8 @@
 #include "time_fixture.h"
 
 #include "db/query.h"
-#include "timerecords/time_row_repository.h"
-#include "timerecords/vacation_setup.h"
+#include "timerecords/batch/vacation_setup.h"
+#include "timerecords/rows/time_row_repository.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr;

@@ -4,11 +4,11 @@
 
 #include "db/query.h"
 #include "platform/messages.h"
-#include "timerecords/batch_period.h"
-#include "timerecords/month_totals.h"
-#include "timerecords/schedule_generation.h"
-#include "timerecords/time_card.h"
-#include "timerecords/time_row_repository.h"
+#include "timerecords/batch/batch_period.h"
+#include "timerecords/batch/schedule_generation.h"
+#include "timerecords/rows/month_totals.h"
+#include "timerecords/rows/time_row_repository.h"
+#include "timerecords/time_card/time_card.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr;

@@ -13,13 +13,13 @@
 #include "foundation/data/row_insert.h"
 #include "platform/error.h"
 #include "platform/messages.h"
-#include "timerecords/batch_period.h"
-#include "timerecords/held_messages.h"
-#include "timerecords/month_totals.h"
-#include "timerecords/reader_import.h"
-#include "timerecords/schedule_generation.h"
-#include "timerecords/time_card.h"
-#include "timerecords/time_row_repository.h"
+#include "timerecords/batch/batch_period.h"
+#include "timerecords/batch/reader_import.h"
+#include "timerecords/batch/schedule_generation.h"
+#include "timerecords/rows/held_messages.h"
+#include "timerecords/rows/month_totals.h"
+#include "timerecords/rows/time_row_repository.h"
+#include "timerecords/time_card/time_card.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>

@@ -4,8 +4,8 @@
 #include "foundation/records/records.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/data/system_parameters.h"
-#include "timerecords/calendar_year.h"
-#include "timerecords/time_row_repository.h"
+#include "timerecords/calendar/calendar_year.h"
+#include "timerecords/rows/time_row_repository.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr::timerecords;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/money.h"
-#include "timerecords/time_row.h"
+#include "timerecords/rows/time_row.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -7,7 +7,7 @@
 #include "foundation/grid/list_navigator.h"
 #include "foundation/ui/grid/card_window.h"
 #include "foundation/records/records.h"
-#include "timerecords/time_row_repository.h"
+#include "timerecords/rows/time_row_repository.h"
 #include "timerecords/ui/time_card_window.h"
 
 #include <QApplication>

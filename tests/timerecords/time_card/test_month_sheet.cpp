@@ -3,8 +3,8 @@
 #include "time_fixture.h"
 
 #include "foundation/ui/print/report_renderer.h"
-#include "timerecords/month_sheet.h"
-#include "timerecords/month_totals.h"
+#include "timerecords/rows/month_totals.h"
+#include "timerecords/time_card/month_sheet.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

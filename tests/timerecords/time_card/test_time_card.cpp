@@ -7,8 +7,8 @@
 #include "foundation/data/row_insert.h"
 #include "foundation/data/server_now.h"
 #include "platform/error.h"
-#include "timerecords/time_card.h"
-#include "timerecords/time_row_repository.h"
+#include "timerecords/time_card/time_card.h"
+#include "timerecords/rows/time_row_repository.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr;

@@ -7,10 +7,10 @@
 #include "foundation/data/server_now.h"
 #include "foundation/records/records.h"
 #include "platform/clock.h"
-#include "timerecords/absence_posting.h"
-#include "timerecords/reader_import.h"
-#include "timerecords/time_card.h"
-#include "timerecords/time_row_repository.h"
+#include "timerecords/absences/absence_posting.h"
+#include "timerecords/batch/reader_import.h"
+#include "timerecords/rows/time_row_repository.h"
+#include "timerecords/time_card/time_card.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr;

@@ -7,8 +7,8 @@
 #include "db/query.h"
 #include "employees/ui/window_openers.h"
 #include "foundation/records/records.h"
-#include "timerecords/absence_posting.h"
-#include "timerecords/time_row_repository.h"
+#include "timerecords/absences/absence_posting.h"
+#include "timerecords/rows/time_row_repository.h"
 #include "timerecords/ui/time_card_window.h"
 #include "timerecords/ui/window_openers.h"
 

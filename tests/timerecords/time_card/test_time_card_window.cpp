@@ -9,8 +9,8 @@
 #include "db/transaction.h"
 #include "foundation/grid/list_navigator.h"
 #include "foundation/records/records.h"
-#include "timerecords/calendar_year.h"
-#include "timerecords/time_row_repository.h"
+#include "timerecords/calendar/calendar_year.h"
+#include "timerecords/rows/time_row_repository.h"
 #include "timerecords/ui/time_card_window.h"
 
 #include <QApplication>
