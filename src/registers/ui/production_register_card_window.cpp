@@ -207,7 +207,7 @@ void TKALMOF31::loadRecord()
         reportCurrentException();
     }
     showCompany();
-    setCaption();
+    ShowRegisterCardCaption(this, *QS);
 }
 
 void TKALMOF31::newRecord()
@@ -227,11 +227,6 @@ void TKALMOF31::showCompany()
         }
     }
     LFirmaNazwa->setText(name);
-}
-
-void TKALMOF31::setCaption()
-{
-    ShowRegisterCardCaption(this, *QS);
 }
 
 void TKALMOF31::UstawKontrolki()
@@ -275,7 +270,7 @@ void TKALMOF31::UstawKontrolki()
     if (hasRegister() && QS->isEditing() && QS->text(u"REJ_NAZWA"_s).isEmpty() && !kindText.isEmpty())
         QS->setValue(u"REJ_NAZWA"_s, kindText.mid(6, 30));
     showCompany();
-    setCaption();
+    ShowRegisterCardCaption(this, *QS);
     m_applying = false;
 }
 

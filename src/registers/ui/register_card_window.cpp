@@ -322,11 +322,6 @@ void TKALMOF3::fillBanks()
         m_bankBinder->refresh();
 }
 
-void TKALMOF3::setCaption()
-{
-    ShowRegisterCardCaption(this, *QS);
-}
-
 void TKALMOF3::UstawKontrolki()
 {
     if (m_applying)
@@ -342,7 +337,7 @@ void TKALMOF3::UstawKontrolki()
     // The kind is chosen until the register's first save; it never changes after.
     CRodzaj->setEnabled(TRYB == 2 && hasRegister()
                         && (QS->state() == BufferState::Insert || RemoveSpaces(QS->text(u"REJ_OZN"_s)).isEmpty()));
-    setCaption();
+    ShowRegisterCardCaption(this, *QS);
     m_applying = false;
 }
 
