@@ -5,22 +5,13 @@
 #include "foundation/data/server_now.h"
 #include "foundation/grid/grid_query_model.h"
 #include "foundation/grid/record_buffer.h"
+#include "foundation/grid/grid_column_builders.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tmr::registers {
 
 namespace {
-
-GridColumnSpec messengerColumn(const QString &field, const QString &caption, int width, bool readOnly)
-{
-    GridColumnSpec spec;
-    spec.field = field;
-    spec.caption = caption;
-    spec.width = width;
-    spec.readOnly = readOnly;
-    return spec;
-}
 
 bool sameNick(const QString &a, const QString &b)
 {
@@ -64,24 +55,24 @@ QList<GridColumnSpec> MessengerColumns(const QSqlDatabase &db)
         }
     }
 
-    GridColumnSpec key = messengerColumn(u"KOM_ID"_s, u"Nr"_s, 40, true);
+    GridColumnSpec key = ColumnSpec(u"KOM_ID"_s, u"Nr"_s, 40);
     key.visible = false;
-    GridColumnSpec author = messengerColumn(u"KOM_NICK1"_s, u"Napisał"_s, 60, true);
+    GridColumnSpec author = ColumnSpec(u"KOM_NICK1"_s, u"Napisał"_s, 60);
     author.pickList = authors;
-    GridColumnSpec recipient = messengerColumn(u"KOM_NICK2"_s, u"Do kogo"_s, 60, false);
+    GridColumnSpec recipient = ColumnSpec(u"KOM_NICK2"_s, u"Do kogo"_s, 60, false);
     recipient.pickList = recipients;
-    GridColumnSpec done = messengerColumn(u"KOM_WYK"_s, u"Wykonane"_s, 60, false);
+    GridColumnSpec done = ColumnSpec(u"KOM_WYK"_s, u"Wykonane"_s, 60, false);
     done.checkBox = true;
     done.checkBoxValues = CheckBoxValues::parse(u"1;0"_s);
     // Its title shows or hides the done messages instead of sorting.
     done.sortable = false;
     return {
         key,
-        messengerColumn(u"KOM_DATA"_s, u"Data"_s, 64, true),
+        ColumnSpec(u"KOM_DATA"_s, u"Data"_s, 64),
         author,
-        messengerColumn(u"KOM_TRESC"_s, u"Treść"_s, 250, false),
-        messengerColumn(u"KOM_ODPOW"_s, u"Odpowiedź"_s, 180, false),
-        messengerColumn(u"KOM_TERMIN"_s, u"Termin"_s, 65, false),
+        ColumnSpec(u"KOM_TRESC"_s, u"Treść"_s, 250, false),
+        ColumnSpec(u"KOM_ODPOW"_s, u"Odpowiedź"_s, 180, false),
+        ColumnSpec(u"KOM_TERMIN"_s, u"Termin"_s, 65, false),
         recipient,
         done,
     };

@@ -25,6 +25,7 @@
 #include "timerecords/rows/held_messages.h"
 #include "foundation/ui/kept_window.h"
 #include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/grid/grid_column_builders.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,16 +56,6 @@ constexpr WindowsColor markedColor = 0xEDBD94;
 
 // The fixed line of the grid prints of the lists.
 const QString printSignature = u"Wydrukowano w systemie ORB"_s;
-
-GridColumnSpec absenceColumn(const QString &field, const QString &caption, int width, const QString &group = {})
-{
-    GridColumnSpec spec;
-    spec.field = field;
-    spec.caption = caption;
-    spec.width = width;
-    spec.group = group;
-    return spec;
-}
 
 QString dateText(const QDate &date)
 {
@@ -360,26 +351,26 @@ TPLACEF16::TPLACEF16(QWidget *parent)
     SetActionKey(ANowyUrlop, Qt::Key_Insert);
     SetActionKey(AKasuj, Qt::CTRL | Qt::Key_Delete);
 
-    GridColumnSpec podstawa = absenceColumn(u"UPR_PODST"_s, u"Podstawa"_s, 80);
-    GridColumnSpec kwota = absenceColumn(u"UPR_KWOTA"_s, u"Kwota"_s, 80);
+    GridColumnSpec podstawa = ColumnSpec(u"UPR_PODST"_s, u"Podstawa"_s, 80);
+    GridColumnSpec kwota = ColumnSpec(u"UPR_KWOTA"_s, u"Kwota"_s, 80);
     for (GridColumnSpec *spec : {&podstawa, &kwota}) {
         spec->displayFormat = u"## ##0.00"_s;
         spec->kind = GridFieldKind::Float;
     }
-    GridColumnSpec ciag = absenceColumn(u"UPR_CIAG"_s, u"Ciągłość"_s, 60);
+    GridColumnSpec ciag = ColumnSpec(u"UPR_CIAG"_s, u"Ciągłość"_s, 60);
     ciag.checkBox = true;
     QList<GridColumnSpec> specs{
-        absenceColumn(u"UPR_OD"_s, u"Data od"_s, 80),
-        absenceColumn(u"UPR_DO"_s, u"Data do"_s, 80),
-        absenceColumn(u"UPR_DNI"_s, u"Ilość dni"_s, 60),
-        absenceColumn(u"UPR_GODZ"_s, u"Ilość godzin"_s, 70),
+        ColumnSpec(u"UPR_OD"_s, u"Data od"_s, 80),
+        ColumnSpec(u"UPR_DO"_s, u"Data do"_s, 80),
+        ColumnSpec(u"UPR_DNI"_s, u"Ilość dni"_s, 60),
+        ColumnSpec(u"UPR_GODZ"_s, u"Ilość godzin"_s, 70),
         podstawa,
         kwota,
-        absenceColumn(u"UPR_DATA"_s, u"Data wypłaty"_s, 80),
+        ColumnSpec(u"UPR_DATA"_s, u"Data wypłaty"_s, 80),
         ciag,
-        absenceColumn(u"UPR_PROC"_s, u"% zasiłku"_s, 60),
-        absenceColumn(u"UPR_ZUS"_s, u"Kod ZUS"_s, 60),
-        absenceColumn(u"NAZWA"_s, u"Nazwa"_s, 200),
+        ColumnSpec(u"UPR_PROC"_s, u"% zasiłku"_s, 60),
+        ColumnSpec(u"UPR_ZUS"_s, u"Kod ZUS"_s, 60),
+        ColumnSpec(u"NAZWA"_s, u"Nazwa"_s, 200),
     };
     DS->setColumnSpecs(specs);
     DS->setOrderFields(u"UPR_OD"_s);
@@ -454,29 +445,29 @@ TPLACEF15::TPLACEF15(QWidget *parent)
     ToolBar->addActions({AEdytuj, AKarta, AEkranu, AEkran});
 
     const QString group = u"Przerwa"_s;
-    GridColumnSpec kwota = absenceColumn(u"UPR_KWOTA"_s, u"Kwota"_s, 80, group);
+    GridColumnSpec kwota = Grouped(ColumnSpec(u"UPR_KWOTA"_s, u"Kwota"_s, 80), group);
     kwota.total = TotalKind::Sum;
     kwota.money = true;
-    GridColumnSpec godziny = absenceColumn(u"UPR_GODZ"_s, u"Godziny"_s, 60);
+    GridColumnSpec godziny = ColumnSpec(u"UPR_GODZ"_s, u"Godziny"_s, 60);
     godziny.total = TotalKind::Sum;
-    GridColumnSpec dni = absenceColumn(u"UPR_DNI"_s, u"Dni"_s, 50);
+    GridColumnSpec dni = ColumnSpec(u"UPR_DNI"_s, u"Dni"_s, 50);
     dni.total = TotalKind::Sum;
     QList<GridColumnSpec> specs{
-        absenceColumn(u"KON_SKROT"_s, u"Akronim"_s, 80),
-        absenceColumn(u"KON_NAZWA1"_s, u"Nazwisko"_s, 120),
-        absenceColumn(u"KON_NAZWA2"_s, u"Imię"_s, 90),
-        absenceColumn(u"KON_STAN"_s, u"Jednostka"_s, 90),
-        absenceColumn(u"UPR_OD"_s, u"Od"_s, 80, group),
-        absenceColumn(u"UPR_DO"_s, u"Do"_s, 80, group),
+        ColumnSpec(u"KON_SKROT"_s, u"Akronim"_s, 80),
+        ColumnSpec(u"KON_NAZWA1"_s, u"Nazwisko"_s, 120),
+        ColumnSpec(u"KON_NAZWA2"_s, u"Imię"_s, 90),
+        ColumnSpec(u"KON_STAN"_s, u"Jednostka"_s, 90),
+        Grouped(ColumnSpec(u"UPR_OD"_s, u"Od"_s, 80), group),
+        Grouped(ColumnSpec(u"UPR_DO"_s, u"Do"_s, 80), group),
         kwota,
         godziny,
         dni,
-        absenceColumn(u"UPR_ZUS"_s, u"Kod ZUS"_s, 60),
-        absenceColumn(u"NAZWA"_s, u"Nazwa"_s, 160),
-        absenceColumn(u"UPR_PODST"_s, u"Podstawa na dzień"_s, 90),
-        absenceColumn(u"UPR_PROC"_s, u"% zasiłku"_s, 60),
-        absenceColumn(u"ULG_SYMBOL"_s, u"Numer listy płac"_s, 90),
-        absenceColumn(u"ULG_DATAW"_s, u"Data wypłaty"_s, 80),
+        ColumnSpec(u"UPR_ZUS"_s, u"Kod ZUS"_s, 60),
+        ColumnSpec(u"NAZWA"_s, u"Nazwa"_s, 160),
+        ColumnSpec(u"UPR_PODST"_s, u"Podstawa na dzień"_s, 90),
+        ColumnSpec(u"UPR_PROC"_s, u"% zasiłku"_s, 60),
+        ColumnSpec(u"ULG_SYMBOL"_s, u"Numer listy płac"_s, 90),
+        ColumnSpec(u"ULG_DATAW"_s, u"Data wypłaty"_s, 80),
     };
     DS->setColumnSpecs(specs);
     DS->setOrderFields(u"KON_SKROT"_s);

@@ -13,6 +13,7 @@
 #include "foundation/grid/grid_query_model.h"
 #include "foundation/ui/kept_window.h"
 #include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/grid/grid_column_builders.h"
 
 #include <QAction>
 #include <QApplication>
@@ -157,17 +158,9 @@ TPRACOWF3::TPRACOWF3(QWidget *parent) : QDialog(parent), m_layout(ownLayout())
     DS = new DataGrid(this);
     DS->setMultiSelect(true);
     DS->model()->setKeyField(u"KON_ID"_s);
-    auto column = [](const QString &field, const QString &caption, int width, bool readOnly = true) {
-        GridColumnSpec spec;
-        spec.field = field;
-        spec.caption = caption;
-        spec.width = width;
-        spec.readOnly = readOnly;
-        return spec;
-    };
-    DS->setColumnSpecs({column(u"KON_NAZWA1"_s, u"Nazwisko"_s, 150), column(u"KON_NAZWA2"_s, u"Imię"_s, 100),
-                        column(u"KON_KONTO"_s, u"Numer"_s, 64), column(u"KON_STAN"_s, u"Jednostka"_s, 70),
-                        column(u"KON_EAN"_s, u"Kod kreskowy"_s, 100, false)});
+    DS->setColumnSpecs({ColumnSpec(u"KON_NAZWA1"_s, u"Nazwisko"_s, 150), ColumnSpec(u"KON_NAZWA2"_s, u"Imię"_s, 100),
+                        ColumnSpec(u"KON_KONTO"_s, u"Numer"_s, 64), ColumnSpec(u"KON_STAN"_s, u"Jednostka"_s, 70),
+                        ColumnSpec(u"KON_EAN"_s, u"Kod kreskowy"_s, 100, false)});
     connect(DS, &DataGrid::currentRowChanged, this, &TPRACOWF3::showRow);
 
     ident = new QFrame(this);

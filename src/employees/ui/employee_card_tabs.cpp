@@ -34,6 +34,7 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "foundation/ui/dialogs/form_widgets.h"
+#include "foundation/grid/grid_column_builders.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -92,23 +93,6 @@ void paintBase(QLineEdit *edit, const std::optional<QColor> &colour)
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Base, colour ? *colour : QApplication::palette(edit).color(QPalette::Base));
     edit->setPalette(palette);
-}
-
-GridColumnSpec gridColumn(const QString &field, const QString &caption, int width, bool readOnly)
-{
-    GridColumnSpec spec;
-    spec.field = field;
-    spec.caption = caption;
-    spec.width = width;
-    spec.readOnly = readOnly;
-    return spec;
-}
-
-GridColumnSpec hiddenColumn(const QString &field)
-{
-    GridColumnSpec spec = gridColumn(field, field, 40, true);
-    spec.visible = false;
-    return spec;
 }
 
 QStringList confirmingPersons()
@@ -551,30 +535,30 @@ void TPRACOWF1::buildSkillsTab()
     DGStanowiska->setObjectName(u"DGStanowiska"_s);
     DGStanowiska->model()->setObjectName(u"QM1"_s);
     DGStanowiska->setAutoSort(false);
-    GridColumnSpec kind = gridColumn(u"TRS_ILOSC"_s, u"Rodzaj"_s, 100, false);
+    GridColumnSpec kind = ColumnSpec(u"TRS_ILOSC"_s, u"Rodzaj"_s, 100, false);
     kind.pickList = PositionKindPickList();
     kind.sortable = false;
-    GridColumnSpec level = gridColumn(u"TRS_WARTOSC"_s, u"Poziom"_s, 100, false);
+    GridColumnSpec level = ColumnSpec(u"TRS_WARTOSC"_s, u"Poziom"_s, 100, false);
     level.pickList = QualificationLevelPickList();
     level.sortable = false;
-    GridColumnSpec position = gridColumn(u"SLO_KOD"_s, u"Nazwa stanowiska"_s, 200, true);
+    GridColumnSpec position = ColumnSpec(u"SLO_KOD"_s, u"Nazwa stanowiska"_s, 200);
     position.sortable = false;
     DGStanowiska->setColumnSpecs(
-        {hiddenColumn(u"SLO_ID"_s), position, kind, level, hiddenColumn(u"TRS_ID"_s)});
+        {HiddenColumnSpec(u"SLO_ID"_s), position, kind, level, HiddenColumnSpec(u"TRS_ID"_s)});
     setRightsTag(DGStanowiska, 1);
 
     DGUmiejetnosci = new DataGrid(TSMatryca);
     DGUmiejetnosci->setObjectName(u"DGUmiejetnosci"_s);
     DGUmiejetnosci->model()->setObjectName(u"QM2"_s);
-    GridColumnSpec possessed = gridColumn(u"PMP_STAN"_s, u"Umiejętność posiadana"_s, 80, false);
+    GridColumnSpec possessed = ColumnSpec(u"PMP_STAN"_s, u"Umiejętność posiadana"_s, 80, false);
     possessed.checkBox = true;
-    GridColumnSpec percent = gridColumn(u"PMP_POZIOM"_s, u"Poziom [%]"_s, 60, false);
+    GridColumnSpec percent = ColumnSpec(u"PMP_POZIOM"_s, u"Poziom [%]"_s, 60, false);
     percent.pickList.texts = {u"0"_s, u"20"_s, u"40"_s, u"60"_s, u"80"_s, u"100"_s};
-    GridColumnSpec person = gridColumn(u"PMP_OSOBA"_s, u"Zatwierdził"_s, 150, false);
-    DGUmiejetnosci->setColumnSpecs({gridColumn(u"PMU_NAZWA"_s, u"Nazwa"_s, 250, true),
-                                    gridColumn(u"PMP_DATA"_s, u"Data"_s, 70, false),
-                                    gridColumn(u"PMP_TERMIN"_s, u"Termin"_s, 70, false), possessed,
-                                    gridColumn(u"RODZAJ"_s, u"Rodzaj"_s, 80, true), percent, person});
+    GridColumnSpec person = ColumnSpec(u"PMP_OSOBA"_s, u"Zatwierdził"_s, 150, false);
+    DGUmiejetnosci->setColumnSpecs({ColumnSpec(u"PMU_NAZWA"_s, u"Nazwa"_s, 250),
+                                    ColumnSpec(u"PMP_DATA"_s, u"Data"_s, 70, false),
+                                    ColumnSpec(u"PMP_TERMIN"_s, u"Termin"_s, 70, false), possessed,
+                                    ColumnSpec(u"RODZAJ"_s, u"Rodzaj"_s, 80), percent, person});
     setRightsTag(DGUmiejetnosci, 1);
     // The names of the skills the current position requires are yellow.
     DGUmiejetnosci->setCellColor([this](int row, int column) -> std::optional<WindowsColor> {

@@ -18,6 +18,7 @@
 #include "platform/messages.h"
 #include "foundation/ui/kept_window.h"
 #include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/grid/grid_column_builders.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -57,20 +58,6 @@ GridColumnSpec HrCardGridColumn(const HrCardColumn &c)
     return s;
 }
 
-namespace {
-
-GridColumnSpec templateColumn(const QString &field, const QString &caption, int width, bool readOnly = true)
-{
-    GridColumnSpec s;
-    s.field = field;
-    s.caption = caption;
-    s.width = width;
-    s.readOnly = readOnly;
-    return s;
-}
-
-} // namespace
-
 // ------------------------------------------------------------------ TPRACOWF7
 
 TPRACOWF7::TPRACOWF7(QWidget *parent)
@@ -98,14 +85,14 @@ TPRACOWF7::TPRACOWF7(QWidget *parent)
     DS->setObjectName(u"DS"_s);
     layout->addWidget(DS);
     DS->setColumnSpecs({[] {
-                            GridColumnSpec mark = templateColumn(QString::fromUtf16(MarkField),
-                                                         QString::fromUtf16(MarkCaption), 30, false);
+                            GridColumnSpec mark =
+                                ColumnSpec(QString::fromUtf16(MarkField), QString::fromUtf16(MarkCaption), 30, false);
                             mark.sortable = false;
                             return mark;
                         }(),
-                        templateColumn(u"KON_SKROT"_s, u"Nazwisko i Imię"_s, 200),
-                        templateColumn(u"KAD_TEKST1"_s, u"Nazwa szkolenia"_s, 100),
-                        templateColumn(u"KAD_DATA1"_s, u"Termin szkolenia"_s, 90)});
+                        ColumnSpec(u"KON_SKROT"_s, u"Nazwisko i Imię"_s, 200),
+                        ColumnSpec(u"KAD_TEKST1"_s, u"Nazwa szkolenia"_s, 100),
+                        ColumnSpec(u"KAD_DATA1"_s, u"Termin szkolenia"_s, 90)});
     connect(EDS1, &QToolButton::clicked, this, &TPRACOWF7::EDS1Click);
     connect(BWykonaj, &QPushButton::clicked, this, &TPRACOWF7::Wykonaj);
     resize(ScaledWidth(450), 500);
@@ -202,9 +189,9 @@ TPRACOWF6::TPRACOWF6(QWidget *parent)
     XDBGrid1 = new DataGrid(this);
     XDBGrid1->setObjectName(u"XDBGrid1"_s);
     // The key stays out of sight: the list shows the names only.
-    GridColumnSpec key = templateColumn(u"SLO_ID"_s, u"SLO_ID"_s, 30);
+    GridColumnSpec key = ColumnSpec(u"SLO_ID"_s, u"SLO_ID"_s, 30);
     key.visible = false;
-    XDBGrid1->setColumnSpecs({key, templateColumn(u"SLO_NAZWA"_s, u"Nazwa schematu"_s, 500, false)});
+    XDBGrid1->setColumnSpecs({key, ColumnSpec(u"SLO_NAZWA"_s, u"Nazwa schematu"_s, 500, false)});
     XDBGrid1->setRowInsertDelete(true);
     layout->addWidget(XDBGrid1, 1);
 

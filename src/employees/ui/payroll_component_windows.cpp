@@ -19,6 +19,7 @@
 #include "platform/messages.h"
 #include "foundation/ui/kept_window.h"
 #include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/grid/grid_column_builders.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,18 +51,6 @@ QString colorSheet(int windowsColor)
 {
     const QColor color(windowsColor & 0xFF, (windowsColor >> 8) & 0xFF, (windowsColor >> 16) & 0xFF);
     return u"QLineEdit { background-color: %1; }"_s.arg(color.name());
-}
-
-GridColumnSpec payrollColumn(const QString &field, const QString &caption, int width, const QString &group = {},
-                      bool check = false)
-{
-    GridColumnSpec spec;
-    spec.field = field;
-    spec.caption = caption;
-    spec.width = width;
-    spec.group = group;
-    spec.checkBox = check;
-    return spec;
 }
 
 const QStringList absenceFlags{u"ULW_PRZY"_s, u"ULW_ER"_s, u"ULW_CW"_s, u"ULW_ZD"_s,
@@ -296,26 +285,26 @@ TPLACEF10::TPLACEF10(QWidget *parent)
     GridAppearance appearance = DS->appearance();
     appearance.color = MoneyGreen;
     DS->setAppearance(appearance);
-    GridColumnSpec ozn = payrollColumn(u"ULW_OZN"_s, u"Oznaczenie"_s, 65);
+    GridColumnSpec ozn = ColumnSpec(u"ULW_OZN"_s, u"Oznaczenie"_s, 65);
     QList<GridColumnSpec> specs{
         ozn,
-        payrollColumn(u"ULW_KOD"_s, u"Pozycja"_s, 45),
-        payrollColumn(u"ULW_NAZWA"_s, u"Nazwa"_s, 150),
-        payrollColumn(u"ULW_FUNKCJA"_s, u"Funkcja"_s, 150),
-        payrollColumn(u"ULW_TYP"_s, u"Typ"_s, 25),
-        payrollColumn(u"ULW_CZAS"_s, u"Dniówka/Godzina"_s, 25, u"Czas"_s),
-        payrollColumn(u"ULW_ELP"_s, u"Ekran"_s, 20, u"Widok"_s, true),
-        payrollColumn(u"ULW_WLP"_s, u"Wydruk"_s, 20, u"Widok"_s, true),
-        payrollColumn(u"ULW_PRZY"_s, u"Przychód"_s, 20, u"Podstawa"_s, true),
-        payrollColumn(u"ULW_ER"_s, u"Emeryt.-Rentowa"_s, 20, u"Podstawa"_s, true),
-        payrollColumn(u"ULW_CW"_s, u"Chorobowo-Wypadkowa"_s, 20, u"Podstawa"_s, true),
-        payrollColumn(u"ULW_ZD"_s, u"Zdrowotna"_s, 20, u"Podstawa"_s, true),
-        payrollColumn(u"ULW_SC"_s, u"Chorobowa"_s, 20, u"Średnia"_s, true),
-        payrollColumn(u"ULW_SU"_s, u"Urlopowa"_s, 20, u"Średnia"_s, true),
-        payrollColumn(u"ULW_S1"_s, u"1"_s, 20, u"Średnia"_s, true),
-        payrollColumn(u"ULW_S2"_s, u"2"_s, 20, u"Średnia"_s, true),
-        payrollColumn(u"ULW_DATA_ZMI"_s, u"Data"_s, 81, u"Ostatnia zmiana"_s),
-        payrollColumn(u"ULW_NICK_ZMI"_s, u"Osoba"_s, 60, u"Ostatnia zmiana"_s),
+        ColumnSpec(u"ULW_KOD"_s, u"Pozycja"_s, 45),
+        ColumnSpec(u"ULW_NAZWA"_s, u"Nazwa"_s, 150),
+        ColumnSpec(u"ULW_FUNKCJA"_s, u"Funkcja"_s, 150),
+        ColumnSpec(u"ULW_TYP"_s, u"Typ"_s, 25),
+        Grouped(ColumnSpec(u"ULW_CZAS"_s, u"Dniówka/Godzina"_s, 25), u"Czas"_s),
+        AsCheckBox(Grouped(ColumnSpec(u"ULW_ELP"_s, u"Ekran"_s, 20), u"Widok"_s)),
+        AsCheckBox(Grouped(ColumnSpec(u"ULW_WLP"_s, u"Wydruk"_s, 20), u"Widok"_s)),
+        AsCheckBox(Grouped(ColumnSpec(u"ULW_PRZY"_s, u"Przychód"_s, 20), u"Podstawa"_s)),
+        AsCheckBox(Grouped(ColumnSpec(u"ULW_ER"_s, u"Emeryt.-Rentowa"_s, 20), u"Podstawa"_s)),
+        AsCheckBox(Grouped(ColumnSpec(u"ULW_CW"_s, u"Chorobowo-Wypadkowa"_s, 20), u"Podstawa"_s)),
+        AsCheckBox(Grouped(ColumnSpec(u"ULW_ZD"_s, u"Zdrowotna"_s, 20), u"Podstawa"_s)),
+        AsCheckBox(Grouped(ColumnSpec(u"ULW_SC"_s, u"Chorobowa"_s, 20), u"Średnia"_s)),
+        AsCheckBox(Grouped(ColumnSpec(u"ULW_SU"_s, u"Urlopowa"_s, 20), u"Średnia"_s)),
+        AsCheckBox(Grouped(ColumnSpec(u"ULW_S1"_s, u"1"_s, 20), u"Średnia"_s)),
+        AsCheckBox(Grouped(ColumnSpec(u"ULW_S2"_s, u"2"_s, 20), u"Średnia"_s)),
+        Grouped(ColumnSpec(u"ULW_DATA_ZMI"_s, u"Data"_s, 81), u"Ostatnia zmiana"_s),
+        Grouped(ColumnSpec(u"ULW_NICK_ZMI"_s, u"Osoba"_s, 60), u"Ostatnia zmiana"_s),
     };
     DS->setColumnSpecs(specs);
 

@@ -19,6 +19,7 @@
 #include "timerecords/presence/reader_event_queries.h"
 #include "foundation/ui/kept_window.h"
 #include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/grid/grid_column_builders.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,42 +40,23 @@ namespace {
 
 constexpr qint64 white = 0xFFFFFF;
 
-GridColumnSpec positionColumn(const QString &field, const QString &caption, int width, bool editable,
-                      const QString &group = {})
-{
-    GridColumnSpec spec;
-    spec.field = field;
-    spec.caption = caption;
-    spec.group = group;
-    spec.width = width;
-    spec.readOnly = !editable;
-    return spec;
-}
-
-GridColumnSpec hiddenPositionColumn(const QString &field)
-{
-    GridColumnSpec spec = positionColumn(field, field, 40, false);
-    spec.visible = false;
-    return spec;
-}
-
 // The columns of the positions grid, its key hidden.
 QList<GridColumnSpec> positionColumns()
 {
     return {
-        positionColumn(u"DS_OZN"_s, u"Ozn."_s, 40, false),
-        hiddenPositionColumn(u"SLO_ID"_s),
-        positionColumn(u"SLO_PAR2"_s, u"Sortowanie"_s, 50, true),
-        positionColumn(u"SLO_KOD"_s, u"Stanowisko"_s, 150, true),
-        positionColumn(u"SLO_NAZWA"_s, u"Grupa"_s, 150, true),
-        positionColumn(u"SLO_PAR1"_s, u"Podlega pod"_s, 150, true),
-        positionColumn(u"SLO_PAR3"_s, u"Jednostka nadrzędna"_s, 150, true),
-        positionColumn(u"SLO_PAR5"_s, u"Maszyna"_s, 150, true),
-        positionColumn(u"SLO_LICZBA1"_s, u"Stanowisk"_s, 60, true, u"Ilość"_s),
-        positionColumn(u"SLO_LICZBA2"_s, u"Zmian"_s, 60, true, u"Ilość"_s),
-        positionColumn(u"SLO_LICZBA3"_s, u"Wymaganych"_s, 60, true, u"Osób"_s),
-        positionColumn(u"ILOSC"_s, u"Obecna"_s, 60, false, u"Osób"_s),
-        positionColumn(u"POTRZEBA"_s, u"Potrzeb"_s, 60, false, u"Osób"_s),
+        ColumnSpec(u"DS_OZN"_s, u"Ozn."_s, 40),
+        HiddenColumnSpec(u"SLO_ID"_s),
+        ColumnSpec(u"SLO_PAR2"_s, u"Sortowanie"_s, 50, false),
+        ColumnSpec(u"SLO_KOD"_s, u"Stanowisko"_s, 150, false),
+        ColumnSpec(u"SLO_NAZWA"_s, u"Grupa"_s, 150, false),
+        ColumnSpec(u"SLO_PAR1"_s, u"Podlega pod"_s, 150, false),
+        ColumnSpec(u"SLO_PAR3"_s, u"Jednostka nadrzędna"_s, 150, false),
+        ColumnSpec(u"SLO_PAR5"_s, u"Maszyna"_s, 150, false),
+        Grouped(ColumnSpec(u"SLO_LICZBA1"_s, u"Stanowisk"_s, 60, false), u"Ilość"_s),
+        Grouped(ColumnSpec(u"SLO_LICZBA2"_s, u"Zmian"_s, 60, false), u"Ilość"_s),
+        Grouped(ColumnSpec(u"SLO_LICZBA3"_s, u"Wymaganych"_s, 60, false), u"Osób"_s),
+        Grouped(ColumnSpec(u"ILOSC"_s, u"Obecna"_s, 60), u"Osób"_s),
+        Grouped(ColumnSpec(u"POTRZEBA"_s, u"Potrzeb"_s, 60), u"Osób"_s),
     };
 }
 
@@ -119,7 +101,7 @@ TMATRYCAF2::TMATRYCAF2(QWidget *parent)
     DSU = new DataGrid(this);
     DSU->setObjectName(u"DSU"_s);
     DSU->model()->setKeyField(u"PMU_ID"_s);
-    DSU->setColumnSpecs({positionColumn(u"PMU_NAZWA"_s, u"NAZWA"_s, 400, false), hiddenPositionColumn(u"PMU_ID"_s)});
+    DSU->setColumnSpecs({ColumnSpec(u"PMU_NAZWA"_s, u"NAZWA"_s, 400), HiddenColumnSpec(u"PMU_ID"_s)});
     DSU->setReadOnly(true);
     DSU->view()->installEventFilter(this);
 
@@ -331,13 +313,10 @@ void TMATRYCAF2::Weryfikuj()
 void TMATRYCAF2::Przenies()
 {
     DS->finishEditing();
-    TypID &chosen = ChosenIdList();
-    chosen.clear();
+    ChosenIdList().clear();
     try {
-        if (DS->model()->isOpen()) {
-            for (const QVariant &key : DS->model()->markedKeys())
-                chosen.append(key.toInt());
-        }
+        if (DS->model()->isOpen())
+            ChooseIds(DS->model()->markedKeys());
     } catch (...) {
         reportCurrentException();
     }

@@ -12,6 +12,7 @@
 #include "platform/messages.h"
 #include "foundation/ui/kept_window.h"
 #include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/grid/grid_column_builders.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -37,23 +38,6 @@ using namespace Qt::StringLiterals;
 namespace tmr::employees {
 
 namespace {
-
-GridColumnSpec skillColumn(const QString &field, const QString &caption, int width, bool editable)
-{
-    GridColumnSpec spec;
-    spec.field = field;
-    spec.caption = caption;
-    spec.width = width;
-    spec.readOnly = !editable;
-    return spec;
-}
-
-GridColumnSpec hiddenSkillColumn(const QString &field)
-{
-    GridColumnSpec spec = skillColumn(field, field, 40, false);
-    spec.visible = false;
-    return spec;
-}
 
 constexpr Qt::ItemFlags nodeFlags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable
                                     | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
@@ -181,10 +165,10 @@ TMATRYCAF1::TMATRYCAF1(QWidget *parent)
     DS = new DataGrid(this);
     DS->setObjectName(u"DS"_s);
     DS->model()->setKeyField(u"PMU_ID"_s);
-    GridColumnSpec cycle = skillColumn(u"PMU_CYKL"_s, u"Cykl"_s, 100, true);
+    GridColumnSpec cycle = ColumnSpec(u"PMU_CYKL"_s, u"Cykl"_s, 100, false);
     cycle.pickList = SkillCyclePickList();
-    DS->setColumnSpecs({skillColumn(u"DS_OZN"_s, u"Ozn."_s, 40, false), hiddenSkillColumn(u"PMU_ID"_s),
-                        skillColumn(u"PMU_NAZWA"_s, u"Nazwa"_s, 400, true), cycle, hiddenSkillColumn(u"PMU_TREE"_s)});
+    DS->setColumnSpecs({ColumnSpec(u"DS_OZN"_s, u"Ozn."_s, 40), HiddenColumnSpec(u"PMU_ID"_s),
+                        ColumnSpec(u"PMU_NAZWA"_s, u"Nazwa"_s, 400, false), cycle, HiddenColumnSpec(u"PMU_TREE"_s)});
     DS->setRowInsertDelete(true);
     DS->view()->viewport()->installEventFilter(this);
 
@@ -504,13 +488,10 @@ void TMATRYCAF1::ProgramSzkolenia()
 void TMATRYCAF1::Przenies()
 {
     finishGridEdit();
-    TypID &chosen = ChosenIdList();
-    chosen.clear();
+    ChosenIdList().clear();
     try {
-        if (DS->model()->isOpen()) {
-            for (const QVariant &key : DS->model()->markedKeys())
-                chosen.append(key.toInt());
-        }
+        if (DS->model()->isOpen())
+            ChooseIds(DS->model()->markedKeys());
     } catch (...) {
         reportCurrentException();
     }

@@ -8,4 +8,12 @@ TypID &ChosenIdList()
     return list;
 }
 
+void ChooseIds(const QVariantList &keys)
+{
+    TypID &chosen = ChosenIdList();
+    chosen.clear();
+    for (const QVariant &key : keys)
+        chosen.append(key.toInt());
+}
+
 } // namespace tmr

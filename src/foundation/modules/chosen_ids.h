@@ -5,6 +5,7 @@
 // before showing a picker and reads it after the picker closes.
 
 #include <QList>
+#include <QVariantList>
 
 namespace tmr {
 
@@ -13,5 +14,9 @@ using TypID = QList<int>;
 
 // The program-wide list of chosen ids.
 TypID &ChosenIdList();
+
+// The chosen list becomes the ids of the rows' keys (integer keys), in
+// their order.
+void ChooseIds(const QVariantList &keys);
 
 } // namespace tmr

@@ -16,6 +16,7 @@
 #include "timerecords/presence/reader_event_queries.h"
 #include "foundation/ui/dialogs/modal_runner.h"
 #include "foundation/ui/kept_window.h"
+#include "foundation/grid/grid_column_builders.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -37,22 +38,14 @@ namespace {
 
 const QString employeeKey = u"KON_ID"_s;
 
-GridColumnSpec column(const QString &field, const QString &caption, int width, bool visible = true)
-{
-    GridColumnSpec spec;
-    spec.field = field;
-    spec.caption = caption;
-    spec.width = width;
-    spec.visible = visible;
-    return spec;
-}
-
 QList<GridColumnSpec> employeeColumns()
 {
-    QList<GridColumnSpec> specs{column(u"KON_KONTO"_s, u"Numer"_s, 50), column(u"KON_NAZWA1"_s, u"Nazwisko"_s, 150),
-                                column(u"KON_NAZWA2"_s, u"Imię"_s, 100), column(u"KON_STAN"_s, u"Jednostka"_s, 150)};
+    QList<GridColumnSpec> specs{ColumnSpec(u"KON_KONTO"_s, u"Numer"_s, 50),
+                                ColumnSpec(u"KON_NAZWA1"_s, u"Nazwisko"_s, 150),
+                                ColumnSpec(u"KON_NAZWA2"_s, u"Imię"_s, 100),
+                                ColumnSpec(u"KON_STAN"_s, u"Jednostka"_s, 150)};
     for (int i = 1; i <= employees::ExtraFieldCount; ++i)
-        specs.append(column(u"KON_NAZ"_s + QString::number(i), u"Dodatkowe"_s + QString::number(i), 60, false));
+        specs.append(Hidden(ColumnSpec(u"KON_NAZ"_s + QString::number(i), u"Dodatkowe"_s + QString::number(i), 60)));
     return specs;
 }
 

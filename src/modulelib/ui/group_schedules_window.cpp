@@ -22,6 +22,7 @@
 #include "timerecords/ui/time_card_window.h"
 #include "foundation/ui/kept_window.h"
 #include "foundation/ui/dialogs/form_widgets.h"
+#include "foundation/grid/grid_column_builders.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -81,19 +82,6 @@ QList<std::pair<QString, QString>> viewPairs()
         pairs.append({dayField(d, u"H"), dayField(d, u"C1")});
     }
     return pairs;
-}
-
-GridColumnSpec groupSchedulesColumn(const QString &field, const QString &caption, int width, bool readOnly,
-                      const QString &group = {}, bool visible = true)
-{
-    GridColumnSpec spec;
-    spec.field = field;
-    spec.caption = caption;
-    spec.group = group;
-    spec.width = width;
-    spec.readOnly = readOnly;
-    spec.visible = visible;
-    return spec;
 }
 
 QAction *action(QMenu *menu, const QString &name, const QString &text)
@@ -292,45 +280,45 @@ QList<GridColumnSpec> TTMRF7::columnSpecs() const
     const QString nominal = u"Nominalne"_s;
     const QString worked = u"Czas pracy"_s;
     QList<GridColumnSpec> specs{
-        groupSchedulesColumn(u"KON_ID"_s, u"KON_ID"_s, 40, true, {}, false),
-        groupSchedulesColumn(u"KON_KONTO"_s, u"Konto"_s, 50, true),
-        groupSchedulesColumn(u"KON_NAZWA1"_s, u"Nazwisko"_s, 110, true),
-        groupSchedulesColumn(u"KON_NAZWA2"_s, u"Imię"_s, 80, true),
-        groupSchedulesColumn(u"TMR_HG"_s, u"godziny pracy"_s, 75, true, nominal),
-        groupSchedulesColumn(u"TMR_H"_s, u"dni pracy"_s, 55, true, nominal),
-        groupSchedulesColumn(u"TMR_C1"_s, u"godziny pracy"_s, 75, true, worked, false),
-        groupSchedulesColumn(u"TMR_C"_s, u"dni pracy"_s, 55, true, worked, false),
-        groupSchedulesColumn(u"TMR_UD"_s, u"dni"_s, 35, false, u"Urlop"_s),
-        groupSchedulesColumn(u"TMR_UG"_s, u"godziny"_s, 45, false, u"Urlop"_s),
-        groupSchedulesColumn(u"TMR_ZD"_s, u"dni"_s, 35, false, u"Zwolnienie"_s),
-        groupSchedulesColumn(u"TMR_ZG"_s, u"godziny"_s, 45, false, u"Zwolnienie"_s),
-        groupSchedulesColumn(u"KON_STAN"_s, u"Jednostka"_s, 90, true),
-        groupSchedulesColumn(u"KON_SD"_s, u"Grupa"_s, 60, false),
+        Hidden(ColumnSpec(u"KON_ID"_s, u"KON_ID"_s, 40)),
+        ColumnSpec(u"KON_KONTO"_s, u"Konto"_s, 50),
+        ColumnSpec(u"KON_NAZWA1"_s, u"Nazwisko"_s, 110),
+        ColumnSpec(u"KON_NAZWA2"_s, u"Imię"_s, 80),
+        Grouped(ColumnSpec(u"TMR_HG"_s, u"godziny pracy"_s, 75), nominal),
+        Grouped(ColumnSpec(u"TMR_H"_s, u"dni pracy"_s, 55), nominal),
+        Hidden(Grouped(ColumnSpec(u"TMR_C1"_s, u"godziny pracy"_s, 75), worked)),
+        Hidden(Grouped(ColumnSpec(u"TMR_C"_s, u"dni pracy"_s, 55), worked)),
+        Grouped(ColumnSpec(u"TMR_UD"_s, u"dni"_s, 35, false), u"Urlop"_s),
+        Grouped(ColumnSpec(u"TMR_UG"_s, u"godziny"_s, 45, false), u"Urlop"_s),
+        Grouped(ColumnSpec(u"TMR_ZD"_s, u"dni"_s, 35, false), u"Zwolnienie"_s),
+        Grouped(ColumnSpec(u"TMR_ZG"_s, u"godziny"_s, 45, false), u"Zwolnienie"_s),
+        ColumnSpec(u"KON_STAN"_s, u"Jednostka"_s, 90),
+        ColumnSpec(u"KON_SD"_s, u"Grupa"_s, 60, false),
     };
-    GridColumnSpec settlement = groupSchedulesColumn(u"KON_CENA"_s, u"Czas pracy wg"_s, 90, false);
+    GridColumnSpec settlement = ColumnSpec(u"KON_CENA"_s, u"Czas pracy wg"_s, 90, false);
     settlement.pickList.values = {u"K"_s, u"H"_s, u"R"_s, u"N"_s};
     settlement.pickList.texts = {u"Kart pracy"_s, u"Harmonogram"_s, u"RCP"_s, u"Nominalny"_s};
     specs.append(settlement);
-    GridColumnSpec scheme = groupSchedulesColumn(u"TMR_ZMIANA"_s, u"Schemat"_s, 60, false);
+    GridColumnSpec scheme = ColumnSpec(u"TMR_ZMIANA"_s, u"Schemat"_s, 60, false);
     scheme.pickList.values = m_schemes;
     specs.append(scheme);
     for (int i = 1; i <= 6; ++i) {
         const QString title = m_extraTitles.value(i - 1);
-        specs.append(groupSchedulesColumn(u"KON_NAZ"_s + QString::number(i), title.isEmpty() ? u"KON_NAZ"_s + QString::number(i) : title,
-                            80, false, {}, false));
+        const QString field = u"KON_NAZ"_s + QString::number(i);
+        specs.append(Hidden(ColumnSpec(field, title.isEmpty() ? field : title, 80, false)));
     }
     for (int d = 1; d <= timerecords::DaysPerRow; ++d) {
         const QString group = QString::number(d);
-        specs.append(groupSchedulesColumn(dayField(d, u"HG"), u"okres"_s, 55, false, group));
-        specs.append(groupSchedulesColumn(dayField(d, u"H"), u"h"_s, 30, false, group));
-        specs.append(groupSchedulesColumn(dayField(d, u"CG"), u"okres"_s, 55, false, group, false));
-        specs.append(groupSchedulesColumn(dayField(d, u"C1"), u"h"_s, 30, false, group, false));
-        specs.append(groupSchedulesColumn(dayField(d, u"TYP"), dayField(d, u"TYP"), 30, true, {}, false));
+        specs.append(Grouped(ColumnSpec(dayField(d, u"HG"), u"okres"_s, 55, false), group));
+        specs.append(Grouped(ColumnSpec(dayField(d, u"H"), u"h"_s, 30, false), group));
+        specs.append(Hidden(Grouped(ColumnSpec(dayField(d, u"CG"), u"okres"_s, 55, false), group)));
+        specs.append(Hidden(Grouped(ColumnSpec(dayField(d, u"C1"), u"h"_s, 30, false), group)));
+        specs.append(Hidden(ColumnSpec(dayField(d, u"TYP"), dayField(d, u"TYP"), 30)));
     }
     for (const char16_t *field : {u"TMR_ID", u"TMR_IDN", u"TMR_NICK_ZATW", u"TMR_DATA_ZATW", u"KON_CRM3",
                                   u"KON_CRM4", u"LISTPOS"}) {
         const QString name = QString::fromUtf16(field);
-        specs.append(groupSchedulesColumn(name, name, 40, true, {}, false));
+        specs.append(Hidden(ColumnSpec(name, name, 40)));
     }
     return specs;
 }
@@ -549,7 +537,7 @@ QList<GroupScheduleRow> TTMRF7::actionRows() const
     return rows;
 }
 
-void TTMRF7::GenerujHarmonogram()
+void TTMRF7::runOnActionRows(const std::function<void(const QList<GroupScheduleRow> &)> &action)
 {
     DS->finishEditing();
     const QList<GroupScheduleRow> rows = actionRows();
@@ -557,7 +545,7 @@ void TTMRF7::GenerujHarmonogram()
         return;
     const QVariant current = DS->currentKey();
     try {
-        GenerateGroupSchedules(dataModule().POLACZENIE(), rows, year(), month(), m_calendar, wSYSTEM.get(SystemSlot::Nick));
+        action(rows);
     } catch (...) {
         reportCurrentException();
     }
@@ -568,23 +556,19 @@ void TTMRF7::GenerujHarmonogram()
     }
 }
 
+void TTMRF7::GenerujHarmonogram()
+{
+    runOnActionRows([this](const QList<GroupScheduleRow> &rows) {
+        GenerateGroupSchedules(dataModule().POLACZENIE(), rows, year(), month(), m_calendar, wSYSTEM.get(SystemSlot::Nick));
+    });
+}
+
 void TTMRF7::setApproval(bool approve)
 {
-    DS->finishEditing();
-    const QList<GroupScheduleRow> rows = actionRows();
-    if (rows.isEmpty())
-        return;
-    const QVariant current = DS->currentKey();
-    try {
-        SetGroupScheduleApproval(dataModule().POLACZENIE(), rows, year(), month(), approve, wSYSTEM.get(SystemSlot::Nick));
-    } catch (...) {
-        reportCurrentException();
-    }
-    try {
-        reopen(current);
-    } catch (...) {
-        reportCurrentException();
-    }
+    runOnActionRows([this, approve](const QList<GroupScheduleRow> &rows) {
+        SetGroupScheduleApproval(dataModule().POLACZENIE(), rows, year(), month(), approve,
+                                 wSYSTEM.get(SystemSlot::Nick));
+    });
 }
 
 void TTMRF7::Zatwierdz()
@@ -599,21 +583,9 @@ void TTMRF7::Odtwierdz()
 
 void TTMRF7::Weryfikuj()
 {
-    DS->finishEditing();
-    const QList<GroupScheduleRow> rows = actionRows();
-    if (rows.isEmpty())
-        return;
-    const QVariant current = DS->currentKey();
-    try {
+    runOnActionRows([this](const QList<GroupScheduleRow> &rows) {
         VerifyGroupSchedules(dataModule().POLACZENIE(), rows, year());
-    } catch (...) {
-        reportCurrentException();
-    }
-    try {
-        reopen(current);
-    } catch (...) {
-        reportCurrentException();
-    }
+    });
 }
 
 void TTMRF7::Kasuj()

@@ -20,6 +20,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -124,6 +125,9 @@ private:
     // The rows an action works on: the marked ones in the grid's order, else
     // the current one; none on an empty grid.
     QList<GroupScheduleRow> actionRows() const;
+    // Runs the action on the action rows (none: nothing), shows what it
+    // throws, then opens the rows again on the same current row.
+    void runOnActionRows(const std::function<void(const QList<GroupScheduleRow> &)> &action);
     void writeCell(const QVariant &key, const QString &field, const QVariant &value);
     void stepMonth(int direction);
     void applyFixedColumns();

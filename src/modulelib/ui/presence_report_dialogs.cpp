@@ -11,6 +11,7 @@
 #include "timerecords/presence/presence_events.h"
 #include "foundation/ui/dialogs/modal_runner.h"
 #include "timerecords/ui/period_dialogs.h"
+#include "foundation/ui/dialogs/form_widgets.h"
 #include "foundation/ui/kept_window.h"
 
 #include <QComboBox>
@@ -27,31 +28,20 @@ using namespace Qt::StringLiterals;
 
 namespace tmr::modulelib {
 
-namespace {
-
-template <typename W>
-W *named(W *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-} // namespace
-
 TSYSF25::TSYSF25(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"TSYSF25"_s);
     setWindowTitle(u"Okres"_s);
 
-    EOD = named(new QLineEdit(this), u"EOD"_s);
+    EOD = Named(new QLineEdit(this), u"EOD"_s);
     EOD->setInputMask(u"9999-99-99; "_s);
-    SOD = named(new QToolButton(this), u"SOD"_s);
+    SOD = Named(new QToolButton(this), u"SOD"_s);
     SOD->setText(u"..."_s);
-    EH = named(new QLineEdit(this), u"EH"_s);
+    EH = Named(new QLineEdit(this), u"EH"_s);
     // Two digits (the first optional), ":", two digits.
     EH->setInputMask(u"09:99; "_s);
-    BPrzerwij = named(new QPushButton(u"&Przerwij"_s, this), u"BPrzerwij"_s);
-    BTak = named(new QPushButton(u"&Tak"_s, this), u"BTak"_s);
+    BPrzerwij = Named(new QPushButton(u"&Przerwij"_s, this), u"BPrzerwij"_s);
+    BTak = Named(new QPushButton(u"&Tak"_s, this), u"BTak"_s);
     BTak->setDefault(true);
 
     auto *grid = new QGridLayout;

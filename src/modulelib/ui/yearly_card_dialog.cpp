@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "foundation/ui/kept_window.h"
+#include "foundation/grid/grid_column_builders.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -29,15 +30,6 @@ namespace tmr::modulelib {
 namespace {
 
 const QString caption = u"Wydruk Ewidencji Czasu Pracy"_s;
-
-GridColumnSpec yearlyCardDialogColumn(const QString &field, const QString &title, int width)
-{
-    GridColumnSpec spec;
-    spec.field = field;
-    spec.caption = title;
-    spec.width = width;
-    return spec;
-}
 
 } // namespace
 
@@ -78,8 +70,8 @@ TTMRF15::TTMRF15(QWidget *parent) : QDialog(parent)
     DS->setMultiSelect(true);
     DS->setReadOnly(true);
     DS->model()->setKeyField(u"KON_ID"_s);
-    DS->setColumnSpecs({yearlyCardDialogColumn(u"KON_NAZWA1"_s, u"Nazwisko"_s, 200), yearlyCardDialogColumn(u"KON_NAZWA2"_s, u"Imię"_s, 150),
-                        yearlyCardDialogColumn(u"KON_STAN"_s, u"Stanowisko"_s, 80)});
+    DS->setColumnSpecs({ColumnSpec(u"KON_NAZWA1"_s, u"Nazwisko"_s, 200), ColumnSpec(u"KON_NAZWA2"_s, u"Imię"_s, 150),
+                        ColumnSpec(u"KON_STAN"_s, u"Stanowisko"_s, 80)});
 
     auto *top = new QHBoxLayout;
     auto *yearLabel = new QLabel(u"Rok :"_s, this);

@@ -22,6 +22,7 @@
 #include "registers/ui/contact_entry_opener.h"
 #include "foundation/ui/kept_window.h"
 #include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/grid/grid_column_builders.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,7 +47,6 @@ namespace tmr::registers {
 
 namespace {
 
-
 constexpr WindowsColor moneyGreen = 0xC0DCC0;
 constexpr WindowsColor clYellow = 0x00FFFF;
 constexpr WindowsColor clFuchsia = 0xFF00FF;
@@ -55,32 +55,22 @@ constexpr WindowsColor clGreen = 0x008000;
 
 const char *const dayProperty = "day";
 
-GridColumnSpec calendarColumn(const QString &field, const QString &caption, int width, bool visible = true)
-{
-    GridColumnSpec spec;
-    spec.field = field;
-    spec.caption = caption;
-    spec.width = width;
-    spec.visible = visible;
-    return spec;
-}
-
 QList<GridColumnSpec> dayPlanColumns()
 {
     QList<GridColumnSpec> specs{
-        calendarColumn(u"ID"_s, u"ID"_s, 30, false),
-        calendarColumn(u"KOK_ID"_s, u"KOK_ID"_s, 30, false),
-        calendarColumn(u"NAZWA"_s, u"Godziny"_s, 55),
-        calendarColumn(u"KOK_DATA"_s, u"Godzina"_s, 55),
-        calendarColumn(u"KOK_SPRAWA"_s, u"Opis"_s, 100),
-        calendarColumn(u"KON_NAZWA1"_s, u"Kontrahent"_s, 100),
-        calendarColumn(u"KON_ADRES"_s, u"Adres"_s, 60),
-        calendarColumn(u"KOK_OSOBA"_s, u"Osoba kontaktowa"_s, 60),
-        calendarColumn(u"KOK_TEL"_s, u"Telefon"_s, 60),
-        calendarColumn(u"KOK_PRZEDSTAW"_s, u"Właściciel"_s, 40),
-        calendarColumn(u"KOK_PRZYPOMINACZ"_s, u"KOK_PRZYPOMINACZ"_s, 60, false),
-        calendarColumn(u"GOD"_s, u"GOD"_s, 60, false),
-        calendarColumn(u"TYP"_s, u"TYP"_s, 20, false),
+        Hidden(ColumnSpec(u"ID"_s, u"ID"_s, 30)),
+        Hidden(ColumnSpec(u"KOK_ID"_s, u"KOK_ID"_s, 30)),
+        ColumnSpec(u"NAZWA"_s, u"Godziny"_s, 55),
+        ColumnSpec(u"KOK_DATA"_s, u"Godzina"_s, 55),
+        ColumnSpec(u"KOK_SPRAWA"_s, u"Opis"_s, 100),
+        ColumnSpec(u"KON_NAZWA1"_s, u"Kontrahent"_s, 100),
+        ColumnSpec(u"KON_ADRES"_s, u"Adres"_s, 60),
+        ColumnSpec(u"KOK_OSOBA"_s, u"Osoba kontaktowa"_s, 60),
+        ColumnSpec(u"KOK_TEL"_s, u"Telefon"_s, 60),
+        ColumnSpec(u"KOK_PRZEDSTAW"_s, u"Właściciel"_s, 40),
+        Hidden(ColumnSpec(u"KOK_PRZYPOMINACZ"_s, u"KOK_PRZYPOMINACZ"_s, 60)),
+        Hidden(ColumnSpec(u"GOD"_s, u"GOD"_s, 60)),
+        Hidden(ColumnSpec(u"TYP"_s, u"TYP"_s, 20)),
     };
     for (GridColumnSpec &spec : specs) {
         if (spec.field == u"KOK_DATA" || spec.field == u"KOK_PRZYPOMINACZ" || spec.field == u"GOD")

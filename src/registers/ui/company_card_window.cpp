@@ -21,6 +21,7 @@
 #include "registers/ui/bank_account_dialog.h"
 #include "foundation/ui/kept_window.h"
 #include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/grid/grid_column_builders.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -63,15 +64,6 @@ void fillCodeNames(QComboBox *combo, int kind, int width)
     combo->clear();
     for (const QVariantList &row : DictionaryEntries(dataModule().POLACZENIE(), kind, {u"SLO_KOD"_s, u"SLO_NAZWA"_s}))
         combo->addItem(dictionaries::CodeNameItem(row.at(0).toString(), row.at(1).toString(), width));
-}
-
-GridColumnSpec accountColumn(const QString &field, const QString &caption, int width)
-{
-    GridColumnSpec spec;
-    spec.field = field;
-    spec.caption = caption;
-    spec.width = width;
-    return spec;
 }
 
 } // namespace
@@ -192,11 +184,11 @@ TFIRMAF1::TFIRMAF1(QWidget *parent) : CardWindow(parent)
     DSB = new DataGrid(accounts);
     DSB->setObjectName(u"DSB"_s);
     DSB->model()->setKeyField(u"KOB_ID"_s);
-    DSB->setColumnSpecs({accountColumn(u"KOB_BANK"_s, u"Nazwa banku"_s, 153),
-                         accountColumn(u"KOB_BANK_ADRES"_s, u"Adres banku"_s, 123),
-                         accountColumn(u"KOB_BANK_NUMER"_s, u"Numer rachunku"_s, 250),
-                         accountColumn(u"KOB_BANK_SWIFT"_s, u"Swift Code"_s, 60),
-                         accountColumn(u"KOB_BANK_WALUTA"_s, u"Waluta"_s, 60)});
+    DSB->setColumnSpecs({ColumnSpec(u"KOB_BANK"_s, u"Nazwa banku"_s, 153),
+                         ColumnSpec(u"KOB_BANK_ADRES"_s, u"Adres banku"_s, 123),
+                         ColumnSpec(u"KOB_BANK_NUMER"_s, u"Numer rachunku"_s, 250),
+                         ColumnSpec(u"KOB_BANK_SWIFT"_s, u"Swift Code"_s, 60),
+                         ColumnSpec(u"KOB_BANK_WALUTA"_s, u"Waluta"_s, 60)});
     DSB->setReadOnly(true);
     DSB->setMultiSelect(false);
     accountsLayout->addWidget(accountsMenu);

@@ -11,6 +11,7 @@
 #include "registers/ui/company_card_window.h"
 #include "foundation/ui/kept_window.h"
 #include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/grid/grid_column_builders.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -23,19 +24,6 @@
 using namespace Qt::StringLiterals;
 
 namespace tmr::registers {
-
-namespace {
-
-GridColumnSpec companyCatalogueColumn(const QString &field, const QString &caption, int width)
-{
-    GridColumnSpec spec;
-    spec.field = field;
-    spec.caption = caption;
-    spec.width = width;
-    return spec;
-}
-
-} // namespace
 
 TFIRMAF::TFIRMAF(QWidget *parent) : QDialog(parent)
 {
@@ -52,11 +40,11 @@ TFIRMAF::TFIRMAF(QWidget *parent) : QDialog(parent)
     DS = new DataGrid(this);
     DS->setObjectName(u"DS"_s);
     DS->model()->setKeyField(u"KON_ID"_s);
-    GridColumnSpec key = companyCatalogueColumn(u"KON_ID"_s, u"KON_ID"_s, 40);
+    GridColumnSpec key = ColumnSpec(u"KON_ID"_s, u"KON_ID"_s, 40);
     key.visible = false;
-    DS->setColumnSpecs({companyCatalogueColumn(u"KON_SKROT"_s, u"Akronim"_s, 120), companyCatalogueColumn(u"KON_NIP"_s, u"NIP"_s, 80),
-                        companyCatalogueColumn(u"KON_NAZWA1"_s, u"Nazwa"_s, 120), companyCatalogueColumn(u"KON_MIEJSC"_s, u"Miejscowość"_s, 120),
-                        companyCatalogueColumn(u"KON_KRAJ"_s, u"Kraj"_s, 30), key});
+    DS->setColumnSpecs({ColumnSpec(u"KON_SKROT"_s, u"Akronim"_s, 120), ColumnSpec(u"KON_NIP"_s, u"NIP"_s, 80),
+                        ColumnSpec(u"KON_NAZWA1"_s, u"Nazwa"_s, 120), ColumnSpec(u"KON_MIEJSC"_s, u"Miejscowość"_s, 120),
+                        ColumnSpec(u"KON_KRAJ"_s, u"Kraj"_s, 30), key});
     DS->setReadOnly(true);
     DS->setMultiSelect(false);
     DS->setAutoSort(false);

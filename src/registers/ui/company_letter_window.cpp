@@ -17,7 +17,6 @@
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/text/working_date.h"
-#include "foundation/ui/dialogs/date_picker.h"
 #include "foundation/ui/dialogs/number_dialog.h"
 #include "foundation/ui/dialogs/rights_by_tag.h"
 #include "foundation/ui/grid/field_binders.h"
@@ -561,14 +560,7 @@ void TKALMOF30::DateClick(QLineEdit *edit)
     const QString field = edit == EDataWys ? u"GLO_DATA_WYS"_s
                           : edit == EDataDok ? u"GLO_DATA_DOK"_s
                                              : u"GLO_DATA_ZAK"_s;
-    QDate preset = QS->dateTime(field).date();
-    if (!preset.isValid())
-        preset = WorkingDate();
-    TDATAF &picker = DATAF();
-    picker.DATA = preset;
-    showModal(picker);
-    if (picker.DATA.isValid())
-        QS->setValue(field, QDateTime(picker.DATA, QTime(0, 0)));
+    PickFieldDate(*QS, field);
 }
 
 void TKALMOF30::KontrahentClick()

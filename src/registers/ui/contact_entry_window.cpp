@@ -26,6 +26,7 @@
 #include "registers/ui/contractor_documents_window.h"
 #include "foundation/ui/kept_window.h"
 #include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/grid/grid_column_builders.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,7 +50,6 @@ namespace tmr::registers {
 
 namespace {
 
-
 QString ownNick()
 {
     return wSYSTEM.get(SystemSlot::Nick);
@@ -65,30 +65,20 @@ QComboBox *combo(QWidget *parent, const QString &name)
     return c;
 }
 
-GridColumnSpec contactEntryColumn(const QString &field, const QString &caption, int width, bool visible = true)
-{
-    GridColumnSpec spec;
-    spec.field = field;
-    spec.caption = caption;
-    spec.width = width;
-    spec.visible = visible;
-    return spec;
-}
-
 QList<GridColumnSpec> contactColumns()
 {
     QList<GridColumnSpec> specs{
-        contactEntryColumn(u"KOK_ID"_s, u"KOK_ID"_s, 40, false),
-        contactEntryColumn(u"KOK_DATA"_s, u"Data"_s, 120),
-        contactEntryColumn(u"KOK_STATUS"_s, u"Status"_s, 100),
-        contactEntryColumn(u"KOK_SPRAWA"_s, u"Sprawa"_s, 80),
-        contactEntryColumn(u"KOK_OSOBA"_s, u"Osoba"_s, 60),
-        contactEntryColumn(u"KOK_PRZEDSTAW"_s, u"Przedstawiciel"_s, 100),
-        contactEntryColumn(u"KOK_OPIS"_s, u"Opis"_s, 300),
+        Hidden(ColumnSpec(u"KOK_ID"_s, u"KOK_ID"_s, 40)),
+        ColumnSpec(u"KOK_DATA"_s, u"Data"_s, 120),
+        ColumnSpec(u"KOK_STATUS"_s, u"Status"_s, 100),
+        ColumnSpec(u"KOK_SPRAWA"_s, u"Sprawa"_s, 80),
+        ColumnSpec(u"KOK_OSOBA"_s, u"Osoba"_s, 60),
+        ColumnSpec(u"KOK_PRZEDSTAW"_s, u"Przedstawiciel"_s, 100),
+        ColumnSpec(u"KOK_OPIS"_s, u"Opis"_s, 300),
     };
     for (int i = 1; i <= 6; ++i)
-        specs.append(contactEntryColumn(u"KOK_NAZ"_s + QString::number(i), u"KOK_NAZ"_s + QString::number(i), 60, false));
-    specs.append(contactEntryColumn(u"KOK_ZRODLO"_s, u"KOK_ZRODLO"_s, 20, false));
+        specs.append(Hidden(ColumnSpec(u"KOK_NAZ"_s + QString::number(i), u"KOK_NAZ"_s + QString::number(i), 60)));
+    specs.append(Hidden(ColumnSpec(u"KOK_ZRODLO"_s, u"KOK_ZRODLO"_s, 20)));
     specs[1].displayFormat = u"yyyy-mm-dd hh:nn"_s;
     return specs;
 }

@@ -16,6 +16,7 @@
 #include "platform/messages.h"
 #include "foundation/ui/kept_window.h"
 #include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/grid/grid_column_builders.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -45,7 +46,6 @@ constexpr qint64 contractorDocumentsMoneyGreen = 0xC0DCC0;
 constexpr qint64 white = 0xFFFFFF;
 constexpr char16_t printSignature[] = u"Wydrukowano w systemie ORB";
 
-
 // The month as two digits ("07"); a typed single digit is rewritten so.
 class MonthSpinBox : public QSpinBox
 {
@@ -56,16 +56,6 @@ public:
 protected:
     QString textFromValue(int value) const override { return TwoDigitMonth(value); }
 };
-
-GridColumnSpec contractorDocumentsColumn(const QString &field, const QString &caption, int width, const QString &group = {})
-{
-    GridColumnSpec spec;
-    spec.field = field;
-    spec.caption = caption;
-    spec.group = group;
-    spec.width = width;
-    return spec;
-}
 
 GridColumnSpec summed(GridColumnSpec spec)
 {
@@ -82,30 +72,30 @@ GridColumnSpec counted(GridColumnSpec spec)
 
 QList<GridColumnSpec> columnSpecs()
 {
-    GridColumnSpec id = contractorDocumentsColumn(u"GLO_ID"_s, u"GLO_ID"_s, 40);
+    GridColumnSpec id = ColumnSpec(u"GLO_ID"_s, u"GLO_ID"_s, 40);
     id.visible = false;
-    GridColumnSpec lineId = contractorDocumentsColumn(u"POZ_ID"_s, u"POZ_ID"_s, 40);
+    GridColumnSpec lineId = ColumnSpec(u"POZ_ID"_s, u"POZ_ID"_s, 40);
     lineId.visible = false;
-    GridColumnSpec quantity = contractorDocumentsColumn(u"POZ_ILOSC"_s, u"Ilość"_s, 65);
+    GridColumnSpec quantity = ColumnSpec(u"POZ_ILOSC"_s, u"Ilość"_s, 65);
     quantity.total = TotalKind::Sum;
     return {
         id,
-        counted(contractorDocumentsColumn(u"GLO_OZN"_s, u"Rozaj dokumentu"_s, 55)),
-        contractorDocumentsColumn(u"GLO_SYMBOL"_s, u"Numer"_s, 70),
-        contractorDocumentsColumn(u"GLO_TYT1"_s, u"Numer pisma"_s, 60),
-        contractorDocumentsColumn(u"GLO_DATA_WYS"_s, u"wystawienia"_s, 64, u"Data"_s),
-        contractorDocumentsColumn(u"GLO_DATA_DOK"_s, u"dokumentu"_s, 64, u"Data"_s),
-        summed(contractorDocumentsColumn(u"GLO_PLN_WARTOSC"_s, u"Wartość"_s, 60)),
-        summed(contractorDocumentsColumn(u"POZOSTALO"_s, u"Do zapłaty"_s, 60)),
-        summed(contractorDocumentsColumn(u"GLO_NETTO"_s, u"Wartość NETTO w walucie"_s, 60)),
-        contractorDocumentsColumn(u"GLO_DATA_TER"_s, u"Termin realizacji"_s, 64),
-        contractorDocumentsColumn(u"GLO_DATA_ZAK"_s, u"Termin odpowiedzi"_s, 64),
-        contractorDocumentsColumn(u"GLO_TECZKA"_s, u"Sprawa"_s, 60),
-        contractorDocumentsColumn(u"POZ_MAG"_s, u"Magazyn"_s, 30),
-        contractorDocumentsColumn(u"POZ_OZN"_s, u"Ozn"_s, 30),
-        contractorDocumentsColumn(u"POZ_INDEKS"_s, u"Indeks"_s, 65),
-        contractorDocumentsColumn(u"POZ_NAZWA"_s, u"Nazwa"_s, 120),
-        contractorDocumentsColumn(u"POZ_JM"_s, u"Jm"_s, 30),
+        counted(ColumnSpec(u"GLO_OZN"_s, u"Rozaj dokumentu"_s, 55)),
+        ColumnSpec(u"GLO_SYMBOL"_s, u"Numer"_s, 70),
+        ColumnSpec(u"GLO_TYT1"_s, u"Numer pisma"_s, 60),
+        Grouped(ColumnSpec(u"GLO_DATA_WYS"_s, u"wystawienia"_s, 64), u"Data"_s),
+        Grouped(ColumnSpec(u"GLO_DATA_DOK"_s, u"dokumentu"_s, 64), u"Data"_s),
+        summed(ColumnSpec(u"GLO_PLN_WARTOSC"_s, u"Wartość"_s, 60)),
+        summed(ColumnSpec(u"POZOSTALO"_s, u"Do zapłaty"_s, 60)),
+        summed(ColumnSpec(u"GLO_NETTO"_s, u"Wartość NETTO w walucie"_s, 60)),
+        ColumnSpec(u"GLO_DATA_TER"_s, u"Termin realizacji"_s, 64),
+        ColumnSpec(u"GLO_DATA_ZAK"_s, u"Termin odpowiedzi"_s, 64),
+        ColumnSpec(u"GLO_TECZKA"_s, u"Sprawa"_s, 60),
+        ColumnSpec(u"POZ_MAG"_s, u"Magazyn"_s, 30),
+        ColumnSpec(u"POZ_OZN"_s, u"Ozn"_s, 30),
+        ColumnSpec(u"POZ_INDEKS"_s, u"Indeks"_s, 65),
+        ColumnSpec(u"POZ_NAZWA"_s, u"Nazwa"_s, 120),
+        ColumnSpec(u"POZ_JM"_s, u"Jm"_s, 30),
         quantity,
         lineId,
     };

@@ -13,6 +13,8 @@
 #include "registers/ui/navigator_buttons.h"
 #include "foundation/ui/kept_window.h"
 #include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/grid/grid_column_builders.h"
+#include "registers/ui/register_form_widgets.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -33,41 +35,22 @@ const QStringList listColumns{u"SLO_KOD"_s,  u"SLO_NAZWA"_s, u"SLO_PAR1"_s, u"SL
                               u"SLO_PAR3"_s, u"SLO_PAR4"_s,  u"SLO_PAR5"_s, u"SLO_PAR6"_s,
                               u"SLO_PAR9"_s, u"SLO_PAR8"_s,  u"SLO_ID"_s};
 
-GridColumnSpec currencyDictionaryColumn(const QString &field, const QString &caption, int width, const QString &group = {})
-{
-    GridColumnSpec spec;
-    spec.field = field;
-    spec.caption = caption;
-    spec.group = group;
-    spec.width = width;
-    spec.readOnly = false;
-    spec.sortable = false;
-    return spec;
-}
-
-GridColumnSpec flagColumn(const QString &field, const QString &caption, int width)
-{
-    GridColumnSpec spec = currencyDictionaryColumn(field, caption, width);
-    spec.checkBox = true; // "1" ticked, "0" not
-    return spec;
-}
-
 QList<GridColumnSpec> currencyDictionaryColumns()
 {
     const QString words = u"OPIS WALUTY"_s;
-    GridColumnSpec key = currencyDictionaryColumn(currencyDictionaryKeyField, currencyDictionaryKeyField, 40);
+    GridColumnSpec key = RegisterEditColumn(currencyDictionaryKeyField, currencyDictionaryKeyField, 40);
     key.visible = false;
     key.readOnly = true;
-    return {currencyDictionaryColumn(u"SLO_KOD"_s, u"OZNACZENIE WALUTY"_s, 90),
-            currencyDictionaryColumn(u"SLO_NAZWA"_s, u"NAZWA WALUTY"_s, 128),
-            currencyDictionaryColumn(u"SLO_PAR1"_s, u"JEDEN"_s, 65, words),
-            currencyDictionaryColumn(u"SLO_PAR2"_s, u"DWA"_s, 65, words),
-            currencyDictionaryColumn(u"SLO_PAR3"_s, u"DZIESIĘĆ"_s, 65, words),
-            currencyDictionaryColumn(u"SLO_PAR4"_s, u"JEDEN"_s, 65, words),
-            currencyDictionaryColumn(u"SLO_PAR5"_s, u"DWA"_s, 65, words),
-            currencyDictionaryColumn(u"SLO_PAR6"_s, u"DZIESIĘĆ"_s, 65, words),
-            flagColumn(u"SLO_PAR9"_s, u"Rozrchunki"_s, 70),
-            flagColumn(u"SLO_PAR8"_s, u"Domyślny"_s, 60),
+    return {RegisterEditColumn(u"SLO_KOD"_s, u"OZNACZENIE WALUTY"_s, 90),
+            RegisterEditColumn(u"SLO_NAZWA"_s, u"NAZWA WALUTY"_s, 128),
+            Grouped(RegisterEditColumn(u"SLO_PAR1"_s, u"JEDEN"_s, 65), words),
+            Grouped(RegisterEditColumn(u"SLO_PAR2"_s, u"DWA"_s, 65), words),
+            Grouped(RegisterEditColumn(u"SLO_PAR3"_s, u"DZIESIĘĆ"_s, 65), words),
+            Grouped(RegisterEditColumn(u"SLO_PAR4"_s, u"JEDEN"_s, 65), words),
+            Grouped(RegisterEditColumn(u"SLO_PAR5"_s, u"DWA"_s, 65), words),
+            Grouped(RegisterEditColumn(u"SLO_PAR6"_s, u"DZIESIĘĆ"_s, 65), words),
+            AsCheckBox(RegisterEditColumn(u"SLO_PAR9"_s, u"Rozrchunki"_s, 70)),
+            AsCheckBox(RegisterEditColumn(u"SLO_PAR8"_s, u"Domyślny"_s, 60)),
             key};
 }
 

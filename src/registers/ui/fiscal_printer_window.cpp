@@ -3,6 +3,7 @@
 #include "foundation/text/text_helpers.h"
 #include "platform/messages.h"
 #include "registers/fiscal_printer_settings.h"
+#include "foundation/ui/dialogs/form_widgets.h"
 #include "foundation/ui/kept_window.h"
 
 #include <QApplication>
@@ -23,40 +24,29 @@ using namespace Qt::StringLiterals;
 
 namespace tmr::registers {
 
-namespace {
-
-template <typename W>
-W *named(W *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-} // namespace
-
 TKALMOF19::TKALMOF19(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"KALMOF19"_s);
     setWindowTitle(u"Parametry drukarki fiskalnej"_s);
 
-    CheckBox1 = named(new QCheckBox(u"komputer ma podłączoną drukarkę fiskalną"_s, this), u"CheckBox1"_s);
-    GroupBox1 = named(new QGroupBox(u" Parametry łącza : "_s, this), u"GroupBox1"_s);
-    RadioButton1 = named(new QRadioButton(u"Połączenie przez port szeregowy"_s, GroupBox1), u"RadioButton1"_s);
-    RadioButton2 = named(new QRadioButton(u"Połączenie przez TCP/IP"_s, GroupBox1), u"RadioButton2"_s);
+    CheckBox1 = Named(new QCheckBox(u"komputer ma podłączoną drukarkę fiskalną"_s, this), u"CheckBox1"_s);
+    GroupBox1 = Named(new QGroupBox(u" Parametry łącza : "_s, this), u"GroupBox1"_s);
+    RadioButton1 = Named(new QRadioButton(u"Połączenie przez port szeregowy"_s, GroupBox1), u"RadioButton1"_s);
+    RadioButton2 = Named(new QRadioButton(u"Połączenie przez TCP/IP"_s, GroupBox1), u"RadioButton2"_s);
     m_kinds = new QButtonGroup(this);
     m_kinds->addButton(RadioButton1);
     m_kinds->addButton(RadioButton2);
-    ComboBox1 = named(new QComboBox(GroupBox1), u"ComboBox1"_s);
+    ComboBox1 = Named(new QComboBox(GroupBox1), u"ComboBox1"_s);
     ComboBox1->setEditable(true);
     for (int i = 1; i <= 8; ++i)
         ComboBox1->addItem(u"COM"_s + QString::number(i));
-    ComboBox2 = named(new QComboBox(GroupBox1), u"ComboBox2"_s);
+    ComboBox2 = Named(new QComboBox(GroupBox1), u"ComboBox2"_s);
     ComboBox2->setEditable(true);
     ComboBox2->addItems({u"2400"_s, u"4800"_s, u"9600"_s, u"19200"_s, u"115200"_s});
-    Edit1 = named(new QLineEdit(GroupBox1), u"Edit1"_s);
-    Edit2 = named(new QLineEdit(GroupBox1), u"Edit2"_s);
-    Button1 = named(new QPushButton(u"Zatwierdź"_s, this), u"Button1"_s);
-    Button2 = named(new QPushButton(u"Anuluj"_s, this), u"Button2"_s);
+    Edit1 = Named(new QLineEdit(GroupBox1), u"Edit1"_s);
+    Edit2 = Named(new QLineEdit(GroupBox1), u"Edit2"_s);
+    Button1 = Named(new QPushButton(u"Zatwierdź"_s, this), u"Button1"_s);
+    Button2 = Named(new QPushButton(u"Anuluj"_s, this), u"Button2"_s);
 
     // Initial values: no port, 9600 baud, no address, TCP port 50001, no
     // kind chosen.

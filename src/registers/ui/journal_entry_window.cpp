@@ -11,7 +11,6 @@
 #include "foundation/text/text_helpers.h"
 #include "foundation/text/working_date.h"
 #include "foundation/ui/attachments/attachment_openers.h"
-#include "foundation/ui/dialogs/date_picker.h"
 #include "foundation/ui/dialogs/menu_runner.h"
 #include "foundation/ui/dialogs/rights_by_tag.h"
 #include "foundation/ui/dialogs/window_placement_widget.h"
@@ -50,11 +49,6 @@ namespace tmr::registers {
 namespace {
 
 const char kindProperty[] = "journalKind";
-
-QDateTime midnight(const QDate &day)
-{
-    return QDateTime(day, QTime(0, 0));
-}
 
 } // namespace
 
@@ -380,14 +374,7 @@ void TKALMOF37::DateClick(QLineEdit *edit)
     if (!hasEntry())
         return;
     const QString field = edit == EDataRej ? u"GLO_WYSYLKA_DATA"_s : u"GLO_DATA_DOK"_s;
-    QDate preset = QS->dateTime(field).date();
-    if (!preset.isValid())
-        preset = WorkingDate();
-    TDATAF &picker = DATAF();
-    picker.DATA = preset;
-    showModal(picker);
-    if (picker.DATA.isValid())
-        QS->setValue(field, midnight(picker.DATA));
+    PickFieldDate(*QS, field);
 }
 
 void TKALMOF37::KontrahentClick()

@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "foundation/ui/kept_window.h"
+#include "registers/ui/register_form_widgets.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,26 +31,6 @@ using namespace Qt::StringLiterals;
 namespace tmr::registers {
 
 namespace {
-
-
-GridColumnSpec postingSchemeColumn(const QString &field, const QString &caption, int width)
-{
-    GridColumnSpec spec;
-    spec.field = field;
-    spec.caption = caption;
-    spec.width = width;
-    spec.readOnly = false;
-    spec.sortable = false;
-    return spec;
-}
-
-GridColumnSpec hiddenPostingSchemeColumn(const QString &field)
-{
-    GridColumnSpec spec = postingSchemeColumn(field, field, 40);
-    spec.visible = false;
-    spec.readOnly = true;
-    return spec;
-}
 
 PickList kindPicks(const QList<SchemeKind> &kinds)
 {
@@ -204,17 +185,17 @@ void TKSIEGAF8::openLines()
 {
     const QSqlDatabase db = dataModule().POLACZENIE();
     const bool statement = m_layout == SchemeLayout::Statement;
-    GridColumnSpec kind = postingSchemeColumn(u"KSA_IDN"_s, statement ? u"Rodzaj pola"_s : u"Rodzaj kwoty"_s, 220);
+    GridColumnSpec kind = RegisterEditColumn(u"KSA_IDN"_s, statement ? u"Rodzaj pola"_s : u"Rodzaj kwoty"_s, 220);
     kind.pickList = kindPicks(statement ? StatementFieldKinds() : AmountKinds());
-    GridColumnSpec text = postingSchemeColumn(u"KSA_TRESC"_s, statement ? u"Numer pola"_s : u"Treść operacji"_s, 220);
+    GridColumnSpec text = RegisterEditColumn(u"KSA_TRESC"_s, statement ? u"Numer pola"_s : u"Treść operacji"_s, 220);
     const QStringList accounts = AccountPickEntries(db, workstationToday().year(),
                                                     CurrentCompanyId());
-    GridColumnSpec debit = postingSchemeColumn(u"KSA_WN"_s, u"Konto Winien"_s, 150);
+    GridColumnSpec debit = RegisterEditColumn(u"KSA_WN"_s, u"Konto Winien"_s, 150);
     debit.pickList.texts = accounts;
-    GridColumnSpec credit = postingSchemeColumn(u"KSA_MA"_s, u"Konto Ma"_s, 150);
+    GridColumnSpec credit = RegisterEditColumn(u"KSA_MA"_s, u"Konto Ma"_s, 150);
     credit.pickList.texts = accounts;
-    DS->setColumnSpecs({kind, text, debit, credit, hiddenPostingSchemeColumn(u"KSA_ID"_s), hiddenPostingSchemeColumn(u"KSA_REJ"_s),
-                        hiddenPostingSchemeColumn(u"KSA_OZN"_s)});
+    DS->setColumnSpecs({kind, text, debit, credit, RegisterKeyColumn(u"KSA_ID"_s), RegisterKeyColumn(u"KSA_REJ"_s),
+                        RegisterKeyColumn(u"KSA_OZN"_s)});
     DS->setQuery(db, u"SELECT * FROM zkdekrets WHERE (KSA_OZN = :P) AND (KSA_REJ = :REJ)"_s,
                  {{u":P"_s, u"P"_s}, {u":REJ"_s, ID_REJ}});
     GridQueryModel *model = DS->model();

@@ -25,7 +25,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -115,21 +114,8 @@ TKALMOF31::TKALMOF31(QWidget *parent)
     BTekst = new QPushButton(u"Tekst dodawany na wydruk"_s, this);
     BTekst->setObjectName(u"BTekst"_s);
 
-    Legenda = new QTableWidget(this);
-    Legenda->setObjectName(u"Legenda"_s);
-    Legenda->setColumnCount(3);
-    Legenda->setHorizontalHeaderLabels({u"Symbol kodujący"_s, u"Po dekodowaniu"_s, u"Opis"_s});
-    Legenda->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Legenda->verticalHeader()->hide();
-    Legenda->horizontalHeader()->setStretchLastSection(true);
-    Legenda->setMaximumHeight(170);
-    const QList<MaskLegendRow> legend = NumberingMaskLegend({}, {});
-    Legenda->setRowCount(int(legend.size()));
-    for (int i = 0; i < legend.size(); ++i) {
-        Legenda->setItem(i, 0, new QTableWidgetItem(legend.at(i).symbol));
-        Legenda->setItem(i, 1, new QTableWidgetItem(legend.at(i).decoded));
-        Legenda->setItem(i, 2, new QTableWidgetItem(legend.at(i).description));
-    }
+    Legenda = MaskLegendTable(this);
+    ShowMaskLegend(Legenda, NumberingMaskLegend({}, {}));
 
     const auto label = [this](const QString &text) { return new QLabel(text, this); };
     auto *fields = new QGridLayout;
@@ -160,13 +146,7 @@ TKALMOF31::TKALMOF31(QWidget *parent)
     options->addWidget(BTekst);
     options->addStretch();
 
-    auto *top = new QHBoxLayout;
-    top->addLayout(fields, 3);
-    top->addLayout(options, 2);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(Legenda);
-    layout->addLayout(createStandardButtons());
+    LayOutRegisterCard(this, fields, options, Legenda, createStandardButtons());
     resize(820, 560);
 
     bindField(*QS, u"REJ_OZN"_s, CRodzaj, ComboValue::Prefix, 3);
@@ -179,10 +159,7 @@ TKALMOF31::TKALMOF31(QWidget *parent)
     QS->onFieldChange(u"REJ_OZN"_s, [this](const QString &) { UstawKontrolki(); }, this);
     QS->onFieldChange(u"REJ_FIR_ID"_s, [this](const QString &) { showCompany(); }, this);
     PresetMaskOnNumberingChange(*QS, this);
-    connect(QS, &RecordBuffer::fieldChanged, this, [this](const QString &field) {
-        if (field.compare(u"REJ_NAZWA"_s, Qt::CaseInsensitive) == 0)
-            setCaption();
-    });
+    KeepRegisterCardCaption(this, *QS);
 
     disconnect(actionZapisz(), &QAction::triggered, this, &CardWindow::Zapisz);
     connect(actionZapisz(), &QAction::triggered, this, &TKALMOF31::ZapiszZamknij);
@@ -230,7 +207,7 @@ void TKALMOF31::loadRecord()
         reportCurrentException();
     }
     showCompany();
-    setCaption();
+    ShowRegisterCardCaption(this, *QS);
 }
 
 void TKALMOF31::newRecord()
@@ -250,12 +227,6 @@ void TKALMOF31::showCompany()
         }
     }
     LFirmaNazwa->setText(name);
-}
-
-void TKALMOF31::setCaption()
-{
-    const QString name = hasRegister() ? QS->text(u"REJ_NAZWA"_s) : QString();
-    setWindowTitle(ServiceCaption(u"Rejestr : "_s + name, objectName()));
 }
 
 void TKALMOF31::UstawKontrolki()
@@ -299,7 +270,7 @@ void TKALMOF31::UstawKontrolki()
     if (hasRegister() && QS->isEditing() && QS->text(u"REJ_NAZWA"_s).isEmpty() && !kindText.isEmpty())
         QS->setValue(u"REJ_NAZWA"_s, kindText.mid(6, 30));
     showCompany();
-    setCaption();
+    ShowRegisterCardCaption(this, *QS);
     m_applying = false;
 }
 

@@ -83,7 +83,6 @@ protected:
 private:
     bool hasRegister() const;
     void showCompany();
-    void setCaption();
 
     bool m_applying = false;
 };

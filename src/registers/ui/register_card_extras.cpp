@@ -13,6 +13,7 @@
 #include "registers/register_card.h"
 #include "registers/ui/navigator_buttons.h"
 #include "foundation/ui/dialogs/modal_runner.h"
+#include "registers/ui/register_form_widgets.h"
 
 #include <QApplication>
 #include <QFont>
@@ -29,30 +30,6 @@
 using namespace Qt::StringLiterals;
 
 namespace tmr::registers {
-
-namespace {
-
-GridColumnSpec registerCardExtrasColumn(const QString &field, const QString &caption, int width)
-{
-    GridColumnSpec spec;
-    spec.field = field;
-    spec.caption = caption;
-    spec.width = width;
-    spec.readOnly = false;
-    spec.sortable = false;
-    return spec;
-}
-
-GridColumnSpec hiddenRegisterCardExtrasColumn(const QString &field)
-{
-    GridColumnSpec spec = registerCardExtrasColumn(field, field, 40);
-    spec.visible = false;
-    spec.readOnly = true;
-    return spec;
-}
-
-
-} // namespace
 
 // ---------------------------------------------------------------- TKALMOF3P
 
@@ -91,11 +68,11 @@ void TKALMOF3P::reopen()
     setWindowTitle(NAZWA + u" - Sugerowany dokument pochodny"_s);
     const QSqlDatabase db = dataModule().POLACZENIE();
     try {
-        GridColumnSpec kind = registerCardExtrasColumn(u"REP_POW"_s, u"Dokument lub rejestr"_s, 300);
+        GridColumnSpec kind = RegisterEditColumn(u"REP_POW"_s, u"Dokument lub rejestr"_s, 300);
         kind.pickList = FollowUpChoices(db);
-        DS->setColumnSpecs({registerCardExtrasColumn(u"REP_LP"_s, u"Kolejność"_s, 60), kind,
-                            registerCardExtrasColumn(u"REP_WARUNEK"_s, u"Warunek"_s, 500), hiddenRegisterCardExtrasColumn(u"REP_ID"_s),
-                            hiddenRegisterCardExtrasColumn(u"REP_REJESTR"_s)});
+        DS->setColumnSpecs({RegisterEditColumn(u"REP_LP"_s, u"Kolejność"_s, 60), kind,
+                            RegisterEditColumn(u"REP_WARUNEK"_s, u"Warunek"_s, 500), RegisterKeyColumn(u"REP_ID"_s),
+                            RegisterKeyColumn(u"REP_REJESTR"_s)});
         DS->setQuery(db, FollowUpListSql(), {{u":REJESTR"_s, REJESTR}});
         GridQueryModel *model = DS->model();
         model->setKeyField(u"REP_ID"_s);
@@ -211,12 +188,14 @@ void TKALMOF32::Odswiez()
     const QSqlDatabase db = dataModule().POLACZENIE();
     try {
         DS->finishEditing();
-        GridColumnSpec field = registerCardExtrasColumn(u"PRS_POLE"_s, u"Pole"_s, 90);
+        GridColumnSpec field = RegisterEditColumn(u"PRS_POLE"_s, u"Pole"_s, 90);
         field.pickList.values = RegisterColumnFields();
-        DS->setColumnSpecs({registerCardExtrasColumn(u"PRS_KOL"_s, u"Kolumna"_s, 60), registerCardExtrasColumn(u"PRS_NAG"_s, u"Nagłówek"_s, 150),
-                            registerCardExtrasColumn(u"PRS_NAZWA"_s, u"Nazwa"_s, 150), field,
-                            registerCardExtrasColumn(u"PRS_SZER"_s, u"Szerkość"_s, 60), registerCardExtrasColumn(u"PRS_NAZ1"_s, u"Kod sterujący"_s, 100),
-                            hiddenRegisterCardExtrasColumn(u"PRS_ID"_s), hiddenRegisterCardExtrasColumn(u"PRS_IDN"_s)});
+        DS->setColumnSpecs({RegisterEditColumn(u"PRS_KOL"_s, u"Kolumna"_s, 60),
+                            RegisterEditColumn(u"PRS_NAG"_s, u"Nagłówek"_s, 150),
+                            RegisterEditColumn(u"PRS_NAZWA"_s, u"Nazwa"_s, 150), field,
+                            RegisterEditColumn(u"PRS_SZER"_s, u"Szerkość"_s, 60),
+                            RegisterEditColumn(u"PRS_NAZ1"_s, u"Kod sterujący"_s, 100),
+                            RegisterKeyColumn(u"PRS_ID"_s), RegisterKeyColumn(u"PRS_IDN"_s)});
         DS->setQuery(db, RegisterColumnListSql(), {{u":ID"_s, REJESTR}});
         GridQueryModel *model = DS->model();
         model->setKeyField(u"PRS_ID"_s);

@@ -26,7 +26,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -144,14 +143,7 @@ TKALMOF3::TKALMOF3(QWidget *parent)
     setRightsTag(BDekret, RegisterOptionTag);
     BPochodny = NamedButton(this, u"BPochodny"_s, u"Sugerowany dokument pochodny"_s);
 
-    Legenda = new QTableWidget(this);
-    Legenda->setObjectName(u"Legenda"_s);
-    Legenda->setColumnCount(3);
-    Legenda->setHorizontalHeaderLabels({u"Symbol kodujący"_s, u"Po dekodowaniu"_s, u"Opis"_s});
-    Legenda->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Legenda->verticalHeader()->hide();
-    Legenda->horizontalHeader()->setStretchLastSection(true);
-    Legenda->setMaximumHeight(170);
+    Legenda = MaskLegendTable(this);
 
     // Layout: the register's fields on the left, the options on the right.
     const auto label = [this](const QString &text) { return new QLabel(text, this); };
@@ -194,13 +186,7 @@ TKALMOF3::TKALMOF3(QWidget *parent)
         options->addWidget(w);
     options->addStretch();
 
-    auto *top = new QHBoxLayout;
-    top->addLayout(fields, 3);
-    top->addLayout(options, 2);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(Legenda);
-    layout->addLayout(createStandardButtons());
+    LayOutRegisterCard(this, fields, options, Legenda, createStandardButtons());
     resize(900, 720);
 
     // Bindings.
@@ -237,10 +223,7 @@ TKALMOF3::TKALMOF3(QWidget *parent)
     // mask is empty brings its preset.
     QS->onFieldChange(u"REJ_OZN"_s, [this](const QString &) { UstawKontrolki(); }, this);
     PresetMaskOnNumberingChange(*QS, this);
-    connect(QS, &RecordBuffer::fieldChanged, this, [this](const QString &field) {
-        if (field.compare(u"REJ_NAZWA"_s, Qt::CaseInsensitive) == 0)
-            setCaption();
-    });
+    KeepRegisterCardCaption(this, *QS);
 
     for (QCheckBox *box : std::initializer_list<QCheckBox *>{CKS, CDekret, CKPKW, CNadrzedne, CBrutto, CPlace})
         connect(box, &QCheckBox::clicked, this, &TKALMOF3::CheckBox1Click);
@@ -339,12 +322,6 @@ void TKALMOF3::fillBanks()
         m_bankBinder->refresh();
 }
 
-void TKALMOF3::setCaption()
-{
-    const QString name = hasRegister() ? QS->text(u"REJ_NAZWA"_s) : QString();
-    setWindowTitle(ServiceCaption(u"Rejestr : "_s + name, objectName()));
-}
-
 void TKALMOF3::UstawKontrolki()
 {
     if (m_applying)
@@ -360,7 +337,7 @@ void TKALMOF3::UstawKontrolki()
     // The kind is chosen until the register's first save; it never changes after.
     CRodzaj->setEnabled(TRYB == 2 && hasRegister()
                         && (QS->state() == BufferState::Insert || RemoveSpaces(QS->text(u"REJ_OZN"_s)).isEmpty()));
-    setCaption();
+    ShowRegisterCardCaption(this, *QS);
     m_applying = false;
 }
 
@@ -373,13 +350,7 @@ void TKALMOF3::applyView(const RegisterCardView &state)
         for (int i = 0; i < state.numberingChoices.size() && i < CNumerator->count(); ++i)
             CNumerator->setItemText(i, state.numberingChoices.at(i));
     }
-    Legenda->setRowCount(int(state.legend.size()));
-    for (int i = 0; i < state.legend.size(); ++i) {
-        const MaskLegendRow &line = state.legend.at(i);
-        Legenda->setItem(i, 0, new QTableWidgetItem(line.symbol));
-        Legenda->setItem(i, 1, new QTableWidgetItem(line.decoded));
-        Legenda->setItem(i, 2, new QTableWidgetItem(line.description));
-    }
+    ShowMaskLegend(Legenda, state.legend);
 
     BTekst->setVisible(state.printText);
     LStan->setVisible(state.statusButton);

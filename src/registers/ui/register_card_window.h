@@ -134,7 +134,6 @@ private:
     void fillBanks();
     void applyView(const RegisterCardView &view);
     RegisterCardView cardState() const;
-    void setCaption();
 
     RegisterCardContext m_context;
     RegisterCardView m_view;

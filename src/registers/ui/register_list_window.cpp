@@ -12,6 +12,7 @@
 #include "registers/ui/register_card_window.h"
 #include "foundation/ui/kept_window.h"
 #include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/grid/grid_column_builders.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,20 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace tmr::registers {
-
-namespace {
-
-
-GridColumnSpec registerListColumn(const QString &field, const QString &caption, int width)
-{
-    GridColumnSpec spec;
-    spec.field = field;
-    spec.caption = caption;
-    spec.width = width;
-    return spec;
-}
-
-} // namespace
 
 TKALMOF2::TKALMOF2(QWidget *parent)
     : QDialog(parent)
@@ -132,17 +119,17 @@ void TKALMOF2::reopen(int registerId)
 {
     const QSqlDatabase db = dataModule().POLACZENIE();
     try {
-        GridColumnSpec kind = registerListColumn(u"REJ_OZN"_s, u"Rodzaj"_s, 45);
-        GridColumnSpec description = registerListColumn(u"OPIS"_s, u"Opis"_s, 150);
+        GridColumnSpec kind = ColumnSpec(u"REJ_OZN"_s, u"Rodzaj"_s, 45);
+        GridColumnSpec description = ColumnSpec(u"OPIS"_s, u"Opis"_s, 150);
         description.pickList = RegisterKindDescriptions();
         description.sortable = false;
-        GridColumnSpec numbering = registerListColumn(u"REJ_NUMERATOR"_s, u"Rodzaj numeratora"_s, 80);
+        GridColumnSpec numbering = ColumnSpec(u"REJ_NUMERATOR"_s, u"Rodzaj numeratora"_s, 80);
         numbering.pickList = RegisterNumberingTexts();
-        GridColumnSpec id = registerListColumn(u"REJ_REJESTR"_s, u"REJ_REJESTR"_s, 40);
+        GridColumnSpec id = ColumnSpec(u"REJ_REJESTR"_s, u"REJ_REJESTR"_s, 40);
         id.visible = false;
-        DS->setColumnSpecs({id, kind, description, registerListColumn(u"REJ_NAZWA"_s, u"Nazwa"_s, 150),
-                            registerListColumn(u"REJ_WZOR"_s, u"Maska numeratora"_s, 150),
-                            registerListColumn(u"REJ_KONTO"_s, u"Konto księgowe"_s, 80), numbering});
+        DS->setColumnSpecs({id, kind, description, ColumnSpec(u"REJ_NAZWA"_s, u"Nazwa"_s, 150),
+                            ColumnSpec(u"REJ_WZOR"_s, u"Maska numeratora"_s, 150),
+                            ColumnSpec(u"REJ_KONTO"_s, u"Konto księgowe"_s, 80), numbering});
         db::Bindings bindings{{u":FIRMA"_s, CurrentCompanyId()}};
         if (!SYMBOL.isEmpty())
             bindings.append({u":OZN"_s, SYMBOL});

@@ -9,6 +9,8 @@
 #include "platform/messages.h"
 #include "registers/vat_rates.h"
 #include "foundation/ui/kept_window.h"
+#include "registers/ui/register_form_widgets.h"
+#include "foundation/grid/grid_column_builders.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
@@ -27,20 +29,6 @@ namespace {
 
 const QString vatRatesKeyField = u"VAT_ID"_s;
 const QString rateField = u"VAT_SVAT"_s;
-
-GridColumnSpec vatRatesColumn(const QString &field, const QString &caption, const QString &group = {},
-                      bool ticked = false)
-{
-    GridColumnSpec spec;
-    spec.field = field;
-    spec.caption = caption;
-    spec.group = group;
-    spec.width = 80;
-    spec.readOnly = false;
-    spec.checkBox = ticked;
-    spec.sortable = false;
-    return spec;
-}
 
 QToolButton *NavigatorButton(QWidget *parent, const QString &name, const QString &text)
 {
@@ -64,12 +52,14 @@ TKALMOF33::TKALMOF33(QWidget *parent) : QDialog(parent)
     NavCancel = NavigatorButton(this, u"NavCancel"_s, u"Przerwij"_s);
     DS = new DataGrid(this);
     DS->setObjectName(u"DS"_s);
-    GridColumnSpec key = vatRatesColumn(vatRatesKeyField, vatRatesKeyField);
+    GridColumnSpec key = RegisterEditColumn(vatRatesKeyField, vatRatesKeyField, 80);
     key.visible = false;
     key.readOnly = true;
-    DS->setColumnSpecs({vatRatesColumn(rateField, u"Stawka"_s), vatRatesColumn(u"VAT_SPRZE"_s, u"Sprzedaż"_s, {}, true),
-                        vatRatesColumn(u"VAT_ZAKUP"_s, u"Zakupy"_s, {}, true),
-                        vatRatesColumn(u"VAT_OD"_s, u"od"_s, u"Obowiązuje"_s), vatRatesColumn(u"VAT_DO"_s, u"do"_s, u"Obowiązuje"_s),
+    DS->setColumnSpecs({RegisterEditColumn(rateField, u"Stawka"_s, 80),
+                        AsCheckBox(RegisterEditColumn(u"VAT_SPRZE"_s, u"Sprzedaż"_s, 80)),
+                        AsCheckBox(RegisterEditColumn(u"VAT_ZAKUP"_s, u"Zakupy"_s, 80)),
+                        Grouped(RegisterEditColumn(u"VAT_OD"_s, u"od"_s, 80), u"Obowiązuje"_s),
+                        Grouped(RegisterEditColumn(u"VAT_DO"_s, u"do"_s, 80), u"Obowiązuje"_s),
                         key});
     DS->setRowInsertDelete(true);
 

@@ -10,6 +10,7 @@
 #include "timerecords/ui/reader_event_lists.h"
 #include "foundation/ui/kept_window.h"
 #include "timerecords/ui/employee_month_window.h"
+#include "foundation/grid/grid_column_builders.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -27,12 +28,7 @@ namespace {
 QList<GridColumnSpec> eventColumns()
 {
     const auto column = [](const QString &field, const QString &caption, int width) {
-        GridColumnSpec spec;
-        spec.field = field;
-        spec.caption = caption;
-        spec.width = width;
-        spec.sortable = false;
-        return spec;
+        return Unsorted(ColumnSpec(field, caption, width));
     };
     QList<GridColumnSpec> specs{column(u"ZCZ_CZASOD"_s, u"Wejście"_s, 120), column(u"ZCZ_CZASDO"_s, u"Wyjście"_s, 120),
                                 column(u"ZCZ_TYP"_s, u"Rodzaj"_s, 65), column(u"ZCZ_ZMIANA"_s, u"Przerwa"_s, 65)};

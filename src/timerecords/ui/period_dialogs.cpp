@@ -2,6 +2,7 @@
 
 #include "foundation/records/polish_formats.h"
 #include "foundation/ui/dialogs/date_picker.h"
+#include "foundation/ui/dialogs/form_widgets.h"
 #include "foundation/ui/kept_window.h"
 #include "foundation/ui/dialogs/modal_runner.h"
 
@@ -21,17 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace tmr::timerecords {
 
-namespace {
-
-template <typename W>
-W *named(W *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-} // namespace
-
 // ---- TSYSF6
 
 TSYSF6::TSYSF6(QWidget *parent)
@@ -41,22 +31,22 @@ TSYSF6::TSYSF6(QWidget *parent)
     setWindowTitle(u"Okres"_s);
     setWindowFlag(Qt::WindowStaysOnTopHint);
 
-    EROK = named(new QLineEdit(this), u"EROK"_s);
-    EMIES = named(new QComboBox(this), u"EMIES"_s);
+    EROK = Named(new QLineEdit(this), u"EROK"_s);
+    EMIES = Named(new QComboBox(this), u"EMIES"_s);
     for (int m = 0; m <= 13; ++m)
         EMIES->addItem(QString::number(m).rightJustified(2, u'0'));
-    Label3 = named(new QLabel(this), u"Label3"_s);
-    ComboBox1 = named(new QComboBox(this), u"ComboBox1"_s);
-    LPLAN = named(new QLabel(u"Plan :"_s, this), u"LPLAN"_s);
-    EPLAN = named(new QLineEdit(this), u"EPLAN"_s);
-    ESKAD = named(new QLineEdit(this), u"ESKAD"_s);
-    CB1 = named(new QCheckBox(this), u"CB1"_s);
-    CB2 = named(new QCheckBox(this), u"CB2"_s);
-    CB3 = named(new QCheckBox(this), u"CB3"_s);
+    Label3 = Named(new QLabel(this), u"Label3"_s);
+    ComboBox1 = Named(new QComboBox(this), u"ComboBox1"_s);
+    LPLAN = Named(new QLabel(u"Plan :"_s, this), u"LPLAN"_s);
+    EPLAN = Named(new QLineEdit(this), u"EPLAN"_s);
+    ESKAD = Named(new QLineEdit(this), u"ESKAD"_s);
+    CB1 = Named(new QCheckBox(this), u"CB1"_s);
+    CB2 = Named(new QCheckBox(this), u"CB2"_s);
+    CB3 = Named(new QCheckBox(this), u"CB3"_s);
     CB1->setChecked(true);
     CB2->setChecked(true);
-    BZaniechaj = named(new QPushButton(u"&Zaniechaj"_s, this), u"BZaniechaj"_s);
-    BOtworz = named(new QPushButton(u"&Otwórz"_s, this), u"BOtworz"_s);
+    BZaniechaj = Named(new QPushButton(u"&Zaniechaj"_s, this), u"BZaniechaj"_s);
+    BOtworz = Named(new QPushButton(u"&Otwórz"_s, this), u"BOtworz"_s);
     BOtworz->setDefault(true);
 
     auto *grid = new QGridLayout;
@@ -132,23 +122,23 @@ TSYSF13::TSYSF13(QWidget *parent)
     setWindowTitle(u"Okres"_s);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    LOD = named(new QLabel(u"Data od :"_s, this), u"LOD"_s);
-    EOD = named(new QLineEdit(this), u"EOD"_s);
-    SOD = named(new QToolButton(this), u"SOD"_s);
-    LDO = named(new QLabel(u"data do :"_s, this), u"LDO"_s);
-    EDO = named(new QLineEdit(this), u"EDO"_s);
-    SDO = named(new QToolButton(this), u"SDO"_s);
+    LOD = Named(new QLabel(u"Data od :"_s, this), u"LOD"_s);
+    EOD = Named(new QLineEdit(this), u"EOD"_s);
+    SOD = Named(new QToolButton(this), u"SOD"_s);
+    LDO = Named(new QLabel(u"data do :"_s, this), u"LDO"_s);
+    EDO = Named(new QLineEdit(this), u"EDO"_s);
+    SDO = Named(new QToolButton(this), u"SDO"_s);
     SOD->setText(u"..."_s);
     SDO->setText(u"..."_s);
-    L1 = named(new QLabel(this), u"L1"_s);
-    E1 = named(new QLineEdit(this), u"E1"_s);
-    L2 = named(new QLabel(this), u"L2"_s);
-    E2 = named(new QLineEdit(this), u"E2"_s);
-    ComboBox1 = named(new QComboBox(this), u"ComboBox1"_s);
-    ComboBox2 = named(new QComboBox(this), u"ComboBox2"_s);
-    Analitycznie = named(new QCheckBox(u"Analitycznie"_s, this), u"Analitycznie"_s);
-    BZaniechaj = named(new QPushButton(u"&Zaniechaj"_s, this), u"BZaniechaj"_s);
-    BTak = named(new QPushButton(u"&Tak"_s, this), u"BTak"_s);
+    L1 = Named(new QLabel(this), u"L1"_s);
+    E1 = Named(new QLineEdit(this), u"E1"_s);
+    L2 = Named(new QLabel(this), u"L2"_s);
+    E2 = Named(new QLineEdit(this), u"E2"_s);
+    ComboBox1 = Named(new QComboBox(this), u"ComboBox1"_s);
+    ComboBox2 = Named(new QComboBox(this), u"ComboBox2"_s);
+    Analitycznie = Named(new QCheckBox(u"Analitycznie"_s, this), u"Analitycznie"_s);
+    BZaniechaj = Named(new QPushButton(u"&Zaniechaj"_s, this), u"BZaniechaj"_s);
+    BTak = Named(new QPushButton(u"&Tak"_s, this), u"BTak"_s);
     BTak->setDefault(true);
 
     auto *grid = new QGridLayout;

@@ -6,6 +6,7 @@
 #include "foundation/ui/print/report_preview.h"
 #include "foundation/ui/print/report_renderer.h"
 #include "platform/messages.h"
+#include "foundation/grid/grid_column_builders.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,12 +27,7 @@ constexpr qint64 white = 0xFFFFFF;
 
 GridColumnSpec ReaderEventColumn(const QString &field, const QString &group, const QString &caption, int width)
 {
-    GridColumnSpec spec;
-    spec.field = field;
-    spec.group = group;
-    spec.caption = caption;
-    spec.width = width;
-    return spec;
+    return Grouped(ColumnSpec(field, caption, width), group);
 }
 
 QList<GridColumnSpec> ReaderEventEmployeeColumns()

@@ -18,6 +18,7 @@
 #include "timerecords/ui/window_openers.h"
 #include "foundation/ui/kept_window.h"
 #include "timerecords/ui/employee_month_window.h"
+#include "foundation/grid/grid_column_builders.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -45,25 +46,6 @@ constexpr WindowsColor unapprovedDateColor = 0x0080FF;
 
 const QString workCardKey = u"DOK_ID"_s;
 
-GridColumnSpec column(const QString &field, const QString &caption, int width, bool editable,
-                      const QString &group = {})
-{
-    GridColumnSpec spec;
-    spec.field = field;
-    spec.caption = caption;
-    spec.width = width;
-    spec.readOnly = !editable;
-    spec.group = group;
-    return spec;
-}
-
-GridColumnSpec hidden(const QString &field)
-{
-    GridColumnSpec spec = column(field, {}, 0, false);
-    spec.visible = false;
-    return spec;
-}
-
 // The weekday names of the month's days, by the date's stored text.
 PickList weekdays(int year, int month)
 {
@@ -79,32 +61,35 @@ PickList weekdays(int year, int month)
 QList<GridColumnSpec> cardColumns(int year, int month, const QStringList &extraTitles)
 {
     const QString work = u"Czas pracy"_s;
-    QList<GridColumnSpec> specs{column(u"DOK_DATA_SKAD"_s, u"Data wykonania"_s, 80, true),
-                                column(u"DT"_s, u"Dzień Tygodnia"_s, 50, false)};
+    QList<GridColumnSpec> specs{ColumnSpec(u"DOK_DATA_SKAD"_s, u"Data wykonania"_s, 80, false),
+                                ColumnSpec(u"DT"_s, u"Dzień Tygodnia"_s, 50)};
     specs[1].pickList = weekdays(year, month);
     for (int i = 0; i < 6; ++i) {
-        GridColumnSpec extra = column(u"DOK_NAZ"_s + QString::number(i + 1), extraTitles.value(i), 100, true);
+        GridColumnSpec extra = ColumnSpec(u"DOK_NAZ"_s + QString::number(i + 1), extraTitles.value(i), 100, false);
         extra.visible = !extraTitles.value(i).isEmpty();
         specs << extra;
     }
-    GridColumnSpec settlement = column(u"DOK_STAN"_s, u"Typ"_s, 60, true);
+    GridColumnSpec settlement = ColumnSpec(u"DOK_STAN"_s, u"Typ"_s, 60, false);
     settlement.pickList.values = {u"A"_s, u"D"_s};
     settlement.pickList.texts = {u"Akord"_s, u"Dniówka"_s};
-    GridColumnSpec rate = column(u"DOK_ILOSCR"_s, u"Stawka"_s, 70, true);
+    GridColumnSpec rate = ColumnSpec(u"DOK_ILOSCR"_s, u"Stawka"_s, 70, false);
     rate.money = true;
-    GridColumnSpec value = column(u"DOK_WARTOSC"_s, u"Wartość"_s, 80, false);
+    GridColumnSpec value = ColumnSpec(u"DOK_WARTOSC"_s, u"Wartość"_s, 80);
     value.money = true;
-    specs << column(u"DOK_OPER"_s, u"Operacja"_s, 80, true) << settlement
-          << column(u"DOK_ILWYK"_s, u"Ilość sztuk"_s, 70, true) << rate
-          << column(u"DOK_ILOSC"_s, u"godziny"_s, 55, true, work) << column(u"DOK_DEC1"_s, u"50"_s, 45, true, work)
-          << column(u"DOK_DEC2"_s, u"100"_s, 45, true, work) << column(u"DOK_DEC3"_s, u"nocne"_s, 45, true, work)
-          << column(u"DOK_DEC4"_s, u"szkodliwe"_s, 55, true, work) << column(u"DOK_DEC5"_s, u"Inne"_s, 45, true)
-          << value << column(u"DOK_NICK_SKAD"_s, u"Operator"_s, 70, false);
+    specs << ColumnSpec(u"DOK_OPER"_s, u"Operacja"_s, 80, false) << settlement
+          << ColumnSpec(u"DOK_ILWYK"_s, u"Ilość sztuk"_s, 70, false) << rate
+          << Grouped(ColumnSpec(u"DOK_ILOSC"_s, u"godziny"_s, 55, false), work)
+          << Grouped(ColumnSpec(u"DOK_DEC1"_s, u"50"_s, 45, false), work)
+          << Grouped(ColumnSpec(u"DOK_DEC2"_s, u"100"_s, 45, false), work)
+          << Grouped(ColumnSpec(u"DOK_DEC3"_s, u"nocne"_s, 45, false), work)
+          << Grouped(ColumnSpec(u"DOK_DEC4"_s, u"szkodliwe"_s, 55, false), work)
+          << ColumnSpec(u"DOK_DEC5"_s, u"Inne"_s, 45, false)
+          << value << ColumnSpec(u"DOK_NICK_SKAD"_s, u"Operator"_s, 70);
     for (const QString &f : {u"DOK_ID"_s, u"DOK_OZN"_s, u"DOK_SYMBOL"_s, u"DOK_POZ_POZ"_s, u"DOK_INDEKS"_s,
                              u"DOK_NAZWA"_s, u"DOK_NICK_WYS"_s, u"DOK_DATA_WYS"_s, u"DOK_NICK_ZMI"_s,
                              u"DOK_DATA_ZMI"_s, u"DOK_NICK_ZATW"_s, u"DOK_DATA_ZATW"_s, u"DOK_NICK_DOKAD"_s,
                              u"DOK_DATA_DOKAD"_s})
-        specs << hidden(f);
+        specs << Hidden(ColumnSpec(f, {}, 0));
     return specs;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/messages.h"
 #include "foundation/ui/kept_window.h"
 #include "foundation/ui/dialogs/form_widgets.h"
+#include "foundation/grid/grid_column_builders.h"
 
 #include <QCoreApplication>
 #include <QFormLayout>
@@ -32,15 +33,6 @@ namespace tmr {
 
 namespace {
 
-GridColumnSpec bindingColumn(const QString &field, const QString &caption, int width)
-{
-    GridColumnSpec spec;
-    spec.field = field;
-    spec.caption = caption;
-    spec.width = width;
-    return spec;
-}
-
 // Only the described columns are shown, in their order.
 void showDescribed(DataGrid &grid, const QList<GridColumnSpec> &specs)
 {
@@ -56,21 +48,21 @@ void showDescribed(DataGrid &grid, const QList<GridColumnSpec> &specs)
 
 QList<GridColumnSpec> kindColumns()
 {
-    return {bindingColumn(u"OBI_NAZWA"_s, u"OBIEKTY"_s, 250)};
+    return {ColumnSpec(u"OBI_NAZWA"_s, u"OBIEKTY"_s, 250)};
 }
 
 QList<GridColumnSpec> bindingColumns()
 {
-    GridColumnSpec way = bindingColumn(u"ATR_WARTOSC"_s, u"Sposób dopisywania"_s, 120);
+    GridColumnSpec way = ColumnSpec(u"ATR_WARTOSC"_s, u"Sposób dopisywania"_s, 120);
     way.readOnly = false;
     way.pickList = PickList{{QString::fromUtf16(ManualBinding), QString::fromUtf16(AutomaticBinding)},
                             {QString::fromUtf16(ManualBindingText), QString::fromUtf16(AutomaticBindingText)}};
-    return {bindingColumn(u"OBI_NAZWA"_s, u"ATRYBUT"_s, 200), way};
+    return {ColumnSpec(u"OBI_NAZWA"_s, u"ATRYBUT"_s, 200), way};
 }
 
 QList<GridColumnSpec> allAttributeColumns()
 {
-    return {bindingColumn(u"OBI_NAZWA"_s, u"ATRYBUTY WSZYSTKIE"_s, 250)};
+    return {ColumnSpec(u"OBI_NAZWA"_s, u"ATRYBUTY WSZYSTKIE"_s, 250)};
 }
 
 QGroupBox *panel(QWidget *parent, const QString &caption, DataGrid *grid, const QList<QPushButton *> &buttons)

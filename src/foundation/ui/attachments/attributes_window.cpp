@@ -23,6 +23,7 @@
 #include "foundation/ui/kept_window.h"
 #include "foundation/ui/dialogs/modal_runner.h"
 #include "foundation/ui/dialogs/form_widgets.h"
+#include "foundation/grid/grid_column_builders.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -51,44 +52,34 @@ const QString archiveNickField = u"LIN_NICK_ARCH"_s;
 // The colour of an empty description ($4080FF).
 constexpr WindowsColor emptyDescriptionColor = 0x4080FF;
 
-GridColumnSpec column(const QString &field, const QString &caption, int width, const QString &group = {})
-{
-    GridColumnSpec spec;
-    spec.field = field;
-    spec.caption = caption;
-    spec.group = group;
-    spec.width = width;
-    return spec;
-}
-
 // The list's columns in the order shown; the query's others are hidden.
 QList<GridColumnSpec> attachmentColumns()
 {
-    GridColumnSpec mark = column(QString::fromUtf16(MarkField), QString::fromUtf16(MarkCaption), 30);
+    GridColumnSpec mark = ColumnSpec(QString::fromUtf16(MarkField), QString::fromUtf16(MarkCaption), 30);
     mark.readOnly = false;
     mark.sortable = false;
-    GridColumnSpec description = column(descriptionField, u"Opis"_s, 200);
+    GridColumnSpec description = ColumnSpec(descriptionField, u"Opis"_s, 200);
     description.readOnly = false;
-    GridColumnSpec changed = column(u"LIN_DATA_ZMI"_s, u"Data"_s, 110, u"Ostatnia zmiana"_s);
+    GridColumnSpec changed = Grouped(ColumnSpec(u"LIN_DATA_ZMI"_s, u"Data"_s, 110), u"Ostatnia zmiana"_s);
     changed.displayFormat = u"yyyy/mm/dd hh:nn"_s;
-    GridColumnSpec inserted = column(u"LIN_DATA_WYS"_s, u"Data wstawienia"_s, 110);
+    GridColumnSpec inserted = ColumnSpec(u"LIN_DATA_WYS"_s, u"Data wstawienia"_s, 110);
     inserted.displayFormat = u"yyyy/mm/dd hh:nn"_s;
-    GridColumnSpec archived = column(archiveDateField, u"Data"_s, 110, u"Archiwum"_s);
+    GridColumnSpec archived = Grouped(ColumnSpec(archiveDateField, u"Data"_s, 110), u"Archiwum"_s);
     archived.displayFormat = u"yyyy/mm/dd hh:nn"_s;
     return {mark,
             description,
-            column(u"LINK"_s, u"Link"_s, 250),
+            ColumnSpec(u"LINK"_s, u"Link"_s, 250),
             changed,
-            column(u"LIN_NICK_ZMI"_s, u"Użytkownik"_s, 70, u"Ostatnia zmiana"_s),
+            Grouped(ColumnSpec(u"LIN_NICK_ZMI"_s, u"Użytkownik"_s, 70), u"Ostatnia zmiana"_s),
             inserted,
             archived,
-            column(archiveNickField, u"Użytkownik"_s, 70, u"Archiwum"_s)};
+            Grouped(ColumnSpec(archiveNickField, u"Użytkownik"_s, 70), u"Archiwum"_s)};
 }
 
 QList<GridColumnSpec> attributeColumns()
 {
-    GridColumnSpec name = column(u"OBI_NAZWA"_s, u"Nazwa"_s, 200);
-    GridColumnSpec value = column(u"ATR_WARTOSC"_s, u"Wartość"_s, 300);
+    GridColumnSpec name = ColumnSpec(u"OBI_NAZWA"_s, u"Nazwa"_s, 200);
+    GridColumnSpec value = ColumnSpec(u"ATR_WARTOSC"_s, u"Wartość"_s, 300);
     value.readOnly = false;
     return {name, value};
 }

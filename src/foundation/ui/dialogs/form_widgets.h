@@ -14,6 +14,15 @@ class QWidget;
 
 namespace tmr {
 
+// The widget given the object name `name` (tests and the rights walk find
+// it by that name), for building a form in one expression.
+template <typename W>
+W *Named(W *widget, const QString &name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
 // A line edit named `name` (found by its name in tests and by the rights
 // walk), given the rights class `tag` unless it is 0.
 QLineEdit *NamedLineEdit(QWidget *parent, const QString &name, int tag = 0);
