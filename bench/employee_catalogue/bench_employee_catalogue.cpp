@@ -13,7 +13,7 @@
 
 #include "db/query.h"
 #include "db/sql_dialect.h"
-#include "employees/employee_catalogue.h"
+#include "employees/catalogue/employee_catalogue.h"
 #include "foundation/data/data_module.h"
 #include "foundation/grid/grid_query_model.h"
 #include "foundation/records/records.h"

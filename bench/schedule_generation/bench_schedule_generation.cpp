@@ -18,7 +18,7 @@
 #include "db/batch_commits.h"
 #include "db/query.h"
 #include "db/sql_dialect.h"
-#include "employees/contract_validity.h"
+#include "employees/card/contract_validity.h"
 #include "foundation/records/records.h"
 #include "foundation/data/system_parameters.h"
 #include "timerecords/calendar/calendar_year.h"

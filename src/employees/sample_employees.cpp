@@ -1,8 +1,8 @@
 #include "employees/sample_employees.h"
 
 #include "db/query.h"
-#include "employees/absence_rules.h"
-#include "employees/sample_skills_matrix.h"
+#include "employees/absences/absence_rules.h"
+#include "employees/skills/sample_skills_matrix.h"
 #include "foundation/data/row_insert.h"
 
 #include <QDateTime>

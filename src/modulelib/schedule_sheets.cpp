@@ -2,7 +2,7 @@
 
 #include "db/query.h"
 #include "db/sql_dialect.h"
-#include "employees/employee_catalogue.h"
+#include "employees/catalogue/employee_catalogue.h"
 #include "foundation/data/number_mask.h"
 #include "foundation/grid/order_by.h"
 #include "foundation/records/polish_formats.h"

@@ -1,7 +1,7 @@
 #include "modulelib/yearly_cards.h"
 
 #include "db/query.h"
-#include "employees/employee_catalogue.h"
+#include "employees/catalogue/employee_catalogue.h"
 #include "foundation/records/polish_formats.h"
 #include "foundation/records/records.h"
 #include "modulelib/month_card.h"

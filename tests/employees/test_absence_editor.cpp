@@ -6,7 +6,7 @@
 
 #include "db/query.h"
 #include "dictionaries/ui/dictionary_window.h"
-#include "employees/absence_lists.h"
+#include "employees/absences/absence_lists.h"
 #include "employees/ui/absence_editor_window.h"
 #include "employees/ui/install_windows.h"
 #include "employees/ui/window_openers.h"

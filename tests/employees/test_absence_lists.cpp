@@ -6,7 +6,7 @@
 #include "time_fixture.h"
 
 #include "db/query.h"
-#include "employees/absence_lists.h"
+#include "employees/absences/absence_lists.h"
 #include "employees/ui/absence_editor_window.h"
 #include "employees/ui/absence_list_windows.h"
 #include "foundation/data/row_insert.h"

@@ -5,8 +5,8 @@
 #include "time_fixture.h"
 
 #include "db/query.h"
-#include "employees/absence_editor.h"
-#include "employees/absence_rules.h"
+#include "employees/absences/absence_editor.h"
+#include "employees/absences/absence_rules.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/records/records.h"
 

@@ -1,6 +1,6 @@
 #include "test_main.h"
 
-#include "employees/badge_layout.h"
+#include "employees/badges/badge_layout.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "../foundation/print/report_test_support.h"
 
 #include "db/query.h"
-#include "employees/badge_printing.h"
+#include "employees/badges/badge_printing.h"
 #include "employees/ui/badge_designer.h"
 #include "employees/ui/badge_report.h"
 #include "foundation/data/row_insert.h"

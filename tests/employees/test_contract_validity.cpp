@@ -2,7 +2,7 @@
 #include "test_database.h"
 
 #include "db/query.h"
-#include "employees/contract_validity.h"
+#include "employees/card/contract_validity.h"
 #include "foundation/data/row_insert.h"
 
 using namespace Qt::StringLiterals;

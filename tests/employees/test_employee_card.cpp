@@ -3,7 +3,7 @@
 #include "test_main.h"
 
 #include "db/query.h"
-#include "employees/employee_card.h"
+#include "employees/card/employee_card.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/data/server_now.h"
 #include "foundation/data/system_parameters.h"

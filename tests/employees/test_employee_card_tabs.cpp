@@ -4,8 +4,8 @@
 #include "test_main.h"
 
 #include "db/query.h"
-#include "employees/card_number.h"
-#include "employees/employee_card_extras.h"
+#include "employees/card/card_number.h"
+#include "employees/card/employee_card_extras.h"
 #include "dictionaries/ui/dictionary_window.h"
 #include "dictionaries/ui/extra_field_labels_window.h"
 #include "employees/ui/employee_card_window.h"

@@ -2,7 +2,7 @@
 #include "test_main.h"
 
 #include "db/query.h"
-#include "employees/employee_catalogue.h"
+#include "employees/catalogue/employee_catalogue.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/grid/grid_query_model.h"
 #include "platform/error.h"

@@ -5,7 +5,7 @@
 
 #include "db/query.h"
 #include "dictionaries/ui/dictionary_window.h"
-#include "employees/hr_card_schema.h"
+#include "employees/hr_records/hr_card_schema.h"
 #include "employees/ui/hr_card_plan_list.h"
 #include "employees/ui/hr_card_template_window.h"
 #include "foundation/data/row_insert.h"

@@ -5,7 +5,7 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/transaction.h"
-#include "employees/employee_numbering.h"
+#include "employees/card/employee_numbering.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/data/system_parameters.h"
 #include "platform/error.h"

@@ -4,7 +4,7 @@
 #include "test_main.h"
 
 #include "db/query.h"
-#include "employees/payroll_parameters.h"
+#include "employees/pay/payroll_parameters.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/records/records.h"
 

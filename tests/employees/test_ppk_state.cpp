@@ -2,7 +2,7 @@
 #include "test_database.h"
 
 #include "db/query.h"
-#include "employees/ppk_state.h"
+#include "employees/hr_records/ppk_state.h"
 #include "foundation/data/row_insert.h"
 
 using namespace Qt::StringLiterals;

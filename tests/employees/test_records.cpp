@@ -3,10 +3,10 @@
 #include "scripted_messages.h"
 
 #include "db/query.h"
-#include "employees/absence_rules.h"
-#include "employees/card_number.h"
-#include "employees/employee_codes.h"
-#include "employees/extra_field_labels.h"
+#include "employees/absences/absence_rules.h"
+#include "employees/card/card_number.h"
+#include "employees/card/employee_codes.h"
+#include "employees/card/extra_field_labels.h"
 #include "foundation/data/row_insert.h"
 
 using namespace Qt::StringLiterals;

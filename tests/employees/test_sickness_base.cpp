@@ -4,8 +4,8 @@
 #include "time_fixture.h"
 
 #include "db/query.h"
-#include "employees/payroll_parameters.h"
-#include "employees/sickness_base_sheet.h"
+#include "employees/pay/payroll_parameters.h"
+#include "employees/pay/sickness_base_sheet.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/records/records.h"
 

@@ -5,7 +5,7 @@
 #include "time_fixture.h"
 
 #include "db/query.h"
-#include "employees/payroll_parameters.h"
+#include "employees/pay/payroll_parameters.h"
 #include "employees/ui/install_windows.h"
 #include "employees/ui/sickness_base_window.h"
 #include "employees/ui/window_openers.h"

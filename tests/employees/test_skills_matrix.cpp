@@ -2,7 +2,7 @@
 #include "test_database.h"
 
 #include "db/query.h"
-#include "employees/skills_matrix.h"
+#include "employees/skills/skills_matrix.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/text/progress.h"
 #include "platform/error.h"

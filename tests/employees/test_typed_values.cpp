@@ -3,7 +3,7 @@
 #include "test_main.h"
 
 #include "db/query.h"
-#include "employees/employee_card.h"
+#include "employees/card/employee_card.h"
 #include "employees/ui/employee_card_window.h"
 #include "employees/ui/employment_history_list.h"
 #include "foundation/data/row_insert.h"

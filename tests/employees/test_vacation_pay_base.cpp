@@ -4,7 +4,7 @@
 #include "time_fixture.h"
 
 #include "db/query.h"
-#include "employees/vacation_pay_base.h"
+#include "employees/pay/vacation_pay_base.h"
 #include "foundation/data/row_insert.h"
 #include "timerecords/rows/time_row_repository.h"
 

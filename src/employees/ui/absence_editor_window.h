@@ -3,7 +3,7 @@
 // The absence editor TPLACEF17: one vacation-type or sickness-type absence
 // of an employee, created, edited or viewed; its rules are AbsenceEditor.
 
-#include "employees/absence_editor.h"
+#include "employees/absences/absence_editor.h"
 #include "foundation/ui/grid/card_window.h"
 #include "foundation/ui/shell/openers.h"
 

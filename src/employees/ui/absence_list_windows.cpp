@@ -1,7 +1,7 @@
 #include "employees/ui/absence_list_windows.h"
 
 #include "employees/ui/list_colours.h"
-#include "employees/absence_rules.h"
+#include "employees/absences/absence_rules.h"
 #include "employees/ui/absence_editor_window.h"
 #include "employees/ui/window_openers.h"
 #include "employees/ui/window_pickers.h"

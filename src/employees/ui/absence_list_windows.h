@@ -6,7 +6,7 @@
 // benefit card; TPLACEF16 also creates and deletes absences. Each window is
 // created once by its opener and kept.
 
-#include "employees/absence_lists.h"
+#include "employees/absences/absence_lists.h"
 #include "foundation/grid/grid_query_model.h"
 #include "foundation/print/report_document.h"
 #include "foundation/print/report_template_call.h"

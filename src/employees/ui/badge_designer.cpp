@@ -1,7 +1,7 @@
 #include "employees/ui/badge_designer.h"
 
 #include "db/sql_dialect.h"
-#include "employees/badge_printing.h"
+#include "employees/badges/badge_printing.h"
 #include "foundation/data/data_module.h"
 #include "foundation/print/code39.h"
 #include "foundation/records/records.h"

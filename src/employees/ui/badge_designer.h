@@ -6,7 +6,7 @@
 // in "PRACOW.wiz" in the current folder between uses.
 
 #include "db/query.h"
-#include "employees/badge_layout.h"
+#include "employees/badges/badge_layout.h"
 #include "employees/ui/badge_report.h"
 #include "foundation/ui/shell/openers.h"
 

@@ -1,7 +1,7 @@
 #include "employees/ui/badge_report.h"
 
 #include "db/query.h"
-#include "employees/badge_printing.h"
+#include "employees/badges/badge_printing.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/print/report_preview.h"

@@ -3,7 +3,7 @@
 // The badge report TPRACOWW1: one band per employee holding two identical
 // badges side by side, laid out as the badge designer shows them.
 
-#include "employees/badge_layout.h"
+#include "employees/badges/badge_layout.h"
 #include "foundation/print/report_document.h"
 
 #include <QByteArray>

@@ -3,7 +3,7 @@
 
 #include "employees/ui/employee_card_window.h"
 
-#include "employees/employee_card_extras.h"
+#include "employees/card/employee_card_extras.h"
 #include "employees/ui/hr_card_template_window.h"
 #include "employees/ui/window_pickers.h"
 #include "foundation/data/data_module.h"

@@ -6,9 +6,9 @@
 #include "employees/ui/employee_card_window.h"
 
 #include "db/query.h"
-#include "employees/card_number.h"
-#include "employees/employee_card_extras.h"
-#include "employees/skills_matrix.h"
+#include "employees/card/card_number.h"
+#include "employees/card/employee_card_extras.h"
+#include "employees/skills/skills_matrix.h"
 #include "dictionaries/ui/extra_field_labels_window.h"
 #include "employees/ui/employment_history_list.h"
 #include "employees/ui/line_prompt.h"

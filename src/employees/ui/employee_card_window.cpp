@@ -3,7 +3,7 @@
 #include "db/query.h"
 #include "dictionaries/ui/dictionary_window.h"
 #include "dictionaries/ui/extra_field_labels_window.h"
-#include "employees/employee_codes.h"
+#include "employees/card/employee_codes.h"
 #include "employees/ui/employment_history_list.h"
 #include "employees/ui/hr_card_template_window.h"
 #include "employees/ui/line_prompt.h"

@@ -5,9 +5,9 @@
 // EmployeeCardOpener. Its rules (the rows, the fills, the save) are
 // EmployeeCard.
 
-#include "employees/employee_card.h"
-#include "employees/hr_card_schema.h"
-#include "employees/extra_field_labels.h"
+#include "employees/card/employee_card.h"
+#include "employees/hr_records/hr_card_schema.h"
+#include "employees/card/extra_field_labels.h"
 #include "foundation/ui/grid/card_window.h"
 
 #include <QDate>

@@ -3,7 +3,7 @@
 #include "employees/ui/list_colours.h"
 #include "foundation/ui/dialogs/action_keys.h"
 
-#include "employees/skills_matrix.h"
+#include "employees/skills/skills_matrix.h"
 #include "employees/ui/badge_designer.h"
 #include "employees/ui/hr_card_plan_list.h"
 #include "employees/ui/line_prompt.h"

@@ -8,7 +8,7 @@
 // ("Przenieś", modal result 6). Created once and kept.
 
 #include "db/query.h"
-#include "employees/employee_catalogue.h"
+#include "employees/catalogue/employee_catalogue.h"
 #include "foundation/print/report_document.h"
 #include "foundation/print/report_template_call.h"
 

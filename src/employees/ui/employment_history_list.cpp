@@ -1,6 +1,6 @@
 #include "employees/ui/employment_history_list.h"
 
-#include "employees/ppk_state.h"
+#include "employees/hr_records/ppk_state.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/records/records.h"

@@ -1,6 +1,6 @@
 #include "employees/ui/hr_card_plan_list.h"
 
-#include "employees/hr_card_schema.h"
+#include "employees/hr_records/hr_card_schema.h"
 #include "foundation/data/data_module.h"
 #include "foundation/ui/dialogs/date_picker.h"
 #include "foundation/ui/dialogs/window_placement_widget.h"

@@ -7,7 +7,7 @@
 // gives one new date to the employees' entries of one name in a schema.
 // Both are created once and kept; every grid writes its changes at once.
 
-#include "employees/hr_card_schema.h"
+#include "employees/hr_records/hr_card_schema.h"
 
 #include <QDate>
 #include <QDialog>

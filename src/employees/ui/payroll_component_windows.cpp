@@ -3,7 +3,7 @@
 #include "employees/ui/list_colours.h"
 #include "db/db_error.h"
 #include "db/query.h"
-#include "employees/payroll_components.h"
+#include "employees/pay/payroll_components.h"
 #include "employees/ui/absence_list_windows.h"
 #include "employees/ui/window_openers.h"
 #include "foundation/data/data_module.h"

@@ -1,6 +1,6 @@
 #include "employees/ui/positions_dictionary_window.h"
 
-#include "employees/skills_matrix.h"
+#include "employees/skills/skills_matrix.h"
 #include "employees/ui/skills_dictionary_window.h"
 #include "foundation/data/data_module.h"
 #include "foundation/grid/grid_print.h"

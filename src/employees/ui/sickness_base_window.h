@@ -5,7 +5,7 @@
 // sheet's row, its totals, "Przelicz" and the printout. The rules are
 // SicknessBaseSheet's; the window binds its fields to the sheet's row.
 
-#include "employees/sickness_base_sheet.h"
+#include "employees/pay/sickness_base_sheet.h"
 #include "foundation/ui/grid/card_window.h"
 #include "platform/money.h"
 

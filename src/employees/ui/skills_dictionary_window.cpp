@@ -1,6 +1,6 @@
 #include "employees/ui/skills_dictionary_window.h"
 
-#include "employees/skills_matrix.h"
+#include "employees/skills/skills_matrix.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/default_null_fields.h"
 #include "foundation/grid/record_buffer.h"

@@ -3,7 +3,7 @@
 // TPLACEF18 ("Podstawa dla urlopu"): every figure of the vacation-pay base
 // of an absence, read-only, with its printout.
 
-#include "employees/vacation_pay_sheet.h"
+#include "employees/pay/vacation_pay_sheet.h"
 #include "foundation/ui/shell/openers.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "modulelib/ui/emergency_opening_window.h"
 
-#include "employees/extra_field_labels.h"
+#include "employees/card/extra_field_labels.h"
 #include "db/query.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/dictionary_entries.h"

@@ -3,7 +3,7 @@
 #include "registers/ui/register_form_widgets.h"
 #include "dictionaries/ui/dictionary_window.h"
 #include "dictionaries/ui/extra_field_labels_window.h"
-#include "employees/extra_field_labels.h"
+#include "employees/card/extra_field_labels.h"
 #include "foundation/ui/dialogs/form_widgets.h"
 #include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/attachments/object_kinds.h"

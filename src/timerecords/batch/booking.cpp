@@ -3,7 +3,7 @@
 #include "db/batch_commits.h"
 #include "db/query.h"
 #include "db/transaction.h"
-#include "employees/employee_codes.h"
+#include "employees/card/employee_codes.h"
 #include "foundation/records/records.h"
 #include "foundation/text/progress.h"
 #include "foundation/text/time_ranges.h"

@@ -4,7 +4,7 @@
 #include "db/query.h"
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
-#include "employees/contract_validity.h"
+#include "employees/card/contract_validity.h"
 #include "foundation/records/records.h"
 #include "foundation/text/progress.h"
 #include "foundation/data/system_parameters.h"

@@ -1,7 +1,7 @@
 #include "timerecords/time_card/month_sheet.h"
 
 #include "db/query.h"
-#include "employees/employee_catalogue.h"
+#include "employees/catalogue/employee_catalogue.h"
 #include "foundation/data/number_mask.h"
 #include "foundation/records/polish_formats.h"
 #include "foundation/records/records.h"

@@ -7,7 +7,7 @@
 #include "db/db_error.h"
 #include "db/query.h"
 #include "db/transaction.h"
-#include "employees/absence_editor.h"
+#include "employees/absences/absence_editor.h"
 #include "employees/ui/absence_editor_window.h"
 #include "foundation/data/document_numbering.h"
 #include "foundation/data/row_insert.h"

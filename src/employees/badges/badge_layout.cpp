@@ -1,4 +1,4 @@
-#include "employees/badge_layout.h"
+#include "employees/badges/badge_layout.h"
 
 #include "foundation/records/polish_formats.h"
 #include "foundation/text/polish_letters.h"

@@ -1,4 +1,4 @@
-#include "employees/employee_codes.h"
+#include "employees/card/employee_codes.h"
 
 using namespace Qt::StringLiterals;
 

@@ -8,7 +8,7 @@
 // its automatic number and its stamps. The card window binds its controls
 // to the two buffers and calls these steps.
 
-#include "employees/employee_numbering.h"
+#include "employees/card/employee_numbering.h"
 
 #include <QDate>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "employees/badge_printing.h"
+#include "employees/badges/badge_printing.h"
 
 #include "foundation/modules/chosen_ids.h"
 #include "foundation/modules/module_calls.h"

@@ -1,9 +1,9 @@
-#include "employees/vacation_pay_base.h"
+#include "employees/pay/vacation_pay_base.h"
 
 #include "db/in_list.h"
 #include "db/query.h"
 #include "db/sql_dialect.h"
-#include "employees/contract_validity.h"
+#include "employees/card/contract_validity.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/records/polish_formats.h"
 #include "foundation/records/records.h"

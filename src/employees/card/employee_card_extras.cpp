@@ -1,10 +1,10 @@
-#include "employees/employee_card_extras.h"
+#include "employees/card/employee_card_extras.h"
 
 #include "db/query.h"
 #include "db/schema_catalogue.h"
 #include "db/transaction.h"
-#include "employees/hr_card_schema.h"
-#include "employees/skills_matrix.h"
+#include "employees/hr_records/hr_card_schema.h"
+#include "employees/skills/skills_matrix.h"
 #include "foundation/data/dictionary_entries.h"
 #include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/data/number_mask.h"

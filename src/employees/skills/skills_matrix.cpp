@@ -1,4 +1,4 @@
-#include "employees/skills_matrix.h"
+#include "employees/skills/skills_matrix.h"
 
 #include "db/in_list.h"
 #include "db/transaction.h"

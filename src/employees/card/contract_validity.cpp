@@ -1,4 +1,4 @@
-#include "employees/contract_validity.h"
+#include "employees/card/contract_validity.h"
 
 #include "db/connection.h"
 #include "db/sql_dialect.h"

@@ -1,4 +1,4 @@
-#include "employees/hr_card_schema.h"
+#include "employees/hr_records/hr_card_schema.h"
 
 #include "db/schema_catalogue.h"
 #include "employees/column_names.h"

@@ -7,7 +7,7 @@
 // with its dates bound.
 
 #include "db/query.h"
-#include "employees/absence_editor.h"
+#include "employees/absences/absence_editor.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,7 +1,7 @@
-#include "employees/sample_skills_matrix.h"
+#include "employees/skills/sample_skills_matrix.h"
 
 #include "db/query.h"
-#include "employees/skills_matrix.h"
+#include "employees/skills/skills_matrix.h"
 #include "foundation/data/dictionary_entries.h"
 #include "foundation/data/row_insert.h"
 

@@ -1,4 +1,4 @@
-#include "employees/employee_numbering.h"
+#include "employees/card/employee_numbering.h"
 
 #include "db/query.h"
 #include "db/transaction.h"

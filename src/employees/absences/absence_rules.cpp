@@ -1,8 +1,8 @@
-#include "employees/absence_rules.h"
+#include "employees/absences/absence_rules.h"
 
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
-#include "employees/contract_validity.h"
+#include "employees/card/contract_validity.h"
 #include "platform/messages.h"
 
 using namespace Qt::StringLiterals;

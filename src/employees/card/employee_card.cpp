@@ -1,4 +1,4 @@
-#include "employees/employee_card.h"
+#include "employees/card/employee_card.h"
 
 #include "db/query.h"
 #include "foundation/text/field_messages.h"

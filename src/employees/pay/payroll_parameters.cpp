@@ -1,4 +1,4 @@
-#include "employees/payroll_parameters.h"
+#include "employees/pay/payroll_parameters.h"
 
 #include "db/query.h"
 #include "foundation/data/row_insert.h"

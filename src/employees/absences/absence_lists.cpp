@@ -1,4 +1,4 @@
-#include "employees/absence_lists.h"
+#include "employees/absences/absence_lists.h"
 
 #include "db/transaction.h"
 #include "foundation/data/system_parameters.h"

@@ -1,4 +1,4 @@
-#include "employees/ppk_state.h"
+#include "employees/hr_records/ppk_state.h"
 
 #include "db/query.h"
 

@@ -5,7 +5,7 @@
 // employee's positions and skills (the skills matrix tab) and the entries
 // of the HR-card tabs.
 
-#include "employees/ppk_state.h"
+#include "employees/hr_records/ppk_state.h"
 
 #include <QDate>
 #include <QDateTime>

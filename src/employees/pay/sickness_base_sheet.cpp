@@ -1,10 +1,10 @@
-#include "employees/sickness_base_sheet.h"
+#include "employees/pay/sickness_base_sheet.h"
 
 #include "db/in_list.h"
 #include "db/query.h"
 #include "db/sql_dialect.h"
-#include "employees/contract_validity.h"
-#include "employees/payroll_parameters.h"
+#include "employees/card/contract_validity.h"
+#include "employees/pay/payroll_parameters.h"
 #include "foundation/data/default_null_fields.h"
 #include "foundation/data/number_mask.h"
 #include "foundation/data/query_errors.h"

@@ -1,4 +1,4 @@
-#include "employees/vacation_pay_sheet.h"
+#include "employees/pay/vacation_pay_sheet.h"
 
 #include "db/query.h"
 #include "foundation/data/number_mask.h"

@@ -1,4 +1,4 @@
-#include "employees/card_number.h"
+#include "employees/card/card_number.h"
 
 #include "db/query.h"
 #include "db/sql_dialect.h"

@@ -1,4 +1,4 @@
-#include "employees/extra_field_labels.h"
+#include "employees/card/extra_field_labels.h"
 
 #include "db/query.h"
 #include "db/sql_dialect.h"

@@ -3,7 +3,7 @@
 // The sheet of a vacation-pay base: the figures of ComputeVacationPayBase
 // as the window TPLACEF18 shows them, and their line printout.
 
-#include "employees/vacation_pay_base.h"
+#include "employees/pay/vacation_pay_base.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>

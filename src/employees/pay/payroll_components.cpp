@@ -1,4 +1,4 @@
-#include "employees/payroll_components.h"
+#include "employees/pay/payroll_components.h"
 
 #include "db/query.h"
 #include "foundation/text/field_messages.h"
