@@ -18,9 +18,9 @@
 #include "admin/ui/program_parameters_window.h"
 #include "db/query.h"
 #include "dictionaries/ui/dictionary_window.h"
-#include "employees/ui/absence_editor_window.h"
-#include "employees/ui/employee_card_window.h"
-#include "employees/ui/employee_catalogue_window.h"
+#include "employees/ui/absences/absence_editor_window.h"
+#include "employees/ui/card/employee_card_window.h"
+#include "employees/ui/catalogue/employee_catalogue_window.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/modules/chosen_ids.h"
 #include "foundation/records/records.h"
@@ -29,8 +29,8 @@
 #include "registers/ui/calendar/contact_entry_window.h"
 #include "registers/ui/register_cards/register_card_window.h"
 #include "timerecords/calendar/calendar_year.h"
-#include "timerecords/ui/company_calendar_window.h"
-#include "timerecords/ui/time_card_window.h"
+#include "timerecords/ui/calendar/company_calendar_window.h"
+#include "timerecords/ui/time_card/time_card_window.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
