@@ -19,9 +19,10 @@ namespace {
 
 // The text of the one statement `sql` holds, without the ";", blanks and
 // comments after it; a second statement is refused before anything runs.
-// The project's lexer decides, the same on both engines (the engines would
-// refuse a second statement too, with codes that tell it from no other
-// syntax error: PostgreSQL's 42601, SQLite's misuse through Qt's driver).
+// The project's lexer decides, the same on both engines: the engines refuse
+// a second statement too, but with codes that do not tell it apart
+// (PostgreSQL's 42601 is every syntax error's, SQLite's through Qt's driver
+// a misuse), and never by the server's message text.
 QString singleStatement(const QString &sql)
 {
     const qsizetype length = singleStatementLength(sql);
