@@ -494,6 +494,7 @@ private slots:
     // user's statement alike: the colon may be left out, letter case does
     // not count (two spellings are one parameter), and a name the statement
     // lacks binds nothing, the statement running with its parameter NULL.
+    // Native statements number their parameters by the same rule.
     void boundNamesFollowOneRule_data()
     {
         QTest::addColumn<QString>("condition");
@@ -516,6 +517,11 @@ private slots:
         QCOMPARE(Query(db(), sql).bind(bound, u"a"_s).scalar().toInt(), found);
         const ReadRows rows = readUserStatement(db(), sql, {}, {{bound, u"a"_s}});
         QCOMPARE(rows.rows.value(0).value(0).toInt(), found);
+        // A native statement numbers its parameters by the same keys: one here.
+        NativeStatement &native = NativeStatement::prepared(db(), sql);
+        QVERIFY(native.bind(1, u"a"_s).exec().next());
+        QCOMPARE(native.value(0).toInt(), 1);
+        native.finish();
     }
 
     // A statement the engine rejects throws at exec() on both engines,
