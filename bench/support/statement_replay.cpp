@@ -4,7 +4,6 @@
 #include "db/query.h"
 
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -17,20 +16,6 @@ bool writes(const db::LoggedStatement &s)
 {
     const QString head = s.sql.trimmed().left(6).toUpper();
     return head == u"INSERT"_s || head == u"UPDATE"_s || head == u"DELETE"_s;
-}
-
-// The ":NAME" placeholders of a statement in the order they stand, texts
-// in quotes and "::" casts aside.
-QStringList placeholdersOf(const QString &sql)
-{
-    static const QRegularExpression quoted(u"'(?:[^']|'')*'"_s);
-    static const QRegularExpression name(u"(?<![:\\w]):([A-Za-z_][A-Za-z0-9_]*)"_s);
-    QString bare = sql;
-    bare.replace(quoted, u"''"_s);
-    QStringList names;
-    for (const QRegularExpressionMatch &m : name.globalMatch(bare))
-        names.append(u':' + m.captured(1));
-    return names;
 }
 
 } // namespace
@@ -67,16 +52,9 @@ double replayStatements(const QSqlDatabase &db, const QList<db::LoggedStatement>
             continue;
         }
         db::Query query(db, s.sql);
-        // db::Query's values come by name where the names were noted, else
-        // by placeholder as written (a name used twice has a value at each
-        // place); bound again by name.
-        const QStringList names = s.names.isEmpty() ? placeholdersOf(s.sql) : s.names;
-        for (qsizetype i = 0; i < s.values.size(); ++i) {
-            if (names.size() == s.values.size())
-                query.bind(names.at(i), s.values.at(i));
-            else
-                query.bindAt(int(i), s.values.at(i));
-        }
+        // db::Query notes its values by parameter, with the parameters' keys.
+        for (qsizetype i = 0; i < s.values.size(); ++i)
+            query.bind(s.names.at(i), s.values.at(i));
         query.exec();
         int columns = -1;
         while (query.next()) {

@@ -15,13 +15,14 @@ namespace tmr::db {
 // row of hundreds of columns costs several times the engine's own work.
 //
 // Parameters are written ":NAME" and numbered from 1 in the order they first
-// appear (a name used twice is one parameter). Values are bound and read in
-// the forms Qt's driver of the engine uses (dates and times as db::Query
-// binds them; on reading the same value types), and a failure inside a
-// transaction marks it failed as db::Query does. Statements are kept per
-// connection, prepared once, and freed before the connection closes (or
-// when 200 are kept and another is prepared, so hold a reference only while
-// using it).
+// appear (a name used twice is one parameter), by the project's lexer on
+// both engines (numberParameters(), with db::Query's name rule). Values are
+// bound and read in the forms Qt's driver of the engine uses (dates and
+// times as db::Query binds them; on reading the same value types), and a
+// failure inside a transaction marks it failed as db::Query does.
+// Statements are kept per connection, prepared once, and freed before the
+// connection closes (or when 200 are kept and another is prepared, so hold
+// a reference only while using it).
 class NativeStatement
 {
 public:

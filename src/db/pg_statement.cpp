@@ -118,153 +118,12 @@ pg_conn *postgresHandle(const QSqlDatabase &db)
     return nullptr;
 }
 
-namespace {
-
-// The end of a text in quotes that starts at `open` (the quote): '' and ""
-// double their quote; an E'...' text also escapes with a backslash.
-qsizetype quotedEnd(const QString &sql, qsizetype open, bool backslashes)
-{
-    const QChar quote = sql[open];
-    for (qsizetype i = open + 1; i < sql.size(); ++i) {
-        if (backslashes && sql[i] == u'\\') {
-            ++i;
-            continue;
-        }
-        if (sql[i] == quote) {
-            if (i + 1 < sql.size() && sql[i + 1] == quote) {
-                ++i;
-                continue;
-            }
-            return i + 1;
-        }
-    }
-    return sql.size();
-}
-
-bool isNameChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_';
-}
-
-// The end of the part of the text that starts at `i` and holds no
-// parameter: a quoted text or name, a $tag$ text, a comment; `i` itself
-// when none starts there.
-qsizetype skippedEnd(const QString &sql, qsizetype i)
-{
-    const QChar c = sql[i];
-    const QChar next = i + 1 < sql.size() ? sql[i + 1] : QChar();
-    if (c == u'"')
-        return quotedEnd(sql, i, false);
-    if (c == u'\'') {
-        const bool escaped = i > 0 && (sql[i - 1] == u'E' || sql[i - 1] == u'e')
-                             && (i < 2 || !isNameChar(sql[i - 2]));
-        return quotedEnd(sql, i, escaped);
-    }
-    if (c == u'-' && next == u'-') {
-        const qsizetype end = sql.indexOf(u'\n', i);
-        return end < 0 ? sql.size() : end;
-    }
-    if (c == u'/' && next == u'*') {
-        int depth = 0;
-        for (qsizetype j = i; j + 1 < sql.size(); ++j) {
-            if (sql[j] == u'/' && sql[j + 1] == u'*') {
-                ++depth;
-                ++j;
-            } else if (sql[j] == u'*' && sql[j + 1] == u'/') {
-                ++j;
-                if (--depth == 0)
-                    return j + 1;
-            }
-        }
-        return sql.size();
-    }
-    if (c == u'$' && (i == 0 || !isNameChar(sql[i - 1]))) {
-        // $tag$ ... $tag$ (the tag may be empty; "$1" is a parameter).
-        qsizetype j = i + 1;
-        if (j < sql.size() && sql[j].isDigit())
-            return i;
-        while (j < sql.size() && isNameChar(sql[j]))
-            ++j;
-        if (j >= sql.size() || sql[j] != u'$')
-            return i;
-        const QString tag = sql.mid(i, j - i + 1);
-        const qsizetype close = sql.indexOf(tag, j + 1);
-        return close < 0 ? sql.size() : close + tag.size();
-    }
-    return i;
-}
-
-} // namespace
-
 QSqlError withLostSession(const QSqlDatabase &db, const QSqlError &error)
 {
     PGconn *handle = postgresHandle(db);
     if (!handle || PQstatus(handle) != CONNECTION_BAD)
         return error;
     return QSqlError(error.driverText(), error.databaseText(), QSqlError::ConnectionError, u"08006"_s);
-}
-
-qsizetype skippedSqlEnd(const QString &sql, qsizetype i)
-{
-    return skippedEnd(sql, i);
-}
-
-QList<ParameterMarker> parameterMarkers(const QString &sql, bool positional)
-{
-    QList<ParameterMarker> markers;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const qsizetype skipped = skippedEnd(sql, i);
-        if (skipped > i) {
-            i = skipped - 1;
-            continue;
-        }
-        const QChar c = sql[i];
-        if (positional && c == u'?') {
-            markers.append({i, 1, u"?"_s});
-            continue;
-        }
-        if (c != u':' || i + 1 >= sql.size())
-            continue;
-        if (sql[i + 1] == u':') {
-            ++i;
-            continue;
-        }
-        qsizetype end = i + 1;
-        while (end < sql.size() && isNameChar(sql[end]))
-            ++end;
-        if (end == i + 1 || sql[i + 1].isDigit())
-            continue;
-        markers.append({i, end - i, sql.mid(i + 1, end - i - 1)});
-        i = end - 1;
-    }
-    return markers;
-}
-
-QString numberedParameters(const QString &sql, int *count, QStringList *names, bool positional)
-{
-    QString text;
-    text.reserve(sql.size());
-    QHash<QString, int> numbers;
-    QStringList ordered;
-    int questionMarks = 0;
-    qsizetype at = 0;
-    for (const ParameterMarker &marker : parameterMarkers(sql, positional)) {
-        text += QStringView(sql).mid(at, marker.start - at);
-        at = marker.start + marker.length;
-        const QString name = marker.name == u"?"_s ? u'?' + QString::number(++questionMarks) : marker.name;
-        auto it = numbers.find(name);
-        if (it == numbers.end()) {
-            it = numbers.insert(name, int(numbers.size()) + 1);
-            ordered.append(name);
-        }
-        text += u'$' + QString::number(*it);
-    }
-    text += QStringView(sql).mid(at);
-    if (count)
-        *count = int(numbers.size());
-    if (names)
-        *names = ordered;
-    return text;
 }
 
 // Statements kept per connection of this thread (connections are per thread).
@@ -320,38 +179,43 @@ PgStatement &PgStatement::prepared(const QSqlDatabase &db, const QString &sql)
     if (it == connection.statements.end()) {
         std::string name = "tmr_native_" + std::to_string(++connection.named);
         it = connection.statements.insert(
-            sql, std::shared_ptr<PgStatement>(new PgStatement(db, handle, sql, std::move(name))));
+            sql, std::shared_ptr<PgStatement>(new PgStatement(db, handle, sql, std::move(name), Preparing::Named,
+                                                              numberParameters(sql))));
     }
     return **it;
 }
 
 std::unique_ptr<PgStatement> PgStatement::unkept(const QSqlDatabase &db, const QString &sql, Preparing preparing,
-                                                 QStringList *names)
+                                                 const NumberedParameters &parameters)
 {
     PGconn *handle = postgresHandle(db);
     if (!db.isOpen() || !handle)
         throw NoConnectionError(u"przygotowanie zapytania"_s, sql);
-    return std::unique_ptr<PgStatement>(new PgStatement(db, handle, sql, std::string(), preparing, names));
+    return std::unique_ptr<PgStatement>(new PgStatement(db, handle, sql, std::string(), preparing, parameters));
 }
 
-std::unique_ptr<PgStatement> PgStatement::single(const QSqlDatabase &db, const QString &sql, QStringList *names)
+std::unique_ptr<PgStatement> PgStatement::single(const QSqlDatabase &db, const QString &sql, QStringList *keys)
 {
-    return unkept(db, sql, Preparing::Unnamed, names);
+    const NumberedParameters parameters = numberParameters(sql, true);
+    if (keys)
+        *keys = parameters.keys;
+    return unkept(db, sql, Preparing::Unnamed, parameters);
 }
 
-std::unique_ptr<PgStatement> PgStatement::unprepared(const QSqlDatabase &db, const QString &sql, QStringList *names)
+std::unique_ptr<PgStatement> PgStatement::unprepared(const QSqlDatabase &db, const QString &sql,
+                                                     const NumberedParameters &parameters)
 {
-    return unkept(db, sql, Preparing::Unprepared, names);
+    return unkept(db, sql, Preparing::Unprepared, parameters);
 }
 
 PgStatement::PgStatement(const QSqlDatabase &db, PGconn *handle, const QString &sql, std::string name,
-                         Preparing preparing, QStringList *names)
+                         Preparing preparing, const NumberedParameters &parameters)
     : m_db(db), m_handle(handle), m_name(std::move(name)), m_sql(sql)
 {
     m_numericPolicy = db.numericalPrecisionPolicy();
     m_numericAsText = m_numericPolicy == QSql::HighPrecision;
-    int count = 0;
-    QByteArray text = numberedParameters(sql, &count, names, preparing != Preparing::Named).toUtf8();
+    const int count = int(parameters.keys.size());
+    QByteArray text = parameters.text(sql, [](int number) { return u"$%1"_s.arg(number); }).toUtf8();
     m_values.resize(std::size_t(count));
     m_formats.resize(std::size_t(count), 0);
     if (preparing == Preparing::Unprepared) {

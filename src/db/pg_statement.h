@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/native_statement.h"
+#include "db/parameter_markers.h"
 
 #include <QByteArray>
 #include <QList>
@@ -49,14 +50,16 @@ public:
     // A statement a user wrote, prepared as the session's unnamed statement
     // and kept by no cache. The server's protocol takes exactly one
     // statement: a text of two is refused however it is quoted. "?" markers
-    // are parameters as ":NAME" markers are; `names` gets the parameters'
-    // names in the order of their numbers ("?1", "?2" ... for the markers).
-    static std::unique_ptr<PgStatement> single(const QSqlDatabase &db, const QString &sql, QStringList *names);
+    // are parameters as ":NAME" markers are; `keys` gets the parameters'
+    // keys in the order of their numbers (see numberParameters()).
+    static std::unique_ptr<PgStatement> single(const QSqlDatabase &db, const QString &sql, QStringList *keys);
     // A statement sent whole at each execution, with its values, as the
     // session's unnamed statement: one round trip, nothing left on the
-    // server (db::Query's way). "?" markers are parameters as for single();
-    // the statement is not noted in a StatementLog (its caller notes it).
-    static std::unique_ptr<PgStatement> unprepared(const QSqlDatabase &db, const QString &sql, QStringList *names);
+    // server (db::Query's back end). `parameters` are the statement's, "?"
+    // markers positional; the statement is not noted in a StatementLog
+    // (its caller notes it).
+    static std::unique_ptr<PgStatement> unprepared(const QSqlDatabase &db, const QString &sql,
+                                                   const NumberedParameters &parameters);
 
     ~PgStatement() override;
 
@@ -75,9 +78,9 @@ private:
     enum class Preparing { Named, Unnamed, Unprepared };
     // A statement of the connection kept by no cache.
     static std::unique_ptr<PgStatement> unkept(const QSqlDatabase &db, const QString &sql, Preparing preparing,
-                                               QStringList *names);
+                                               const NumberedParameters &parameters);
     PgStatement(const QSqlDatabase &db, pg_conn *handle, const QString &sql, std::string name,
-                Preparing preparing = Preparing::Named, QStringList *names = nullptr);
+                Preparing preparing, const NumberedParameters &parameters);
     [[noreturn]] void fail(const QString &operation, pg_result *result);
     void clearResult();
 
@@ -109,34 +112,6 @@ pg_conn *postgresHandle(const QSqlDatabase &db);
 // way may leave a text of libpq's own without a code). Other errors, and
 // any error of another engine, are returned as they are.
 QSqlError withLostSession(const QSqlDatabase &db, const QSqlError &error);
-
-// The statement with ":NAME" parameters written as PostgreSQL's "$n",
-// numbered from 1 in the order the names first appear; `count` gets their
-// number; `names` gets the names in the order of their numbers. With
-// `positional`, each "?" is a parameter too, named "?1", "?2" ... in order.
-// Texts in quotes (E'...' with its backslashes), $tag$ texts, quoted names,
-// comments and "::" casts are left as they are.
-QString numberedParameters(const QString &sql, int *count = nullptr, QStringList *names = nullptr,
-                           bool positional = false);
-
-// One parameter marker of a statement as numberedParameters() reads it:
-// where it starts, its length (with the colon), and its name ("?" for a
-// positional marker).
-struct ParameterMarker
-{
-    qsizetype start = 0;
-    qsizetype length = 0;
-    QString name;
-};
-// The markers of a statement in order; "?" is one only with `positional`.
-QList<ParameterMarker> parameterMarkers(const QString &sql, bool positional = false);
-
-// The end of the part of a statement that starts at `i` and holds neither
-// a parameter nor anything of the statement itself: a text in quotes
-// (E'...' with its backslashes), a quoted name, a $tag$ text or a comment
-// (nested "/* */" as PostgreSQL reads them); `i` itself when none starts
-// there.
-qsizetype skippedSqlEnd(const QString &sql, qsizetype i);
 
 namespace detail {
 // Drops the statements kept for a connection that is about to close.

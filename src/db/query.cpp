@@ -3,7 +3,7 @@
 #include "db/connection.h"
 #include "db/db_error.h"
 #include "db/no_connection.h"
-#include "db/pg_statement.h"
+#include "db/query_backend.h"
 #include "db/statement_log.h"
 #include "db/transaction_state.h"
 
@@ -15,35 +15,22 @@ using namespace Qt::StringLiterals;
 namespace tmr::db {
 
 Query::Query(const QSqlDatabase &db, const QString &sql)
-    : m_db(db), m_sql(sql)
+    : m_sql(sql)
 {
     if (!db.isOpen())
         throw NoConnectionError(u"przygotowanie zapytania"_s, sql);
-    if (engineOf(db) == Engine::Postgres) {
-        m_pg = PgStatement::unprepared(db, sql, &m_names);
-        m_values.resize(m_names.size());
-        return;
-    }
-    m_query.emplace(db);
-    // SQLite steps its statements independently, so rows are read as they come.
-    m_query->setForwardOnly(true);
-    if (!m_query->prepare(sql)) {
-        detail::noteFailure(m_db);
-        throw DbError(u"przygotowanie zapytania"_s, m_query->lastError(), sql);
-    }
+    const NumberedParameters parameters = numberParameters(sql, true);
+    m_keys = parameters.keys;
+    m_values.resize(m_keys.size());
+    m_backend = engineOf(db) == Engine::Postgres ? detail::postgresQueryBackend(db, sql, parameters)
+                                                 : detail::sqliteQueryBackend(db, sql, parameters);
 }
 
 Query::~Query() = default;
 
 Query &Query::bind(const QString &name, const QVariant &value)
 {
-    if (!m_pg) {
-        m_query->bindValue(name.startsWith(u':') ? name : u':' + name, bindableValue(value));
-        return *this;
-    }
-    // Names compare as written, as Qt's drivers compare them; a name the
-    // statement does not use is left aside, as there.
-    const qsizetype at = m_names.indexOf(name.startsWith(u':') ? name.mid(1) : name);
+    const qsizetype at = m_keys.indexOf(parameterKey(name));
     if (at >= 0)
         m_values[at] = value;
     return *this;
@@ -58,86 +45,54 @@ Query &Query::bind(const Bindings &values)
 
 Query &Query::bindAt(int index, const QVariant &value)
 {
-    if (!m_pg) {
-        m_query->bindValue(index, bindableValue(value));
-        return *this;
-    }
     return bind(u'?' + QString::number(index + 1), value);
 }
 
 Query &Query::exec()
 {
     m_columnsRead = false;
-    m_onRow = false;
-    if (m_pg) {
-        for (qsizetype i = 0; i < m_values.size(); ++i)
-            m_pg->bind(int(i) + 1, m_values.at(i));
-        m_pg->exec();
-        if (detail::statementLogRecording)
-            detail::logStatement(m_sql, m_values, false, m_names);
-        return *this;
-    }
-    if (!m_query->exec()) {
-        detail::noteFailure(m_db);
-        throw DbError(u"wykonanie zapytania"_s, withLostSession(m_db, m_query->lastError()), m_sql);
-    }
+    m_backend->exec(m_values);
     if (detail::statementLogRecording)
-        detail::logStatement(m_sql, m_query->boundValues(), false);
+        detail::logStatement(m_sql, m_values, false, m_keys);
     return *this;
 }
 
 bool Query::next()
 {
-    if (m_pg)
-        return m_onRow = m_pg->next();
-    return m_query->next();
+    return m_backend->next();
 }
 
 QVariant Query::value(int index) const
 {
-    return m_pg ? m_pg->value(index) : m_query->value(index);
+    return m_backend->value(index);
 }
 
 QVariant Query::value(const QString &name) const
 {
     if (!m_columnsRead) {
-        m_columns = m_pg ? m_pg->columns() : m_query->record();
+        m_columns = m_backend->record();
         m_columnsRead = true;
     }
     const int index = m_columns.indexOf(name);
     if (index >= 0)
         return value(index);
-    // An unknown name goes the driver's way, which warns of it.
-    if (m_pg) {
-        qWarning("db::Query::value: unknown field name '%s'", qPrintable(name));
-        return {};
-    }
-    return m_query->value(name);
+    qWarning("db::Query::value: unknown field name '%s'", qPrintable(name));
+    return {};
 }
 
 QSqlRecord Query::record() const
 {
-    if (!m_pg)
-        return m_query->record();
-    QSqlRecord columns = m_columnsRead ? m_columns : m_pg->columns();
-    if (m_onRow)
-        for (int c = 0; c < columns.count(); ++c)
-            columns.setValue(c, m_pg->value(c));
-    return columns;
+    return m_backend->record();
 }
 
 void Query::finish()
 {
-    m_onRow = false;
-    if (m_pg)
-        m_pg->finish();
-    else
-        m_query->finish();
+    m_backend->finish();
 }
 
 int Query::numRowsAffected() const
 {
-    return m_pg ? m_pg->numRowsAffected() : m_query->numRowsAffected();
+    return m_backend->numRowsAffected();
 }
 
 QVariant Query::scalar()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/parameter_markers.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -9,12 +11,13 @@
 #include <QVariant>
 
 #include <memory>
-#include <optional>
 #include <utility>
 
 namespace tmr::db {
 
-class PgStatement;
+namespace detail {
+class QueryBackend;
+}
 
 // Values bound by parameter name: {{u":ID"_s, id}, {u":NAME"_s, name}}.
 using Bindings = QList<std::pair<QString, QVariant>>;
@@ -22,13 +25,35 @@ using Bindings = QList<std::pair<QString, QVariant>>;
 // One statement with parameters: values are bound by name, never written
 // into the SQL text, and a failure throws DbError. Rows are read forward
 // with next() and value() as with QSqlQuery (by name, in any letter case:
-// PostgreSQL hands names back in lower case). On SQLite it is Qt's prepared
-// QSqlQuery. On PostgreSQL the statement goes through libpq with its values
-// at each exec() in one round trip, as the session's unnamed statement
-// (Qt's driver would spend three: PREPARE, EXECUTE with the values written
-// into its text, DEALLOCATE); an error of the statement's text therefore
-// shows at exec(). The server takes exactly one statement this way. Values
-// and rows have the types Qt's driver gives (see PgStatement).
+// PostgreSQL hands names back in lower case).
+//
+// Parameters are ":NAME" and "?" markers, read by the project's own lexer
+// (db/parameter_markers.h) on both engines. The name rule is one, also in
+// users' statements (parameterKey()): the colon may be left out and letter
+// case does not count, so ":Id", "ID" and "id" bind one parameter; a name
+// used twice is one value. Binding a name the statement does not hold does
+// nothing, on both engines (as Qt's drivers do). A value stays bound from
+// one execution to the next until it is bound anew; an unbound one is NULL.
+//
+// Errors come at the same call on both engines: the constructor throws
+// only when the connection is not open (NoConnectionError); a statement
+// the engine rejects (a wrong name, a syntax error, a second statement)
+// throws DbError at exec(), since nothing reaches the engine before it.
+//
+// Each engine has its own back end, chosen when the Query is made. On
+// SQLite it is Qt's prepared QSqlQuery, prepared at the first exec(). On
+// PostgreSQL the statement goes through libpq with its values at each
+// exec() in one round trip, as the session's unnamed statement (Qt's
+// driver would spend three: PREPARE, EXECUTE with the values written into
+// its text, DEALLOCATE). Values and rows have the types Qt's driver gives
+// (see PgStatement, with the differences named there).
+//
+// One difference stays, as the engines store values: a number bound to an
+// integer column is taken as it is. PostgreSQL refuses a fraction or a
+// bool there (2.5 or true into a SMALLINT: DbError, SQLSTATE 22P02);
+// SQLite stores the value it was given (2.5 stays a real, true is 1), and
+// no Query can tell, not knowing the column's type. Bind whole numbers to
+// integer columns.
 //
 // Dates are bound as QDate and date-times as local QDateTime; they are
 // stored as text "yyyy-MM-dd[ HH:mm:ss[.zzz]]" on SQLite and as DATE /
@@ -39,13 +64,14 @@ using Bindings = QList<std::pair<QString, QVariant>>;
 class Query
 {
 public:
-    // Prepares the statement (SQLite); throws DbError when the engine rejects it.
+    // Reads the statement's parameters; throws NoConnectionError when the
+    // connection is not open. The engine sees the statement at exec().
     Query(const QSqlDatabase &db, const QString &sql);
     ~Query();
     Query(const Query &) = delete;
     Query &operator=(const Query &) = delete;
 
-    // Binds a value to ":NAME" (the colon may be left out).
+    // Binds a value to ":NAME" (by parameterKey()).
     Query &bind(const QString &name, const QVariant &value);
     Query &bind(const Bindings &values);
     // Binds the value of the `index`-th "?" marker (from 0).
@@ -73,13 +99,10 @@ public:
     const QString &sql() const { return m_sql; }
 
 private:
-    QSqlDatabase m_db;
     QString m_sql;
-    std::optional<QSqlQuery> m_query;  // SQLite: Qt's driver
-    std::unique_ptr<PgStatement> m_pg; // PostgreSQL: libpq
-    QStringList m_names;               // PostgreSQL: the parameters' names by number ("?1"... for "?")
-    QVariantList m_values;             // PostgreSQL: the bound values by number
-    bool m_onRow = false;              // PostgreSQL: next() gave a row
+    QStringList m_keys;   // the parameters' keys by number
+    QVariantList m_values; // the bound values by number
+    std::unique_ptr<detail::QueryBackend> m_backend;
     // The columns of the last execution, read at the first lookup by name:
     // Qt's drivers build a record of every column at each such lookup.
     mutable QSqlRecord m_columns;

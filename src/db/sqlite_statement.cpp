@@ -2,6 +2,7 @@
 
 #include "db/db_error.h"
 #include "db/no_connection.h"
+#include "db/parameter_markers.h"
 #include "db/query.h"
 #include "db/statement_log.h"
 #include "db/transaction_state.h"
@@ -69,7 +70,10 @@ SqliteStatement &SqliteStatement::prepared(const QSqlDatabase &db, const QString
 SqliteStatement::SqliteStatement(const QSqlDatabase &db, sqlite3 *handle, const QString &sql)
     : m_db(db), m_handle(handle), m_sql(sql)
 {
-    const int code = sqlite3_prepare16_v3(m_handle, sql.utf16(), int(sql.size() * 2), SQLITE_PREPARE_PERSISTENT,
+    // The parameters as the project's lexer numbers them on both engines,
+    // written as SQLite's "?NNN".
+    const QString text = numberParameters(sql).text(sql, [](int number) { return u"?%1"_s.arg(number); });
+    const int code = sqlite3_prepare16_v3(m_handle, text.utf16(), int(text.size() * 2), SQLITE_PREPARE_PERSISTENT,
                                           &m_statement, nullptr);
     if (code != SQLITE_OK)
         fail(u"przygotowanie zapytania"_s, code);

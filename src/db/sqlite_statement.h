@@ -18,9 +18,9 @@ namespace tmr::db {
 class SqliteStatement final : public NativeStatement
 {
 public:
-    // The connection's statement of `sql` (":NAME" parameters, numbered by
-    // SQLite from 1 in the order they first appear); throws DbError when
-    // SQLite rejects it.
+    // The connection's statement of `sql` (":NAME" parameters, numbered from
+    // 1 as numberParameters() numbers them); throws DbError when SQLite
+    // rejects it.
     static SqliteStatement &prepared(const QSqlDatabase &db, const QString &sql);
 
     ~SqliteStatement() override;

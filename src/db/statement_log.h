@@ -19,7 +19,7 @@ struct LoggedStatement
 {
     QString sql;
     QVariantList values; // in the order of the statement's parameters
-    QStringList names;   // the values' names (one per name) where they are known
+    QStringList names;   // db::Query: the parameters' keys (db::parameterKey), one per value
     bool native = false; // run by a NativeStatement, else by db::Query
 };
 

@@ -3,10 +3,8 @@
 #include "db/connection.h"
 #include "db/db_error.h"
 #include "db/pg_statement.h"
-#include "db/sqlite_statement.h"
 
 #include <libpq-fe.h>
-#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -19,40 +17,18 @@ namespace {
     throw DbError(QString::fromUtf16(UserStatementOperation), SingleStatementText(), sql);
 }
 
-// SQLite prepares the first statement of a text and hands back the rest:
-// the rest may hold only blanks and comments (a statement there, or text
-// the engine cannot prepare, is refused).
-void checkOneSqliteStatement(const QSqlDatabase &db, const QString &sql)
+// The text of the one statement `sql` holds, without the ";", blanks and
+// comments after it; a second statement is refused before anything runs.
+// The project's lexer decides, the same on both engines: the engines refuse
+// a second statement too, but with codes that do not tell it apart
+// (PostgreSQL's 42601 is every syntax error's, SQLite's through Qt's driver
+// a misuse), and never by the server's message text.
+QString singleStatement(const QString &sql)
 {
-    sqlite3 *handle = sqliteHandle(db);
-    if (!handle)
-        return;
-    const QByteArray text = sql.toUtf8();
-    const char *tail = nullptr;
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, &tail) != SQLITE_OK) {
-        // The engine's own error is reported when the statement runs.
-        sqlite3_finalize(statement);
-        return;
-    }
-    sqlite3_finalize(statement);
-    while (tail && *tail) {
-        sqlite3_stmt *next = nullptr;
-        const char *rest = nullptr;
-        const int rc = sqlite3_prepare_v2(handle, tail, -1, &next, &rest);
-        const bool another = rc != SQLITE_OK || next;
-        sqlite3_finalize(next);
-        if (another)
-            refuseSecondStatement(sql);
-        if (rest == tail)
-            break;
-        tail = rest;
-    }
-}
-
-bool isSecondStatementRefusal(const DbError &e)
-{
-    return e.nativeCode() == u"42601"_s && e.engineMessage().contains(u"multiple commands"_s);
+    const qsizetype length = singleStatementLength(sql);
+    if (length < 0)
+        refuseSecondStatement(sql);
+    return sql.left(length);
 }
 
 // Whether the session's unnamed statement, as the server describes it,
@@ -74,30 +50,19 @@ bool holdsNul(const QVariant &value)
 ReadRows readPostgres(const QSqlDatabase &db, const QString &sql, const QList<QVariant> &positional,
                       const Bindings &named, int *changed, bool rowsOnly = false)
 {
-    QStringList names;
-    std::unique_ptr<PgStatement> statement;
-    try {
-        statement = PgStatement::single(db, sql, &names);
-    } catch (const DbError &e) {
-        if (isSecondStatementRefusal(e))
-            refuseSecondStatement(sql);
-        throw;
-    }
+    QStringList keys;
+    const std::unique_ptr<PgStatement> statement = PgStatement::single(db, sql, &keys);
     if (rowsOnly && !returnsColumns(db))
         throw DbError(QString::fromUtf16(UserStatementOperation), RowsOnlyText(), sql);
-    for (qsizetype n = 0; n < names.size(); ++n) {
-        const QString &name = names[n];
-        QVariant value;
-        if (name.startsWith(u'?')) {
-            value = positional.value(name.mid(1).toInt() - 1);
-        } else {
-            for (const auto &[boundName, boundValue] : named)
-                if (QStringView(boundName).mid(boundName.startsWith(u':') ? 1 : 0).compare(name, Qt::CaseInsensitive)
-                    == 0)
-                    value = boundValue;
-        }
-        statement->bind(int(n) + 1, value);
-    }
+    QVariantList values(keys.size());
+    for (qsizetype i = 0; i < positional.size(); ++i)
+        if (const qsizetype at = keys.indexOf(u'?' + QString::number(i + 1)); at >= 0)
+            values[at] = positional[i];
+    for (const auto &[name, value] : named)
+        if (const qsizetype at = keys.indexOf(parameterKey(name)); at >= 0)
+            values[at] = value;
+    for (qsizetype n = 0; n < values.size(); ++n)
+        statement->bind(int(n) + 1, values[n]);
     statement->exec();
     if (changed)
         *changed = statement->numRowsAffected();
@@ -147,10 +112,10 @@ ReadRows readUserStatement(const QSqlDatabase &db, const QString &sql, const QLi
                            const Bindings &named, bool rowsOnly)
 {
     RefuseNulCharacter(sql, positional, named);
+    const QString statement = singleStatement(sql);
     if (engineOf(db) == Engine::Postgres)
-        return readPostgres(db, sql, positional, named, nullptr, rowsOnly);
-    checkOneSqliteStatement(db, sql);
-    Query query(db, sql);
+        return readPostgres(db, statement, positional, named, nullptr, rowsOnly);
+    Query query(db, statement);
     for (int i = 0; i < positional.size(); ++i)
         query.bindAt(i, positional[i]);
     query.bind(named);
@@ -170,13 +135,13 @@ ReadRows readUserStatement(const QSqlDatabase &db, const QString &sql, const QLi
 int executeUserStatement(const QSqlDatabase &db, const QString &sql, const QList<QVariant> &positional)
 {
     RefuseNulCharacter(sql, positional);
+    const QString statement = singleStatement(sql);
     if (engineOf(db) == Engine::Postgres) {
         int changed = 0;
-        readPostgres(db, sql, positional, {}, &changed);
+        readPostgres(db, statement, positional, {}, &changed);
         return changed;
     }
-    checkOneSqliteStatement(db, sql);
-    Query query(db, sql);
+    Query query(db, statement);
     for (int i = 0; i < positional.size(); ++i)
         query.bindAt(i, positional[i]);
     query.exec();

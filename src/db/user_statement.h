@@ -1,13 +1,14 @@
 #pragma once
 
 // Statements a user wrote: the saved SQL queries and the data sets of
-// report templates. Each runs as exactly one statement, and the engine
-// enforces it, not a reading of the text: on PostgreSQL the statement is
-// prepared through the extended protocol (libpq's PQprepare), which refuses
-// a text of two statements however it is quoted; on SQLite the text after
-// the first statement must hold nothing but blanks and comments. A text of
-// two statements throws DbError with a Polish message and runs nothing.
-// Values are bound, never written into the text.
+// report templates. Each runs as exactly one statement: the project's lexer
+// (db::singleStatementLength) finds where the text's statement ends, the
+// same on both engines, and a text with another statement after it throws
+// DbError (SingleStatementText) and runs nothing; a ";" with only blanks
+// and comments after it ends the one statement. The engines stay a second
+// guard (PostgreSQL's extended protocol takes one statement, Qt's SQLite
+// driver refuses a text left after the first). Values are bound, never
+// written into the text, by the name rule of db::Query (parameterKey()).
 
 #include "db/query.h"
 

@@ -9,6 +9,7 @@
 #include "db/pg_statement.h"
 #include "db/connection.h"
 #include "db/transaction.h"
+#include "db/user_statement.h"
 #include "db/sql_dialect.h"
 
 #include <QSqlError>
@@ -489,6 +490,105 @@ private slots:
         }
     }
 
+    // One rule of bound names, on both engines, in db::Query and in a
+    // user's statement alike: the colon may be left out, letter case does
+    // not count (two spellings are one parameter), and a name the statement
+    // lacks binds nothing, the statement running with its parameter NULL.
+    // Native statements number their parameters by the same rule.
+    void boundNamesFollowOneRule_data()
+    {
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QString>("bound");
+        QTest::addColumn<int>("found");
+        QTest::newRow("as written") << u"TD_NAME = :Name"_s << u":Name"_s << 1;
+        QTest::newRow("without colon") << u"TD_NAME = :Name"_s << u"Name"_s << 1;
+        QTest::newRow("other case") << u"TD_NAME = :Name"_s << u":NAME"_s << 1;
+        QTest::newRow("Polish letters") << u"TD_NAME = :Żółw"_s << u"żÓŁW"_s << 1;
+        QTest::newRow("two spellings, one value") << u"TD_NAME = :name AND TD_NAME = :NAME"_s << u"Name"_s << 1;
+        QTest::newRow("name the statement lacks") << u"TD_NAME = :Name"_s << u":Other"_s << 0;
+    }
+    void boundNamesFollowOneRule()
+    {
+        QFETCH(QString, condition);
+        QFETCH(QString, bound);
+        QFETCH(int, found);
+        execute(db(), u"INSERT INTO t_docs (TD_NAME) VALUES ('a')"_s);
+        const QString sql = u"SELECT COUNT(*) FROM t_docs WHERE "_s + condition;
+        QCOMPARE(Query(db(), sql).bind(bound, u"a"_s).scalar().toInt(), found);
+        const ReadRows rows = readUserStatement(db(), sql, {}, {{bound, u"a"_s}});
+        QCOMPARE(rows.rows.value(0).value(0).toInt(), found);
+        // A native statement numbers its parameters by the same keys: one here.
+        NativeStatement &native = NativeStatement::prepared(db(), sql);
+        QVERIFY(native.bind(1, u"a"_s).exec().next());
+        QCOMPARE(native.value(0).toInt(), 1);
+        native.finish();
+    }
+
+    // A statement the engine rejects throws at exec() on both engines,
+    // never at the Query's making, and runs nothing.
+    void errorsComeAtExec_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("unknown column") << u"SELECT TD_NONE FROM t_docs"_s;
+        QTest::newRow("unknown table") << u"DELETE FROM t_none"_s;
+        QTest::newRow("syntax error") << u"DELET FROM t_docs"_s;
+        QTest::newRow("second statement") << u"INSERT INTO t_docs (TD_NAME) VALUES ('x'); DELETE FROM t_docs"_s;
+    }
+    void errorsComeAtExec()
+    {
+        QFETCH(QString, sql);
+        execute(db(), u"INSERT INTO t_docs (TD_NAME) VALUES ('a')"_s);
+        std::unique_ptr<Query> query;
+        try {
+            query = std::make_unique<Query>(db(), sql);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(u"thrown when the query was made: "_s + e.engineMessage()));
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, query->exec());
+        QVERIFY_THROWS_EXCEPTION(DbError, query->exec());
+        QCOMPARE(selectValue(db(), u"SELECT COUNT(*) FROM t_docs WHERE TD_NAME = 'a'"_s).toInt(), 1);
+        QCOMPARE(selectValue(db(), u"SELECT COUNT(*) FROM t_docs"_s).toInt(), 1);
+    }
+
+    // A user's text runs as one statement, found by the project's lexer on
+    // both engines: a second one is refused with the Polish message before
+    // anything runs; a ";" with only blanks and comments after it, or one
+    // inside a text, a quoted name or a comment, is no second statement.
+    void userStatementIsOneStatement_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("two statements") << u"SELECT 1; DELETE FROM t_docs"_s << true;
+        QTest::newRow("second after a comment") << u"SELECT 1; /* ; */ DELETE FROM t_docs"_s << true;
+        QTest::newRow("second on the next line") << u"SELECT 1; -- ;\nDELETE FROM t_docs"_s << true;
+        QTest::newRow("second after blanks and a semicolon") << u"SELECT 1 ;\n\t;  DELETE FROM t_docs"_s << true;
+        QTest::newRow("semicolon at the end") << u"SELECT 1;"_s << false;
+        QTest::newRow("blanks and comments after it") << u"SELECT 1 ; ;\n-- end; DELETE\n/* ; */ "_s << false;
+        QTest::newRow("semicolon in a text") << u"SELECT ';DELETE FROM t_docs'"_s << false;
+        QTest::newRow("semicolon in a quoted name") << u"SELECT 1 AS \";DELETE FROM t_docs\""_s << false;
+        QTest::newRow("semicolon in a comment") << u"SELECT 1 /* ; DELETE FROM t_docs */"_s << false;
+    }
+    void userStatementIsOneStatement()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, refused);
+        execute(db(), u"INSERT INTO t_docs (TD_NAME) VALUES ('a')"_s);
+        if (!refused) {
+            QCOMPARE(readUserStatement(db(), sql, {}).rows.size(), 1);
+            return;
+        }
+        for (const auto &run : std::initializer_list<std::function<void()>>{
+                 [&] { readUserStatement(db(), sql, {}); }, [&] { executeUserStatement(db(), sql, {}); }}) {
+            try {
+                run();
+                QFAIL("a second statement was accepted");
+            } catch (const DbError &e) {
+                QVERIFY2(e.message().contains(SingleStatementText()), qPrintable(e.message()));
+            }
+        }
+        QCOMPARE(selectValue(db(), u"SELECT COUNT(*) FROM t_docs"_s).toInt(), 1);
+    }
+
     // Named parameters written as PostgreSQL numbers them: a name used
     // twice is one parameter; quoted texts and casts stay as they are.
     void numberedParameters_data()
@@ -517,14 +617,15 @@ private slots:
         QCOMPARE(found, count);
     }
 
-    // A user's "?" markers are parameters too, numbered with the names.
+    // A user's "?" markers are parameters too, numbered with the names
+    // (known by their keys: no colon, letters case-folded).
     void positionalParameters()
     {
         int count = 0;
         QStringList names;
         QCOMPARE(tmr::db::numberedParameters(u"SELECT ?, :A, '?', ? WHERE x = :A"_s, &count, &names, true),
                  u"SELECT $1, $2, '?', $3 WHERE x = $2"_s);
-        QCOMPARE(names, (QStringList{u"?1"_s, u"A"_s, u"?2"_s}));
+        QCOMPARE(names, (QStringList{u"?1"_s, u"a"_s, u"?2"_s}));
     }
 
     // Stored date-time texts read as Qt's ISO parser reads them, also in the
