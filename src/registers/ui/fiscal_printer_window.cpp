@@ -1,5 +1,6 @@
 #include "registers/ui/fiscal_printer_window.h"
 
+#include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "platform/messages.h"
 #include "registers/fiscal_printer_settings.h"
