@@ -64,6 +64,24 @@ function(_tmr_include_root name)
   target_include_directories(${name} PUBLIC ${root})
 endfunction()
 
+# tmr_add_opener_keys(NAME HEADER LIBS ...)
+# The keys under which a windows library registers the windows that earlier
+# windows open (foundation/ui/shell/openers.h): a header-only library NAME
+# whose include root holds that one header of the current folder, so an
+# earlier windows library links the keys without seeing the windows. LIBS
+# are what the header itself includes.
+function(tmr_add_opener_keys name header)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_library(${name} INTERFACE)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  set(root ${TMR_INCLUDE_DIR}/${name})
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root}/${folder})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${header} ${root}/${folder}/${header} SYMBOLIC)
+  target_include_directories(${name} INTERFACE ${root})
+  target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+endfunction()
+
 # tmr_use_headers(TARGET LIBRARY...)
 # The headers of LIBRARY without linking it: for the plain C module
 # libraries of the tests, which keep to the record contract's inline C
