@@ -19,8 +19,8 @@
 #include "foundation/records/records.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "platform/clock.h"
-#include "registers/contractor_documents.h"
-#include "registers/ui/contractor_documents_window.h"
+#include "registers/documents/contractor_documents.h"
+#include "registers/ui/documents/contractor_documents_window.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -12,10 +12,10 @@
 #include "modulelib/ui/yearly_card_dialog.h"
 #include "modulelib/ui/presence_report_dialogs.h"
 #include "timerecords/batch/batch_period.h"
-#include "timerecords/ui/batch_entry_points.h"
-#include "timerecords/ui/company_calendar_window.h"
+#include "timerecords/ui/batch/batch_entry_points.h"
+#include "timerecords/ui/calendar/company_calendar_window.h"
 #include "foundation/ui/dialogs/modal_runner.h"
-#include "timerecords/ui/time_card_window.h"
+#include "timerecords/ui/time_card/time_card_window.h"
 #include "timerecords/ui/window_openers.h"
 
 using namespace Qt::StringLiterals;

@@ -5,8 +5,8 @@
 #include "platform/error.h"
 #include "foundation/data/document_numbering.h"
 #include "foundation/data/row_insert.h"
-#include "registers/documents.h"
-#include "registers/register_save.h"
+#include "registers/documents/documents.h"
+#include "registers/register_cards/register_save.h"
 
 #include <QDateTime>
 

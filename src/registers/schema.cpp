@@ -3,7 +3,7 @@
 #include "db/schema_catalogue.h"
 #include "db/schema_update.h"
 #include "foundation/data/register_settings.h"
-#include "registers/exchange_rates.h"
+#include "registers/exchange_rates/exchange_rates.h"
 
 using namespace Qt::StringLiterals;
 

@@ -10,8 +10,8 @@
 #include "foundation/data/row_insert.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/records/records.h"
-#include "registers/documents.h"
-#include "registers/register_save.h"
+#include "registers/documents/documents.h"
+#include "registers/register_cards/register_save.h"
 #include "registers/sample_registers.h"
 #include "schemas/all_schemas.h"
 

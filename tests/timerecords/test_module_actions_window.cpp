@@ -19,7 +19,7 @@
 #include "timerecords/batch/booking.h"
 #include "timerecords/rows/time_row_repository.h"
 #include "timerecords/ui/period_dialogs.h"
-#include "timerecords/ui/batch_entry_points.h"
+#include "timerecords/ui/batch/batch_entry_points.h"
 #include "timerecords/ui/install_windows.h"
 #include "timerecords/ui/module_actions.h"
 #include "timerecords/ui/window_openers.h"

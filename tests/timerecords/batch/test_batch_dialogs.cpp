@@ -2,7 +2,7 @@
 #include "test_main.h"
 
 #include "foundation/ui/dialogs/modal_runner.h"
-#include "timerecords/ui/batch_entry_points.h"
+#include "timerecords/ui/batch/batch_entry_points.h"
 #include "timerecords/ui/install_windows.h"
 #include "timerecords/ui/period_dialogs.h"
 

@@ -8,7 +8,7 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "employees/absences/absence_editor.h"
-#include "employees/ui/absence_editor_window.h"
+#include "employees/ui/absences/absence_editor_window.h"
 #include "foundation/data/document_numbering.h"
 #include "foundation/data/row_insert.h"
 #include "platform/error.h"

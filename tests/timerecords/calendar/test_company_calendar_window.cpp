@@ -19,7 +19,7 @@
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/shell/main_window.h"
 #include "platform/clock.h"
-#include "timerecords/ui/company_calendar_window.h"
+#include "timerecords/ui/calendar/company_calendar_window.h"
 #include "timerecords/ui/install_windows.h"
 #include "foundation/ui/dialogs/modal_runner.h"
 

@@ -20,7 +20,7 @@
 #include "platform/clock.h"
 #include "timerecords/presence/emergency_shift.h"
 #include "timerecords/presence/presence_events.h"
-#include "timerecords/ui/emergency_shift_window.h"
+#include "timerecords/ui/presence/emergency_shift_window.h"
 #include "timerecords/ui/install_windows.h"
 #include "foundation/ui/dialogs/modal_runner.h"
 #include "timerecords/ui/window_openers.h"

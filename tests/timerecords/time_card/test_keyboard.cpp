@@ -8,7 +8,7 @@
 #include "foundation/ui/grid/card_window.h"
 #include "foundation/records/records.h"
 #include "timerecords/rows/time_row_repository.h"
-#include "timerecords/ui/time_card_window.h"
+#include "timerecords/ui/time_card/time_card_window.h"
 
 #include <QApplication>
 #include <QComboBox>

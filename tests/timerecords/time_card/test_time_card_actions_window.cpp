@@ -9,7 +9,7 @@
 #include "foundation/records/records.h"
 #include "timerecords/absences/absence_posting.h"
 #include "timerecords/rows/time_row_repository.h"
-#include "timerecords/ui/time_card_window.h"
+#include "timerecords/ui/time_card/time_card_window.h"
 #include "timerecords/ui/window_openers.h"
 
 #include <QLineEdit>

@@ -11,7 +11,7 @@
 #include "foundation/records/records.h"
 #include "timerecords/calendar/calendar_year.h"
 #include "timerecords/rows/time_row_repository.h"
-#include "timerecords/ui/time_card_window.h"
+#include "timerecords/ui/time_card/time_card_window.h"
 
 #include <QApplication>
 #include <QComboBox>
