@@ -27,14 +27,81 @@ function(tmr_set_test_options target)
   target_compile_options(${target} PRIVATE -O1)
 endfunction()
 
+# Include roots: every library of src/ exports a folder of its own,
+# <build>/include/<library>/, that holds only its own sources, as links into
+# src/ written from src/ (build/include/tmr_registers/registers/<entry> ->
+# src/registers/<entry>). A target therefore sees exactly the headers of the
+# libraries it links, directly or through their links, and an include of
+# another layer's header fails to compile, not only to link. A rules
+# library's folder leaves out ui/, the folder of its windows library, whose
+# root holds <area>/ui alone. The links are one per entry of the folder (a
+# file or a sub-folder), written when the tree is configured; a new entry
+# makes the next build configure again (CONFIGURE_DEPENDS).
+set(TMR_INCLUDE_DIR ${CMAKE_BINARY_DIR}/include)
+
+# _tmr_include_root(NAME): writes the include root of the library NAME
+# defined in the current folder and exports it. A library's folder is the
+# current one under src/, or its ui/ sub-folder for a NAME ending in _ui
+# defined beside its rules library; a library outside src/ has no root.
+function(_tmr_include_root name)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  if(folder MATCHES "^\\.\\.")
+    return()
+  endif()
+  if(name MATCHES "_ui$" AND NOT folder MATCHES "(^|/)ui$")
+    string(APPEND folder /ui)
+  endif()
+  set(source ${PROJECT_SOURCE_DIR}/src/${folder})
+  set(root ${TMR_INCLUDE_DIR}/${name})
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root}/${folder})
+  file(GLOB entries CONFIGURE_DEPENDS LIST_DIRECTORIES true RELATIVE ${source} ${source}/*)
+  foreach(entry IN LISTS entries)
+    if(NOT entry MATCHES "^(ui|CMakeLists\\.txt)$")
+      file(CREATE_LINK ${source}/${entry} ${root}/${folder}/${entry} SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${name} PUBLIC ${root})
+endfunction()
+
+# tmr_add_opener_keys(NAME HEADER LIBS ...)
+# The keys under which a windows library registers the windows that earlier
+# windows open (foundation/ui/shell/openers.h): a header-only library NAME
+# whose include root holds that one header of the current folder, so an
+# earlier windows library links the keys without seeing the windows. LIBS
+# are what the header itself includes.
+function(tmr_add_opener_keys name header)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_library(${name} INTERFACE)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  set(root ${TMR_INCLUDE_DIR}/${name})
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root}/${folder})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${header} ${root}/${folder}/${header} SYMBOLIC)
+  target_include_directories(${name} INTERFACE ${root})
+  target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+endfunction()
+
+# tmr_use_headers(TARGET LIBRARY...)
+# The headers of LIBRARY without linking it: for the plain C module
+# libraries of the tests, which keep to the record contract's inline C
+# helpers, and for a program that compiles a library's sources itself.
+function(tmr_use_headers target)
+  foreach(library IN LISTS ARGN)
+    target_include_directories(${target} PRIVATE ${TMR_INCLUDE_DIR}/${library})
+  endforeach()
+endfunction()
+
 # tmr_add_library(NAME SOURCES ... LIBS ... [PCH rules|windows])
 # A static library of one layer. A rules library links Qt Core and Sql only,
-# so an include of a widget header fails to build there. PCH names the kind
-# whose shared precompiled header the library reuses.
+# so an include of a widget header fails to build there; its include root
+# (above) holds its own headers only, so an include of a library it does not
+# link fails to compile. PCH names the kind whose shared precompiled header
+# the library reuses.
 function(tmr_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PCH" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  _tmr_include_root(${name})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   tmr_set_warnings(${name})
   if(ARG_PCH)

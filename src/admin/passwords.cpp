@@ -3,7 +3,7 @@
 #include "db/query.h"
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
-#include "foundation/login/password.h"
+#include "foundation/data/password.h"
 #include "foundation/records/records.h"
 #include "foundation/data/system_parameters.h"
 #include "platform/clock.h"

@@ -7,7 +7,7 @@
 #include "db/user_statement.h"
 #include "db/schema_catalogue.h"
 #include "db/transaction.h"
-#include "foundation/data/default_null_fields.h"
+#include "foundation/grid/default_null_fields.h"
 #include "foundation/data/dictionary_entries.h"
 #include "foundation/data/protected_data.h"
 #include "foundation/grid/record_buffer.h"

@@ -1,7 +1,7 @@
 #include "admin/user_parameters.h"
 
 #include "db/query.h"
-#include "foundation/data/default_null_fields.h"
+#include "foundation/grid/default_null_fields.h"
 #include "foundation/data/user_settings.h"
 #include "foundation/data/window_placement.h"
 #include "foundation/grid/record_buffer.h"

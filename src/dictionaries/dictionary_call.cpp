@@ -8,7 +8,7 @@
 #include "db/transaction.h"
 #include "dictionaries/dictionary_rules.h"
 #include "foundation/data/data_module.h"
-#include "foundation/data/default_null_fields.h"
+#include "foundation/grid/default_null_fields.h"
 #include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/data/register_kinds.h"
 #include "foundation/grid/record_buffer.h"

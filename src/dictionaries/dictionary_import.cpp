@@ -5,7 +5,7 @@
 #include "db/transaction.h"
 #include "dictionaries/dictionary_kinds.h"
 #include "dictionaries/dictionary_rules.h"
-#include "foundation/data/default_null_fields.h"
+#include "foundation/grid/default_null_fields.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/records/polish_formats.h"
 #include "foundation/text/text_helpers.h"

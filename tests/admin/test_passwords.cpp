@@ -3,7 +3,7 @@
 
 #include "admin/passwords.h"
 #include "db/query.h"
-#include "foundation/login/password.h"
+#include "foundation/data/password.h"
 #include "foundation/records/records.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/data/system_parameters.h"

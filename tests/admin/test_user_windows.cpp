@@ -15,7 +15,7 @@
 #include "db/query.h"
 #include "foundation/data/data_module.h"
 #include "foundation/login/login_gateway.h"
-#include "foundation/login/password.h"
+#include "foundation/data/password.h"
 #include "foundation/records/polish_formats.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/records/records.h"

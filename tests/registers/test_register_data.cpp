@@ -4,8 +4,9 @@
 
 #include "db/query.h"
 #include "db/transaction.h"
-#include "foundation/data/default_null_fields.h"
+#include "foundation/grid/default_null_fields.h"
 #include "foundation/data/register_settings.h"
+#include "foundation/grid/register_defaults.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/records/records.h"

@@ -4,7 +4,7 @@
 #include "admin/ui/user_card_window.h"
 #include "admin/users.h"
 #include "foundation/data/query_errors.h"
-#include "foundation/data/default_null_fields.h"
+#include "foundation/grid/default_null_fields.h"
 #include "foundation/data/rights.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/records/records.h"

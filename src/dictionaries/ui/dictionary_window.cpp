@@ -3,7 +3,7 @@
 #include "dictionaries/dictionary_import.h"
 #include "dictionaries/dictionary_rules.h"
 #include "foundation/attachments/attachments.h"
-#include "foundation/data/default_null_fields.h"
+#include "foundation/grid/default_null_fields.h"
 #include "foundation/data/query_errors.h"
 #include "foundation/data/rights.h"
 #include "foundation/grid/grid_print.h"

@@ -1,10 +1,11 @@
 #include "dictionaries/ui/extra_field_labels_window.h"
 
 #include "dictionaries/dictionary_rules.h"
-#include "foundation/data/default_null_fields.h"
+#include "foundation/grid/default_null_fields.h"
 #include "foundation/data/query_errors.h"
 #include "platform/messages.h"
 #include "foundation/grid/record_buffer.h"
+#include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/grid/field_binders.h"
 #include "foundation/ui/kept_window.h"

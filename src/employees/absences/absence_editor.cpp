@@ -6,7 +6,7 @@
 #include "employees/card/contract_validity.h"
 #include "employees/pay/vacation_pay_base.h"
 #include "foundation/data/data_module.h"
-#include "foundation/data/default_null_fields.h"
+#include "foundation/grid/default_null_fields.h"
 #include "foundation/data/dictionary_entries.h"
 #include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/data/system_parameters.h"

@@ -5,7 +5,7 @@
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
 #include "foundation/data/data_module.h"
-#include "foundation/data/default_null_fields.h"
+#include "foundation/grid/default_null_fields.h"
 #include "foundation/data/server_now.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/records/records.h"

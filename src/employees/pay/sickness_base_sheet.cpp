@@ -5,7 +5,7 @@
 #include "db/sql_dialect.h"
 #include "employees/card/contract_validity.h"
 #include "employees/pay/payroll_parameters.h"
-#include "foundation/data/default_null_fields.h"
+#include "foundation/grid/default_null_fields.h"
 #include "foundation/data/number_mask.h"
 #include "foundation/data/query_errors.h"
 #include "foundation/data/system_parameters.h"

@@ -6,7 +6,7 @@
 #include "db/schema_update.h"
 #include "db/server_time.h"
 #include "db/sql_dialect.h"
-#include "foundation/login/password.h"
+#include "foundation/data/password.h"
 #include "foundation/records/records.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/data/schema.h"

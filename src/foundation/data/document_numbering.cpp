@@ -7,7 +7,6 @@
 #include "db/sql_names.h"
 #include "db/transaction.h"
 #include "foundation/data/number_mask.h"
-#include "foundation/grid/record_buffer.h"
 #include "foundation/text/text_helpers.h"
 #include "platform/messages.h"
 
@@ -413,63 +412,17 @@ DocumentNumberPrompt &installedPrompt()
     return prompt;
 }
 
-// A transaction scope with the interface of SaveScope.
-class TransactionScope
+// A plain transaction as a numbering scope.
+class TransactionScope : public NumberingScope
 {
 public:
     explicit TransactionScope(const QSqlDatabase &db) : m_transaction(db) {}
-    db::Transaction &transaction() { return m_transaction; }
-    void commit() { m_transaction.commit(); }
+    db::Transaction &transaction() override { return m_transaction; }
+    void commit() override { m_transaction.commit(); }
 
 private:
     db::Transaction m_transaction;
 };
-
-// A before-post hook of the document refused the post.
-struct PostRefused
-{
-};
-
-// Numbers and posts a document in a scope made by makeScope (a transaction,
-// or a save scope that also puts record buffers back on failure). When the
-// symbol must be typed or the numbering failed, the first scope is rolled
-// back so no lock is held while the user reads or types, and the number is
-// drawn again in a second scope.
-template <typename MakeScope>
-DrawnNumber numberAndPost(const QSqlDatabase &db, MakeScope makeScope, int registerId,
-                          const NumberingColumns &columns, const DocumentFields &document,
-                          const DocumentPoster &post)
-{
-    DrawnNumber first;
-    {
-        auto scope = makeScope();
-        first = DrawDocumentNumber(scope->transaction(), db, registerId, columns, document);
-        if (!first.failed && !first.symbol.isEmpty()) {
-            if (post)
-                post(first);
-            scope->commit();
-            return first;
-        }
-    }
-    if (first.failed)
-        error(QString::fromUtf16(NumberingErrorText));
-    const QString symbol = first.symbol.isEmpty() ? PromptDocumentNumber(first.symbol) : first.symbol;
-
-    auto scope = makeScope();
-    DrawnNumber drawn;
-    if (first.failed)
-        drawn.failed = true;
-    else
-        drawn = DrawDocumentNumber(scope->transaction(), db, registerId, columns, document);
-    drawn.symbol = symbol;
-    if (post)
-        post(drawn);
-    scope->commit();
-    // A failure of the second draw (the register changed meanwhile) is told now.
-    if (drawn.failed && !first.failed)
-        error(QString::fromUtf16(NumberingErrorText));
-    return drawn;
-}
 
 } // namespace
 
@@ -518,51 +471,46 @@ DrawnNumber DrawDocumentNumber(db::Transaction &transaction, const QSqlDatabase 
 DrawnNumber NextDocumentNumber(const QSqlDatabase &db, int registerId, const NumberingColumns &columns,
                                const DocumentFields &document, const DocumentPoster &post)
 {
-    return numberAndPost(
+    return NextDocumentNumber(
         db, [&db] { return std::make_unique<TransactionScope>(db); }, registerId, columns, document, post);
 }
 
-bool NextDocumentNumber(RecordBuffer &document, int registerId, const QString &table,
-                        const QString &numberColumn, const QString &dateColumn, const QString &kindColumn,
-                        const QString &registerColumn, const QString &symbolColumn,
-                        const QString &parentColumn, const QString &yearColumn,
-                        const QString &monthColumn, bool post)
+// When the symbol must be typed or the numbering failed, the first scope is
+// rolled back so no lock is held while the user reads or types, and the
+// number is drawn again in a second scope.
+DrawnNumber NextDocumentNumber(const QSqlDatabase &db, const NumberingScopeMaker &makeScope, int registerId,
+                               const NumberingColumns &columns, const DocumentFields &document,
+                               const DocumentPoster &post)
 {
-    NumberingColumns columns;
-    columns.table = table;
-    columns.number = numberColumn;
-    columns.date = dateColumn;
-    columns.kind = kindColumn;
-    columns.registerColumn = registerColumn;
-    columns.symbol = symbolColumn;
-    columns.parent = parentColumn;
-    columns.year = yearColumn;
-    columns.month = monthColumn;
-
-    const QSqlDatabase db = document.database();
-    const DocumentFields fields = [&document](const QString &column) -> std::optional<QVariant> {
-        if (!document.hasField(column))
-            return std::nullopt;
-        return document.value(column);
-    };
-    const DocumentPoster write = [&](const DrawnNumber &drawn) {
-        if (!document.isEditing())
-            document.edit();
-        if (drawn.number && document.hasField(numberColumn))
-            document.setValue(numberColumn, *drawn.number);
-        if (document.hasField(symbolColumn))
-            document.setValue(symbolColumn, drawn.symbol);
-        if (post && document.isEditing() && !document.post())
-            throw PostRefused();
-    };
-    try {
-        numberAndPost(
-            db, [&] { return std::make_unique<SaveScope>(db, std::initializer_list<RecordBuffer *>{&document}); },
-            registerId, columns, fields, write);
-    } catch (const PostRefused &) {
-        return false; // the save scope has put the buffer back
+    DrawnNumber first;
+    {
+        auto scope = makeScope();
+        first = DrawDocumentNumber(scope->transaction(), db, registerId, columns, document);
+        if (!first.failed && !first.symbol.isEmpty()) {
+            if (post)
+                post(first);
+            scope->commit();
+            return first;
+        }
     }
-    return true;
+    if (first.failed)
+        error(QString::fromUtf16(NumberingErrorText));
+    const QString symbol = first.symbol.isEmpty() ? PromptDocumentNumber(first.symbol) : first.symbol;
+
+    auto scope = makeScope();
+    DrawnNumber drawn;
+    if (first.failed)
+        drawn.failed = true;
+    else
+        drawn = DrawDocumentNumber(scope->transaction(), db, registerId, columns, document);
+    drawn.symbol = symbol;
+    if (post)
+        post(drawn);
+    scope->commit();
+    // A failure of the second draw (the register changed meanwhile) is told now.
+    if (drawn.failed && !first.failed)
+        error(QString::fromUtf16(NumberingErrorText));
+    return drawn;
 }
 
 QString ComposeDocumentNumberEx(const DocumentFields &document, const QString &pattern, const QString &prefix,

@@ -29,6 +29,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tmr {
@@ -36,7 +37,6 @@ namespace tmr {
 namespace db {
 class Transaction;
 }
-class RecordBuffer;
 
 // The document's current value of a column, by name in any letter case:
 // nullopt when the document has no such column; a null QVariant for NULL.
@@ -116,21 +116,24 @@ DrawnNumber NextDocumentNumber(const QSqlDatabase &db, int registerId,
                                const NumberingColumns &columns, const DocumentFields &document,
                                const DocumentPoster &post);
 
-// NextDocumentNumber on the document a record buffer holds (positioned on
-// it, open): the buffer is put into edit, the number column and the symbol
-// column get the drawn number and symbol (a symbol typed in "Zmiana numeru"
-// when the mask gives none), and with `post` the buffer is posted in the
-// numbering transaction. Each column name may be empty where the numbering
-// kind does not need it. False when a before-post hook of the buffer refused
-// the post; the buffer is then, as after any failure, put back as it was.
-// Without `post` the number is written to the buffer only and the caller
-// posts it later, outside the lock: use it only where the number is a
-// proposal. Throws what the post or the commit throws.
-bool NextDocumentNumber(RecordBuffer &document, int registerId, const QString &table,
-                        const QString &numberColumn, const QString &dateColumn,
-                        const QString &kindColumn, const QString &registerColumn,
-                        const QString &symbolColumn, const QString &parentColumn,
-                        const QString &yearColumn, const QString &monthColumn, bool post);
+// The transaction a number is drawn and its document written in: a plain
+// transaction, or one that also puts the document's record buffer back when
+// it is not committed (foundation/grid/buffer_numbering.h).
+class NumberingScope
+{
+public:
+    virtual ~NumberingScope() = default;
+    virtual db::Transaction &transaction() = 0;
+    // Commits; throws what the commit throws.
+    virtual void commit() = 0;
+};
+using NumberingScopeMaker = std::function<std::unique_ptr<NumberingScope>()>;
+
+// NextDocumentNumber in the scopes makeScope opens: one, or a second after
+// the symbol was asked for.
+DrawnNumber NextDocumentNumber(const QSqlDatabase &db, const NumberingScopeMaker &makeScope,
+                               int registerId, const NumberingColumns &columns,
+                               const DocumentFields &document, const DocumentPoster &post);
 
 // The symbol of a mask with the number from the number column, the month
 // and year from the month and year columns or else from the date column,

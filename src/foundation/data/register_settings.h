@@ -4,7 +4,8 @@
 // quality) and the register list share about a register row of hrejestry:
 // the captions of the numbering kinds, the mask presets and the legend of
 // the mask language, the codecs of the kind-dependent options in REJ_PAR5
-// and REJ_PAR6, and the defaults of a new register.
+// and REJ_PAR6, and the company and name a new register gets (the defaults
+// a card's buffer takes: foundation/grid/register_defaults.h).
 
 #include <QList>
 #include <QSqlDatabase>
@@ -12,8 +13,6 @@
 #include <QStringList>
 
 namespace tmr {
-
-class RecordBuffer;
 
 // Width of REJ_NAZWA, the register's name.
 inline constexpr int RegisterNameWidth = 25;
@@ -95,14 +94,6 @@ enum class RegisterCard {
     Production, // production and quality card
 };
 
-// The defaults of a new register row in insert state: REJ_FIR_ID the
-// current own company (slot 9; the trade card takes the smallest company
-// id when the slot holds 0), REJ_MAG false, REJ_PAR1 2, REJ_PAR2 1,
-// REJ_PAR3 1, REJ_PAR4 3; the trade card also REJ_WALUTA the company's
-// currency, the production card REJ_PAR5 0. Reads the buffer's database;
-// throws DbError.
-void ApplyNewRegisterDefaults(RecordBuffer &reg, RegisterCard card);
-
 // The company a new register belongs to, as ApplyNewRegisterDefaults sets
 // it; also what a card fills into a row whose REJ_FIR_ID is 0.
 int NewRegisterCompanyId(const QSqlDatabase &db, RegisterCard card);
@@ -110,9 +101,5 @@ int NewRegisterCompanyId(const QSqlDatabase &db, RegisterCard card);
 // The name a register of the kind gets when none was typed: the kind's
 // name cut to the width of REJ_NAZWA; empty for an unknown kind.
 QString DefaultRegisterName(const QString &kindCode);
-
-// What every post of a register row does first: an empty name gets the
-// kind's name, then the null fields their defaults (DefaultNullFields).
-void PrepareRegisterPost(RecordBuffer &reg);
 
 } // namespace tmr

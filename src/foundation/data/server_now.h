@@ -3,7 +3,7 @@
 // The database server's date and time, as the audit stamps and the working
 // date take it.
 
-#include "foundation/text/working_date.h"
+#include "foundation/data/working_date.h"
 
 #include <QDateTime>
 

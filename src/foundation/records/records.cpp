@@ -7,6 +7,8 @@
 #include <QtGlobal>
 #include <new>
 
+using namespace Qt::StringLiterals;
+
 namespace tmr {
 
 // Zero-initialised before any code runs: every slot empty.
@@ -46,6 +48,13 @@ int CurrentCompanyId()
     if (const std::optional<int> id = ReadInteger(text))
         return *id;
     throw Error(invalidIntegerText(text), QStringLiteral("wSYSTEM slot 9 (own company id) is not a number"));
+}
+
+QString ServiceCaption(const QString &caption, const QString &componentName)
+{
+    if (wSYSTEM.get(SystemSlot::ServiceMode) != u"1"_s)
+        return caption;
+    return u'[' + componentName + u"] "_s + caption;
 }
 
 } // namespace tmr

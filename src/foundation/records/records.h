@@ -193,6 +193,10 @@ extern Record wPARAM;
 // nobody chose.
 int CurrentCompanyId();
 
+// In service mode (system-record slot 16 is "1"): "[" + name + "] " + caption;
+// otherwise the caption unchanged.
+QString ServiceCaption(const QString &caption, const QString &componentName);
+
 } // namespace tmr
 
 #endif /* __cplusplus */

@@ -1,5 +1,4 @@
 #include "foundation/text/text_helpers.h"
-#include "foundation/records/records.h"
 
 #include <algorithm>
 #include <array>
@@ -61,13 +60,6 @@ QString RomanMonth(int month)
     if (month < 1 || month > 12)
         return {};
     return numerals[size_t(month - 1)];
-}
-
-QString ServiceCaption(const QString &caption, const QString &componentName)
-{
-    if (wSYSTEM.get(SystemSlot::ServiceMode) != u"1"_s)
-        return caption;
-    return u'[' + componentName + u"] "_s + caption;
 }
 
 QSize FitSize(QSize size, QSize maximum)

@@ -1,7 +1,7 @@
 #pragma once
 
 // Small text and size helpers every window and calculation uses. None keeps
-// state; ServiceCaption reads the system record.
+// state or reads the shared records.
 
 #include <QSize>
 #include <QString>
@@ -30,10 +30,6 @@ QString KeepDigits(const QString &text);
 
 // "I" to "XII" for months 1 to 12; empty text for any other number.
 QString RomanMonth(int month);
-
-// In service mode (system-record slot 16 is "1"): "[" + name + "] " + caption;
-// otherwise the caption unchanged.
-QString ServiceCaption(const QString &caption, const QString &componentName);
 
 // Scales a size down to fit within a maximum, keeping its proportions: both
 // sides are multiplied by the smaller of the two factors maximum/side (each 1

@@ -6,6 +6,7 @@
 #include "foundation/data/dictionary_entries.h"
 #include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/records/polish_formats.h"
+#include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/date_picker.h"
 #include "foundation/ui/dialogs/form_widgets.h"

@@ -1,7 +1,7 @@
 #include "registers/calendar/contacts.h"
 
 #include "registers/text_column.h"
-#include "foundation/data/default_null_fields.h"
+#include "foundation/grid/default_null_fields.h"
 #include "foundation/data/dictionary_entries.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/modules/module_calls.h"

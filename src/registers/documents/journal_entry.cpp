@@ -2,7 +2,7 @@
 
 #include "db/query.h"
 #include "db/transaction.h"
-#include "foundation/data/default_null_fields.h"
+#include "foundation/grid/default_null_fields.h"
 #include "foundation/data/rights.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/modules/document_types.h"

@@ -6,7 +6,7 @@
 #include "db/schema_catalogue.h"
 #include "db/schema_update.h"
 #include "db/sql_dialect.h"
-#include "foundation/data/default_null_fields.h"
+#include "foundation/grid/default_null_fields.h"
 #include "foundation/data/dictionary_entries.h"
 #include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/grid/record_buffer.h"

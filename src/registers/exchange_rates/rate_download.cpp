@@ -1,7 +1,7 @@
 #include "registers/exchange_rates/rate_download.h"
 
 #include "db/query.h"
-#include "foundation/data/default_null_fields.h"
+#include "foundation/grid/default_null_fields.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/mail/http_client.h"
 #include "foundation/text/text_helpers.h"

@@ -1,7 +1,7 @@
 #include "registers/messenger/messenger.h"
 
 #include "db/sql_dialect.h"
-#include "foundation/data/default_null_fields.h"
+#include "foundation/grid/default_null_fields.h"
 #include "foundation/data/server_now.h"
 #include "foundation/grid/grid_query_model.h"
 #include "foundation/grid/record_buffer.h"

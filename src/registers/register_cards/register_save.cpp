@@ -2,6 +2,7 @@
 
 #include "db/query.h"
 #include "foundation/data/register_settings.h"
+#include "foundation/grid/register_defaults.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/grid/record_buffer.h"
 

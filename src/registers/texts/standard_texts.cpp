@@ -1,6 +1,6 @@
 #include "registers/texts/standard_texts.h"
 
-#include "foundation/data/default_null_fields.h"
+#include "foundation/grid/default_null_fields.h"
 #include "foundation/grid/record_buffer.h"
 
 using namespace Qt::StringLiterals;

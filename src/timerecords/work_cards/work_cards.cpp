@@ -5,6 +5,7 @@
 #include "db/transaction.h"
 #include "foundation/data/dictionary_entries.h"
 #include "foundation/data/document_numbering.h"
+#include "foundation/grid/buffer_numbering.h"
 #include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/data/number_mask.h"
 #include "foundation/records/records.h"

@@ -6,7 +6,7 @@
 #include "db/query.h"
 #include "db/server_time.h"
 #include "foundation/data/data_module.h"
-#include "foundation/login/password.h"
+#include "foundation/data/password.h"
 #include "foundation/records/records.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/data/system_parameters.h"

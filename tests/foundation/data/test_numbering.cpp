@@ -8,6 +8,7 @@
 #include "db/schema_catalogue.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/document_numbering.h"
+#include "foundation/grid/buffer_numbering.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/records/records.h"
 #include "foundation/data/row_insert.h"

@@ -6,7 +6,7 @@
 #include "db/schema_catalogue.h"
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
-#include "foundation/data/default_null_fields.h"
+#include "foundation/grid/default_null_fields.h"
 #include "foundation/grid/record_buffer.h"
 
 using namespace Qt::StringLiterals;

@@ -6,7 +6,7 @@
 #include "db/db_error.h"
 #include "db/query.h"
 #include "db/schema_update.h"
-#include "foundation/login/password.h"
+#include "foundation/data/password.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/login/sample_database.h"
 #include "schemas/all_schemas.h"

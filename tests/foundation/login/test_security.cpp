@@ -9,7 +9,7 @@
 #include "foundation/data/row_insert.h"
 #include "foundation/login/access_gate.h"
 #include "foundation/login/login_gateway.h"
-#include "foundation/login/password.h"
+#include "foundation/data/password.h"
 #include "foundation/modules/module_calls.h"
 #include "foundation/print/report_document.h"
 #include "foundation/records/records.h"

@@ -7,7 +7,7 @@
 #include "foundation/text/rounding.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/text/time_ranges.h"
-#include "foundation/text/working_date.h"
+#include "foundation/data/working_date.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 

@@ -4,6 +4,7 @@
 #include "foundation/data/data_module.h"
 #include "foundation/print/line_printer.h"
 #include "foundation/records/polish_formats.h"
+#include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/rights_by_tag.h"
 #include "foundation/ui/dialogs/window_sizes.h"

@@ -3,6 +3,7 @@
 #include "foundation/data/data_module.h"
 #include "foundation/data/registry_settings.h"
 #include "foundation/print/line_printer.h"
+#include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/window_sizes.h"
 #include "platform/messages.h"

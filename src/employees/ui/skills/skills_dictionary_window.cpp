@@ -2,7 +2,7 @@
 
 #include "employees/skills/skills_matrix.h"
 #include "foundation/data/data_module.h"
-#include "foundation/data/default_null_fields.h"
+#include "foundation/grid/default_null_fields.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/modules/chosen_ids.h"
 #include "foundation/ui/dialogs/extra_description_window.h"

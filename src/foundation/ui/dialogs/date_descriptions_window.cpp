@@ -1,8 +1,9 @@
 #include "foundation/ui/dialogs/date_descriptions_window.h"
 
-#include "foundation/data/default_null_fields.h"
+#include "foundation/grid/default_null_fields.h"
 #include "foundation/data/query_errors.h"
 #include "foundation/grid/record_buffer.h"
+#include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/grid/field_binders.h"
 #include "platform/messages.h"

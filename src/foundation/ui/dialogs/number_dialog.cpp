@@ -1,6 +1,7 @@
 #include "foundation/ui/dialogs/number_dialog.h"
 
 #include "foundation/data/document_numbering.h"
+#include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/kept_window.h"
 #include "foundation/ui/dialogs/modal_runner.h"

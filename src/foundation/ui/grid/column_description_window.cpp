@@ -2,7 +2,7 @@
 
 #include "db/query.h"
 #include "foundation/data/data_module.h"
-#include "foundation/data/default_null_fields.h"
+#include "foundation/grid/default_null_fields.h"
 #include "foundation/data/dictionary_entries.h"
 #include "foundation/grid/grid_columns.h"
 #include "foundation/data/query_errors.h"

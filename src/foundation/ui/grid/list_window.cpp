@@ -6,7 +6,7 @@
 #include "foundation/records/polish_formats.h"
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
-#include "foundation/text/working_date.h"
+#include "foundation/data/working_date.h"
 #include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/ui/grid/column_description_window.h"
 #include "foundation/ui/dialogs/date_picker.h"

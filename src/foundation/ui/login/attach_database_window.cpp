@@ -1,5 +1,6 @@
 #include "foundation/ui/login/attach_database_window.h"
 
+#include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/file_dialogs.h"
 #include "foundation/ui/dialogs/modal_runner.h"

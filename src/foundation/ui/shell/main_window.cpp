@@ -7,7 +7,7 @@
 #include "foundation/data/rights.h"
 #include "foundation/modules/suite_programs.h"
 #include "foundation/data/user_settings.h"
-#include "foundation/text/working_date.h"
+#include "foundation/data/working_date.h"
 #include "foundation/ui/dialogs/date_picker.h"
 #include "foundation/ui/shell/extension_qactions.h"
 #include "foundation/ui/shell/ribbon.h"

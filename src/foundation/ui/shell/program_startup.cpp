@@ -7,7 +7,7 @@
 #include "foundation/login/maker_service.h"
 #include "foundation/records/polish_formats.h"
 #include "foundation/records/records.h"
-#include "foundation/records/single_instance.h"
+#include "foundation/shell/single_instance.h"
 #include "foundation/ui/login/attach_database_window.h"
 #include "foundation/ui/login/connection_error_dialog.h"
 #include "foundation/ui/login/login_window.h"

@@ -1,5 +1,6 @@
 #include "foundation/ui/text/rich_text_editor.h"
 
+#include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/style_dialogs.h"
 #include "foundation/ui/dialogs/window_placement_widget.h"

@@ -8,6 +8,7 @@
 #include "foundation/data/dictionary_entries.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/records/polish_formats.h"
+#include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/file_dialogs.h"
 #include "foundation/ui/dialogs/rights_by_tag.h"

@@ -9,7 +9,7 @@
 #include "foundation/grid/record_buffer.h"
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
-#include "foundation/text/working_date.h"
+#include "foundation/data/working_date.h"
 #include "foundation/ui/attachments/attachment_openers.h"
 #include "foundation/ui/dialogs/menu_runner.h"
 #include "foundation/ui/dialogs/rights_by_tag.h"

@@ -5,6 +5,7 @@
 #include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/data/query_errors.h"
 #include "foundation/data/row_insert.h"
+#include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/ui/grid/data_grid.h"

@@ -2,7 +2,7 @@
 
 #include "db/transaction.h"
 #include "foundation/data/data_module.h"
-#include "foundation/data/default_null_fields.h"
+#include "foundation/grid/default_null_fields.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/grid/grid_query_model.h"
 #include "foundation/grid/record_buffer.h"

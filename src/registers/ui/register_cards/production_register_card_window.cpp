@@ -4,6 +4,7 @@
 #include "foundation/data/data_module.h"
 #include "foundation/data/register_kinds.h"
 #include "foundation/data/register_settings.h"
+#include "foundation/grid/register_defaults.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"

@@ -5,6 +5,7 @@
 #include "foundation/data/register_settings.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/grid/grid_query_model.h"
+#include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/window_placement_widget.h"
 #include "foundation/ui/grid/data_grid.h"

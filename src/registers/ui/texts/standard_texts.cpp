@@ -3,7 +3,7 @@
 #include "registers/ui/register_lists.h"
 #include "dictionaries/ui/dictionary_window.h"
 #include "foundation/data/data_module.h"
-#include "foundation/data/default_null_fields.h"
+#include "foundation/grid/default_null_fields.h"
 #include "foundation/data/query_errors.h"
 #include "foundation/data/rights.h"
 #include "foundation/grid/grid_query_model.h"

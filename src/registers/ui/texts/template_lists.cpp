@@ -2,7 +2,7 @@
 
 #include "registers/ui/register_lists.h"
 #include "foundation/data/data_module.h"
-#include "foundation/data/default_null_fields.h"
+#include "foundation/grid/default_null_fields.h"
 #include "foundation/data/query_errors.h"
 #include "foundation/grid/grid_query_model.h"
 #include "foundation/grid/record_buffer.h"

@@ -1,5 +1,6 @@
 #include "registers/ui/vat/fiscal_printer_window.h"
 
+#include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "platform/messages.h"
 #include "registers/vat/fiscal_printer_settings.h"

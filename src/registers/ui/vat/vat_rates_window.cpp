@@ -2,6 +2,7 @@
 
 #include "foundation/data/data_module.h"
 #include "foundation/grid/grid_query_model.h"
+#include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "platform/clock.h"

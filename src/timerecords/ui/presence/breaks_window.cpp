@@ -1,6 +1,7 @@
 #include "timerecords/ui/presence/breaks_window.h"
 
 #include "foundation/data/data_module.h"
+#include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "platform/clock.h"

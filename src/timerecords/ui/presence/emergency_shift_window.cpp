@@ -1,6 +1,7 @@
 #include "timerecords/ui/presence/emergency_shift_window.h"
 
 #include "foundation/data/data_module.h"
+#include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/form_widgets.h"
 #include "foundation/ui/dialogs/number_dialog.h"

@@ -1,4 +1,4 @@
-#include "foundation/records/single_instance.h"
+#include "foundation/shell/single_instance.h"
 #include "foundation/data/registry_settings.h"
 #include "platform/messages.h"
 #include "platform/process_list.h"

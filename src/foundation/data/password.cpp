@@ -1,4 +1,4 @@
-#include "foundation/login/password.h"
+#include "foundation/data/password.h"
 
 #include <QRandomGenerator>
 

@@ -1,7 +1,7 @@
-#include "foundation/data/default_null_fields.h"
+#include "foundation/grid/default_null_fields.h"
 
-#include "foundation/grid/record_buffer.h"
 #include "foundation/data/row_insert.h"
+#include "foundation/grid/record_buffer.h"
 
 using namespace Qt::StringLiterals;
 

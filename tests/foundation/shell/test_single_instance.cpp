@@ -1,7 +1,7 @@
 #include "test_main.h"
 #include "scripted_messages.h"
 #include "foundation/data/registry_settings.h"
-#include "foundation/records/single_instance.h"
+#include "foundation/shell/single_instance.h"
 #include "platform/process_list.h"
 
 #include <QProcess>

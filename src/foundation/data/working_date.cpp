@@ -1,4 +1,4 @@
-#include "foundation/text/working_date.h"
+#include "foundation/data/working_date.h"
 #include "foundation/data/server_now.h"
 #include "foundation/records/records.h"
 #include "platform/clock.h"
