@@ -121,7 +121,10 @@ endfunction()
 #              [TIMEOUT s] [DEFINES ...] [INCLUDES ...] [DEPENDS ...] [ALONE])
 # A Qt Test class registered with CTest. The tests of one folder share one
 # program, test_<folder> (its path under tests/ with "_" for "/", e.g.
-# test_foundation_grid), so the tree has few link steps; CTest runs it with
+# test_foundation_grid), so the tree has few link steps; a folder that sets
+# TMR_TEST_PROGRAM (its sub-folders inherit it) puts its tests into that
+# program instead, as an area's concern folders share the area's program
+# (fewer links, fuller unity batches); CTest runs it with
 # the test's name, and the shared test main runs that test's class: the
 # program's generated registry source, <program>_registry.cpp, registers the
 # factory TMR_TEST_MAIN(Class) defines under the test's name; it is
@@ -138,6 +141,8 @@ function(tmr_add_test name)
   cmake_parse_arguments(ARG "ALONE" "TIMEOUT" "SOURCES;LIBS;LABELS;DEFINES;INCLUDES;DEPENDS" ${ARGN})
   if(ARG_ALONE)
     string(REPLACE "." "_" exe "test_${name}")
+  elseif(TMR_TEST_PROGRAM)
+    set(exe ${TMR_TEST_PROGRAM})
   else()
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
     string(REPLACE "/" "_" folder "${folder}")
@@ -175,11 +180,12 @@ function(tmr_add_test name)
   set(found_main OFF)
   set(test_sources "")
   foreach(src IN LISTS ARG_SOURCES)
-    if(NOT src IN_LIST have)
-      target_sources(${exe} PRIVATE ${src})
+    # Sources by their full path: the tests of several folders may share a program.
+    get_filename_component(path ${src} ABSOLUTE)
+    if(NOT path IN_LIST have)
+      target_sources(${exe} PRIVATE ${path})
     endif()
     if(src MATCHES "\\.cpp$")
-      get_filename_component(path ${src} ABSOLUTE)
       list(APPEND test_sources ${path})
       set_property(TARGET ${exe} APPEND PROPERTY TMR_TEST_SOURCES ${path})
       # Which source holds the class is read once here (for DEFINES and an
@@ -188,7 +194,7 @@ function(tmr_add_test name)
       if(text MATCHES "TMR_TEST_MAIN\\(([A-Za-z_0-9]+)\\)")
         set(found_main ON)
         if(ARG_DEFINES)
-          set_property(SOURCE ${src} APPEND PROPERTY COMPILE_DEFINITIONS ${ARG_DEFINES})
+          set_property(SOURCE ${path} TARGET_DIRECTORY ${exe} APPEND PROPERTY COMPILE_DEFINITIONS ${ARG_DEFINES})
         endif()
       endif()
     endif()
