@@ -156,7 +156,7 @@ QString allRowsPolicy()
 // granted it).
 QString passwordTable()
 {
-    return u"tmr_odczyt_hasla"_s;
+    return QString::fromUtf16(RestrictedPasswordTable);
 }
 
 // The restricted role's password kept in the current schema; empty when none is.
@@ -272,6 +272,24 @@ QStringList otherReadingRoles(const QSqlDatabase &db, const QString &own)
     return names;
 }
 
+// The other schemas of the database where the role was granted anything
+// itself (an earlier version's role served every schema of its database).
+QStringList otherSchemasGranted(const QSqlDatabase &db, const QString &role)
+{
+    Query query(db, u"SELECT n.nspname FROM pg_namespace n JOIN pg_roles r ON r.rolname = :R"
+                    " WHERE n.nspname <> current_schema() AND ("
+                    " EXISTS (SELECT 1 FROM aclexplode(n.nspacl) a WHERE a.grantee = r.oid)"
+                    " OR EXISTS (SELECT 1 FROM pg_class c CROSS JOIN aclexplode(c.relacl) a"
+                    " WHERE c.relnamespace = n.oid AND a.grantee = r.oid)"
+                    " OR EXISTS (SELECT 1 FROM pg_class c JOIN pg_attribute t ON t.attrelid = c.oid"
+                    " CROSS JOIN aclexplode(t.attacl) a WHERE c.relnamespace = n.oid AND a.grantee = r.oid))"_s);
+    query.bind(u":R"_s, role).exec();
+    QStringList names;
+    while (query.next())
+        names.append(query.value(0).toString());
+    return names;
+}
+
 // Whether the role exists with every right it needs in the current schema
 // and no other.
 bool roleReady(const QSqlDatabase &db, const QString &role, const ProtectedData &data)
@@ -295,7 +313,8 @@ bool roleReady(const QSqlDatabase &db, const QString &role, const ProtectedData 
                      name)
              .toBool())
         return false;
-    if (!otherMembers(db, role).isEmpty() || !otherReadingRoles(db, role).isEmpty())
+    if (!otherMembers(db, role).isEmpty() || !otherReadingRoles(db, role).isEmpty()
+        || !otherSchemasGranted(db, role).isEmpty())
         return false;
     // The program's tables are readable, at least in some columns; nothing else is.
     for (const Relation &relation : relations(db, role))
@@ -361,6 +380,12 @@ void setUpRole(const QSqlDatabase &db, const QString &role, const ProtectedData 
     for (const QString &other : otherReadingRoles(db, role)) {
         executeDirect(db, u"REVOKE ALL ON ALL TABLES IN SCHEMA "_s + schema + u" FROM "_s + quoted(other));
         executeDirect(db, u"REVOKE ALL ON SCHEMA "_s + schema + u" FROM "_s + quoted(other));
+    }
+    // The role reads this schema only: another schema of the database
+    // holds another company.
+    for (const QString &other : otherSchemasGranted(db, role)) {
+        executeDirect(db, u"REVOKE ALL ON ALL TABLES IN SCHEMA "_s + quoted(other) + u" FROM "_s + r);
+        executeDirect(db, u"REVOKE ALL ON SCHEMA "_s + quoted(other) + u" FROM "_s + r);
     }
     for (const Relation &relation : relations(db, role)) {
         if (!isProgramTable(relation))
@@ -435,20 +460,82 @@ void ensureRole(const QSqlDatabase &db, const QString &role, const ProtectedData
 
 } // namespace
 
-QString restrictedRoleName(const QString &database)
+namespace {
+
+// A name in small letters, digits and "_" only.
+QString plainName(const QString &name)
 {
-    const QString lower = database.toLower();
-    QString name;
-    for (const QChar c : lower)
-        name += (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_' ? c : u'_';
+    QString plain;
+    for (const QChar c : name.toLower())
+        plain += (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_' ? c : u'_';
+    return plain;
+}
+
+QString shortHash(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(8));
+}
+
+} // namespace
+
+QString restrictedRoleName(const QString &database, const QString &schema)
+{
+    const QString name = plainName(database);
     const QString prefix = QString::fromUtf16(SharedRestrictedRole) + u'_';
+    if (!schema.isEmpty() && schema != u"public"_s) {
+        // Both names whole in the hash, so no pair of names meets another:
+        // at most 61 characters.
+        return prefix + name.left(20) + u'_' + plainName(schema).left(20) + u'_'
+            + shortHash(database.toUtf8() + '\0' + schema.toUtf8());
+    }
     if (name == database && !name.isEmpty() && name.size() <= 40)
         return prefix + name;
     // Names that would meet once cut, lower-cased or with their other
     // characters replaced ("Firma" and "firma" are two databases) stay apart
     // by a hash of the whole name.
-    const QByteArray hash = QCryptographicHash::hash(database.toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
-    return prefix + name.left(30) + u'_' + QString::fromLatin1(hash);
+    return prefix + name.left(30) + u'_' + shortHash(database.toUtf8());
+}
+
+bool isRestrictedReadingPolicy(const QString &name)
+{
+    return name == allRowsPolicy() || name.startsWith(QString::fromUtf16(SharedRestrictedRole) + u'_');
+}
+
+void dropDatabaseWithRestrictedRoles(const QSqlDatabase &server, const QString &database)
+{
+    // The roles granted anything in the database (a policy naming one
+    // counts too), whatever name the database had when they were set up.
+    QStringList roles;
+    {
+        Query granted(server, u"SELECT DISTINCT r.rolname FROM pg_shdepend d JOIN pg_database b ON b.oid = d.dbid"
+                              " JOIN pg_roles r ON r.oid = d.refobjid"
+                              " WHERE d.refclassid = 'pg_authid'::regclass AND b.datname = :D"
+                              " AND r.rolname LIKE 'tmr\\_odczyt\\_%'"_s);
+        granted.bind(u":D"_s, database).exec();
+        while (granted.next())
+            roles.append(granted.value(0).toString());
+    }
+    const QString own = restrictedRoleName(database);
+    if (!roles.contains(own)
+        && selectValue(server, u"SELECT COUNT(*) FROM pg_roles WHERE rolname = :R"_s, {{u":R"_s, own}}).toInt() > 0)
+        roles.append(own);
+    executeDirect(server, u"DROP DATABASE IF EXISTS "_s + quoted(database) + u" WITH (FORCE)"_s);
+    for (const QString &role : std::as_const(roles)) {
+        // A role still granted something in another database serves it.
+        if (selectValue(server,
+                        u"SELECT COUNT(*) FROM pg_shdepend d JOIN pg_roles r ON r.oid = d.refobjid"
+                        " WHERE d.refclassid = 'pg_authid'::regclass AND r.rolname = :R"_s,
+                        {{u":R"_s, role}})
+                .toInt()
+            > 0)
+            continue;
+        try {
+            executeDirect(server, u"DROP ROLE IF EXISTS "_s + quoted(role));
+        } catch (const DbError &e) {
+            // Made by another login, or granted something meanwhile: it stays.
+            qWarning("%s", qPrintable(u"Rola "_s + role + u" nie została usunięta: "_s + e.engineMessage()));
+        }
+    }
 }
 
 void retireSharedRestrictedRole(const QSqlDatabase &db)
@@ -466,7 +553,8 @@ void retireSharedRestrictedRole(const QSqlDatabase &db)
     };
     try {
         // The roles of other databases (now that each logs in) read nothing here.
-        const QString own = restrictedRoleName(selectValue(db, u"SELECT current_database()"_s).toString());
+        const QString own = restrictedRoleName(selectValue(db, u"SELECT current_database()"_s).toString(),
+                                               selectValue(db, u"SELECT current_schema()"_s).toString());
         const QStringList others = otherReadingRoles(db, own);
         if (!others.isEmpty()) {
             const QString schema = quoted(selectValue(db, u"SELECT current_schema()"_s).toString());
@@ -516,9 +604,11 @@ namespace {
 // another schema of the database replaced it) before the refusal is told.
 QSqlDatabase logInAsRole(const ConnectionSettings &settings, const ProtectedData &data, QString *role)
 {
-    const QSqlDatabase setUp = openConnection(setUpConnectionName(), settings);
+    // Closed once its handle below is gone.
     const auto closeSetUp = qScopeGuard([] { closeConnection(setUpConnectionName()); });
-    *role = restrictedRoleName(selectValue(setUp, u"SELECT current_database()"_s).toString());
+    const QSqlDatabase setUp = openConnection(setUpConnectionName(), settings);
+    *role = restrictedRoleName(selectValue(setUp, u"SELECT current_database()"_s).toString(),
+                               selectValue(setUp, u"SELECT current_schema()"_s).toString());
     ensureRole(setUp, *role, data);
     ConnectionSettings asRole = settings;
     asRole.osAuthentication = false;

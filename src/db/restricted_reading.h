@@ -63,13 +63,35 @@ struct ProtectedData
     QList<ProtectedRows> rows;
 };
 
-// The PostgreSQL role of restricted statements in `database`: one role per
-// database ("tmr_odczyt_" and the database's name, with a short hash where
-// the name is long or holds other characters than small letters, digits
-// and "_"), granted only to the login that sets it up there. The restricted
-// connection logs in as this role, with a random password the login keeps
-// in a table of its own beside the program's tables (tmr_odczyt_hasla).
-QString restrictedRoleName(const QString &database);
+// The PostgreSQL role of restricted statements in `database` and its
+// `schema`: one role per database and schema, granted only to the login
+// that sets it up there. In the schema "public" (or none named) it is
+// "tmr_odczyt_" and the database's name, with a short hash where the name
+// is long or holds other characters than small letters, digits and "_";
+// in any other schema "tmr_odczyt_", both names cut short and a hash of the
+// two (two companies in two schemas of one database read each only its
+// own). The restricted connection logs in as this role, with a random
+// password the login keeps in a table of its own beside the program's
+// tables (RestrictedPasswordTable).
+QString restrictedRoleName(const QString &database, const QString &schema = {});
+
+// The table beside the program's tables where the login keeps the
+// restricted role's password. A backup leaves it out, a restore never
+// takes its rows: the restored database's role gets a new password.
+inline constexpr char16_t RestrictedPasswordTable[] = u"tmr_odczyt_hasla";
+
+// Whether `name` is one of the row-security policies the restricted role's
+// set-up makes on the tables with protected rows (a restore leaves them to
+// the next set-up).
+bool isRestrictedReadingPolicy(const QString &name);
+
+// Drops the PostgreSQL database `database` (ending its sessions) through
+// `server`, a connection to another database of the same server, with the
+// restricted roles of its schemas (those granted anything in it, and the
+// role of its name): each that is granted nothing in another database is
+// dropped too, so no LOGIN role of a database that is gone stays. A role
+// the login may not drop stays.
+void dropDatabaseWithRestrictedRoles(const QSqlDatabase &server, const QString &database);
 
 // The role that earlier versions shared between every database of a
 // server. retireSharedRestrictedRole() takes back what it was granted in

@@ -1,10 +1,13 @@
 #include "test_main.h"
 #include "test_database.h"
+#include "schema_database.h"
 
 #include "admin/database_backup.h"
 #include "db/db_error.h"
 #include "db/query.h"
+#include "db/restricted_reading.h"
 #include "db/transaction.h"
+#include "foundation/data/protected_data.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/login/database_restore.h"
 #include "platform/clock.h"
@@ -131,7 +134,100 @@ private slots:
             db::closeConnection(copyName);
         }
         if (m_db->engine() == db::Engine::Postgres)
-            db::executeDirect(db(), u"DROP DATABASE \""_s + copy.database + u'"');
+            test::dropServerDatabase(copy);
+    }
+
+    // Once a user who is no administrator has run a statement on the
+    // restricted connection (its role set up, row security on sparametry),
+    // the program's backup restores, and so does a dump as earlier versions
+    // wrote it (with the role's policies and password table). The restored
+    // database takes none of the role's password: its users' restricted
+    // statements run under a new one and still see no protected row.
+    void backupAfterRestrictedReading()
+    {
+        insertRow(db(), u"snick"_s, {{u"UZY_NICK"_s, u"JAN"_s}});
+        insertRow(db(), u"sparametry"_s, {{u"PAR_ID"_s, 61}, {u"PAR_WARTOSC"_s, u"7"_s}});
+        insertRow(db(), u"sparametry"_s, {{u"PAR_ID"_s, 67}, {u"PAR_WARTOSC"_s, u"smtp;jan;tajne;"_s}});
+        const db::ConnectionSettings settings = m_db->settings();
+        const auto visibleParameters = [](const db::ConnectionSettings &s) {
+            return OpenRestrictedReading(s)->read(u"select PAR_WARTOSC from sparametry"_s, {}).rows;
+        };
+        const QList<QList<QVariant>> visible{{u"7"_s}};
+        QCOMPARE(visibleParameters(settings), visible);
+
+        const bool postgres = m_db->engine() == db::Engine::Postgres;
+        const auto storedPassword = [](const QSqlDatabase &d) {
+            return db::selectValue(d, u"SELECT haslo FROM "_s + QString::fromUtf16(db::RestrictedPasswordTable)).toString();
+        };
+        QTemporaryDir folder;
+        QStringList backups{folder.filePath(u"program.BAK"_s)};
+        admin::WriteDatabaseBackup(settings, backups[0]);
+        if (postgres) {
+            // pg_dump as earlier versions of the program ran it.
+            backups.append(folder.filePath(u"earlier.BAK"_s));
+            QStringList arguments{u"--format=custom"_s, u"--no-owner"_s, u"--no-privileges"_s, u"--host"_s,
+                                  settings.host(), u"--username"_s, settings.user, u"--file"_s, backups[1]};
+            if (settings.port() > 0)
+                arguments << u"--port"_s << QString::number(settings.port());
+            arguments << settings.database;
+            QProcess dump;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            if (!settings.password.isEmpty())
+                environment.insert(u"PGPASSWORD"_s, settings.password);
+            dump.setProcessEnvironment(environment);
+            dump.start(u"pg_dump"_s, arguments);
+            QVERIFY2(dump.waitForFinished(60000) && dump.exitCode() == 0, dump.readAllStandardError().constData());
+        }
+
+        for (int i = 0; i < backups.size(); ++i) {
+            db::ConnectionSettings copy = settings;
+            copy.database = settings.database + u"_odtw"_s + QString::number(i);
+            const auto dropCopy = qScopeGuard([&] {
+                if (postgres)
+                    test::dropServerDatabase(copy);
+            });
+            RestoreDatabase(copy, backups[i]);
+            const QString copyName = u"copy"_s;
+            {
+                const QSqlDatabase restored = db::openConnection(copyName, copy);
+                QCOMPARE(count(restored, u"sparametry"_s), 2);
+                if (postgres) {
+                    // Nothing of the role came with the data.
+                    QVERIFY(db::selectValue(restored, u"SELECT to_regclass(:T) IS NULL"_s,
+                                            {{u":T"_s, QString::fromUtf16(db::RestrictedPasswordTable)}})
+                                .toBool());
+                    QVERIFY(!db::selectValue(restored, u"SELECT relrowsecurity FROM pg_class WHERE relname = 'sparametry'"_s)
+                                 .toBool());
+                }
+                QCOMPARE(visibleParameters(copy), visible);
+                if (postgres)
+                    QVERIFY(storedPassword(restored) != storedPassword(db()));
+                // The restored database's own backup restores too.
+                admin::WriteDatabaseBackup(copy, folder.filePath(u"again.BAK"_s));
+            }
+            db::closeConnection(copyName);
+        }
+    }
+
+    // A database holding what a restore refuses (here a view) gets no
+    // backup: the program says why and leaves no file, so no backup is
+    // found unrestorable on the day it is needed.
+    void unrestorableBackupNotWritten()
+    {
+        db::executeDirect(db(), u"CREATE VIEW v_nicki AS SELECT UZY_NICK FROM snick"_s);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"widok/X.BAK"_s);
+        try {
+            admin::WriteDatabaseBackup(m_db->settings(), path);
+            QFAIL("the backup was written");
+        } catch (const Error &e) {
+            QVERIFY2(e.message().startsWith(u"Baza danych zawiera elementy, których program nie odtwarza z archiwum"_s),
+                     qPrintable(e.message()));
+            QVERIFY2(e.message().contains(u"v_nicki"_s), qPrintable(e.message()));
+            QVERIFY2(e.message().endsWith(u"Archiwum nie zostałoby odtworzone, więc go nie zapisano."_s),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(files(folder.filePath(u"widok"_s)), QStringList());
     }
 
     // A folder whose parents are missing is made with them, each owner-only;
@@ -193,6 +289,14 @@ private slots:
         QCOMPARE(files(m_folder.path()), QStringList{u"KADRY.BAK"_s});
 
         // The arguments arrive one by one, the path with its quote intact.
+        // (The written file is checked through pg_restore's contents list.)
+        {
+            QFile list(tools.filePath(u"pg_restore"_s));
+            list.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            list.write("#!/bin/sh\necho '1; 1 1 TABLE public snick x'\necho '2; 1 2 TABLE public tmr_schema x'\n");
+            list.close();
+            list.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
         const QString quoted = m_folder.filePath(u"d'Arco.BAK"_s);
         writeTool("for a in \"$@\"; do echo \"$a\"; done > \"" + tools.filePath(u"args"_s).toUtf8()
                   + "\"; while [ \"$1\" != --file ]; do shift; done; echo dump > \"$2\"");

@@ -1,5 +1,6 @@
 #include "test_main.h"
 #include "test_database.h"
+#include "schema_database.h"
 
 #include "admin/program_parameters.h"
 #include "admin/saved_queries.h"
@@ -7,6 +8,7 @@
 #include "db/kept_sessions.h"
 #include "db/query.h"
 #include "db/restricted_reading.h"
+#include "db/schema_update.h"
 #include "db/user_statement.h"
 #include "foundation/data/protected_data.h"
 #include "foundation/data/row_insert.h"
@@ -512,6 +514,100 @@ private slots:
             QVERIFY(!QFile::exists(marker));
             db::closeConnection(u"other.workstation"_s);
         }
+    }
+
+    // Two companies in two schemas of one database ("Search Path" in the
+    // connection settings): each schema has a role of its own, which reads
+    // nothing in the other schema (also where an earlier version's one role
+    // of the database was granted both), and going from one schema to the
+    // other renews neither role's password.
+    void twoSchemasTwoRoles()
+    {
+        if (m_db->engine() != db::Engine::Postgres)
+            QSKIP("PostgreSQL schemas");
+        insertRow(db(), u"hkontrah"_s, {{u"KON_TYP"_s, u"P"_s}, {u"KON_SKROT"_s, u"Kowalski_A"_s}});
+        db::executeDirect(db(), u"CREATE SCHEMA firma_b"_s);
+        const db::ConnectionSettings a = m_db->settings();
+        db::ConnectionSettings b = a;
+        b.schema = u"firma_b"_s;
+        const auto cleanUp = qScopeGuard([] { db::closeConnection(u"firma.b"_s); });
+        const QSqlDatabase inB = db::openConnection(u"firma.b"_s, b);
+        db::ensureSchema(inB);
+        insertRow(inB, u"snick"_s, {{u"UZY_NICK"_s, u"JAN"_s}});
+        insertRow(inB, u"hkontrah"_s, {{u"KON_TYP"_s, u"P"_s}, {u"KON_SKROT"_s, u"Nowak_B"_s}});
+        const auto read = [](const db::ConnectionSettings &s, const QString &sql) {
+            return OpenRestrictedReading(s)->read(sql, {}).rows;
+        };
+        const QString database = databaseName(db());
+        const QString roleA = db::restrictedRoleName(database, u"public"_s);
+        const QString roleB = db::restrictedRoleName(database, u"firma_b"_s);
+        QCOMPARE(roleA, db::restrictedRoleName(database));
+        QVERIFY(roleB != roleA);
+        QVERIFY(roleB.toUtf8().size() <= 63);
+        QCOMPARE(read(a, u"select session_user, KON_SKROT from hkontrah"_s),
+                 (QList<QList<QVariant>>{{roleA, u"Kowalski_A"_s}}));
+        QCOMPARE(read(b, u"select session_user, KON_SKROT from hkontrah"_s),
+                 (QList<QList<QVariant>>{{roleB, u"Nowak_B"_s}}));
+        // The database's one role, as an earlier version set it up in both schemas.
+        db::executeDirect(db(), u"GRANT USAGE ON SCHEMA firma_b TO "_s + quotedName(roleA));
+        db::executeDirect(db(), u"GRANT SELECT ON ALL TABLES IN SCHEMA firma_b TO "_s + quotedName(roleA));
+        const auto passwords = [&] {
+            return QStringList{db::selectValue(db(), u"SELECT haslo FROM public.tmr_odczyt_hasla"_s).toString(),
+                               db::selectValue(db(), u"SELECT haslo FROM firma_b.tmr_odczyt_hasla"_s).toString()};
+        };
+        const QStringList before = passwords();
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY_THROWS_EXCEPTION(Error, read(a, u"select KON_SKROT from firma_b.hkontrah"_s));
+            QVERIFY_THROWS_EXCEPTION(Error, read(b, u"select KON_SKROT from public.hkontrah"_s));
+        }
+        QCOMPARE(read(a, u"select count(*) from hkontrah"_s).value(0).value(0).toInt(), 1);
+        QCOMPARE(passwords(), before);
+    }
+
+    // The restricted roles of a database go with it, also one set up while
+    // the database had another name; a role still granted something in
+    // another database stays.
+    void rolesGoWithTheirDatabase()
+    {
+        if (m_db->engine() != db::Engine::Postgres)
+            QSKIP("PostgreSQL roles");
+        db::ConnectionSettings gone = m_db->settings();
+        gone.database = databaseName(db()) + u"_usuwana"_s;
+        test::createSchemaDatabase(gone);
+        const auto dropAtEnd = qScopeGuard([&] { test::dropServerDatabase(gone); });
+        OpenRestrictedReading(gone)->read(u"select 1"_s, {});
+        db::ConnectionSettings inSchema = gone;
+        inSchema.schema = u"firma_b"_s;
+        {
+            const QSqlDatabase d = db::openConnection(u"gone"_s, gone);
+            db::executeDirect(d, u"CREATE SCHEMA firma_b"_s);
+        }
+        db::closeConnection(u"gone"_s);
+        {
+            const QSqlDatabase d = db::openConnection(u"gone"_s, inSchema);
+            db::ensureSchema(d);
+        }
+        db::closeConnection(u"gone"_s);
+        OpenRestrictedReading(inSchema)->read(u"select 1"_s, {});
+        const QStringList roles{db::restrictedRoleName(gone.database), db::restrictedRoleName(gone.database, u"firma_b"_s)};
+        // Renamed after the set-up: the roles keep the earlier name.
+        const QString renamed = gone.database + u"_x"_s;
+        db::endKeptSessions(gone.database);
+        db::executeDirect(db(), u"ALTER DATABASE "_s + quotedName(gone.database) + u" RENAME TO "_s + quotedName(renamed));
+        gone.database = renamed;
+        // The first role also reads this test's database (as the shared role of an earlier version did).
+        db::executeDirect(db(), u"GRANT SELECT ON snick TO "_s + quotedName(roles[0]));
+        const auto roleExists = [&](const QString &role) {
+            return db::selectValue(db(), u"SELECT COUNT(*) FROM pg_roles WHERE rolname = :R"_s, {{u":R"_s, role}}).toInt()
+                   == 1;
+        };
+        QVERIFY(roleExists(roles[0]) && roleExists(roles[1]));
+        db::dropDatabaseWithRestrictedRoles(db(), renamed);
+        QVERIFY(!db::databaseExists(gone));
+        QVERIFY(roleExists(roles[0]));
+        QVERIFY(!roleExists(roles[1]));
+        db::executeDirect(db(), u"REVOKE ALL ON snick FROM "_s + quotedName(roles[0]));
+        db::executeDirect(db(), u"DROP ROLE "_s + quotedName(roles[0]));
     }
 
     // Two databases whose names differ only in letter case have roles of their own.

@@ -11,7 +11,7 @@ namespace tmr::test {
 void createSchemaDatabase(const db::ConnectionSettings &settings);
 
 // Drops the PostgreSQL database `settings.database` of the test server, if
-// there, ending the sessions still on it.
+// there, ending the sessions still on it, with its restricted roles.
 void dropServerDatabase(const db::ConnectionSettings &settings);
 
 } // namespace tmr::test

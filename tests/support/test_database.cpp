@@ -7,6 +7,7 @@
 #include "db/kept_sessions.h"
 #include "db/native_statement.h"
 #include "db/query.h"
+#include "db/restricted_reading.h"
 #include "db/schema_update.h"
 #include "schemas/all_schemas.h"
 
@@ -293,12 +294,12 @@ public:
         }
     }
 
-    // Drops the database, ending any session still on it.
+    // Drops the database, ending any session still on it, with the
+    // restricted roles its tests set up.
     static void drop(const db::ConnectionSettings &server, const QString &name)
     {
         try {
-            db::executeDirect(postgresAdminConnection(server),
-                              u"DROP DATABASE IF EXISTS "_s + quotedName(name) + u" WITH (FORCE)"_s);
+            db::dropDatabaseWithRestrictedRoles(postgresAdminConnection(server), name);
         } catch (const db::DbError &e) {
             qWarning("Test database %s not dropped: %s", qPrintable(name), e.what());
         }

@@ -2,6 +2,7 @@
 
 #include "db/db_error.h"
 #include "db/query.h"
+#include "db/restricted_reading.h"
 #include "db/schema_catalogue.h"
 #include "db/schema_update.h"
 #include "db/sql_dialect.h"
@@ -223,19 +224,30 @@ QHash<QString, std::pair<QString, QStringList>> sqliteTables(const SqliteFile &f
     return tables;
 }
 
+// The entries of a backup the program does not restore, named in a list.
+QString entryList(const QStringList &refused)
+{
+    return refused.mid(0, 10).join(u", "_s) + (refused.size() > 10 ? u", ..."_s : QString());
+}
+
+// The restore's refusal of a backup holding entries it does not restore.
+RestoreError refusedEntriesError(const QStringList &refused)
+{
+    return RestoreError(u"Archiwum zawiera elementy, których program nie odtwarza (odtwarzane są tylko"
+                        " tabele i ich dane): "_s
+                        + entryList(refused) + u". Bazy nie odtworzono."_s);
+}
+
 // A SQLite backup holds tables and indexes only: a trigger or a view would
 // run its own SQL in the restored database.
-void checkSqliteEntries(const SqliteFile &backup)
+QStringList refusedSqliteEntries(const SqliteFile &backup)
 {
     SqliteStatement list(backup, u"SELECT type, name FROM sqlite_master WHERE type NOT IN ('table', 'index')"
                                    " ORDER BY type, name"_s);
     QStringList refused;
     while (list.next())
         refused.append(list.text(0).toUpper() + u' ' + list.text(1));
-    if (!refused.isEmpty())
-        throw RestoreError(u"Archiwum zawiera elementy, których program nie odtwarza (odtwarzane są tylko"
-                           " tabele i ich dane): "_s
-                           + refused.join(u", "_s) + u". Bazy nie odtworzono."_s);
+    return refused;
 }
 
 QByteArray fileStart(const QString &file)
@@ -440,8 +452,7 @@ bool postgresDatabaseExists(const QSqlDatabase &maintenance, const QString &name
 
 void dropDatabase(const QSqlDatabase &maintenance, const QString &name)
 {
-    // DROP DATABASE takes no parameters: the name is quoted as an identifier.
-    db::executeDirect(maintenance, u"DROP DATABASE IF EXISTS "_s + doubleQuoted(name) + u" WITH (FORCE)"_s);
+    db::dropDatabaseWithRestrictedRoles(maintenance, name);
 }
 
 // Drops the temporary databases of restores that were killed or lost their
@@ -479,7 +490,7 @@ QString temporaryDatabaseName()
 
 // SQLite's own consistency check of a backup file. Indexes are checked in
 // their collation order, so the program's collation is registered first.
-void checkSqliteIntegrity(const QString &file)
+void checkSqliteIntegrity(const QString &file, const QString &damagedText = u"Plik archiwum jest uszkodzony."_s)
 {
     const QString statement = u"PRAGMA integrity_check"_s;
     SqliteFile backup(file, SQLITE_OPEN_READONLY);
@@ -496,7 +507,7 @@ void checkSqliteIntegrity(const QString &file)
     }
     if (problems == QStringList{u"ok"_s})
         return;
-    throw RestoreError(u"Plik archiwum jest uszkodzony.\r\n"_s + problems.mid(0, 5).join(u"\r\n"_s), statement);
+    throw RestoreError(damagedText + u"\r\n"_s + problems.mid(0, 5).join(u"\r\n"_s), statement);
 }
 
 // The tables and columns holding data in a SQLite backup that the schema
@@ -644,10 +655,26 @@ const QStringList allowedDumpKinds{u"SEQUENCE OWNED BY"_s, u"TABLE DATA"_s, u"SE
 const QStringList commentedKinds{u"TABLE"_s, u"COLUMN"_s, u"INDEX"_s, u"SEQUENCE"_s,
                                  u"CONSTRAINT"_s, u"SCHEMA"_s};
 
+// Whether one entry of the contents list is the row security the restricted
+// role's set-up turns on for a table of the program, or one of its
+// policies: the restore makes the program's tables without them, and the
+// next set-up makes them again.
+bool restrictedReadingEntry(const QString &entry)
+{
+    const QStringList words = entry.split(u' ', Qt::SkipEmptyParts);
+    if (entry.startsWith(u"ROW SECURITY "_s))
+        return words.size() == 5 && db::catalogue().hasTable(words[3]);
+    if (entry.startsWith(u"POLICY "_s))
+        return words.size() == 5 && db::catalogue().hasTable(words[2]) && db::isRestrictedReadingPolicy(words[3]);
+    return false;
+}
+
 // Whether one entry of the contents list ("DESC schema name owner") is of an
 // allowed kind.
 bool allowedDumpEntry(const QString &entry)
 {
+    if (restrictedReadingEntry(entry))
+        return true;
     for (const QString &kind : refusedDumpKinds) {
         if (entry.startsWith(kind + u' '))
             return false;
@@ -664,10 +691,10 @@ bool allowedDumpEntry(const QString &entry)
     return false;
 }
 
-// Refuses a dump whose contents list holds anything but the entry kinds of
-// the program's own backups (functions, triggers, views, extensions,
+// The entries of a dump's contents list that are not of the kinds of the
+// program's own backups (functions, triggers, views, extensions,
 // privileges, large objects ...): such entries run code on the server.
-void checkDumpEntries(const QString &list)
+QStringList refusedDumpEntries(const QString &list)
 {
     static const QRegularExpression entryLine(u"^\\d+; \\d+ \\d+ (.*)$"_s);
     QStringList refused;
@@ -679,12 +706,7 @@ void checkDumpEntries(const QString &list)
         if (!allowedDumpEntry(entry))
             refused.append(entry);
     }
-    if (!refused.isEmpty())
-        throw RestoreError(u"Archiwum zawiera elementy, których program nie odtwarza (odtwarzane są tylko"
-                           " tabele i ich dane): "_s
-                           + refused.mid(0, 10).join(u", "_s)
-                           + (refused.size() > 10 ? u", ..."_s : QString())
-                           + u". Bazy nie odtworzono."_s);
+    return refused;
 }
 
 // One field of pg_dump's COPY text format: "\\N" is NULL, backslash escapes
@@ -761,6 +783,7 @@ void loadDumpData(const QString &file, const QSqlDatabase &target)
                                            u"SELECT pg_catalog.setval("_s, u"\\restrict "_s,
                                            u"\\unrestrict "_s};
     const QString schemaTable = QString::fromUtf16(db::schemaTableName);
+    const QString passwordTable = QString::fromUtf16(db::RestrictedPasswordTable);
     const db::SqlDialect &d = db::dialectOf(target);
 
     const QString program = programPath(u"pg_restore"_s);
@@ -797,8 +820,11 @@ void loadDumpData(const QString &file, const QSqlDatabase &target)
             const QList<QByteArray> fields = line.split('\t');
             if (fields.size() != columns.size())
                 throw RestoreError(u"Plik archiwum jest uszkodzony (tabela "_s + tableName + u")."_s, commandLine);
+            // The schema-version row is written by the schema update; the
+            // restricted role's password (in backups of earlier versions)
+            // is no key to the new database: its next set-up renews it.
             if (skipRows)
-                return; // the schema-version row: written by the schema update
+                return;
             if (!table) {
                 unknown.insert(u"tabela "_s + tableName);
                 return;
@@ -836,7 +862,8 @@ void loadDumpData(const QString &file, const QSqlDatabase &target)
         columns = copyColumns(match.captured(2));
         inCopy = true;
         progress().Postep();
-        skipRows = tableName.compare(schemaTable, Qt::CaseInsensitive) == 0;
+        skipRows = tableName.compare(schemaTable, Qt::CaseInsensitive) == 0
+            || tableName.compare(passwordTable, Qt::CaseInsensitive) == 0;
         table = skipRows ? std::nullopt : db::catalogue().table(tableName);
         targetColumns.clear();
         insert.reset();
@@ -1042,36 +1069,75 @@ void restorePostgres(const db::ConnectionSettings &settings, const QString &file
     }
 }
 
-} // namespace
-
-BackupContents ReadBackupContents(const QString &file, db::Engine target)
+// What a SQLite backup file holds; `refused` gets the entries a restore
+// refuses.
+BackupContents sqliteContents(const QString &file, QStringList *refused)
 {
-    const QByteArray start = fileStart(file);
     BackupContents contents;
-    if (start.startsWith(sqliteMagic)) {
-        contents.format = BackupFormat::SqliteDatabase;
-        SqliteFile backup(file, SQLITE_OPEN_READONLY);
-        checkSqliteEntries(backup);
-        const auto tables = sqliteTables(backup);
-        contents.complete = std::all_of(programTables.begin(), programTables.end(),
-                                        [&](const QString &t) { return tables.contains(t); });
-        return contents;
-    }
-    if (!start.startsWith(pgDumpMagic))
-        throw RestoreError(u"Plik nie jest archiwum bazy danych."_s);
+    contents.format = BackupFormat::SqliteDatabase;
+    SqliteFile backup(file, SQLITE_OPEN_READONLY);
+    *refused = refusedSqliteEntries(backup);
+    const auto tables = sqliteTables(backup);
+    contents.complete = std::all_of(programTables.begin(), programTables.end(),
+                                    [&](const QString &t) { return tables.contains(t); });
+    return contents;
+}
+
+// What a dump holds, read from its contents list; `refused` gets the
+// entries a restore refuses.
+BackupContents dumpContents(const QString &file, QStringList *refused)
+{
+    BackupContents contents;
     contents.format = BackupFormat::PostgresDump;
-    if (target != db::Engine::Postgres)
-        throw RestoreError(u"Archiwum serwera PostgreSQL można odtworzyć tylko na serwerze PostgreSQL."_s);
     const ProcessResult list = runPostgresTool(u"pg_restore"_s, {u"--list"_s, file}, nullptr);
     if (list.exitCode != 0)
         throw RestoreError(list.errors, list.commandLine);
-    checkDumpEntries(list.output);
+    *refused = refusedDumpEntries(list.output);
     contents.complete = std::all_of(programTables.begin(), programTables.end(), [&](const QString &t) {
         const QRegularExpression entry(u"^\\d+; \\d+ \\d+ TABLE \\S+ "_s + QRegularExpression::escape(t)
                                            + u" "_s,
                                        QRegularExpression::MultilineOption);
         return entry.match(list.output).hasMatch();
     });
+    return contents;
+}
+
+// A backup just written to `file` is checked as a restore checks it: one the
+// program would not restore is no backup, and the caller leaves no file.
+void checkBackupRestores(const QString &file, BackupFormat format)
+{
+    QStringList refused;
+    const BackupContents contents
+        = format == BackupFormat::SqliteDatabase ? sqliteContents(file, &refused) : dumpContents(file, &refused);
+    const QString notWritten = u"Archiwum nie zostałoby odtworzone, więc go nie zapisano."_s;
+    if (!refused.isEmpty())
+        throw RestoreError(u"Baza danych zawiera elementy, których program nie odtwarza z archiwum (odtwarzane są"
+                           " tylko tabele i ich dane): "_s
+                           + entryList(refused) + u". "_s + notWritten);
+    if (!contents.complete)
+        throw RestoreError(u"W bazie danych brak tabel programu. "_s + notWritten);
+    if (format == BackupFormat::SqliteDatabase)
+        checkSqliteIntegrity(file, u"Kopia bazy danych jest uszkodzona. "_s + notWritten);
+}
+
+} // namespace
+
+BackupContents ReadBackupContents(const QString &file, db::Engine target)
+{
+    const QByteArray start = fileStart(file);
+    BackupContents contents;
+    QStringList refused;
+    if (start.startsWith(sqliteMagic)) {
+        contents = sqliteContents(file, &refused);
+    } else {
+        if (!start.startsWith(pgDumpMagic))
+            throw RestoreError(u"Plik nie jest archiwum bazy danych."_s);
+        if (target != db::Engine::Postgres)
+            throw RestoreError(u"Archiwum serwera PostgreSQL można odtworzyć tylko na serwerze PostgreSQL."_s);
+        contents = dumpContents(file, &refused);
+    }
+    if (!refused.isEmpty())
+        throw refusedEntriesError(refused);
     return contents;
 }
 
@@ -1090,6 +1156,7 @@ void WriteSqliteBackup(const QString &databaseFile, const QString &backupFile)
 {
     PartFile part(backupFile);
     sqliteBackup(databaseFile, part.path());
+    checkBackupRestores(part.path(), BackupFormat::SqliteDatabase);
     part.complete(true);
 }
 
@@ -1099,7 +1166,10 @@ void WritePostgresBackup(const db::ConnectionSettings &settings, const QString &
     // dump leaves no partial backup and an earlier backup stays until the
     // new one is complete.
     PartFile part(backupFile);
-    QStringList arguments{u"--format=custom"_s, u"--no-owner"_s, u"--no-privileges"_s};
+    // The restricted role's password is no part of the company's data: a
+    // restored database's role gets a new one.
+    QStringList arguments{u"--format=custom"_s, u"--no-owner"_s, u"--no-privileges"_s,
+                          u"--exclude-table=*."_s + QString::fromUtf16(db::RestrictedPasswordTable)};
     if (!settings.host().isEmpty())
         arguments << u"--host"_s << settings.host();
     if (settings.port() > 0)
@@ -1114,6 +1184,7 @@ void WritePostgresBackup(const db::ConnectionSettings &settings, const QString &
     if (run.exitCode != 0)
         throw RestoreError(PartFile::cannotWriteText(part.path(), postgresToolFailureText(u"pg_dump"_s, run)),
                            run.commandLine + u"\n"_s + run.errors);
+    checkBackupRestores(part.path(), BackupFormat::PostgresDump);
     part.complete(true);
 }
 

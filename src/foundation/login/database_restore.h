@@ -11,8 +11,12 @@
 // dump as text by pg_restore and inserted with bound values, so nothing a
 // dump carries runs on the server. A backup holding anything but the
 // program's kinds of entries (tables, their data, sequences, indexes,
-// constraints and comments; in a SQLite file: tables and indexes) is refused
-// before anything is created.
+// constraints and comments, and the row security and policies the
+// restricted role's set-up makes; in a SQLite file: tables and indexes) is
+// refused before anything is created. The restricted role's password is
+// never restored: the restored database's role gets a new one at its next
+// set-up. A backup is checked as a restore checks it before it is kept, so
+// the program never writes a backup it would not restore.
 
 #include "db/connection.h"
 #include "platform/error.h"
@@ -76,16 +80,19 @@ void RestoreDatabase(const db::ConnectionSettings &settings, const QString &file
 // with SQLite's backup API, in rollback-journal mode so it can be read from
 // a folder the reader cannot write to. An existing backup file is replaced
 // only once the new one is complete; a failed copy leaves no file (nor a
-// journal beside it). Throws RestoreError, in Polish: a full disk is told
-// as such.
+// journal beside it), and so does a copy a restore would refuse (a view or
+// trigger in the database, a damaged copy). Throws RestoreError, in
+// Polish: a full disk is told as such.
 void WriteSqliteBackup(const QString &databaseFile, const QString &backupFile);
 
 // Writes a backup of a PostgreSQL database: pg_dump in custom format with
 // the settings' host, port, user and database as separate arguments (no
-// shell), the password in the child's environment. The dump goes to a
+// shell), the password in the child's environment, without the restricted
+// role's password table. The dump goes to a
 // temporary file beside the backup and replaces it only once complete; a
 // failed dump, a missing pg_dump or a run longer than `limitSeconds`
-// (negative: no limit) leaves no file, and pg_dump ends with the program.
+// (negative: no limit) leaves no file, nor does a dump whose contents list a
+// restore would refuse; pg_dump ends with the program.
 // Throws RestoreError: the reason in Polish, pg_dump's own text in the
 // detail.
 void WritePostgresBackup(const db::ConnectionSettings &settings, const QString &backupFile, int limitSeconds = -1);
