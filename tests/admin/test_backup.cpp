@@ -209,25 +209,50 @@ private slots:
         }
     }
 
-    // A database holding what a restore refuses (here a view) gets no
-    // backup: the program says why and leaves no file, so no backup is
-    // found unrestorable on the day it is needed.
+    // A database holding what a restore refuses gets no backup: the program
+    // says why and leaves no file, so no backup is found unrestorable on the
+    // day it is needed. (A SQLite backup restores as the file it is: a
+    // table beside the program's is no obstacle there.)
+    void unrestorableBackupNotWritten_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("refusal"); // the message's start; empty: written
+        QTest::addColumn<QString>("named");
+        const QString entries = u"Baza danych zawiera elementy, których program nie odtwarza z archiwum"_s;
+        const QString data = u"Baza danych zawiera dane spoza tabel programu"_s;
+        const bool postgres = test::testingOnPostgres();
+        QTest::newRow("view") << QStringList{u"CREATE VIEW v_nicki AS SELECT UZY_NICK FROM snick"_s} << entries
+                              << u"v_nicki"_s;
+        QTest::newRow("table with rows")
+            << QStringList{u"CREATE TABLE raport_x (a INTEGER)"_s, u"INSERT INTO raport_x VALUES (1)"_s}
+            << (postgres ? data : QString()) << u"tabela raport_x"_s;
+        QTest::newRow("column with a value")
+            << QStringList{u"ALTER TABLE snick ADD COLUMN uwagi_x TEXT"_s,
+                           u"INSERT INTO snick (UZY_NICK, uwagi_x) VALUES ('EWA', 'x')"_s}
+            << (postgres ? data : QString()) << u"kolumna snick.uwagi_x"_s;
+        QTest::newRow("empty table") << QStringList{u"CREATE TABLE raport_y (a INTEGER)"_s} << QString() << QString();
+    }
     void unrestorableBackupNotWritten()
     {
-        db::executeDirect(db(), u"CREATE VIEW v_nicki AS SELECT UZY_NICK FROM snick"_s);
+        QFETCH(QStringList, statements);
+        QFETCH(QString, refusal);
+        QFETCH(QString, named);
+        for (const QString &sql : statements)
+            db::executeDirect(db(), sql);
         QTemporaryDir folder;
-        const QString path = folder.filePath(u"widok/X.BAK"_s);
+        const QString path = folder.filePath(u"X.BAK"_s);
         try {
             admin::WriteDatabaseBackup(m_db->settings(), path);
-            QFAIL("the backup was written");
+            QVERIFY2(refusal.isEmpty(), "the backup was written");
+            QVERIFY(QFileInfo(path).size() > 0);
+            return;
         } catch (const Error &e) {
-            QVERIFY2(e.message().startsWith(u"Baza danych zawiera elementy, których program nie odtwarza z archiwum"_s),
-                     qPrintable(e.message()));
-            QVERIFY2(e.message().contains(u"v_nicki"_s), qPrintable(e.message()));
+            QVERIFY2(!refusal.isEmpty() && e.message().startsWith(refusal), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(named), qPrintable(e.message()));
             QVERIFY2(e.message().endsWith(u"Archiwum nie zostałoby odtworzone, więc go nie zapisano."_s),
                      qPrintable(e.message()));
         }
-        QCOMPARE(files(folder.filePath(u"widok"_s)), QStringList());
+        QCOMPARE(files(folder.path()), QStringList());
     }
 
     // A folder whose parents are missing is made with them, each owner-only;
@@ -293,7 +318,8 @@ private slots:
         {
             QFile list(tools.filePath(u"pg_restore"_s));
             list.open(QIODevice::WriteOnly | QIODevice::Truncate);
-            list.write("#!/bin/sh\necho '1; 1 1 TABLE public snick x'\necho '2; 1 2 TABLE public tmr_schema x'\n");
+            list.write("#!/bin/sh\n[ \"$1\" = --list ] || exit 0\n"
+                       "echo '1; 1 1 TABLE public snick x'\necho '2; 1 2 TABLE public tmr_schema x'\n");
             list.close();
             list.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         }

@@ -774,8 +774,10 @@ QStringList copyColumns(const QString &list)
 // (nothing of the dump runs on the server) and every row is inserted with
 // bound values, in one transaction. Tables and columns the catalogue does
 // not know are refused when they hold data; anything in the data but table
-// contents and sequence values refuses the dump.
-void loadDumpData(const QString &file, const QSqlDatabase &target)
+// contents and sequence values refuses the dump. Without a target the dump
+// is only read as a restore reads it: the tables and columns holding data
+// that a restore would refuse are returned.
+QStringList loadDumpData(const QString &file, const QSqlDatabase *target)
 {
     static const QRegularExpression copyLine(
         u"^COPY (?:(?:\"(?:[^\"]|\"\")+\"|[^ .\"]+)\\.)?(\"(?:[^\"]|\"\")+\"|[^ .\"]+) \\((.*)\\) FROM stdin;$"_s);
@@ -784,7 +786,6 @@ void loadDumpData(const QString &file, const QSqlDatabase &target)
                                            u"\\unrestrict "_s};
     const QString schemaTable = QString::fromUtf16(db::schemaTableName);
     const QString passwordTable = QString::fromUtf16(db::RestrictedPasswordTable);
-    const db::SqlDialect &d = db::dialectOf(target);
 
     const QString program = programPath(u"pg_restore"_s);
     const QStringList arguments{u"--data-only"_s, u"--file=-"_s, file};
@@ -795,7 +796,9 @@ void loadDumpData(const QString &file, const QSqlDatabase &target)
     if (!process.waitForStarted())
         throw RestoreError(process.errorString(), commandLine);
 
-    db::Transaction transaction(target);
+    std::optional<db::Transaction> transaction;
+    if (target)
+        transaction.emplace(*target);
     QSet<QString> unknown;
     QList<db::TableDef> loaded;
     // The COPY block being read: its table (none when skipped), columns and insert.
@@ -830,13 +833,15 @@ void loadDumpData(const QString &file, const QSqlDatabase &target)
                 return;
             }
             for (qsizetype i = 0; i < fields.size(); ++i) {
-                const QVariant value = copyField(fields[i]);
                 const db::Column *column = targetColumns[i];
                 if (!column) {
-                    if (!value.isNull())
+                    if (fields[i] != "\\N")
                         unknown.insert(u"kolumna "_s + tableName + u'.' + columns[i]);
                     continue;
                 }
+                if (!insert)
+                    continue;
+                const QVariant value = copyField(fields[i]);
                 QVariant bound = value;
                 if (column->type == db::ColumnType::Blob && !value.isNull())
                     bound = QByteArray::fromHex(value.toString().mid(2).toLatin1());
@@ -876,12 +881,15 @@ void loadDumpData(const QString &file, const QSqlDatabase &target)
             targetColumns.append(column);
             if (!column)
                 continue;
-            names.append(d.quoteIdentifier(column->name));
+            names.append(column->name);
             parameters.append(u":P"_s + QString::number(i));
         }
-        if (names.isEmpty())
+        if (names.isEmpty() || !target)
             return;
-        insert = std::make_unique<db::Query>(target, u"INSERT INTO "_s + d.quoteIdentifier(table->name())
+        const db::SqlDialect &d = db::dialectOf(*target);
+        for (QString &name : names)
+            name = d.quoteIdentifier(name);
+        insert = std::make_unique<db::Query>(*target, u"INSERT INTO "_s + d.quoteIdentifier(table->name())
                                                          + u" ("_s + names.join(u", "_s) + u") VALUES ("_s
                                                          + parameters.join(u", "_s) + u')');
         loaded.append(*table);
@@ -915,16 +923,18 @@ void loadDumpData(const QString &file, const QSqlDatabase &target)
         throw RestoreError(errors.isEmpty() ? process.errorString() : errors, commandLine);
     if (inCopy)
         throw RestoreError(u"Plik archiwum jest uszkodzony (tabela "_s + tableName + u")."_s, commandLine);
-    if (!unknown.isEmpty()) {
-        QStringList names = unknown.values();
-        names.sort(Qt::CaseInsensitive);
+    QStringList names = unknown.values();
+    names.sort(Qt::CaseInsensitive);
+    if (!target)
+        return names;
+    if (!names.isEmpty())
         throw RestoreError(u"Archiwum zawiera dane nieznane tej wersji programu (pochodzi z nowszej wersji?): "_s
                            + names.join(u", "_s)
                            + u". Na serwerze PostgreSQL zostałyby pominięte, więc bazy nie odtworzono."_s);
-    }
     for (const db::TableDef &t : std::as_const(loaded))
-        continueIdentity(target, t);
-    transaction.commit();
+        continueIdentity(*target, t);
+    transaction->commit();
+    return {};
 }
 
 // Copies the database `from` into the new file `to` (made private by the
@@ -1035,7 +1045,7 @@ void restorePostgres(const db::ConnectionSettings &settings, const QString &file
             const QSqlDatabase target = db::openConnection(name, filling);
             db::ensureSchema(target);
             if (format == BackupFormat::PostgresDump)
-                loadDumpData(file, target);
+                loadDumpData(file, &target);
             else
                 copyThroughCatalogue(file, target);
         }
@@ -1116,8 +1126,16 @@ void checkBackupRestores(const QString &file, BackupFormat format)
                            + entryList(refused) + u". "_s + notWritten);
     if (!contents.complete)
         throw RestoreError(u"W bazie danych brak tabel programu. "_s + notWritten);
-    if (format == BackupFormat::SqliteDatabase)
+    if (format == BackupFormat::SqliteDatabase) {
         checkSqliteIntegrity(file, u"Kopia bazy danych jest uszkodzona. "_s + notWritten);
+        return;
+    }
+    // The dump's data read as a restore reads it: a table or column made
+    // beside the program's, holding data, would refuse the restore.
+    const QStringList unknown = loadDumpData(file, nullptr);
+    if (!unknown.isEmpty())
+        throw RestoreError(u"Baza danych zawiera dane spoza tabel programu, których program nie odtwarza z archiwum: "_s
+                           + entryList(unknown) + u". "_s + notWritten);
 }
 
 } // namespace
