@@ -138,12 +138,19 @@ const QRegularExpression &leavingRoleFunctions()
     return pattern;
 }
 
+// The role's policy on a table names the rows it hides, so a changed list
+// of protected rows is set up again; where the name would pass 63 bytes, a
+// hash stands for the keys.
 QString policyName(const QString &role, const ProtectedRows &rows)
 {
-    QString name = role + u'_';
+    QString keys;
     for (const int key : rows.keys)
-        name += u'_' + QString::number(key);
-    return name.left(63);
+        keys += u'_' + QString::number(key);
+    const QString name = role + u'_' + keys;
+    if (name.size() <= 63)
+        return name;
+    const QByteArray hash = QCryptographicHash::hash(keys.toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
+    return role.left(63 - 9) + u'_' + QString::fromLatin1(hash);
 }
 
 QString allRowsPolicy()
@@ -273,11 +280,13 @@ QStringList otherReadingRoles(const QSqlDatabase &db, const QString &own)
 }
 
 // The other schemas of the database where the role was granted anything
-// itself (an earlier version's role served every schema of its database).
+// itself (an earlier version's role served every schema of its database),
+// among those the login may use: a schema of another login is that
+// login's to clear (its own set-up takes back what other roles read there).
 QStringList otherSchemasGranted(const QSqlDatabase &db, const QString &role)
 {
     Query query(db, u"SELECT n.nspname FROM pg_namespace n JOIN pg_roles r ON r.rolname = :R"
-                    " WHERE n.nspname <> current_schema() AND ("
+                    " WHERE n.nspname <> current_schema() AND has_schema_privilege(n.oid, 'USAGE') AND ("
                     " EXISTS (SELECT 1 FROM aclexplode(n.nspacl) a WHERE a.grantee = r.oid)"
                     " OR EXISTS (SELECT 1 FROM pg_class c CROSS JOIN aclexplode(c.relacl) a"
                     " WHERE c.relnamespace = n.oid AND a.grantee = r.oid)"
@@ -387,6 +396,8 @@ void setUpRole(const QSqlDatabase &db, const QString &role, const ProtectedData 
         executeDirect(db, u"REVOKE ALL ON ALL TABLES IN SCHEMA "_s + quoted(other) + u" FROM "_s + r);
         executeDirect(db, u"REVOKE ALL ON SCHEMA "_s + quoted(other) + u" FROM "_s + r);
     }
+    // (What the login does not own it cannot take back: the server only
+    // warns, and the role stays not ready until that schema's login clears it.)
     for (const Relation &relation : relations(db, role)) {
         if (!isProgramTable(relation))
             continue;

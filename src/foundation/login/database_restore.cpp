@@ -866,7 +866,8 @@ QStringList loadDumpData(const QString &file, const QSqlDatabase *target)
         tableName = copyColumns(match.captured(1)).constFirst();
         columns = copyColumns(match.captured(2));
         inCopy = true;
-        progress().Postep();
+        if (target) // a backup's check runs no progress
+            progress().Postep();
         skipRows = tableName.compare(schemaTable, Qt::CaseInsensitive) == 0
             || tableName.compare(passwordTable, Qt::CaseInsensitive) == 0;
         table = skipRows ? std::nullopt : db::catalogue().table(tableName);
