@@ -628,6 +628,7 @@ private slots:
         OpenRestrictedReading(m_db->settings())->read(u"select 1"_s, {});
         QVERIFY(!db::selectValue(db(), u"SELECT has_table_privilege(:R, 'snick', 'SELECT')"_s, {{u":R"_s, old}})
                      .toBool());
+        db::executeDirect(db(), u"DROP ROLE "_s + quotedName(old));
     }
 
     // A NUL character in a statement (SQLite reads the text only to it) or
