@@ -237,7 +237,7 @@ private slots:
             // Rights for others, as an older file has them: each opening takes them off.
             const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
             for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s})
-                QVERIFY(QFile::setPermissions(file + suffix, open));
+                QVERIFY2(QFile::setPermissions(file + suffix, open), qPrintable(u"gone: "_s + file + suffix));
             names << u"further"_s + round;
             openConnection(names.last(), database.settings());
             for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s})
