@@ -248,7 +248,9 @@ void openSqlite(QSqlDatabase &db, const ConnectionSettings &settings)
         throw DbError(u"otwarcie bazy danych"_s,
                       u"Baza danych \""_s + settings.database + u"\" nie istnieje ("_s + file + u")."_s);
     // The file holds the users' stored passwords: its owner's only. SQLite
-    // gives its -wal and -shm files the database's mode.
+    // gives its -wal and -shm files the database's mode. Changed by path,
+    // never opened: other connections of this process may have the files
+    // open, and closing a descriptor of one would end their locks.
     for (const QString &suffix : {QString(), u"-wal"_s, u"-shm"_s})
         restrictToOwner(file + suffix);
     db.setDatabaseName(file);

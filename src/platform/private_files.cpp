@@ -67,11 +67,18 @@ bool createPrivateFile(const QString &path)
 
 void restrictToOwner(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
+    // By the path, never opened for reading or writing: closing such a
+    // descriptor of a file ends every record lock the process holds on it,
+    // and a SQLite connection of this process may have the file open (the C
+    // library may go through a path-only descriptor, whose closing ends no
+    // lock). A link is neither followed nor changed.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info{};
+    if (::fstatat(AT_FDCWD, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || info.st_uid != geteuid()
+        || !S_ISREG(info.st_mode))
         return;
-    tighten(fd);
-    ::close(fd);
+    if (info.st_mode & (S_IRWXG | S_IRWXO))
+        ::fchmodat(AT_FDCWD, name.constData(), info.st_mode & ownerOnlyFile, AT_SYMLINK_NOFOLLOW);
 }
 
 namespace {

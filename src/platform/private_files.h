@@ -22,7 +22,10 @@ bool makePrivateFolder(const QString &path);
 bool createPrivateFile(const QString &path);
 
 // Takes the group and others' rights off an existing file of this user;
-// nothing happens when it is missing or belongs to someone else.
+// nothing happens when it is missing, a link or someone else's. The file is
+// changed by its path and never opened, so it may be a database a
+// connection of this process has open (closing any descriptor of a file
+// would end that connection's locks on it).
 void restrictToOwner(const QString &path);
 
 // The folder of this run for temporary copies (opened attachments, the map

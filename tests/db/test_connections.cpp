@@ -6,11 +6,44 @@
 #include "db/query.h"
 #include "db/server_time.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 
 using namespace Qt::StringLiterals;
 using namespace tmr::db;
+
+namespace {
+
+// The rows of t_peer as another program on the database file reads them
+// ("who n"), after it added `peer n` when n is given; it opens and closes
+// the file each time. A failure comes back as its text.
+QStringList peerRows(const QString &file, int n = 0)
+{
+    QProcess peer;
+    QStringList arguments{file};
+    if (n > 0)
+        arguments << QString::number(n);
+    peer.start(QStringLiteral(TMR_SQLITE_PEER), arguments);
+    if (!peer.waitForFinished(30000) || peer.exitStatus() != QProcess::NormalExit || peer.exitCode() != 0)
+        return {u"sqlite_peer failed: "_s + QString::fromLocal8Bit(peer.readAllStandardError())};
+    return QString::fromUtf8(peer.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QStringList ownRows(const QSqlDatabase &db)
+{
+    QStringList rows;
+    QSqlQuery query(db);
+    if (!query.exec(u"SELECT who, n FROM t_peer ORDER BY who, n"_s))
+        return {query.lastError().text()};
+    while (query.next())
+        rows << query.value(0).toString() + u' ' + query.value(1).toString();
+    return rows;
+}
+
+} // namespace
 
 // Choosing the engine, one connection per thread, the list of databases and
 // the server's time.
@@ -179,6 +212,46 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(DbError, createDatabase(settings));
             QVERIFY(!databaseExists(settings));
         }
+    }
+
+    // The program opens further connections (every login opens two, the
+    // rate worker and each restricted statement their own) while another
+    // program opens and closes the same file, both writing: each sees the
+    // other's committed rows, and after both closed every row is there.
+    // Taking others' rights off the files on each opening leaves the first
+    // connection's locks in place.
+    void anotherProgramOnTheFileKeepsEveryCommit()
+    {
+        if (tmr::test::testingOnPostgres())
+            QSKIP("files of the embedded engine");
+        tmr::test::TestDatabase database(u"first"_s);
+        const QString file = databaseFile(database.settings());
+        executeDirect(database.db(), u"CREATE TABLE t_peer (who TEXT, n INTEGER)"_s);
+
+        QStringList expected;
+        QStringList names{u"first"_s};
+        for (int n = 1; n <= 3; ++n) {
+            const QString round = QString::number(n);
+            execute(connection(u"first"_s), u"INSERT INTO t_peer (who, n) VALUES ('tmr', "_s + round + u')');
+            expected << u"tmr "_s + round;
+            // Rights for others, as an older file has them: each opening takes them off.
+            const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+            for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s})
+                QVERIFY2(QFile::setPermissions(file + suffix, open), qPrintable(u"gone: "_s + file + suffix));
+            names << u"further"_s + round;
+            openConnection(names.last(), database.settings());
+            for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s})
+                QCOMPARE(QFile::permissions(file + suffix) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+            expected << u"peer "_s + round;
+            expected.sort();
+            QCOMPARE(peerRows(file, n), expected);
+            QCOMPARE(ownRows(connection(u"first"_s)), expected);
+            QCOMPARE(ownRows(connection(names.last())), expected);
+        }
+        for (const QString &name : std::as_const(names))
+            closeConnection(name);
+        QCOMPARE(peerRows(file), expected);
     }
 
     void serverTimeIsTheEnginesLocalTime()

@@ -9,6 +9,7 @@
 #include "db/query.h"
 #include "db/restricted_reading.h"
 #include "db/schema_update.h"
+#include "foundation/login/database_restore.h"
 #include "schemas/all_schemas.h"
 
 #include <QCoreApplication>
@@ -495,8 +496,6 @@ TestDatabase::TestDatabase(const QString &connectionName, TestDatabase &source)
 {
     registerAllSchemas();
     if (source.engine() == db::Engine::Sqlite) {
-        // Everything into the main file, so the file alone is the database.
-        db::executeDirect(source.db(), u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
         db::closeConnection(source.connectionName());
         createSqlite(db::databaseFile(source.settings()));
     } else {
@@ -535,8 +534,20 @@ void TestDatabase::createSqlite(const QString &sourceFile)
     m_settings.database = u"tmr_test"_s;
     m_settings.dataFolder = m_folder->path();
     m_settings.applicationName = u"tmr-tests"_s;
-    if (!QFile::copy(templateFile, db::databaseFile(m_settings)))
-        qFatal("Cannot copy the template database");
+    if (sourceFile.isEmpty()) {
+        // No connection has the template open: a copy of the file will do.
+        if (!QFile::copy(templateFile, db::databaseFile(m_settings)))
+            qFatal("Cannot copy the template database");
+    } else {
+        // Copied through SQLite, WAL and all: another connection of this
+        // process may have the source open, and a descriptor of the file
+        // opened and closed beside it would end that connection's locks.
+        try {
+            WriteSqliteBackup(templateFile, db::databaseFile(m_settings));
+        } catch (const RestoreError &e) {
+            qFatal("Cannot copy the database: %s", qPrintable(e.message()));
+        }
+    }
 
     m_hadDataDir = qEnvironmentVariableIsSet("TMR_DATA_DIR");
     m_previousDataDir = qgetenv("TMR_DATA_DIR");

@@ -28,7 +28,8 @@ public:
     // A fresh database holding a copy of `source` (tables and rows), for
     // tests that build a large data set once and work on copies of it. The
     // source's connection on this thread is closed for the copy and opens
-    // again on its next use; no other connection may be open to it.
+    // again on its next use; on PostgreSQL no other connection may be open
+    // to it.
     TestDatabase(const QString &connectionName, TestDatabase &source);
     ~TestDatabase();
 

@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <memory>
@@ -250,12 +251,29 @@ QStringList refusedSqliteEntries(const SqliteFile &backup)
     return refused;
 }
 
+// The first 16 bytes of the file (fewer when it is shorter), read through
+// SQLite: the file may be a database a connection of this process has open,
+// and closing a descriptor of our own would end that connection's locks.
+// SQLite keeps such a descriptor open until the connection's locks end.
 QByteArray fileStart(const QString &file)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        throw RestoreError(u"Nie można odczytać pliku "_s + file + u": "_s + f.errorString());
-    return f.read(16);
+    const auto unreadable = [&file](const QString &reason) {
+        return RestoreError(u"Nie można odczytać pliku "_s + file + u": "_s + reason);
+    };
+    sqlite3 *raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> reader(raw, sqlite3_close_v2);
+    if (rc != SQLITE_OK)
+        throw unreadable(QString::fromUtf8(sqlite3_errstr(rc)));
+    sqlite3_file *handle = nullptr;
+    sqlite3_int64 size = 0;
+    if (sqlite3_file_control(raw, "main", SQLITE_FCNTL_FILE_POINTER, &handle) != SQLITE_OK || !handle
+        || !handle->pMethods || handle->pMethods->xFileSize(handle, &size) != SQLITE_OK)
+        throw unreadable(QString::fromUtf8(sqlite3_errmsg(raw)));
+    QByteArray start(int(std::min<sqlite3_int64>(size, 16)), '\0');
+    if (!start.isEmpty() && handle->pMethods->xRead(handle, start.data(), int(start.size()), 0) != SQLITE_OK)
+        throw unreadable(QString::fromUtf8(sqlite3_errstr(SQLITE_IOERR_READ)));
+    return start;
 }
 
 QString programPath(const QString &name)

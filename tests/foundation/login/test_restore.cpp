@@ -14,6 +14,10 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 using namespace tmr;
 
@@ -36,6 +40,21 @@ public:
 QString restoringPattern()
 {
     return QString::fromUtf16(db::RestoringDatabasePrefix).replace(u"_"_s, u"\\_"_s) + u'%';
+}
+
+// Whether this process holds a record lock on the file (/proc/locks), as a
+// SQLite connection in WAL mode does on its database and -shm file.
+bool holdsRecordLock(const QString &file)
+{
+    struct stat info{};
+    if (::stat(QFile::encodeName(file).constData(), &info) != 0)
+        return false;
+    const QString lock = u" %1 %2:%3:%4 "_s.arg(::getpid())
+                             .arg(major(info.st_dev), 2, 16, QChar(u'0'))
+                             .arg(minor(info.st_dev), 2, 16, QChar(u'0'))
+                             .arg(info.st_ino);
+    QFile locks(u"/proc/locks"_s);
+    return locks.open(QIODevice::ReadOnly) && QString::fromLatin1(locks.readAll()).contains(lock);
 }
 
 } // namespace
@@ -542,6 +561,22 @@ private slots:
         QVERIFY(exists(working));
         db::executeDirect(server, u"DROP DATABASE \""_s + working + u'"');
         db::closeConnection(u"elsewhere"_s);
+    }
+
+    void readingAnOpenDatabaseKeepsItsLocks()
+    {
+        if (m_fixture->postgres())
+            QSKIP("embedded engine only");
+        // A file a connection of this process has open, chosen as a backup:
+        // reading it must not end the connection's locks, or another program
+        // closing the file would take the write-ahead log from under it.
+        const QString name = m_fixture->database(u"OTWARTA"_s);
+        const QSqlDatabase db = m_fixture->create(name);
+        const QString file = db::databaseFile(m_fixture->settings(name));
+        QVERIFY(holdsRecordLock(file) && holdsRecordLock(file + u"-shm"_s));
+        QVERIFY(ReadBackupContents(file, db::Engine::Sqlite).complete);
+        QVERIFY(holdsRecordLock(file));
+        QVERIFY(holdsRecordLock(file + u"-shm"_s));
     }
 
     void backupOfALiveDatabase()
