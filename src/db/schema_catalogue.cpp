@@ -96,6 +96,16 @@ TMR_COLUMN_BUILDER(blob, Blob)
 
 #undef TMR_COLUMN_BUILDER
 
+TableDef &TableDef::hours(const QString &name, Nullability n)
+{
+    return column({name, ColumnType::Double, 0, n == Nullability::Nullable, DecimalForm::Hours});
+}
+
+TableDef &TableDef::percent(const QString &name, Nullability n)
+{
+    return column({name, ColumnType::Double, 0, n == Nullability::Nullable, DecimalForm::Percent});
+}
+
 TableDef &TableDef::varchar(const QString &name, int width, Nullability n)
 {
     return column({name, ColumnType::Varchar, width, n == Nullability::Nullable});

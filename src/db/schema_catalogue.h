@@ -15,7 +15,7 @@ enum class ColumnType {
     Integer,     // INTEGER
     Identity,    // the table's key, numbered by the engine, a number never reused
     Flag,        // SMALLINT 0/1
-    Double,      // DOUBLE PRECISION (hours)
+    Double,      // DOUBLE PRECISION (hours, days, quantities, percentages)
     Money,       // NUMERIC(19,4)
     Varchar,     // text up to a width
     FixedChar,   // space-padded code CHAR(n); trailing blanks do not count
@@ -27,6 +27,10 @@ enum class ColumnType {
 
 enum class Nullability { Nullable, NotNull };
 
+// What a Double column holds, for reading what a user types into it: only
+// hours take the "22:30" form, only a percentage is bounded to 0-100.
+enum class DecimalForm { Number, Hours, Percent };
+
 // One column of a catalogued table.
 struct Column
 {
@@ -34,6 +38,7 @@ struct Column
     ColumnType type = ColumnType::Integer;
     int width = 0; // characters of Varchar and FixedChar
     bool nullable = true;
+    DecimalForm form = DecimalForm::Number; // of a Double column
 
     bool isText() const;
     bool isNumeric() const;
@@ -64,6 +69,9 @@ public:
     TableDef &integer(const QString &column, Nullability n = Nullability::Nullable);
     TableDef &flag(const QString &column, Nullability n = Nullability::Nullable);
     TableDef &doublePrecision(const QString &column, Nullability n = Nullability::Nullable);
+    // Double columns of hours ("7,5" or "7:30") and of a percentage (0-100).
+    TableDef &hours(const QString &column, Nullability n = Nullability::Nullable);
+    TableDef &percent(const QString &column, Nullability n = Nullability::Nullable);
     TableDef &money(const QString &column, Nullability n = Nullability::Nullable);
     TableDef &varchar(const QString &column, int width, Nullability n = Nullability::Nullable);
     TableDef &fixedChar(const QString &column, int width, Nullability n = Nullability::Nullable);

@@ -363,11 +363,11 @@ ImportOutcome ImportDictionarySheet(const QSqlDatabase &db, int kind, const Xlsx
             if (!isWritable(column))
                 continue;
             QString text = sheet.cell(row.sheetRow, columns.at(i).sheetColumn);
-            if (column.isText() && column.width > 0 && text.size() > column.width) {
+            if (column.isText() && column.width > 0 && LeftCharacters(text, column.width) != text) {
                 longTexts.add(u"Wiersz "_s + QString::number(row.sheetRow) + u": "_s + column.name
                               + u" (długość pola: "_s + QString::number(column.width) + u") \""_s
                               + MessageExcerpt(text) + u'"');
-                text = text.left(column.width);
+                text = LeftCharacters(text, column.width);
             }
             row.values.append({column, text});
         }

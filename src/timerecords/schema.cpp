@@ -27,23 +27,23 @@ TableDef timeRowsTable()
         .integer(u"TMR_ROK"_s, Nullability::NotNull)
         .integer(u"TMR_MC"_s, Nullability::NotNull)
         // Month totals (RecalcMonthTotals) and the month's absence and work-card figures.
-        .doublePrecision(u"TMR_HG"_s)
+        .hours(u"TMR_HG"_s)
         .doublePrecision(u"TMR_H"_s)
-        .doublePrecision(u"TMR_WG"_s)
+        .hours(u"TMR_WG"_s)
         .doublePrecision(u"TMR_WD"_s)
         .integer(u"TMR_C"_s);
     for (int i = 1; i <= 6; ++i)
-        t.doublePrecision(u"TMR_C"_s + QString::number(i));
+        t.hours(u"TMR_C"_s + QString::number(i));
     t.doublePrecision(u"TMR_UD"_s)
-        .doublePrecision(u"TMR_UG"_s)
+        .hours(u"TMR_UG"_s)
         .money(u"TMR_UW"_s)
         .doublePrecision(u"TMR_ZD"_s)
-        .doublePrecision(u"TMR_ZG"_s)
+        .hours(u"TMR_ZG"_s)
         .money(u"TMR_ZW"_s)
         .flag(u"TMR_UZ"_s)
-        .doublePrecision(u"TMR_AG"_s)
+        .hours(u"TMR_AG"_s)
         .money(u"TMR_AW"_s)
-        .doublePrecision(u"TMR_DG"_s)
+        .hours(u"TMR_DG"_s)
         .money(u"TMR_DW"_s)
         .flag(u"TMR_AD"_s)
         .varchar(u"TMR_ZMIANA"_s, SchemeCodeWidth)
@@ -69,7 +69,7 @@ TableDef timeRowsTable()
                 t.fixedChar(name, 2);
                 break;
             default:
-                t.doublePrecision(name);
+                t.hours(name);
                 break;
             }
         }
@@ -129,9 +129,9 @@ TableDef workDocumentsTable()
         .varchar(u"DOK_STAN"_s, 10)
         .doublePrecision(u"DOK_ILWYK"_s)
         .money(u"DOK_ILOSCR"_s)
-        .doublePrecision(u"DOK_ILOSC"_s);
+        .hours(u"DOK_ILOSC"_s);
     for (int i = 1; i <= 5; ++i)
-        t.doublePrecision(u"DOK_DEC"_s + QString::number(i));
+        t.hours(u"DOK_DEC"_s + QString::number(i));
     t.money(u"DOK_WARTOSC"_s)
         .varchar(u"DOK_NICK_SKAD"_s, NickWidth)
         .varchar(u"DOK_NICK_WYS"_s, NickWidth)

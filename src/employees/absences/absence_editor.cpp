@@ -149,10 +149,10 @@ bool AbsenceEditor::isApproved() const
 
 int AbsenceEditor::CalendarDays(const QDateTime &from, const QDateTime &to)
 {
-    // Whole days on the calendar and the clock (a part of a day does not
-    // count), not elapsed seconds: the day the clocks change has 23 or 25 hours.
-    const qint64 days = from.date().daysTo(to.date());
-    return int(to.time() < from.time() ? days - 1 : days) + 1;
+    // An absence runs from day to day: its calendar days, never elapsed
+    // seconds nor times of day (the day the clocks change has 23 or 25 hours,
+    // and where they go forward at midnight the day begins at 01:00).
+    return int(from.date().daysTo(to.date())) + 1;
 }
 
 QDate AbsenceEditor::ContinuationWindowStart(const QDate &from)

@@ -3,6 +3,7 @@
 #include "db/db_error.h"
 #include "db/query.h"
 #include "db/sql_dialect.h"
+#include "foundation/text/text_helpers.h"
 
 using namespace Qt::StringLiterals;
 
@@ -56,7 +57,7 @@ QVariant insertRow(const QSqlDatabase &db, const QString &table, const QVariantM
         if (value.isNull())
             continue;
         if (column.isText() && column.width > 0 && value.typeId() == QMetaType::QString)
-            value = value.toString().left(column.width);
+            value = LeftCharacters(value.toString(), column.width);
         const QString parameter = u":P"_s + QString::number(names.size());
         names.append(column.name);
         parameters.append(parameter);

@@ -3,6 +3,7 @@
 #include "db/db_error.h"
 #include "db/query.h"
 #include "foundation/data/row_insert.h"
+#include "foundation/text/text_helpers.h"
 
 using namespace Qt::StringLiterals;
 
@@ -33,7 +34,7 @@ int updateRow(const QSqlDatabase &db, const QString &table, const QVariant &id, 
             if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isNull()))
                 value = nullFieldDefault(column);
             if (column.isText() && column.width > 0 && value.typeId() == QMetaType::QString)
-                value = value.toString().left(column.width);
+                value = LeftCharacters(value.toString(), column.width);
             assignments.append(column.name + u" = "_s + parameter);
             bindings.append({parameter, value});
             continue;

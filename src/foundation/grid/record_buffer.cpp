@@ -6,6 +6,7 @@
 #include "db/transaction.h"
 #include "foundation/data/data_module.h"
 #include "foundation/grid/typed_value.h"
+#include "foundation/text/text_helpers.h"
 #include "platform/error.h"
 
 #include <QScopeGuard>
@@ -239,7 +240,7 @@ QVariant RecordBuffer::normalised(const Field &field, const QVariant &value, boo
     }
     case db::ColumnType::Varchar: {
         const QString text = value.toString();
-        return c.width > 0 && text.size() > c.width ? text.left(c.width) : text;
+        return c.width > 0 ? LeftCharacters(text, c.width) : text;
     }
     case db::ColumnType::FixedChar:
         // Blank-padded to the width, as CHAR(n) hands it back, on both engines.

@@ -2,6 +2,7 @@
 
 #include "db/query.h"
 #include "foundation/records/polish_formats.h"
+#include "foundation/text/text_helpers.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -35,22 +36,29 @@ std::optional<QDate> parseTypedDate(const QString &text)
     return parseDottedDate(text);
 }
 
-// "8:05", "22:30", "06:00:15".
+// "8:05", "22:30", "06:00:15", "23:59:59.999" (the milliseconds the engines
+// hand back and the program shows).
 std::optional<QTime> parseTypedTime(const QString &text)
 {
-    static const QRegularExpression form(u"^(\\d{1,2}):(\\d{2})(?::(\\d{2}))?$"_s);
+    static const QRegularExpression form(u"^(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,3}))?)?$"_s);
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch())
         return std::nullopt;
+    // ".5" is half a second: the fraction is read as its digits stand.
+    const QString fraction = match.captured(4).leftJustified(3, u'0');
     const QTime time(match.captured(1).toInt(), match.captured(2).toInt(),
-                     match.captured(3).isEmpty() ? 0 : match.captured(3).toInt());
+                     match.captured(3).isEmpty() ? 0 : match.captured(3).toInt(), fraction.toInt());
     return time.isValid() ? std::optional<QTime>(time) : std::nullopt;
 }
 
-// A date, or a date and a time after a blank or "T".
+// A date, or a date and a time after blanks or one "T" (ISO 8601, as
+// QVariant::toString writes a date-time). A local time the clock skips at
+// the spring change ("2028-03-26 02:30" in Warsaw) is no moment at all: it is
+// refused rather than moved to another hour. A date alone is its day's first
+// moment, which is not midnight where the clock changes at midnight.
 std::optional<QDateTime> parseTypedDateTime(const QString &text)
 {
-    static const QRegularExpression split(u"^(\\S+)(?:[ T]+(\\S+))?$"_s);
+    static const QRegularExpression split(u"^([^\\sT]+)(?:(?:\\s+|T)(\\S+))?$"_s);
     const QRegularExpressionMatch match = split.match(text);
     if (!match.hasMatch())
         return std::nullopt;
@@ -58,16 +66,16 @@ std::optional<QDateTime> parseTypedDateTime(const QString &text)
     if (!date)
         return std::nullopt;
     if (match.captured(2).isEmpty())
-        return QDateTime(*date, QTime(0, 0));
-    QString timeText = match.captured(2);
-    // The fraction of a second the engines hand back.
-    static const QRegularExpression fraction(u"\\.\\d{1,3}$"_s);
-    timeText.remove(fraction);
-    const std::optional<QTime> time = parseTypedTime(timeText);
+        return date->startOfDay();
+    const std::optional<QTime> time = parseTypedTime(match.captured(2));
     if (!time)
         return std::nullopt;
-    return QDateTime(*date, *time);
+    const QDateTime moment(*date, *time);
+    if (!moment.isValid() || moment.date() != *date || moment.time() != *time)
+        return std::nullopt;
+    return moment;
 }
+
 
 // Hours as a number ("7,5") or as hours and minutes ("22:30", "7:45").
 std::optional<double> parseHours(const QString &text)
@@ -93,7 +101,15 @@ TypedKind typedKindOf(const db::Column &column)
     case db::ColumnType::Flag:
         return TypedKind::Integer;
     case db::ColumnType::Double:
-        return TypedKind::Hours;
+        switch (column.form) {
+        case db::DecimalForm::Hours:
+            return TypedKind::Hours;
+        case db::DecimalForm::Percent:
+            return TypedKind::Percent;
+        case db::DecimalForm::Number:
+            break;
+        }
+        return TypedKind::Number;
     case db::ColumnType::Money:
         return TypedKind::Money;
     case db::ColumnType::Varchar:
@@ -118,6 +134,8 @@ TypedKind typedKindOf(GridFieldKind kind, bool money)
     case GridFieldKind::Boolean:
         return TypedKind::Integer;
     case GridFieldKind::Float:
+        // A computed column the catalogue does not know: hours are what the
+        // program's grids compute, and "7:30" is read as 7,5 there.
         return money ? TypedKind::Money : TypedKind::Hours;
     case GridFieldKind::Memo:
         return TypedKind::Memo;
@@ -162,17 +180,25 @@ std::optional<QVariant> typedValue(TypedKind kind, const QString &text, int widt
         return QVariant(text.isNull() ? u""_s : text);
     if (kind == TypedKind::Text) {
         const QString line = oneLineText(text.isNull() ? u""_s : text);
-        return QVariant(width > 0 && line.size() > width ? line.left(width) : line);
+        return QVariant(width > 0 ? LeftCharacters(line, width) : line);
     }
     const QString t = text.trimmed();
     if (t.isEmpty())
         return QVariant();
     switch (kind) {
     case TypedKind::Integer: {
-        const std::optional<double> n = parseNumber(t);
-        if (!n || *n != std::floor(*n) || std::abs(*n) > double(std::numeric_limits<int>::max()))
+        const std::optional<qint64> n = parseWholeNumber(t);
+        if (!n || *n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max())
             return std::nullopt;
         return QVariant(int(*n));
+    }
+    case TypedKind::Number: {
+        const std::optional<double> n = parseNumber(t);
+        return n ? std::optional<QVariant>(*n) : std::nullopt;
+    }
+    case TypedKind::Percent: {
+        const std::optional<double> n = parseNumber(t);
+        return n && *n >= 0 && *n <= 100 ? std::optional<QVariant>(*n) : std::nullopt;
     }
     case TypedKind::Hours: {
         const std::optional<double> n = parseHours(t);
@@ -212,7 +238,9 @@ QString typedText(TypedKind kind, const QVariant &value)
     switch (kind) {
     case TypedKind::Integer:
         return QString::number(value.toLongLong());
-    case TypedKind::Hours: {
+    case TypedKind::Number:
+    case TypedKind::Hours:
+    case TypedKind::Percent: {
         const std::optional<double> n = value.typeId() == QMetaType::QString ? parseNumber(value.toString())
                                                                              : std::optional<double>(value.toDouble());
         return n ? formatPlainNumber(*n) : value.toString();
@@ -234,15 +262,20 @@ QString typedText(TypedKind kind, const QVariant &value)
         const QDateTime dt = db::toDateTime(value);
         if (!dt.isValid())
             return {};
-        // A day without its time reads back as the same value.
-        return dt.time() == QTime(0, 0) ? formatShortDate(dt.date())
-                                        : formatShortDate(dt.date()) + u' ' + formatLongTime(dt.time());
+        // A day without its time reads back as the same value; milliseconds
+        // are shown where there are any, so a retyped value keeps them.
+        if (dt == dt.date().startOfDay())
+            return formatShortDate(dt.date());
+        return formatShortDate(dt.date()) + u' ' + formatLongTime(dt.time())
+            + (dt.time().msec() != 0 ? u'.' + QString::number(dt.time().msec()).rightJustified(3, u'0') : QString());
     }
     case TypedKind::Time: {
         const QTime time = value.typeId() == QMetaType::QTime ? value.toTime()
                                                               : QTime::fromString(value.toString(), Qt::ISODate);
         if (!time.isValid())
             return value.toString();
+        if (time.msec() != 0)
+            return formatLongTime(time) + u'.' + QString::number(time.msec()).rightJustified(3, u'0');
         return time.second() != 0 ? formatLongTime(time) : formatShortTime(time);
     }
     case TypedKind::Text:
@@ -263,7 +296,10 @@ QString refusedTypedText(TypedKind kind, const QString &caption, const QString &
         return u"Niepoprawna data lub godzina w polu „"_s + caption + u"”: "_s + shown;
     case TypedKind::Time:
         return u"Niepoprawna godzina w polu „"_s + caption + u"”: "_s + shown;
+    case TypedKind::Percent:
+        return u"Niepoprawna wartość procentowa (od 0 do 100) w polu „"_s + caption + u"”: "_s + shown;
     case TypedKind::Integer:
+    case TypedKind::Number:
     case TypedKind::Hours:
     case TypedKind::Money:
         return u"Niepoprawna liczba w polu „"_s + caption + u"”: "_s + shown;

@@ -20,12 +20,15 @@ namespace tmr {
 enum class TypedKind {
     Text,     // one line: tabs and line breaks become blanks
     Memo,     // several lines, kept as typed
-    Integer,
+    Integer,  // whole numbers read from their digits: "1,0" is 1, "0,9999" is refused
+    Number,   // a decimal number: "4 500,5"
     Hours,    // a number, or hours and minutes "22:30" (22.5)
+    Percent,  // a decimal number from 0 to 100
     Money,    // exact to four decimals, blank thousands allowed ("4 500,50")
     Date,     // "2028-02-29", "29.02.2028"
-    DateTime, // a date and "hh:mm[:ss]"
-    Time,     // "hh:mm[:ss]"
+    DateTime, // a date and "hh:mm[:ss[.zzz]]" after a blank or "T"; a local time the
+              // clock skips (the spring change) is refused
+    Time,     // "hh:mm[:ss[.zzz]]"
     Other,    // images and files: never typed
 };
 
@@ -40,8 +43,9 @@ std::optional<db::Column> catalogueColumnOf(const QString &field);
 // The value of a text typed for a column of the kind; nothing when the text
 // is no such value. The whole text counts: anything left over refuses it.
 // An empty (blank) text is NULL for every kind but the texts. A one-line
-// text is cut at `width` characters when one is given.
-//   Integer -> int, Hours -> double, Money -> the exact decimal text
+// text is cut at `width` characters when one is given (whole characters:
+// an emoji is never split).
+//   Integer -> int, Number, Hours and Percent -> double, Money -> the exact decimal text
 //   ("4500.5000", as Money::toVariant), Date -> QDate, DateTime -> QDateTime,
 //   Time -> QTime, texts -> QString.
 std::optional<QVariant> typedValue(TypedKind kind, const QString &text, int width = 0);

@@ -340,6 +340,21 @@ std::optional<double> parseNumber(QStringView text)
     return value;
 }
 
+std::optional<qint64> parseWholeNumber(QStringView text)
+{
+    const auto normal = normaliseNumber(text);
+    if (!normal)
+        return std::nullopt;
+    const qsizetype point = normal->indexOf(u'.');
+    for (qsizetype i = point + 1; point >= 0 && i < normal->size(); ++i) {
+        if (normal->at(i) != u'0')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 n = QStringView(*normal).left(point >= 0 ? point : normal->size()).toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
 std::optional<Money> parseMoney(QStringView text)
 {
     const auto normal = normaliseNumber(text);

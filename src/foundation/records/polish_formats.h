@@ -92,6 +92,10 @@ std::optional<QDate> parseDate(QStringView text);
 // keypad types it; since the thousands separator is a blank, "1.234" can
 // only mean one and a fraction. No exponent, no second separator.
 std::optional<double> parseNumber(QStringView text);
+// The same grammar read as a whole number from its digits, never through a
+// double: a decimal part of zeros only ("12,00"); "0,99999999999999999" and
+// a number beyond 64 bits are refused.
+std::optional<qint64> parseWholeNumber(QStringView text);
 // The same grammar read exactly into Money (more than four decimals are
 // rounded, ties to even).
 std::optional<Money> parseMoney(QStringView text);

@@ -20,10 +20,20 @@ QString RemoveSpaces(const QString &text)
     return result;
 }
 
+QString LeftCharacters(const QString &text, int count)
+{
+    qsizetype end = 0;
+    for (int n = 0; n < count && end < text.size(); ++n)
+        end += text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate() ? 2 : 1;
+    return end == text.size() ? text : text.left(end);
+}
+
 QString PadRight(const QString &text, int width)
 {
     width = std::max(width, 0);
-    return text.size() >= width ? text.left(width) : text.leftJustified(width, u' ');
+    const QString cut = LeftCharacters(text, width);
+    // Padded to `width` characters, an emoji counting one.
+    return cut + QString(width - cut.toUcs4().size(), u' ');
 }
 
 QString MessageExcerpt(const QString &text)

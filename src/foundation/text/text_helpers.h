@@ -16,6 +16,11 @@ QString RepeatChar(QChar character, int count);
 // The text without any blank (U+0020); tabs and other white space stay.
 QString RemoveSpaces(const QString &text);
 
+// The first `count` characters of the text, counted as the engines count a
+// column's width (a letter outside the basic plane, an emoji, is one): a cut
+// never splits a surrogate pair. A count of 0 or less gives an empty text.
+QString LeftCharacters(const QString &text, int count);
+
 // Exactly `width` characters: the text cut to width, or followed by blanks up
 // to width. A negative width counts as 0.
 QString PadRight(const QString &text, int width);

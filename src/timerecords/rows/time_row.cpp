@@ -1,6 +1,7 @@
 #include "timerecords/rows/time_row.h"
 
 #include "db/query.h"
+#include "foundation/text/text_helpers.h"
 #include "platform/error.h"
 #include "timerecords/rows/time_row_columns.h"
 
@@ -277,7 +278,7 @@ QVariant ColumnBinding::bindValue(const TimeRowValues &row) const
         // An empty field is an empty text, never NULL.
         if (text.isEmpty())
             return padded(*this, u""_s);
-        return padded(*this, width > 0 ? text.left(width) : text);
+        return padded(*this, width > 0 ? LeftCharacters(text, width) : text);
     }
     default:
         return get(row);
@@ -289,8 +290,8 @@ void ColumnBinding::normalise(TimeRowValues &row) const
     if (kind != ColumnKind::Text || width <= 0)
         return;
     QString &text = textRef(row);
-    if (text.size() > width)
-        text.truncate(width);
+    if (const QString cut = LeftCharacters(text, width); cut != text)
+        text = cut;
     else if (fixedWidth && text.size() < width)
         text = padded(*this, text);
 }

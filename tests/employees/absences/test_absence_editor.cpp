@@ -3,6 +3,7 @@
 #include "test_database.h"
 #include "test_main.h"
 #include "time_fixture.h"
+#include "time_zone_scope.h"
 
 #include "db/query.h"
 #include "dictionaries/ui/dictionary_window.h"
@@ -602,6 +603,7 @@ private slots:
     // sickness alike.
     void daysOverClockChanges_data()
     {
+        QTest::addColumn<QByteArray>("zone");
         QTest::addColumn<int>("typ");
         QTest::addColumn<QDate>("from");
         QTest::addColumn<QDate>("to");
@@ -609,36 +611,43 @@ private slots:
         const struct
         {
             const char *name;
+            const char *zone;
             QDate from, to;
             int days;
         } spans[] = {
-            {"inside March", QDate(2028, 3, 6), QDate(2028, 3, 10), 5},
-            {"over the March change", QDate(2028, 3, 20), QDate(2028, 3, 31), 12},
-            {"the March change's Sunday to Monday", QDate(2028, 3, 26), QDate(2028, 3, 27), 2},
-            {"Saturday to the March change's Sunday", QDate(2028, 3, 25), QDate(2028, 3, 26), 2},
-            {"over the October change", QDate(2028, 10, 20), QDate(2028, 10, 31), 12},
-            {"the October change's Sunday to Monday", QDate(2028, 10, 29), QDate(2028, 10, 30), 2},
-            {"one day", QDate(2028, 3, 26), QDate(2028, 3, 26), 1},
+            {"inside March", "Europe/Warsaw", QDate(2028, 3, 6), QDate(2028, 3, 10), 5},
+            {"over the March change", "Europe/Warsaw", QDate(2028, 3, 20), QDate(2028, 3, 31), 12},
+            {"the March change's Sunday to Monday", "Europe/Warsaw", QDate(2028, 3, 26), QDate(2028, 3, 27), 2},
+            {"Saturday to the March change's Sunday", "Europe/Warsaw", QDate(2028, 3, 25), QDate(2028, 3, 26), 2},
+            {"over the October change", "Europe/Warsaw", QDate(2028, 10, 20), QDate(2028, 10, 31), 12},
+            {"the October change's Sunday to Monday", "Europe/Warsaw", QDate(2028, 10, 29), QDate(2028, 10, 30), 2},
+            {"one day", "Europe/Warsaw", QDate(2028, 3, 26), QDate(2028, 3, 26), 1},
+            // The clocks go forward at midnight: the 4th begins at 01:00.
+            {"from the day the clock skips midnight", "America/Sao_Paulo", QDate(2018, 11, 4), QDate(2018, 11, 6), 3},
+            {"to the day the clock skips midnight", "America/Sao_Paulo", QDate(2018, 11, 2), QDate(2018, 11, 4), 3},
+            {"no change, UTC", "UTC", QDate(2028, 3, 25), QDate(2028, 3, 27), 3},
         };
         for (const auto &span : spans) {
-            QTest::addRow("vacation, %s", span.name) << 0 << span.from << span.to << span.days;
-            QTest::addRow("sickness, %s", span.name) << 1 << span.from << span.to << span.days;
+            QTest::addRow("vacation, %s", span.name) << QByteArray(span.zone) << 0 << span.from << span.to << span.days;
+            QTest::addRow("sickness, %s", span.name) << QByteArray(span.zone) << 1 << span.from << span.to << span.days;
         }
     }
 
     void daysOverClockChanges()
     {
+        QFETCH(QByteArray, zone);
         QFETCH(int, typ);
         QFETCH(QDate, from);
         QFETCH(QDate, to);
         QFETCH(int, days);
-        QCOMPARE(QTimeZone::systemTimeZoneId(), QByteArray("Europe/Warsaw"));
+        const test::TimeZoneScope inZone(zone);
         TPLACEF17 w;
         open(w, 0, 2, typ);
         RecordBuffer &qs = *w.rules()->QS;
         qs.setValue(u"UPR_KOD_D"_s, typ == 0 ? int(test::TimeFixture::Vacation) : int(test::TimeFixture::Sickness));
-        qs.setValue(u"UPR_OD"_s, QDateTime(from, QTime(0, 0)));
-        qs.setValue(u"UPR_DO"_s, QDateTime(to, QTime(0, 0)));
+        // The dates as the editor's date fields give them: the day's first moment.
+        qs.setValue(u"UPR_OD"_s, from.startOfDay());
+        qs.setValue(u"UPR_DO"_s, to.startOfDay());
         QVERIFY(w.ZAPISZ(false));
         QCOMPARE(Money::fromVariant(
                      db::selectValue(db(), u"SELECT UPR_DNI FROM zprze WHERE UPR_ID = :ID"_s, {{u":ID"_s, w.ID}})),

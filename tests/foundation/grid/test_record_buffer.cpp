@@ -8,6 +8,7 @@
 #include "db/transaction.h"
 #include "foundation/grid/default_null_fields.h"
 #include "foundation/grid/record_buffer.h"
+#include "foundation/grid/typed_value.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -58,7 +59,9 @@ private slots:
                                     .varchar(u"TB_NAZWA"_s, 10)
                                     .fixedChar(u"TB_KOD"_s, 3)
                                     .integer(u"TB_ILOSC"_s)
-                                    .doublePrecision(u"TB_GODZ"_s)
+                                    .hours(u"TB_GODZ"_s)
+                                    .doublePrecision(u"TB_ILE"_s)
+                                    .percent(u"TB_PROC"_s)
                                     .money(u"TB_KWOTA"_s)
                                     .date(u"TB_DATA"_s)
                                     .dateTime(u"TB_DATA_ZMI"_s)
@@ -252,6 +255,93 @@ private slots:
         QVERIFY(b->post());
         QCOMPARE(b->text(u"TB_KOD"_s), u"PF "_s);
         QCOMPARE(b->dateTime(u"TB_DATA_ZMI"_s), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)));
+    }
+
+    // Typed texts at the edges of each kind, stored and read back on the
+    // engine: a null expectation means the text is refused with the field's
+    // name and nothing reaches the row.
+    void typedTextAtTheEdges_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("expected");
+        const QVariant refused;
+        // Integers are read from their digits, never through a double.
+        QTest::newRow("int fraction of nines") << u"TB_ILOSC"_s << u"0,99999999999999999"_s << refused;
+        QTest::newRow("int nines to ten") << u"TB_ILOSC"_s << u"9,9999999999999999"_s << refused;
+        QTest::newRow("int max and a bit") << u"TB_ILOSC"_s << u"2147483647,0000000001"_s << refused;
+        QTest::newRow("int half") << u"TB_ILOSC"_s << u"1,5"_s << refused;
+        QTest::newRow("int over max") << u"TB_ILOSC"_s << u"2147483648"_s << refused;
+        QTest::newRow("int zeros after comma") << u"TB_ILOSC"_s << u"12,00"_s << QVariant(12);
+        QTest::newRow("int grouped max") << u"TB_ILOSC"_s << u"2 147 483 647"_s << QVariant(2147483647);
+        QTest::newRow("int min") << u"TB_ILOSC"_s << u"-2147483648"_s << QVariant(-2147483647 - 1);
+        // Only hours take hours and minutes; a percentage is 0 to 100.
+        QTest::newRow("hours as h:mm") << u"TB_GODZ"_s << u"22:30"_s << QVariant(22.5);
+        QTest::newRow("number as h:mm") << u"TB_ILE"_s << u"22:30"_s << refused;
+        QTest::newRow("number grouped") << u"TB_ILE"_s << u"4 500,50"_s << QVariant(4500.5);
+        QTest::newRow("percent as h:mm") << u"TB_PROC"_s << u"22:30"_s << refused;
+        QTest::newRow("percent below 0") << u"TB_PROC"_s << u"-1"_s << refused;
+        QTest::newRow("percent above 100") << u"TB_PROC"_s << u"4 500,50"_s << refused;
+        QTest::newRow("percent 100") << u"TB_PROC"_s << u"100"_s << QVariant(100.0);
+        QTest::newRow("percent fraction") << u"TB_PROC"_s << u"12,5"_s << QVariant(12.5);
+        // A one-line text is cut at whole characters: the emoji at the limit
+        // stays whole or goes whole.
+        QTest::newRow("emoji inside the width") << u"TB_NAZWA"_s << u"123456789😀x"_s << QVariant(u"123456789😀"_s);
+        QTest::newRow("emoji past the width") << u"TB_NAZWA"_s << u"1234567890😀"_s << QVariant(u"1234567890"_s);
+        // Date-times: the ISO form, QVariant's own text, milliseconds, and
+        // the hour the spring change skips in Warsaw (the tests' zone).
+        QTest::newRow("ISO with T") << u"TB_DATA_ZMI"_s << u"2024-02-29T08:30:00"_s
+                                    << QVariant(QDateTime(QDate(2024, 2, 29), QTime(8, 30)));
+        QTest::newRow("QVariant text") << u"TB_DATA_ZMI"_s
+                                       << QVariant(QDateTime(QDate(2024, 2, 29), QTime(8, 30, 5, 250))).toString()
+                                       << QVariant(QDateTime(QDate(2024, 2, 29), QTime(8, 30, 5, 250)));
+        QTest::newRow("milliseconds") << u"TB_DATA_ZMI"_s << u"2024-12-31 23:59:59.999"_s
+                                      << QVariant(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999)));
+        QTest::newRow("spring-forward gap") << u"TB_DATA_ZMI"_s << u"2028-03-26 02:30"_s << refused;
+        QTest::newRow("after the gap") << u"TB_DATA_ZMI"_s << u"2028-03-26 03:30"_s
+                                       << QVariant(QDateTime(QDate(2028, 3, 26), QTime(3, 30)));
+        QTest::newRow("T twice") << u"TB_DATA_ZMI"_s << u"2024-02-29TT08:30"_s << refused;
+    }
+
+    void typedTextAtTheEdges()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QVariant, expected);
+        auto b = buffer();
+        b->openKey(0);
+        b->append();
+        b->setValue(u"TB_NAZWA"_s, u"wiersz"_s);
+        if (!expected.isValid()) {
+            try {
+                b->setValue(field, text);
+                QFAIL("the text was taken");
+            } catch (const Error &e) {
+                QVERIFY2(e.message().contains(u"„"_s + field + u"”"_s), qPrintable(e.message()));
+            }
+            QVERIFY(b->isNull(field));
+            return;
+        }
+        b->setValue(field, text);
+        QVERIFY(b->post());
+        const int id = b->integer(u"TB_ID"_s);
+        const QVariant back = stored(field, id);
+        switch (expected.typeId()) {
+        case QMetaType::QDateTime:
+            QCOMPARE(db::toDateTime(back), expected.toDateTime());
+            // The text an editor starts with reads back as the same moment.
+            QCOMPARE(typedValue(TypedKind::DateTime, typedText(TypedKind::DateTime, back))->toDateTime(),
+                     expected.toDateTime());
+            break;
+        case QMetaType::Double:
+            QCOMPARE(back.toDouble(), expected.toDouble());
+            break;
+        case QMetaType::Int:
+            QCOMPARE(back.toLongLong(), expected.toLongLong());
+            break;
+        default:
+            QCOMPARE(back.toString(), expected.toString());
+        }
     }
 
     void defaultNullFieldsFollowsTheRule()

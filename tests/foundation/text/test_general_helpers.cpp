@@ -65,6 +65,12 @@ private slots:
         QCOMPARE(tmr::PadRight(u"abc"_s, -1), QString());
         QCOMPARE(tmr::PadRight(longText, 255), longText.left(255));
         QCOMPARE(tmr::PadRight(u"ż"_s, 3), u"ż  "_s);
+        // An emoji is one character: never split, padded as one.
+        QCOMPARE(tmr::PadRight(u"a😀"_s, 3), u"a😀 "_s);
+        QCOMPARE(tmr::LeftCharacters(u"ab😀c"_s, 3), u"ab😀"_s);
+        QCOMPARE(tmr::LeftCharacters(u"ab😀c"_s, 2), u"ab"_s);
+        QCOMPARE(tmr::LeftCharacters(u"ab"_s, 5), u"ab"_s);
+        QCOMPARE(tmr::LeftCharacters(u"ab"_s, -1), QString());
 
         QCOMPARE(tmr::KeepDigits(u"NIP 123-45-67 ab٣"_s), u"1234567"_s);
         QCOMPARE(tmr::KeepDigits(u"brak"_s), QString());

@@ -404,7 +404,18 @@ std::optional<QVariant> LineEditBinder::input() const
         text.clear();
     const std::optional<db::Column> column = fieldColumn();
     const int width = column && column->type != db::ColumnType::Memo ? column->width : 0;
-    return typedValue(typedKindOf(kind()), text, width);
+    return typedValue(typedKind(), text, width);
+}
+
+TypedKind LineEditBinder::typedKind() const
+{
+    // A number field of a catalogued decimal column reads as the column
+    // holds it: hours take "7:30", a percentage 0 to 100.
+    if (kind() == TextKind::Number) {
+        if (const std::optional<db::Column> column = fieldColumn(); column && column->type == db::ColumnType::Double)
+            return typedKindOf(*column);
+    }
+    return typedKindOf(kind());
 }
 
 QString LineEditBinder::invalidInputMessage() const
@@ -412,7 +423,7 @@ QString LineEditBinder::invalidInputMessage() const
     const TextKind k = kind();
     if (k == TextKind::Text || k == TextKind::Auto)
         return FieldBinder::invalidInputMessage();
-    return refusedTypedText(typedKindOf(k), caption(), edit() ? edit()->text() : QString());
+    return refusedTypedText(typedKind(), caption(), edit() ? edit()->text() : QString());
 }
 
 // ---------------------------------------------------------------- combo box

@@ -17,6 +17,7 @@
 // Each binder is a child of its control and ends with it.
 
 #include "foundation/grid/record_buffer.h"
+#include "foundation/grid/typed_value.h"
 
 #include <QObject>
 #include <QPointer>
@@ -123,6 +124,7 @@ protected:
 
 private:
     QLineEdit *edit() const;
+    TypedKind typedKind() const;
 
     TextKind m_kind;
     int m_decimals = -1;
