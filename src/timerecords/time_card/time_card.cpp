@@ -483,7 +483,15 @@ bool TimeCard::post()
     db::Transaction transaction(database());
     bool merged = false;
     HeldMessages messages;
+    bool reposted = false;
     QList<int> typedOverPosting;
+    // The yearly row first: a posting below renews its balance from it.
+    if (m_yearDirty) {
+        year.TMR_IDN = KON_ID;
+        year.TMR_ROK = m_shownYear;
+        year.TMR_MC = 0;
+        repository().save(year);
+    }
     if (m_monthDirty) {
         // Another workstation may have written the month since the card read
         // it (a batch, an absence): the card's own edits go onto the row as
@@ -501,6 +509,7 @@ bool TimeCard::post()
                     // card's edits, as its posting after this save would:
                     // both orders store the same month.
                     PostAbsencesToMonth(database(), *stored, messages);
+                    reposted = true;
                     for (const int day : posted)
                         if (actualTimeEdited(day))
                             typedOverPosting.append(day);
@@ -513,23 +522,17 @@ bool TimeCard::post()
         stamp(month);
         repository().save(month);
     }
-    if (m_yearDirty) {
-        year.TMR_IDN = KON_ID;
-        year.TMR_ROK = m_shownYear;
-        year.TMR_MC = 0;
-        repository().save(year);
-    }
     transaction.commit();
     m_month = month;
     m_year = year;
     m_monthDirty = m_yearDirty = false;
     m_derived = {};
-    if (!typedOverPosting.isEmpty()) {
-        // The yearly balance the posting renewed.
+    // The yearly balance the posting renewed.
+    if (reposted)
         if (std::optional<TimeRow> renewed = repository().find(KON_ID, m_shownYear, 0))
             m_year = std::move(*renewed);
+    if (!typedOverPosting.isEmpty())
         messages.add(MessageKind::Info, AbsencePostedMeanwhileText(typedOverPosting));
-    }
     if (merged)
         runChecks();
     messages.show();
