@@ -13,6 +13,8 @@
 #include "timerecords/rows/month_totals.h"
 #include "timerecords/rows/time_row_repository.h"
 
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace tmr::modulelib {
@@ -168,43 +170,72 @@ bool WriteGroupScheduleCell(const QSqlDatabase &db, int rowId, const QString &fi
 int GenerateGroupSchedules(const QSqlDatabase &db, const QList<GroupScheduleRow> &rows, int year, int month,
                            const timerecords::TimeRow &calendar, const QString &nick)
 {
-    ProgressRun run(QString::fromUtf16(timerecords::ScheduleProgressTitle), int(rows.size()));
+    // Every question comes before any transaction: the contract questions
+    // while the schedules are generated onto copies of the months as read,
+    // then one question for the planned days they would replace.
+    struct Pending
+    {
+        const GroupScheduleRow *line = nullptr;
+        timerecords::TimeRow read;
+        timerecords::TimeRow generated;
+        timerecords::EmployeeScheduleInputs inputs;
+    };
+    std::vector<Pending> pending;
+    timerecords::ReplacedTypedDays replaced;
     timerecords::TimeRowRepository repository(db);
+    {
+        ProgressRun run(QString::fromUtf16(timerecords::ScheduleProgressTitle), int(rows.size()));
+        for (const GroupScheduleRow &line : rows) {
+            run.step();
+            std::optional<timerecords::TimeRow> row;
+            try {
+                row = repository.find(line.employeeId, year, month);
+            } catch (const timerecords::UnreadableTimeRow &e) {
+                warning(timerecords::SkippedUnreadableMonthText(e));
+                continue;
+            }
+            if (!row)
+                continue;
+            if (row->isApproved()) {
+                warning(u"Harmonogram dla pracownika: "_s + fullName(line) + u" jest ZATWIERDZONY"_s);
+                continue;
+            }
+            Pending p{&line, *row, *row, timerecords::ReadEmployeeScheduleInputs(db, *row)};
+            timerecords::BuildEmployeeSchedule(p.generated, calendar, p.inputs);
+            replaced.add(timerecords::ReplacedPlannedDays(p.read, p.generated, p.inputs.schemes));
+            pending.push_back(std::move(p));
+        }
+    }
+    const bool replaceAgreed = replaced.days > 0;
+    if (replaceAgreed && !askDestructive(timerecords::ReplacePlannedDaysQuestion(replaced)))
+        return 0;
+
     int generated = 0;
-    for (const GroupScheduleRow &line : rows) {
-        run.step();
-        std::optional<timerecords::TimeRow> row;
-        try {
-            row = repository.find(line.employeeId, year, month);
-        } catch (const timerecords::UnreadableTimeRow &e) {
-            warning(timerecords::SkippedUnreadableMonthText(e));
-            continue;
-        }
-        if (!row)
-            continue;
-        if (row->isApproved()) {
-            warning(u"Harmonogram dla pracownika: "_s + fullName(line) + u" jest ZATWIERDZONY"_s);
-            continue;
-        }
-        // The contract question comes before the transaction, so no
-        // workstation waits on a lock while the user answers.
-        timerecords::GenerateEmployeeSchedule(db, *row, calendar);
+    for (Pending &p : pending) {
+        const GroupScheduleRow &line = *p.line;
         db::Transaction transaction(db);
         std::optional<timerecords::TimeRow> stored = repository.findForWrite(line.employeeId, year, month);
         if (!stored)
             continue;
-        if (static_cast<const timerecords::TimeRowValues &>(*stored) != row->storedValues()) {
+        if (static_cast<const timerecords::TimeRowValues &>(*stored) != p.read.storedValues()) {
             // Another workstation wrote the month meanwhile: the schedule is
-            // generated again onto the month as stored now.
+            // generated again onto the month as stored now, unless that
+            // replaces planned days nobody was asked about.
             if (stored->isApproved()) {
                 transaction.rollback();
                 warning(u"Harmonogram dla pracownika: "_s + fullName(line) + u" jest ZATWIERDZONY"_s);
                 continue;
             }
-            timerecords::GenerateEmployeeSchedule(db, *stored, calendar);
+            const timerecords::TimeRow before = *stored;
+            timerecords::BuildEmployeeSchedule(*stored, calendar, p.inputs);
+            if (!replaceAgreed && timerecords::ReplacedPlannedDays(before, *stored, p.inputs.schemes) > 0) {
+                transaction.rollback();
+                warning(timerecords::PlanChangedMeanwhileText(fullName(line)));
+                continue;
+            }
         } else {
-            for (const QString &column : row->changedColumns())
-                stored->setValue(column, row->value(column));
+            for (const QString &column : p.generated.changedColumns())
+                stored->setValue(column, p.generated.value(column));
         }
         timerecords::RecalcMonthTotals(db, *stored);
         stamp(*stored, nick);

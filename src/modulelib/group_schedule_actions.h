@@ -77,8 +77,10 @@ struct GroupScheduleRow
 // row; an approved row is skipped with "Harmonogram dla pracownika: " +
 // surname + " " + first name + " jest ZATWIERDZONY"; otherwise the
 // schedule from the calendar row (the contract question may come), the
-// totals and the stamps, each row in its own transaction. Returns how
-// many rows were generated. Throws DbError.
+// totals and the stamps, each row in its own transaction. Before any is
+// written, one question (ReplacePlannedDaysQuestion, "Nie" the default)
+// when planned days that differ from the scheme would be replaced; "Nie"
+// writes nothing. Returns how many rows were generated. Throws DbError.
 int GenerateGroupSchedules(const QSqlDatabase &db, const QList<GroupScheduleRow> &rows, int year, int month,
                            const timerecords::TimeRow &calendar, const QString &nick);
 

@@ -16,6 +16,7 @@
 #include "modulelib/ui/group_schedules_window.h"
 #include "modulelib/ui/month_card_dialog.h"
 #include "platform/clock.h"
+#include "timerecords/batch/schedule_generation.h"
 #include "timerecords/rows/time_row_repository.h"
 
 #include <QAction>
@@ -230,6 +231,34 @@ private slots:
         QCOMPARE(value(w, 1, u"TMR_4HG"_s).toString(), u"6-14"_s);
         QCOMPARE(w.DS->currentRow(), 1);
         QCOMPARE(w.DS->model()->markedCount(), 2);
+    }
+
+    // "Generuj harmonogram" by one Space on the button: planned days typed
+    // into the grid that the scheme changes are replaced only after "Tak";
+    // "Nie" writes nothing. Nowak's "6-14" typed on Monday 4th and Tuesday
+    // 5th March, the scheme 7-15.
+    void generateAsksBeforeReplacingTypedDays()
+    {
+        m_fixture->contract(m_nowak, QDate(2020, 1, 1));
+        m_fixture->shiftScheme(u"R1"_s, u"7-15"_s, u"12345"_s);
+        TTMRF7 w;
+        w.show();
+        db::execute(db(), u"UPDATE ztmr SET TMR_ZMIANA = 'R1' WHERE TMR_MC = 3"_s);
+        QVERIFY(type(w, 0, u"TMR_4HG"_s, u"6-14"_s));
+        QVERIFY(type(w, 0, u"TMR_5HG"_s, u"6-14"_s));
+        w.DS->setCurrentRow(0);
+        for (const bool yes : {false, true}) {
+            test::ScriptedMessages messages;
+            messages.expectAskDefaultNo(timerecords::ReplacePlannedDaysQuestion({2, 1}), yes);
+            w.BitBtn7->setFocus();
+            QTest::keyClick(w.BitBtn7, Qt::Key_Space);
+            QCOMPARE(messages.pending(), 0);
+            const QString expected = yes ? u"7-15"_s : u"6-14"_s;
+            QCOMPARE(stored(m_nowak).day(4).HG, expected);
+            QCOMPARE(stored(m_nowak).day(5).HG, expected);
+            QCOMPARE(stored(m_nowak).day(6).HG, yes ? u"7-15"_s : QString());
+            QCOMPARE(value(w, 0, u"TMR_4HG"_s).toString(), expected);
+        }
     }
 
     // Approval stamps the workstation's time and the nick; the names turn lime.

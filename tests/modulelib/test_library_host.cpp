@@ -6,8 +6,10 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "foundation/data/data_module.h"
+#include "foundation/data/row_insert.h"
 #include "foundation/modules/module_calls.h"
 #include "foundation/records/records.h"
+#include "timerecords/rows/time_row.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -410,6 +412,62 @@ private slots:
             QVERIFY2(std::any_of(messages.begin(), messages.end(),
                                  [&told](const QString &message) { return message.startsWith(told); }),
                      qPrintable(messages.join(u" | "_s)));
+    }
+
+    // The batch exports ask before replacing days typed by hand, "Nie" the
+    // default, so the person's Enter keeps them: Nowak's plan "6-14" on
+    // Monday 4 March 2024 against the scheme 7-15 (TMR8, his unit), his
+    // actual "8-16" on 14 February against a reader event 7:00-15:00 (TMR9).
+    void batchExportsKeepTypedDays()
+    {
+        const QSqlDatabase db = m_library->db();
+        test::TimeFixture fixture(db);
+        insertRow(db, u"hkontrah"_s, {{u"KON_TYP"_s, u"J"_s}, {u"KON_SKROT"_s, u"Produkcja"_s}});
+        fixture.contract(m_employee, QDate(2020, 1, 1));
+        fixture.shiftScheme(u"R1"_s, u"7-15"_s, u"12345"_s);
+        timerecords::TimeRow march = fixture.monthRow(m_employee, 2024, 3);
+        march.TMR_ZMIANA = u"R1"_s;
+        for (int d = 1; d <= 31; ++d)
+            march.day(d) = {}; // whatever earlier cases typed
+        march.day(4).HG = u"6-14"_s;
+        fixture.save(march);
+        timerecords::TimeRow february = fixture.monthRow(m_employee, 2024, 2);
+        february.day(14).CG = u"8-16"_s;
+        february.day(14).C1 = 8;
+        fixture.save(february);
+        fixture.readerEvent(m_employee, QDateTime(QDate(2024, 2, 14), QTime(7, 0)),
+                            QDateTime(QDate(2024, 2, 14), QTime(15, 0)));
+        wSYSTEM.set(9, QString::number(m_firstCompany));
+        const auto day = [&](int month, int d, const QString &column) {
+            return db::selectValue(db, u"SELECT TMR_"_s + QString::number(d) + column
+                                           + u" FROM ztmr WHERE TMR_ROK = 2024 AND TMR_MC = "_s
+                                           + QString::number(month) + u" AND TMR_IDN = "_s
+                                           + QString::number(m_employee))
+                .toString();
+        };
+
+        Person person;
+        QCOMPARE(person.call(u"TMR8"_s, [](QWidget *window) {
+            window->findChild<QLineEdit *>(u"EROK"_s)->setText(u"2024"_s);
+            auto *month = window->findChild<QComboBox *>(u"EMIES"_s);
+            month->setCurrentIndex(month->findText(u"03"_s));
+            auto *unit = window->findChild<QComboBox *>(u"ComboBox1"_s);
+            unit->setCurrentIndex(unit->findText(u"Produkcja"_s));
+            window->findChild<QPushButton *>(u"BOtworz"_s)->click();
+        }), 0);
+        QCOMPARE(person.seen().messages,
+                 QStringList{u"Generowanie zastąpi wpisany harmonogram w 1 dniu u 1 pracownika.\rCzy kontynuować ?"_s});
+        QCOMPARE(day(3, 4, u"HG"_s), u"6-14"_s);
+        QCOMPARE(day(3, 5, u"HG"_s), QString());
+
+        QCOMPARE(person.call(u"TMR9"_s, [](QWidget *window) {
+            window->findChild<QLineEdit *>(u"EOD"_s)->setText(u"2024-02-14"_s);
+            window->findChild<QLineEdit *>(u"EDO"_s)->setText(u"2024-02-14"_s);
+            window->findChild<QPushButton *>(u"BTak"_s)->click();
+        }), 0);
+        QCOMPARE(person.seen().messages,
+                 QStringList{u"Import zastąpi wpisany czas pracy w 1 dniu u 1 pracownika.\rCzy kontynuować ?"_s});
+        QCOMPARE(day(2, 14, u"CG"_s), u"8-16"_s);
     }
 
     // Another application pointer on a later call changes nothing.

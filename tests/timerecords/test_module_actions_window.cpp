@@ -11,12 +11,15 @@
 #include "db/query.h"
 #include "employees/ui/window_openers.h"
 #include "foundation/modules/module_calls.h"
+#include "foundation/data/row_insert.h"
 #include "foundation/records/records.h"
 #include "foundation/ui/shell/main_window.h"
 #include "foundation/ui/shell/ribbon.h"
 #include "platform/clock.h"
 #include "timerecords/batch/batch_entry_points.h"
 #include "timerecords/batch/booking.h"
+#include "timerecords/batch/reader_import.h"
+#include "timerecords/batch/schedule_generation.h"
 #include "timerecords/rows/time_row_repository.h"
 #include "timerecords/ui/period_dialogs.h"
 #include "timerecords/ui/batch/batch_entry_points.h"
@@ -341,6 +344,64 @@ private slots:
             QTest::keyClick(transfer, Qt::Key_Return);
             QCOMPARE(proposed, u"03.2024"_s);
             QCOMPARE(typed(), yes ? u"7-15"_s : u"7-19"_s);
+        }
+    }
+
+    // From the ribbon, "Przygotowanie Harmonogramu" for one unit and
+    // "Import do TMR" replace a day typed by hand only after "Tak", "Nie"
+    // the default: Nowak's plan "6-14" on Monday 4 March 2024 against the
+    // scheme 7-15, his actual "8-16" on the 14th against a reader event
+    // 7:00-15:00.
+    void ribbonBatchesAskBeforeReplacingTypedDays()
+    {
+        const QSqlDatabase db = m_database->dane().POLACZENIE();
+        test::TimeFixture fixture(db);
+        fixture.company();
+        fixture.calendarYear(2024);
+        insertRow(db, u"hkontrah"_s, {{u"KON_TYP"_s, u"J"_s}, {u"KON_SKROT"_s, u"Produkcja"_s}});
+        const int employee = fixture.employee(u"Nowak"_s);
+        fixture.contract(employee, QDate(2020, 1, 1));
+        fixture.shiftScheme(u"R1"_s, u"7-15"_s, u"12345"_s);
+        TimeRow row = fixture.monthRow(employee, 2024, 3);
+        row.TMR_ZMIANA = u"R1"_s;
+        row.day(4).HG = u"6-14"_s;
+        row.day(14).CG = u"8-16"_s;
+        row.day(14).C1 = 8;
+        fixture.save(row);
+        fixture.readerEvent(employee, QDateTime(QDate(2024, 3, 14), QTime(7, 0)),
+                            QDateTime(QDate(2024, 3, 14), QTime(15, 0)));
+        const auto stored = [&] { return *TimeRowRepository(db).find(employee, 2024, 3); };
+
+        TOKNOF window;
+        window.show();
+        test::answerWindow(u"TSYSF6"_s, [&](QDialog &dialog) {
+            TSYSF6 &f = SYSF6();
+            f.EROK->setText(u"2024"_s);
+            f.EMIES->setCurrentIndex(f.EMIES->findText(u"03"_s));
+            f.ComboBox1->setCurrentIndex(f.ComboBox1->findText(u"Produkcja"_s));
+            QTest::keyClick(&dialog, Qt::Key_Return);
+        });
+        test::answerWindow(u"TSYSF13"_s, [&](QDialog &dialog) {
+            dialog.findChild<QLineEdit *>(u"EOD"_s)->setText(u"2024-03-14"_s);
+            dialog.findChild<QLineEdit *>(u"EDO"_s)->setText(u"2024-03-14"_s);
+            return TSYSF13::Yes;
+        });
+        for (const bool yes : {false, true}) {
+            test::ScriptedMessages messages;
+            messages.expectAskDefaultNo(ReplacePlannedDaysQuestion({1, 1}), yes);
+            if (yes)
+                messages.expectInfo(ScheduleSummaryText({1}, 2024, 3));
+            window.findAction(u"RunPrepareSchedule"_s)->trigger();
+            QCOMPARE(messages.pending(), 0);
+            QCOMPARE(stored().day(4).HG, yes ? u"7-15"_s : u"6-14"_s);
+            QCOMPARE(stored().day(5).HG, yes ? u"7-15"_s : QString());
+
+            messages.expectAskDefaultNo(ImportReplacesTypedDaysQuestion({1, 1}), yes);
+            if (yes)
+                messages.expectInfo(ImportSummaryText({1, 1}, QDate(2024, 3, 14), QDate(2024, 3, 14)));
+            window.findAction(u"RunImportToTimeRecords"_s)->trigger();
+            QCOMPARE(messages.pending(), 0);
+            QCOMPARE(stored().day(14).CG, yes ? u"7-15"_s : u"8-16"_s);
         }
     }
 

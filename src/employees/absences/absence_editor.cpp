@@ -195,6 +195,22 @@ double AbsenceEditor::plannedHours(const QDate &from, const QDate &to) const
     return hours;
 }
 
+bool AbsenceEditor::monthHasSchedule(const QDate &date) const
+{
+    QStringList columns;
+    for (int d = 1; d <= date.daysInMonth(); ++d)
+        columns.append(u"TMR_"_s + QString::number(d) + u'H');
+    db::Query query(database(), u"SELECT "_s + columns.join(u", "_s)
+                                    + u" FROM ztmr WHERE (TMR_IDN = :KON_ID) AND (TMR_ROK = :ROK) AND (TMR_MC = :MC)"_s);
+    query.bind(u":KON_ID"_s, KON_ID).bind(u":ROK"_s, date.year()).bind(u":MC"_s, date.month()).exec();
+    if (!query.next())
+        return false;
+    for (int i = 0; i < columns.size(); ++i)
+        if (query.value(i).toDouble() > 0)
+            return true;
+    return false;
+}
+
 void AbsenceEditor::USTAL_DNI()
 {
     // Writing UPR_DO below would set off the rule again.
@@ -518,6 +534,14 @@ bool AbsenceEditor::save(const MonthRepost &repost)
     if (const std::optional<QString> reversed = ReversedAbsenceText(QS->dateTime(OD), QS->dateTime(DO))) {
         warning(*reversed);
         return false;
+    }
+    // Days and hours from a schedule that does not exist yet would reach
+    // payroll as 0: asked before anything is written.
+    if (m_hoursFromSchedule && isVacation() && VacationDaysFromSchedule(QS->text(ZUS))) {
+        const QDateTime from = QS->dateTime(OD);
+        if (from.isValid() && QS->dateTime(DO).isValid() && !monthHasSchedule(from.date())
+            && !askDestructive(NoScheduleForVacationQuestion(from.date().year(), from.date().month())))
+            return false;
     }
     const QSqlDatabase db = database();
     {

@@ -153,7 +153,9 @@ public:
     // Writes the edited row (on insert with KON_ID and TYP), stamped with
     // the workstation's time and the user's nick, then re-posts the month
     // of its first day for its employee, and the month it was loaded in
-    // when that differs; all in one transaction. False when the post was
+    // when that differs; all in one transaction. A vacation whose days come
+    // from the schedule (parameter 70 "1") in a month without one first
+    // asks NoScheduleForVacationQuestion; "Nie" writes nothing (false). False when the post was
     // refused, or the period ends before it starts (told as a warning). Throws (DbError); then nothing is written and the row keeps
     // the user's edits.
     bool save(const MonthRepost &repost);
@@ -191,6 +193,8 @@ private:
     // The fraction of the 'P' contract valid at the date (numerator, denominator).
     std::pair<double, double> contractFraction(const QDate &date) const;
     double plannedHours(const QDate &from, const QDate &to) const;
+    // The employee's month of the date has a row with planned hours.
+    bool monthHasSchedule(const QDate &date) const;
     void detectContinuation();
 
     QSqlDatabase m_db;

@@ -75,4 +75,12 @@ bool HandledApartInSicknessBase(const QString &code)
     return c == u"121"_s || c == u"122"_s;
 }
 
+QString NoScheduleForVacationQuestion(int year, int month)
+{
+    return u"Brak harmonogramu pracownika na miesiąc "_s + QString::number(month).rightJustified(2, u'0') + u'.'
+        + QString::number(year)
+        + u": dni i godziny urlopu liczone z harmonogramu wyniosą 0.\rPo wygenerowaniu harmonogramu należy ponownie "
+          "wpisać daty urlopu.\rCzy zapisać przerwę ?"_s;
+}
+
 } // namespace tmr::employees

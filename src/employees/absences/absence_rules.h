@@ -61,6 +61,10 @@ int ContinuedSicknessLimit(const QString &code, bool pregnancy);
 // True when a vacation-type row takes its days from the scheduled hours:
 // no code, or "151".
 bool VacationDaysFromSchedule(const QString &code);
+// The question, "Nie" the default, before a vacation whose days come from
+// the schedule is saved for a month without one: it would count 0 days and
+// 0 hours for payroll.
+QString NoScheduleForVacationQuestion(int year, int month);
 // True for the codes the sickness-benefit base handles apart: "121", "122".
 bool HandledApartInSicknessBase(const QString &code);
 

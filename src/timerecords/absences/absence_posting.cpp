@@ -251,6 +251,28 @@ CoveredDays AbsenceCoveredDays(const QSqlDatabase &db, int employeeId, int year,
     return covered;
 }
 
+bool IsAbsenceLabel(const QSqlDatabase &db, const QString &text)
+{
+    const QString typed = text.trimmed();
+    if (typed.isEmpty() || typed.contains(u'-'))
+        return false;
+    db::Query query(db, u"SELECT ULW_KOD, ULW_FUNKCJA FROM zsklad WHERE ULW_OZN = :OZN"_s);
+    query.bind(u":OZN"_s, u"D"_s).exec();
+    while (query.next()) {
+        const QString label = query.value(1).toString();
+        if ((label.isEmpty() ? u"D"_s + query.value(0).toString() : label.trimmed()) == typed)
+            return true;
+    }
+    return false;
+}
+
+QString AbsenceLabelTypedText(const QString &label)
+{
+    return u"„"_s + label.trimmed()
+        + u"” to oznaczenie nieobecności: wpisane w dniu karty nie liczy się jako urlop ani zwolnienie. "
+          "Nieobecności wpisuje się w „Przerwy” pracownika, a do karty przenosi je „Księguj Przerwy”."_s;
+}
+
 std::optional<TimeRow> PostAbsencesAndSave(const QSqlDatabase &db, int employeeId, int year, int month,
                                            HeldMessages *held)
 {

@@ -60,6 +60,14 @@ bool PostAbsencesToMonth(const QSqlDatabase &db, TimeRow &row, HeldMessages &mes
 // `messages`. Throws DbError.
 CoveredDays AbsenceCoveredDays(const QSqlDatabase &db, int employeeId, int year, int month, HeldMessages &messages);
 
+// Whether a text is the label an absence kind writes into a day (its
+// ULW_FUNKCJA, or "D" + its code without one), blanks around it aside.
+// Throws DbError.
+bool IsAbsenceLabel(const QSqlDatabase &db, const QString &text);
+// The time card's word when an absence label is typed into a day: it counts
+// no absence there, and where absences are entered.
+QString AbsenceLabelTypedText(const QString &label);
+
 // One posting of an employee month, as the absence editor's save, the
 // absence list's delete and the time card's "Księguj Przerwy" make it: in
 // one transaction the month row is read locked (findForWrite) or created,

@@ -37,6 +37,13 @@ QString CountText(int count, const QString &one, const QString &few, const QStri
     return QString::number(count) + u' ' + form;
 }
 
+QString ReplacedDaysQuestion(const QString &operation, const QString &what, const ReplacedTypedDays &replaced)
+{
+    return operation + u" zastąpi "_s + what + u" w "_s
+        + CountText(replaced.days, u"dniu"_s, u"dniach"_s, u"dniach"_s) + u" u "_s + employeesText(replaced.employees)
+        + u".\rCzy kontynuować ?"_s;
+}
+
 QString ImportSummaryText(const BatchSummary &summary, const QDate &from, const QDate &to)
 {
     QString text = u"Import do TMR za dni "_s + from.toString(u"yyyy-MM-dd"_s) + u" - "_s

@@ -28,6 +28,28 @@ struct BatchSummary
     int replacedDays = 0;       // days whose typed actual time the booking replaced
 };
 
+// The typed days a procedure would replace (their stored text not empty
+// and not what the procedure writes) and the employees they belong to.
+struct ReplacedTypedDays
+{
+    int days = 0;
+    int employees = 0;
+
+    // One employee's month with `days` such days.
+    void add(int monthDays)
+    {
+        if (monthDays > 0) {
+            days += monthDays;
+            ++employees;
+        }
+    }
+};
+
+// The question, "Nie" the default, before a procedure replaces typed days:
+// `operation` + " zastąpi " + `what` + " w 2 dniach u 1 pracownika.\rCzy
+// kontynuować ?".
+QString ReplacedDaysQuestion(const QString &operation, const QString &what, const ReplacedTypedDays &replaced);
+
 // "1 pracownik", "2 pracowników"... with the Polish forms of one, few
 // (2-4, not 12-14) and many.
 QString CountText(int count, const QString &one, const QString &few, const QString &many);

@@ -60,10 +60,7 @@ ReplacedTypedDays countReplacedDays(const QSqlDatabase &db, TimeRowRepository &r
         for (int d = 1; d <= DaysPerRow; ++d)
             if (!covered[d] && replacesTypedTime(row->day(d)))
                 ++days;
-        if (days > 0) {
-            replaced.days += days;
-            ++replaced.employees;
-        }
+        replaced.add(days);
     }
     return replaced;
 }
@@ -72,10 +69,7 @@ ReplacedTypedDays countReplacedDays(const QSqlDatabase &db, TimeRowRepository &r
 
 QString ReplaceTypedDaysQuestion(const ReplacedTypedDays &replaced)
 {
-    return u"Przeniesienie zastąpi wpisany czas pracy w "_s
-        + CountText(replaced.days, u"dniu"_s, u"dniach"_s, u"dniach"_s) + u" u "_s
-        + CountText(replaced.employees, u"pracownika"_s, u"pracowników"_s, u"pracowników"_s)
-        + u".\rCzy kontynuować ?"_s;
+    return ReplacedDaysQuestion(u"Przeniesienie"_s, u"wpisany czas pracy"_s, replaced);
 }
 
 QString MonthNotEndedQuestion(int year, int month)

@@ -13,16 +13,8 @@ namespace tmr::timerecords {
 // The title of the booking's progress.
 inline constexpr char16_t BookingProgressTitle[] = u"Ksiegowanie wykonania";
 
-// The typed days a booking would replace (their actual time not empty and
-// not the planned one, no absence posted on them) and the employees they
-// belong to.
-struct ReplacedTypedDays
-{
-    int days = 0;
-    int employees = 0;
-};
-
-// The question before a booking replaces typed days, naming how many.
+// The question before a booking replaces typed days (their actual time not
+// empty and not the planned one, no absence posted on them), naming how many.
 QString ReplaceTypedDaysQuestion(const ReplacedTypedDays &replaced);
 // The question before booking a month whose last day is not over yet.
 QString MonthNotEndedQuestion(int year, int month);

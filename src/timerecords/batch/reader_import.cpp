@@ -18,6 +18,7 @@
 #include "timerecords/rows/time_row_repository.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -183,7 +184,83 @@ private:
     std::array<bool, DaysPerRow + 1> m_changed{};
 };
 
+// The night window of an employee: his own when both hours are set.
+NightWindow importNightWindow(const QHash<int, std::pair<double, double>> &ownWindows, int employee,
+                           const ImportSettings &settings)
+{
+    const auto own = ownWindows.value(employee, {0.0, 0.0});
+    return own.first > 0 && own.second > 0 ? NightWindow::fromHours(own.first, own.second) : settings.programWindow;
+}
+
+// The days of a month whose stored actual time the import would replace:
+// not empty before, and not the ranges the events write.
+int importReplacedDays(const TimeRow &stored, const TimeRow &imported)
+{
+    int days = 0;
+    for (int d = 1; d <= DaysPerRow; ++d) {
+        const QString before = stored.day(d).CG.trimmed();
+        if (!before.isEmpty() && before != imported.day(d).CG.trimmed())
+            ++days;
+    }
+    return days;
+}
+
+// The typed days the import would replace, found by importing the events
+// into copies of the months as stored, before anything is written: an open
+// event counts as the closer would close it, the events the import skips
+// count nothing. A month that cannot be read is left to the import, which
+// reports it.
+ReplacedTypedDays countImportReplacedDays(const QSqlDatabase &db, TimeRowRepository &repository,
+                                    const std::vector<ReaderEvent> &events, const ImportSettings &settings,
+                                    const QHash<int, std::pair<double, double>> &ownWindows,
+                                    const QSet<int> &withRows, int year, int month, const QDate &monthEnd,
+                                    const QDateTime &now)
+{
+    ReplacedTypedDays replaced;
+    std::size_t i = 0;
+    while (i < events.size()) {
+        const int employee = events[i].ZCZ_KON_ID;
+        std::size_t end = i;
+        while (end < events.size() && events[end].ZCZ_KON_ID == employee)
+            ++end;
+        std::optional<TimeRow> stored;
+        if (withRows.contains(employee)) {
+            try {
+                stored = repository.find(employee, year, month);
+            } catch (const UnreadableTimeRow &) {
+            }
+        }
+        if (stored) {
+            TimeRow imported = *stored;
+            EmployeeImport import(imported, settings, importNightWindow(ownWindows, employee, settings), monthEnd);
+            for (std::size_t k = i; k < end; ++k) {
+                ReaderEvent event = events[k];
+                if (!event.isReadable())
+                    continue;
+                if (event.isOpen()) {
+                    const std::optional<QDateTime> exit = StaleEventClosingExit(db, event, now);
+                    if (!exit)
+                        continue;
+                    event.ZCZ_CZASDO = *exit;
+                    event.ZCZ_BLAD += ClosedByProgram;
+                }
+                if (ImplausibleReaderEvent(event) == ImplausibleExit::None)
+                    import.add(event);
+            }
+            import.finish();
+            replaced.add(importReplacedDays(*stored, imported));
+        }
+        i = end;
+    }
+    return replaced;
+}
+
 } // namespace
+
+QString ImportReplacesTypedDaysQuestion(const ReplacedTypedDays &replaced)
+{
+    return ReplacedDaysQuestion(u"Import"_s, u"wpisany czas pracy"_s, replaced);
+}
 
 ImplausibleExit ImplausibleReaderEvent(const ReaderEvent &event)
 {
@@ -238,6 +315,12 @@ bool ImportReaderEvents(const QSqlDatabase &db, const QDate &from, const QDate &
     TimeRowRepository repository(db);
     const QSet<int> withRows = repository.ownersWithRows(year, month);
 
+    // Asked before anything is written (the closer too), "Nie" the default.
+    const ReplacedTypedDays replaced =
+        countImportReplacedDays(db, repository, events, settings, ownWindows, withRows, year, month, monthEnd, now);
+    if (replaced.days > 0 && !askDestructive(ImportReplacesTypedDaysQuestion(replaced)))
+        return false;
+
     // Each month commits on its own; the batch syncs the disk once at its end.
     db::BatchCommits batch(db);
     ProgressRun progress(QString::fromUtf16(ImportProgressTitle), int(events.size()), false);
@@ -284,11 +367,7 @@ bool ImportReaderEvents(const QSqlDatabase &db, const QDate &from, const QDate &
                                                       : TimeRowRepository::RowExpected::None);
                     if (!row)
                         row = TimeRow::create(employee, year, month);
-                    const auto own = ownWindows.value(employee, {0.0, 0.0});
-                    const NightWindow window = own.first > 0 && own.second > 0
-                        ? NightWindow::fromHours(own.first, own.second)
-                        : settings.programWindow;
-                    import.emplace(*row, settings, window, monthEnd);
+                    import.emplace(*row, settings, importNightWindow(ownWindows, employee, settings), monthEnd);
                 }
                 import->add(event);
                 ++counted.events;

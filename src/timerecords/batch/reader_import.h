@@ -44,6 +44,9 @@ QString ImplausibleReaderEventText(const ReaderEvent &event);
 // The range the import's date dialog proposes: yesterday to yesterday.
 inline QDate DefaultImportDate(const QDate &today) { return today.addDays(-1); }
 
+// The question before the import replaces typed days, naming how many.
+QString ImportReplacesTypedDaysQuestion(const ReplacedTypedDays &replaced);
+
 // Imports the presence events (zczytnik, kind 1) whose entry lies in the
 // days `from` to `to` into the employees' month rows of that month: each
 // day's CG is rebuilt from the day's events as time ranges (an entry or
@@ -61,7 +64,10 @@ inline QDate DefaultImportDate(const QDate &today) { return today.addDays(-1); }
 // or one ending after 23:00 of the next day, is written day by day up to
 // the month's last day, beside a range its entry's day already had; an
 // exit at midnight after the entry's day ends that day at 24. Each
-// employee's month is written in one transaction. Dates in two months:
+// employee's month is written in one transaction. Before anything is
+// written (an event closed either) it asks, "Nie" the default,
+// ImportReplacesTypedDaysQuestion when days whose stored CG is not empty
+// would get other ranges; "Nie" writes nothing (false). Dates in two months:
 // ImportOneMonthText is warned and nothing is read (false). Progress
 // ImportProgressTitle, one step per event. Throws DbError (the employees
 // written before stay written).

@@ -333,26 +333,73 @@ ScheduleWindow EmployeeContractWindow(const QSqlDatabase &db, int employeeId, in
     return ContractWindow(periods, year, month);
 }
 
-void GenerateEmployeeSchedule(const QSqlDatabase &db, TimeRow &row, const TimeRow &calendar)
+int ReplacedPlannedDays(const TimeRow &stored, const TimeRow &generated, const ShiftSchemes &schemes)
 {
+    int days = 0;
+    for (int d = 1; d <= DaysPerRow; ++d) {
+        const QString before = stored.day(d).HG.trimmed();
+        if (before.isEmpty() || before == generated.day(d).HG.trimmed())
+            continue;
+        // A code typed to force a member is read by the generation, not replaced.
+        if (before == QStringView(FreeDayCode) || schemes.find(stored.day(d).HG))
+            continue;
+        ++days;
+    }
+    return days;
+}
+
+QString ReplacePlannedDaysQuestion(const ReplacedTypedDays &replaced)
+{
+    return ReplacedDaysQuestion(u"Generowanie"_s, u"wpisany harmonogram"_s, replaced);
+}
+
+QString PlanChangedMeanwhileText(const QString &who)
+{
+    return u"Harmonogram pracownika "_s + who
+        + u" zmieniono w trakcie generowania na innym stanowisku: miesiąc pozostawiono bez zmian."_s;
+}
+
+EmployeeScheduleInputs ReadEmployeeScheduleInputs(const QSqlDatabase &db, const TimeRow &row)
+{
+    EmployeeScheduleInputs inputs;
     const int year = row.TMR_ROK;
     const int month = row.effectiveMonth();
     if (month < 1 || month > 12)
-        return;
+        return inputs;
 
-    const ScheduleWindow window =
-        ConfirmScheduleWindow(EmployeeContractWindow(db, row.TMR_IDN, year, month), year, month);
+    inputs.window = ConfirmScheduleWindow(EmployeeContractWindow(db, row.TMR_IDN, year, month), year, month);
 
     const QDate previousMonth = QDate(year, month, 1).addMonths(-1);
-    std::optional<PreviousMonthSchedule> previous;
     if (std::optional<TimeRow> prev =
             TimeRowRepository(db).find(row.TMR_IDN, previousMonth.year(), previousMonth.month())) {
-        previous.emplace();
-        previous->scheme = prev->TMR_ZMIANA;
+        inputs.previous.emplace();
+        inputs.previous->scheme = prev->TMR_ZMIANA;
         for (int d = 1; d <= DaysPerRow; ++d)
-            previous->planned[std::size_t(d - 1)] = prev->day(d).HG;
+            inputs.previous->planned[std::size_t(d - 1)] = prev->day(d).HG;
     }
-    BuildSchedule(row, calendar, ShiftSchemes::load(db), previous ? &*previous : nullptr, window);
+    inputs.schemes = ShiftSchemes::load(db);
+    return inputs;
+}
+
+void BuildEmployeeSchedule(TimeRow &row, const TimeRow &calendar, const EmployeeScheduleInputs &inputs)
+{
+    BuildSchedule(row, calendar, inputs.schemes, inputs.previous ? &*inputs.previous : nullptr, inputs.window);
+}
+
+bool GenerateEmployeeSchedule(const QSqlDatabase &db, TimeRow &row, const TimeRow &calendar)
+{
+    const int month = row.effectiveMonth();
+    if (month < 1 || month > 12)
+        return true;
+    const EmployeeScheduleInputs inputs = ReadEmployeeScheduleInputs(db, row);
+    TimeRow generated = row;
+    BuildEmployeeSchedule(generated, calendar, inputs);
+    ReplacedTypedDays replaced;
+    replaced.add(ReplacedPlannedDays(row, generated, inputs.schemes));
+    if (replaced.days > 0 && !askDestructive(ReplacePlannedDaysQuestion(replaced)))
+        return false;
+    row = std::move(generated);
+    return true;
 }
 
 bool GenerateSchedules(const QSqlDatabase &db, int year, int month, const QString &unit, BatchSummary *summary)
@@ -442,14 +489,40 @@ bool GenerateSchedules(const QSqlDatabase &db, int year, int month, const QStrin
 
     const QSet<int> withRows = repository.ownersWithRows(year, month);
 
+    // Every question comes before anything is written: the contract windows
+    // first, then the planned days the schedules would replace, found on
+    // copies of the months as stored.
+    QList<ScheduleWindow> windows;
+    ReplacedTypedDays replaced;
+    for (const int employee : std::as_const(employees)) {
+        const ScheduleWindow window =
+            ConfirmScheduleWindow(ContractWindow(contracts.value(employee), year, month), year, month);
+        windows.append(window);
+        std::optional<TimeRow> stored;
+        if (withRows.contains(employee)) {
+            try {
+                stored = repository.find(employee, year, month);
+            } catch (const UnreadableTimeRow &) {
+                // Told when its turn comes.
+            }
+        }
+        if (stored) {
+            TimeRow generated = *stored;
+            const auto p = previous.constFind(employee);
+            BuildSchedule(generated, *calendar, schemes, p == previous.cend() ? nullptr : &*p, window);
+            replaced.add(ReplacedPlannedDays(*stored, generated, schemes));
+        }
+    }
+    const bool replaceAgreed = replaced.days > 0;
+    if (replaceAgreed && !askDestructive(ReplacePlannedDaysQuestion(replaced)))
+        return false;
+
     // Each month commits on its own; the batch syncs the disk once at its end.
     db::BatchCommits batch(db);
     ProgressRun progress(QString::fromUtf16(ScheduleProgressTitle), int(employees.size()), false);
-    for (const int employee : std::as_const(employees)) {
+    for (qsizetype i = 0; i < employees.size(); ++i) {
+        const int employee = employees[i];
         progress.step();
-        // The question is asked before the employee's transaction begins.
-        const ScheduleWindow window =
-            ConfirmScheduleWindow(ContractWindow(contracts.value(employee), year, month), year, month);
         try {
             db::Transaction transaction(db);
             std::optional<TimeRow> row =
@@ -458,8 +531,15 @@ bool GenerateSchedules(const QSqlDatabase &db, int year, int month, const QStrin
                                                                     : TimeRowRepository::RowExpected::None);
             if (!row)
                 row = TimeRow::create(employee, year, month);
+            const TimeRow before = *row;
             const auto p = previous.constFind(employee);
-            BuildSchedule(*row, *calendar, schemes, p == previous.cend() ? nullptr : &*p, window);
+            BuildSchedule(*row, *calendar, schemes, p == previous.cend() ? nullptr : &*p, windows[i]);
+            if (!replaceAgreed && ReplacedPlannedDays(before, *row, schemes) > 0) {
+                // Typed on another workstation since the question.
+                transaction.rollback();
+                warning(PlanChangedMeanwhileText(u"nr "_s + QString::number(employee)));
+                continue;
+            }
             RecalcMonthTotals(db, *row);
             repository.save(*row);
             transaction.commit();

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace tmr::timerecords {
 
@@ -70,11 +71,39 @@ struct PreviousMonthSchedule
 void BuildSchedule(TimeRow &row, const TimeRow &calendar, const ShiftSchemes &schemes,
                    const PreviousMonthSchedule *previous, const ScheduleWindow &window);
 
-// The single-row generation as the time card and the group schedules call
-// it: reads the employee's contracts, previous month and the dictionary,
-// asks ContractWindowQuestion when the contracts do not cover the month,
-// and builds the schedule. The caller saves the row. Throws DbError.
-void GenerateEmployeeSchedule(const QSqlDatabase &db, TimeRow &row, const TimeRow &calendar);
+// The planned days of `stored` that `generated` replaces: a stored HG not
+// blank, not a scheme code of the dictionary (nor the free day "w") typed
+// to force a member, and not the planned text generated for the day.
+int ReplacedPlannedDays(const TimeRow &stored, const TimeRow &generated, const ShiftSchemes &schemes);
+// The question, "Nie" the default, before a generation replaces planned
+// days that differ from the scheme, naming how many.
+QString ReplacePlannedDaysQuestion(const ReplacedTypedDays &replaced);
+// "Harmonogram pracownika <who> zmieniono w trakcie generowania ...": a
+// month written by another workstation between the question and the write,
+// whose new planned days the user was not asked about; it is left as stored.
+QString PlanChangedMeanwhileText(const QString &who);
+
+// What the single-row generation reads for an employee's month: the
+// window of his contracts (ContractWindowQuestion answered), his previous
+// month and the dictionary.
+struct EmployeeScheduleInputs
+{
+    ScheduleWindow window;
+    std::optional<PreviousMonthSchedule> previous;
+    ShiftSchemes schemes;
+};
+// Reads them, asking ContractWindowQuestion when the contracts do not
+// cover the month. Throws DbError.
+EmployeeScheduleInputs ReadEmployeeScheduleInputs(const QSqlDatabase &db, const TimeRow &row);
+// BuildSchedule with what was read.
+void BuildEmployeeSchedule(TimeRow &row, const TimeRow &calendar, const EmployeeScheduleInputs &inputs);
+
+// The single-row generation as the time card calls it: reads the inputs
+// (the contract question may come) and builds the schedule; when that
+// replaces planned days (ReplacedPlannedDays) it first asks
+// ReplacePlannedDaysQuestion, and "Nie" leaves the row as it was (false).
+// The caller saves the row; nothing is written here. Throws DbError.
+bool GenerateEmployeeSchedule(const QSqlDatabase &db, TimeRow &row, const TimeRow &calendar);
 
 // The batch "Przygotowanie Harmonogramu" for a month and a unit (AllUnits,
 // or a unit's short name; AllUnits first asks AllUnitsScheduleQuestion):
@@ -82,6 +111,9 @@ void GenerateEmployeeSchedule(const QSqlDatabase &db, TimeRow &row, const TimeRo
 // "1") or every employee, of the unit when one is chosen, gets the month's
 // schedule, totals recomputed, each employee's month in one transaction.
 // The dictionary, contracts and previous months are read once for all.
+// Before anything is written the contract questions are asked and then,
+// "Nie" the default, ReplacePlannedDaysQuestion when planned days that
+// differ from the scheme would be replaced; "Nie" writes nothing (false).
 // A month outside 1 to 12 warns PeriodMonthErrorText (before the question),
 // one without the company's calendar NoCalendarText. False when
 // nothing was generated for one of these reasons. Throws DbError.

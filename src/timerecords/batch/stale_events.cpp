@@ -92,20 +92,28 @@ ReaderEvent ReaderEventFromRow(const db::Query &query)
     return event;
 }
 
+std::optional<QDateTime> StaleEventClosingExit(const QSqlDatabase &db, const ReaderEvent &event, const QDateTime &now)
+{
+    if (!event.isOpen() || !now.isValid() || !event.ZCZ_CZASOD.isValid())
+        return std::nullopt;
+    if (ClockSecondsBetween(event.ZCZ_CZASOD, now) < StaleAfterSeconds)
+        return std::nullopt;
+    const QDateTime exit = StaleEventExit(event, plannedTextOfEntryDay(db, event));
+    if (!(ClockSecondsBetween(exit, now) > CloseAfterExitSeconds))
+        return std::nullopt;
+    return exit;
+}
+
 bool CloseStalePresenceEvent(const QSqlDatabase &db, ReaderEvent &event, const QDateTime &now)
 {
     if (!event.isReadable())
         return false;
     if (!event.isOpen())
         return true;
-    if (!now.isValid() || !event.ZCZ_CZASOD.isValid())
+    const std::optional<QDateTime> closingExit = StaleEventClosingExit(db, event, now);
+    if (!closingExit)
         return false;
-    if (ClockSecondsBetween(event.ZCZ_CZASOD, now) < StaleAfterSeconds)
-        return false;
-
-    const QDateTime exit = StaleEventExit(event, plannedTextOfEntryDay(db, event));
-    if (!(ClockSecondsBetween(exit, now) > CloseAfterExitSeconds))
-        return false;
+    const QDateTime exit = *closingExit;
 
     const int code = event.ZCZ_BLAD + ClosedByProgram;
     try {

@@ -4,6 +4,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <optional>
+
 namespace tmr::db {
 class Query;
 }
@@ -53,6 +55,11 @@ inline qint64 ClockSecondsBetween(const QDateTime &from, const QDateTime &to)
 // day has no schedule or the event carries code 11; otherwise by the
 // entry's hour (before 5: 06:00, before 13: 14:00, else 05:00 next day).
 QDateTime StaleEventExit(const ReaderEvent &event, const QString &plannedText);
+
+// The exit CloseStalePresenceEvent would give the open event at `now`,
+// without writing anything; nothing when it would stay open (or is not
+// open, or cannot be read).
+std::optional<QDateTime> StaleEventClosingExit(const QSqlDatabase &db, const ReaderEvent &event, const QDateTime &now);
 
 // Closes a presence event left open too long: true when it was already
 // closed or has been closed now, false when it stays open. An event open

@@ -13,11 +13,14 @@
 #include "foundation/text/text_helpers.h"
 #include "foundation/text/time_ranges.h"
 #include "platform/error.h"
+#include "platform/messages.h"
 #include "platform/money.h"
 #include "timerecords/rows/hours_text.h"
 #include "timerecords/rows/month_totals.h"
 #include "timerecords/rows/time_row_repository.h"
+#include "timerecords/absences/absence_posting.h"
 #include "timerecords/absences/year_vacation.h"
+#include "timerecords/rows/held_messages.h"
 
 #include <QHash>
 
@@ -479,6 +482,16 @@ bool TimeCard::post()
     }
     db::Transaction transaction(database());
     bool merged = false;
+    HeldMessages messages;
+    bool reposted = false;
+    QList<int> typedOverPosting;
+    // The yearly row first: a posting below renews its balance from it.
+    if (m_yearDirty) {
+        year.TMR_IDN = KON_ID;
+        year.TMR_ROK = m_shownYear;
+        year.TMR_MC = 0;
+        repository().save(year);
+    }
     if (m_monthDirty) {
         // Another workstation may have written the month since the card read
         // it (a batch, an absence): the card's own edits go onto the row as
@@ -486,10 +499,21 @@ bool TimeCard::post()
         std::optional<TimeRow> stored = repository().findForWrite(KON_ID, m_shownYear, m_shownMonth);
         if (stored) {
             merged = static_cast<const TimeRowValues &>(*stored) != m_month.storedValues();
+            const QList<int> posted = merged ? postedMeanwhile(*stored) : QList<int>();
             for (const QString &column : m_month.changedColumns())
                 stored->setValue(column, m_month.value(column));
             if (merged) {
                 deriveAgain(*stored);
+                if (!posted.isEmpty()) {
+                    // An absence posted meanwhile is posted again over the
+                    // card's edits, as its posting after this save would:
+                    // both orders store the same month.
+                    PostAbsencesToMonth(database(), *stored, messages);
+                    reposted = true;
+                    for (const int day : posted)
+                        if (actualTimeEdited(day))
+                            typedOverPosting.append(day);
+                }
                 RecalcMonthTotals(database(), *stored);
             }
             // The row as held now, so the save writes over what it read.
@@ -498,20 +522,50 @@ bool TimeCard::post()
         stamp(month);
         repository().save(month);
     }
-    if (m_yearDirty) {
-        year.TMR_IDN = KON_ID;
-        year.TMR_ROK = m_shownYear;
-        year.TMR_MC = 0;
-        repository().save(year);
-    }
     transaction.commit();
     m_month = month;
     m_year = year;
     m_monthDirty = m_yearDirty = false;
     m_derived = {};
+    // The yearly balance the posting renewed.
+    if (reposted)
+        if (std::optional<TimeRow> renewed = repository().find(KON_ID, m_shownYear, 0))
+            m_year = std::move(*renewed);
+    if (!typedOverPosting.isEmpty())
+        messages.add(MessageKind::Info, AbsencePostedMeanwhileText(typedOverPosting));
     if (merged)
         runChecks();
+    messages.show();
     return true;
+}
+
+QList<int> TimeCard::postedMeanwhile(const TimeRow &stored)
+{
+    HeldMessages unread; // the posting tells them
+    const CoveredDays covered = AbsenceCoveredDays(database(), KON_ID, m_shownYear, m_shownMonth, unread);
+    const TimeRowValues &read = m_month.storedValues();
+    QList<int> days;
+    for (int d = 1; d <= DaysPerRow; ++d)
+        if (covered[d] && stored.day(d) != read.days[std::size_t(d - 1)])
+            days.append(d);
+    return days;
+}
+
+bool TimeCard::actualTimeEdited(int day) const
+{
+    const TimeDay &card = m_month.day(day);
+    const TimeDay &read = m_month.storedValues().days[std::size_t(day - 1)];
+    return card.CG != read.CG || card.C1 != read.C1 || card.C2 != read.C2 || card.C3 != read.C3
+        || card.C4 != read.C4 || card.C5 != read.C5 || card.U != read.U || card.Z != read.Z;
+}
+
+QString AbsencePostedMeanwhileText(const QList<int> &days)
+{
+    QStringList numbers;
+    for (const int day : days)
+        numbers.append(QString::number(day));
+    return (days.size() == 1 ? u"W dniu "_s : u"W dniach "_s) + numbers.join(u", "_s)
+        + u" zapisano w międzyczasie nieobecność: pozostała w karcie zamiast wpisanego czasu pracy."_s;
 }
 
 NightWindow TimeCard::actualNightWindow(int day) const
@@ -550,6 +604,10 @@ void TimeCard::setActual(int day, const QString &text)
         throw Error(*message);
     writeActual(day, text);
     recalc();
+    // A label typed by hand counts no absence: the clerk is told where
+    // absences are entered.
+    if (IsAbsenceLabel(database(), text))
+        info(AbsenceLabelTypedText(text));
 }
 
 void TimeCard::writeActual(int day, const QString &text)

@@ -80,6 +80,11 @@ inline constexpr char16_t TaskHoursVariant[] = u"GASKOR";
 // for a text the card refuses, nothing for one it takes.
 std::optional<QString> TypedTimeTextError(const QString &text);
 
+// "W dniu 6 zapisano w międzyczasie nieobecność: ...": days whose actual
+// time the card changed while an absence was posted onto them elsewhere;
+// the save keeps the absence.
+QString AbsencePostedMeanwhileText(const QList<int> &days);
+
 // The monthly time card TTMRF3's rules: KON_ID, TRYB, ROK and MC as its
 // opener sets them; the month row (QS), the company calendar row (QF) and
 // the yearly row (QC) of the shown month.
@@ -125,6 +130,11 @@ public:
     // Writes the month and the yearly row when they were edited: the month
     // row with its key, the change stamp (ServerNow, the user's nick of
     // wSYSTEM slot 2) and the empty fields defaulted, in one transaction.
+    // A month written elsewhere since the card read it gets the card's edits
+    // over what is stored now; when an absence was posted meanwhile onto
+    // its days, the month's absences are posted again over them, as a
+    // posting after this save would (AbsencePostedMeanwhileText tells the
+    // days whose actual time the card had changed).
     // Returns true when something was written. Throws DbError (the edits
     // stay pending).
     bool post();
@@ -151,7 +161,8 @@ public:
     // TypedTimeTextError refuses throws tmr::Error and changes nothing.
     void setPlanned(int day, const QString &text);
     // CG: worked, night and overtime hours follow a text of ranges (refused
-    // as setPlanned refuses).
+    // as setPlanned refuses). An absence kind's label (IsAbsenceLabel) is
+    // kept as typed and told AbsenceLabelTypedText: it counts no absence.
     void setActual(int day, const QString &text);
     // H, C1 to C6, U, Z of a day.
     void setDayValue(int day, DayField field, double value);
@@ -195,7 +206,8 @@ public:
     // (with the scheme chosen) and read again; an approved month warns
     // ApprovedScheduleText and changes nothing (false); otherwise the
     // schedule is generated (GenerateEmployeeSchedule, its contract
-    // question included).
+    // question included, and its question before planned days that differ
+    // from the scheme are replaced: "Nie" changes nothing, false).
     bool generateSchedule();
     // "Zatwierdź" / "Odtwierdź": posts what is pending, then approves (the
     // workstation's date and time and the user's nick, posted, view mode)
@@ -283,6 +295,11 @@ private:
     unsigned deriveDay(int day, TimeDay &target) const;
     // A day's plan (HG or H) changed on the card.
     void planChanged(int day);
+    // The days an absence spans whose stored values changed since the card
+    // read the month (a posting made meanwhile).
+    QList<int> postedMeanwhile(const TimeRow &stored);
+    // The card changed the day's actual time or absence hours.
+    bool actualTimeEdited(int day) const;
 
     DatabaseSource m_source;
     QSqlDatabase m_db;

@@ -110,7 +110,9 @@ bool TimeCard::generateSchedule()
         return false;
     }
     const TimeRow before = m_month;
-    GenerateEmployeeSchedule(database(), m_month, m_calendar);
+    // "Nie" to replacing planned days typed here keeps the month as it is.
+    if (!GenerateEmployeeSchedule(database(), m_month, m_calendar))
+        return false;
     // A plan generated under hours already evaluated leaves them as they
     // are, on this save and on a save onto a month changed meanwhile.
     for (int day = 1; day <= DaysPerRow; ++day) {

@@ -8,6 +8,7 @@
 #include "db/query.h"
 #include "dictionaries/ui/dictionary_window.h"
 #include "employees/absences/absence_lists.h"
+#include "employees/absences/absence_rules.h"
 #include "employees/ui/absences/absence_editor_window.h"
 #include "employees/ui/install_windows.h"
 #include "employees/ui/window_openers.h"
@@ -227,12 +228,33 @@ private slots:
         QVERIFY(w.LZmiana->text().contains(u"ADAM"_s));
 
         w.hide();
-        open(w, 0, 2);
-        typeVacation(w, at(2024, 6, 3), at(2024, 6, 4));
-        QVERIFY(w.ZAPISZ(false));
-        QVERIFY(!monthRow(6));
+    }
+
+    // A vacation whose days come from the schedule, saved for a month
+    // without one (no row, or a row without planned hours), would reach
+    // payroll as 0 days and 0 hours: the save asks first, "Nie" the default,
+    // and "Nie" stores nothing.
+    void vacationInMonthWithoutScheduleAsks()
+    {
+        m_fixture->parameter(70, u"1"_s);
+        timerecords::TimeRow july = m_fixture->monthRow(m_employee, 2024, 7);
+        m_fixture->save(july);
+        TPLACEF17 w;
+        for (const int month : {6, 7}) {
+            const int before = count(u"SELECT COUNT(*) FROM zprze"_s);
+            open(w, 0, 2);
+            typeVacation(w, at(2024, month, 3), at(2024, month, 4));
+            test::ScriptedMessages messages;
+            messages.expectAskDefaultNo(employees::NoScheduleForVacationQuestion(2024, month), false);
+            QVERIFY(!w.ZAPISZ(false));
+            QCOMPARE(count(u"SELECT COUNT(*) FROM zprze"_s), before);
+            messages.expectAskDefaultNo(employees::NoScheduleForVacationQuestion(2024, month), true);
+            QVERIFY(w.ZAPISZ(false));
+            QCOMPARE(messages.pending(), 0);
+            w.hide();
+        }
         QCOMPARE(count(u"SELECT COUNT(*) FROM zprze"_s), 2);
-        w.hide();
+        QVERIFY(!monthRow(6));
     }
 
     // In a database as the program creates it a vacation's hours come from

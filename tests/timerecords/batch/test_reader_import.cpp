@@ -98,6 +98,41 @@ private slots:
 
     // One event against the entry day's schedule; each expected day as
     // "day|CG|C1|C4".
+    // A day whose stored actual time the events would change is replaced
+    // only after "Tak", asked outside any transaction; "Nie" writes nothing,
+    // not even the closing of a stale event. A day already holding what
+    // the events give asks nothing. Nowak's "8-16" typed on the 14th.
+    void typedDayAsksBeforeReplacing()
+    {
+        plan(14, u"7-15"_s, 8);
+        TimeRow row = stored();
+        row.day(14).CG = u"8-16"_s;
+        row.day(14).C1 = 8;
+        m_fixture->save(row);
+        m_fixture->readerEvent(m_employee, at(14, 7), at(14, 15));
+        const int open = m_fixture->readerEvent(m_employee, at(20, 7)); // stale: the import closes it
+        {
+            OutsideTransactionMessages messages(db());
+            messages.expectAskDefaultNo(ImportReplacesTypedDaysQuestion({1, 1}), false);
+            QVERIFY(!importJanuary());
+            QCOMPARE(messages.pending(), 0);
+            QVERIFY(!messages.shownInsideTransaction);
+        }
+        QCOMPARE(stored().day(14).CG, u"8-16"_s);
+        QCOMPARE(stored().day(20).CG, QString());
+        QVERIFY(ReadReaderEvent(db(), open).isOpen());
+        {
+            test::ScriptedMessages messages;
+            messages.expectAskDefaultNo(ImportReplacesTypedDaysQuestion({1, 1}), true);
+            QVERIFY(importJanuary());
+        }
+        QCOMPARE(stored().day(14).CG, u"7-15"_s);
+        QCOMPARE(stored().day(14).C1, 8.0);
+        QVERIFY(!ReadReaderEvent(db(), open).isOpen());
+        // Imported again: the days hold what the events give.
+        QVERIFY(importJanuary());
+    }
+
     void oneEvent_data()
     {
         QTest::addColumn<QString>("planned");

@@ -225,6 +225,44 @@ private slots:
         QCOMPARE(ContractWindow({{QDate(2024, 1, 10), QDate(2024, 1, 31)}}, 2024, 2), W{});
     }
 
+    // Planned days typed by hand that the scheme changes are replaced only
+    // after "Tak", on the single row and in the batch for one unit; "Nie"
+    // writes nothing. A code typed to force the free day and a day already
+    // as planned ask nothing. March 2024: the 4th a Monday.
+    void typedPlannedDaysAskFirst()
+    {
+        m_fixture->shiftScheme(u"U"_s, u"7-15"_s, u"r"_s);
+        TimeRow row = m_fixture->monthRow(m_employee, 2024, 3);
+        row.TMR_ZMIANA = u"U"_s;
+        row.day(4).HG = u"6-14"_s;
+        row.day(4).H = 8;
+        row.day(5).HG = u"7-15"_s;
+        row.day(6).HG = u"w"_s;
+        m_fixture->save(row);
+        const auto stored = [&] { return *TimeRowRepository(db()).find(m_employee, 2024, 3); };
+
+        test::ScriptedMessages messages;
+        messages.expectAskDefaultNo(ReplacePlannedDaysQuestion({1, 1}), false);
+        TimeRow single = stored();
+        QVERIFY(!GenerateEmployeeSchedule(db(), single, calendar(3)));
+        QCOMPARE(static_cast<const TimeRowValues &>(single), static_cast<const TimeRowValues &>(stored()));
+
+        messages.expectAskDefaultNo(ReplacePlannedDaysQuestion({1, 1}), false);
+        QVERIFY(!GenerateSchedules(db(), 2024, 3, u"Produkcja"_s));
+        QCOMPARE(stored().day(4).HG, u"6-14"_s);
+        QCOMPARE(stored().day(7).HG, QString());
+
+        messages.expectAskDefaultNo(ReplacePlannedDaysQuestion({1, 1}), true);
+        QVERIFY(GenerateSchedules(db(), 2024, 3, u"Produkcja"_s));
+        QCOMPARE(messages.pending(), 0);
+        QCOMPARE(stored().day(4).HG, u"7-15"_s);
+        QCOMPARE(stored().day(6).HG, QString());
+        QCOMPARE(stored().day(7).HG, u"7-15"_s);
+        // Generated again: nothing typed differs, nothing asked.
+        QVERIFY(GenerateSchedules(db(), 2024, 3, u"Produkcja"_s));
+        QCOMPARE(messages.shown().size(), 3);
+    }
+
     // The batch: a question for every unit, the company calendar, the
     // employees with a contract in the month (parameter 74) or all, the
     // unit, the totals; each employee once.

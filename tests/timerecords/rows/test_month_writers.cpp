@@ -162,6 +162,14 @@ private slots:
         if (m_database->engine() != db::Engine::Postgres)
             QSKIP("on SQLite the transaction's write lock lets one workstation write at a time");
         SystemParameter(51);
+        // The scheme plans what the month holds: no planned day is replaced,
+        // so the generation asks nothing.
+        if (writer == u"generation"_s)
+            m_fixture->shiftScheme(u"U"_s, u"7-15"_s, u"r"_s);
+        // The scheme plans what the month holds: no planned day is replaced,
+        // so the generation asks nothing.
+        if (writer == u"generation"_s)
+            m_fixture->shiftScheme(u"U"_s, u"7-15"_s, u"r"_s);
         const QString connection = m_database->dane().connectionName();
         const TimeRow calendar = *TimeRowRepository(db()).find(CurrentCompanyId(), 2024, 3);
         const int rowId = TimeRowRepository(db()).find(m_employee, 2024, 3)->TMR_ID;

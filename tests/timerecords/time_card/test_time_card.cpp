@@ -7,6 +7,8 @@
 #include "foundation/data/row_insert.h"
 #include "foundation/data/server_now.h"
 #include "platform/error.h"
+#include "scripted_messages.h"
+#include "timerecords/absences/absence_posting.h"
 #include "timerecords/time_card/time_card.h"
 #include "timerecords/rows/time_row_repository.h"
 
@@ -523,6 +525,72 @@ private slots:
         fresh->setActual(10, u"7-15"_s);
         QCOMPARE(fresh->month().day(10).C2, expected[0]);
         QCOMPARE(fresh->month().day(10).C3, expected[1]);
+    }
+
+    // An absence label typed into a day counts no absence: the clerk is told
+    // where absences are entered, and the text stays as typed. A work mark
+    // is no absence label and says nothing.
+    void absenceLabelTypedIntoADay()
+    {
+        m_fixture->standardAbsenceKinds();
+        const int employee = m_fixture->employee(u"Kowal"_s);
+        m_fixture->scheduledMonth(employee, 2024, 4);
+        auto card = openCard(employee, 2024, 4);
+        {
+            test::ScriptedMessages messages;
+            messages.expectInfo(AbsenceLabelTypedText(u"UW"_s));
+            card->setActual(10, u" UW"_s);
+            QCOMPARE(messages.pending(), 0);
+        }
+        QCOMPARE(card->month().day(10).CG, u" UW"_s);
+        QCOMPARE(card->month().day(10).U, 0.0);
+        card->setActual(11, u"KP"_s);
+        QCOMPARE(card->month().day(11).CG, u"KP"_s);
+    }
+
+    // A vacation posted elsewhere (the absence editor's posting) onto a day
+    // whose actual time the open card changed: whether the card saves first
+    // or the vacation comes first, the month stores the same, the vacation
+    // on its days and the card's other edits kept; the card that saved
+    // second tells the day. March 2028 planned 7-15, "7-17" typed on the
+    // 6th, "7-16" on the 3rd, a vacation 6-7 March.
+    void absencePostedWhileTheCardIsOpen()
+    {
+        m_fixture->calendarYear(2028);
+        m_fixture->standardAbsenceKinds();
+        QList<TimeRow> rows;
+        for (const bool cardFirst : {true, false}) {
+            const int employee = m_fixture->employee(cardFirst ? u"Nowak"_s : u"Kowalska"_s);
+            m_fixture->scheduledMonth(employee, 2028, 3);
+            auto card = openCard(employee, 2028, 3);
+            card->setActual(3, u"7-16"_s);
+            card->setActual(6, u"7-17"_s);
+            if (cardFirst)
+                QVERIFY(card->post());
+            m_fixture->absence(employee, test::TimeFixture::Vacation, QDate(2028, 3, 6), QDate(2028, 3, 7), 2, 16);
+            QVERIFY(PostAbsencesAndSave(db(), employee, 2028, 3));
+            if (!cardFirst) {
+                test::ScriptedMessages messages;
+                messages.expectInfo(AbsencePostedMeanwhileText({6}));
+                QVERIFY(card->post());
+                QCOMPARE(messages.pending(), 0);
+                QCOMPARE(card->month().day(6).CG, u"UW"_s);
+            }
+            rows.append(*TimeRowRepository(db()).find(employee, 2028, 3));
+        }
+        for (const TimeRow &row : rows) {
+            QCOMPARE(row.day(6).CG, u"UW"_s);
+            QCOMPARE(row.day(6).C1, 0.0);
+            QCOMPARE(row.day(6).C2, 0.0);
+            QCOMPARE(row.day(6).U, 8.0);
+            QCOMPARE(row.day(3).CG, u"7-16"_s);
+            QCOMPARE(row.day(3).C1, 9.0);
+            QCOMPARE(row.TMR_UD, 2.0);
+        }
+        QCOMPARE(rows[1].days, rows[0].days);
+        QCOMPARE(rows[1].TMR_WG, rows[0].TMR_WG);
+        QCOMPARE(rows[1].TMR_C1, rows[0].TMR_C1);
+        QCOMPARE(rows[1].TMR_C2, rows[0].TMR_C2);
     }
 
     // A day's plan changed on the card after its actual time was typed: the

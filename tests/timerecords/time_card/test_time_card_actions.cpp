@@ -10,6 +10,7 @@
 #include "timerecords/absences/absence_posting.h"
 #include "timerecords/batch/reader_import.h"
 #include "timerecords/rows/time_row_repository.h"
+#include "timerecords/batch/schedule_generation.h"
 #include "timerecords/time_card/time_card.h"
 
 using namespace Qt::StringLiterals;
@@ -182,6 +183,37 @@ private slots:
         QVERIFY(card->month().TMR_HG > 0);
     }
 
+    // A planned day typed on the card that the scheme would change is
+    // replaced only after "Tak": "Nie" leaves the card as it was.
+    void generateAsksBeforeReplacingTypedPlan()
+    {
+        const int employee = m_fixture->employee(u"Nowak"_s);
+        m_fixture->contract(employee, QDate(2025, 1, 1));
+        m_fixture->shiftScheme(u"R1"_s, u"7-15"_s, u"12345"_s);
+        TimeRow row = m_fixture->monthRow(employee, 2025, 6);
+        row.TMR_ZMIANA = u"R1"_s;
+        m_fixture->save(row);
+        auto card = openCard(employee);
+        card->setPlanned(2, u"6-14"_s); // a Monday
+        {
+            test::ScriptedMessages messages;
+            messages.expectAskDefaultNo(ReplacePlannedDaysQuestion({1, 1}), false);
+            QVERIFY(!card->generateSchedule());
+            QCOMPARE(messages.pending(), 0);
+        }
+        QCOMPARE(card->month().day(2).HG, u"6-14"_s);
+        QCOMPARE(card->month().day(3).HG, QString());
+        {
+            test::ScriptedMessages messages;
+            messages.expectAskDefaultNo(ReplacePlannedDaysQuestion({1, 1}), true);
+            QVERIFY(card->generateSchedule());
+        }
+        QCOMPARE(card->month().day(2).HG, u"7-15"_s);
+        QCOMPARE(card->month().day(3).HG, u"7-15"_s);
+        // Generated again: every day is what the scheme plans, nothing asked.
+        QVERIFY(card->generateSchedule());
+    }
+
     // Approval takes the workstation's time, the change stamp the server's.
     void approveAndUnapprove()
     {
@@ -294,9 +326,15 @@ private slots:
         auto card = openCard(byCard);
         card->bookReaderEvents();
         QVERIFY(!card->hasPendingChanges());
-        // Taken before the import, which books both employees.
+        // Taken before the import, which books both employees: Nowak's
+        // typed "7-9" is replaced after its question, the card's days are
+        // already what the import gives.
         const TimeRow carded = stored(byCard);
-        QVERIFY(ImportReaderEvents(db(), QDate(2025, 6, 1), QDate(2025, 6, 30)));
+        {
+            test::ScriptedMessages messages;
+            messages.expectAskDefaultNo(ImportReplacesTypedDaysQuestion({1, 1}), true);
+            QVERIFY(ImportReaderEvents(db(), QDate(2025, 6, 1), QDate(2025, 6, 30)));
+        }
         const TimeRow imported = stored(byImport);
 
         // Each event snapped on its own onto the planned 7 and 15.

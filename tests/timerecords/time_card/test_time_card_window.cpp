@@ -9,6 +9,7 @@
 #include "db/transaction.h"
 #include "foundation/grid/list_navigator.h"
 #include "foundation/records/records.h"
+#include "timerecords/absences/absence_posting.h"
 #include "timerecords/calendar/calendar_year.h"
 #include "timerecords/rows/time_row_repository.h"
 #include "timerecords/ui/time_card/time_card_window.h"
@@ -210,6 +211,46 @@ private slots:
         // The edit leaving the focus afterwards adds nothing to post.
         window->BZapisz->setFocus();
         QVERIFY(!window->card().hasPendingChanges());
+    }
+
+    // A vacation saved in the absence register (its posting) while the card
+    // is open with "7-17" typed on the day: "Zapisz" keeps the vacation and
+    // tells the day, and the month stores what saving the card first and
+    // the vacation after stores. April 2024 planned 7-15, the vacation on
+    // Wednesday 10th and Thursday 11th.
+    void vacationPostedWhileTheCardIsOpen()
+    {
+        m_fixture->standardAbsenceKinds();
+        QList<TimeRow> rows;
+        for (const bool cardFirst : {true, false}) {
+            const int employee = m_fixture->employee(cardFirst ? u"Nowak"_s : u"Kowalska"_s);
+            m_fixture->scheduledMonth(employee, 2024, 4);
+            auto window = openCard(employee, 2);
+            auto *day10 = window->findChild<QLineEdit *>(u"CG10"_s);
+            QVERIFY(day10);
+            type(day10, u"7-17"_s);
+            if (cardFirst)
+                QTest::mouseClick(window->BZapisz, Qt::LeftButton);
+            m_fixture->absence(employee, test::TimeFixture::Vacation, QDate(2024, 4, 10), QDate(2024, 4, 11), 2, 16);
+            QVERIFY(PostAbsencesAndSave(db(), employee, 2024, 4));
+            if (!cardFirst) {
+                test::ScriptedMessages messages;
+                messages.expectInfo(AbsencePostedMeanwhileText({10}));
+                QTest::mouseClick(window->BZapisz, Qt::LeftButton);
+                QCOMPARE(messages.pending(), 0);
+                QCOMPARE(day10->text(), u"UW"_s);
+            }
+            QVERIFY(!window->card().hasPendingChanges());
+            rows.append(*TimeRowRepository(db()).find(employee, 2024, 4));
+        }
+        for (const TimeRow &row : rows) {
+            QCOMPARE(row.day(10).CG, u"UW"_s);
+            QCOMPARE(row.day(10).C1, 0.0);
+            QCOMPARE(row.day(10).U, 8.0);
+        }
+        QCOMPARE(rows[1].days, rows[0].days);
+        QCOMPARE(rows[1].TMR_WG, rows[0].TMR_WG);
+        QCOMPARE(rows[1].TMR_UG, rows[0].TMR_UG);
     }
 
     // Enter in an edit nobody typed into keeps the stored value, also one
