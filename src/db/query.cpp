@@ -19,11 +19,12 @@ Query::Query(const QSqlDatabase &db, const QString &sql)
 {
     if (!db.isOpen())
         throw NoConnectionError(u"przygotowanie zapytania"_s, sql);
-    const NumberedParameters parameters = numberParameters(sql, true);
+    const Engine engine = engineOf(db);
+    const NumberedParameters parameters = numberParameters(sql, engine, true);
     m_keys = parameters.keys;
     m_values.resize(m_keys.size());
-    m_backend = engineOf(db) == Engine::Postgres ? detail::postgresQueryBackend(db, sql, parameters)
-                                                 : detail::sqliteQueryBackend(db, sql, parameters);
+    m_backend = engine == Engine::Postgres ? detail::postgresQueryBackend(db, sql, parameters)
+                                           : detail::sqliteQueryBackend(db, sql, parameters);
 }
 
 Query::~Query() = default;
@@ -111,6 +112,12 @@ QDate Query::dateValue(const QString &name) const
 QDateTime Query::dateTimeValue(const QString &name) const
 {
     return toDateTime(value(name));
+}
+
+QString UnknownMarkerText()
+{
+    return u"Zapytanie zawiera znacznik parametru, którego program nie rozpoznaje (na przykład @NAZWA, $NAZWA, :1): "
+           "parametry zapisuje się jako :NAZWA albo ?."_s;
 }
 
 int execute(const QSqlDatabase &db, const QString &sql, const Bindings &values)
