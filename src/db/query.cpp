@@ -6,6 +6,7 @@
 #include "db/query_backend.h"
 #include "db/statement_log.h"
 #include "db/transaction_state.h"
+#include "db/user_statement.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -31,6 +32,10 @@ Query::~Query() = default;
 
 Query &Query::bind(const QString &name, const QVariant &value)
 {
+    // Both engines would cut the text at the NUL (SQLite reads a bound text
+    // only to it, libpq sends a value as a C string).
+    if (HoldsNulCharacter(value))
+        throw DbError(u"wykonanie zapytania"_s, NulCharacterText(), m_sql);
     const qsizetype at = m_keys.indexOf(parameterKey(name));
     if (at >= 0)
         m_values[at] = value;

@@ -74,7 +74,9 @@ public:
     Query(const Query &) = delete;
     Query &operator=(const Query &) = delete;
 
-    // Binds a value to ":NAME" (by parameterKey()).
+    // Binds a value to ":NAME" (by parameterKey()). A text holding a NUL
+    // character is refused (DbError, NulCharacterText()): both engines
+    // would store or compare only its part before the NUL.
     Query &bind(const QString &name, const QVariant &value);
     Query &bind(const Bindings &values);
     // Binds the value of the `index`-th "?" marker (from 0).

@@ -42,11 +42,6 @@ bool returnsColumns(const QSqlDatabase &db)
     return columns;
 }
 
-bool holdsNul(const QVariant &value)
-{
-    return value.typeId() == QMetaType::QString && value.toString().contains(QChar(0));
-}
-
 ReadRows readPostgres(const QSqlDatabase &db, const QString &sql, const QList<QVariant> &positional,
                       const Bindings &named, int *changed, bool rowsOnly = false)
 {
@@ -96,11 +91,16 @@ void RefuseNulCharacter(const QString &sql, const QList<QVariant> &positional, c
 {
     bool found = sql.contains(QChar(0));
     for (const QVariant &value : positional)
-        found = found || holdsNul(value);
+        found = found || HoldsNulCharacter(value);
     for (const auto &[name, value] : named)
-        found = found || holdsNul(value);
+        found = found || HoldsNulCharacter(value);
     if (found)
         throw DbError(QString::fromUtf16(UserStatementOperation), NulCharacterText(), sql);
+}
+
+bool HoldsNulCharacter(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QString && value.toString().contains(QChar(0));
 }
 
 QString RowsOnlyText()

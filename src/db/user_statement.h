@@ -36,6 +36,8 @@ QString SingleStatementText();
 // The message of a refused statement, or value, holding a NUL character
 // (SQLite reads a text only to it, PostgreSQL cuts a value there).
 QString NulCharacterText();
+// Whether `value` is a text holding a NUL character.
+bool HoldsNulCharacter(const QVariant &value);
 // Throws DbError (NulCharacterText) when the statement or one of its text
 // values holds a NUL character.
 void RefuseNulCharacter(const QString &sql, const QList<QVariant> &positional = {}, const Bindings &named = {});

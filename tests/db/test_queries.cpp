@@ -663,6 +663,31 @@ private slots:
         QCOMPARE(singleStatementLength(nested, Engine::Postgres), nested.size());
     }
 
+    // A text holding a NUL is refused when it is bound, on both engines: the
+    // engines would store or compare only its part before the NUL.
+    void nulTextRefusedAtBind()
+    {
+        execute(db(), u"INSERT INTO t_docs (TD_NAME) VALUES ('SZEF')"_s);
+        const QString nul(1, QChar(0));
+        const auto refused = [](const std::function<void()> &run) {
+            try {
+                run();
+            } catch (const DbError &e) {
+                QVERIFY2(e.message().endsWith(NulCharacterText()), qPrintable(e.message()));
+                return;
+            }
+            QFAIL("a text with a NUL was bound");
+        };
+        const QString cutAbc = u"abc"_s + nul + u"def"_s, cutSzef = u"SZEF"_s + nul + u"x"_s;
+        refused([&] { execute(db(), u"INSERT INTO t_docs (TD_NAME) VALUES (:N)"_s, {{u":N"_s, cutAbc}}); });
+        refused([&] { selectValue(db(), u"SELECT COUNT(*) FROM t_docs WHERE TD_NAME = :N"_s, {{u":N"_s, cutSzef}}); });
+        refused([&] { Query(db(), u"SELECT COUNT(*) FROM t_docs WHERE TD_NAME = ?"_s).bindAt(0, nul); });
+        QCOMPARE(selectValue(db(), u"SELECT COUNT(*) FROM t_docs"_s).toInt(), 1);
+        // Bytes may hold a NUL.
+        execute(db(), u"UPDATE t_docs SET TD_FILE = :F"_s, {{u":F"_s, QByteArray("a\0b", 3)}});
+        QCOMPARE(selectValue(db(), u"SELECT TD_FILE FROM t_docs"_s).toByteArray(), QByteArray("a\0b", 3));
+    }
+
     // Named parameters written as PostgreSQL numbers them: a name used
     // twice is one parameter; quoted texts and casts stay as they are.
     void numberedParameters_data()
