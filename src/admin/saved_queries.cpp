@@ -161,21 +161,21 @@ bool IsReadingStatement(const QString &text)
     return first.startsWith(u's', Qt::CaseInsensitive);
 }
 
-QStringList QueryParameters(const QString &text)
+QStringList QueryParameters(const QString &text, db::Engine engine)
 {
     QStringList names;
-    for (const db::ParameterMarker &m : db::parameterMarkers(text))
+    for (const db::ParameterMarker &m : db::parameterMarkers(text, engine))
         if (!names.contains(m.name, Qt::CaseInsensitive))
             names.append(m.name);
     return names;
 }
 
-BoundStatement BindQueryParameters(const QString &text, const QStringList &entries)
+BoundStatement BindQueryParameters(const QString &text, const QStringList &entries, db::Engine engine)
 {
-    const QStringList names = QueryParameters(text);
+    const QStringList names = QueryParameters(text, engine);
     BoundStatement statement;
     qsizetype at = 0;
-    for (const db::ParameterMarker &m : db::parameterMarkers(text)) {
+    for (const db::ParameterMarker &m : db::parameterMarkers(text, engine)) {
         statement.sql += text.mid(at, m.start - at) + u'?';
         at = m.start + m.length;
         qsizetype index = 0;

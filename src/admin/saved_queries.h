@@ -9,6 +9,8 @@
 // update, run for administrators only. A statement reaches the engine as
 // typed, as one prepared statement; only its markers become bound values.
 
+#include "db/connection.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -16,10 +18,6 @@
 #include <QVariant>
 
 #include <optional>
-
-namespace tmr::db {
-struct ConnectionSettings;
-}
 
 namespace tmr::admin {
 
@@ -81,10 +79,10 @@ void DeleteQuery(const QSqlDatabase &db, int id);
 bool IsReadingStatement(const QString &text);
 
 // The names of the ":name" markers in order of first appearance, read as
-// the database layer reads them (db::parameterMarkers): quoted texts
-// (E'...' included), $tag$ texts, quoted names, comments and PostgreSQL's
+// the database layer reads them for `engine` (db::parameterMarkers): quoted
+// texts and names, comments, and on PostgreSQL E'...' and $tag$ texts and
 // "::" casts hold none.
-QStringList QueryParameters(const QString &text);
+QStringList QueryParameters(const QString &text, db::Engine engine);
 
 // A statement ready for the engine: every marker replaced by a positional
 // "?", the values in the order of the markers.
@@ -95,7 +93,7 @@ struct BoundStatement
 };
 // The values of the first five names are the entries' texts; a marker of
 // any later name is bound NULL.
-BoundStatement BindQueryParameters(const QString &text, const QStringList &entries);
+BoundStatement BindQueryParameters(const QString &text, const QStringList &entries, db::Engine engine);
 
 // ---- running
 // What a reading statement gave: its column names and rows.

@@ -29,64 +29,107 @@ qsizetype quotedEnd(const QString &sql, qsizetype open, bool backslashes)
     return sql.size();
 }
 
+// A letter, digit or "_" of a marker's name.
 bool isNameChar(QChar c)
 {
     return c.isLetterOrNumber() || c == u'_';
 }
 
+// A character PostgreSQL takes into a name or a $tag$'s tag: ASCII letters,
+// "_" and any character beyond ASCII (digits and, in a name, "$" besides).
+bool isPostgresTagChar(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c.unicode() >= 0x80;
+}
+
+bool isPostgresNameChar(QChar c)
+{
+    return isPostgresTagChar(c) || (c >= u'0' && c <= u'9') || c == u'$';
+}
+
+// The end of a "/* */" comment that starts at `open`; PostgreSQL nests them,
+// SQLite ends one at its first "*/". Unclosed, it runs to the end.
+qsizetype blockCommentEnd(const QString &sql, qsizetype open, Engine engine)
+{
+    int depth = 0;
+    for (qsizetype j = open; j + 1 < sql.size(); ++j) {
+        if (sql[j] == u'/' && sql[j + 1] == u'*') {
+            if (depth == 0 || engine == Engine::Postgres)
+                ++depth;
+            ++j;
+        } else if (sql[j] == u'*' && sql[j + 1] == u'/') {
+            ++j;
+            if (--depth == 0)
+                return j + 1;
+        }
+    }
+    return sql.size();
+}
+
+// The end of PostgreSQL's $tag$ text that starts at `open`; `open` itself
+// when no tag starts there ("$1" is a parameter, "a$" part of a name).
+qsizetype dollarQuotedEnd(const QString &sql, qsizetype open)
+{
+    if (open > 0 && isPostgresNameChar(sql[open - 1]))
+        return open;
+    qsizetype j = open + 1;
+    if (j < sql.size() && isPostgresTagChar(sql[j]))
+        while (j < sql.size() && (isPostgresTagChar(sql[j]) || (sql[j] >= u'0' && sql[j] <= u'9')))
+            ++j;
+    if (j >= sql.size() || sql[j] != u'$')
+        return open;
+    const QString tag = sql.mid(open, j - open + 1);
+    const qsizetype close = sql.indexOf(tag, j + 1);
+    return close < 0 ? sql.size() : close + tag.size();
+}
+
 } // namespace
 
-qsizetype skippedSqlEnd(const QString &sql, qsizetype i)
+bool isSqlComment(const QString &sql, qsizetype i)
 {
+    return i + 1 < sql.size() && ((sql[i] == u'-' && sql[i + 1] == u'-') || (sql[i] == u'/' && sql[i + 1] == u'*'));
+}
+
+qsizetype skippedSqlEnd(const QString &sql, qsizetype i, Engine engine)
+{
+    const bool postgres = engine == Engine::Postgres;
     const QChar c = sql[i];
-    const QChar next = i + 1 < sql.size() ? sql[i + 1] : QChar();
-    if (c == u'"')
+    if (c == u'"' || (!postgres && c == u'`'))
         return quotedEnd(sql, i, false);
+    if (!postgres && c == u'[') {
+        const qsizetype close = sql.indexOf(u']', i + 1);
+        return close < 0 ? sql.size() : close + 1;
+    }
     if (c == u'\'') {
-        const bool escaped = i > 0 && (sql[i - 1] == u'E' || sql[i - 1] == u'e')
-                             && (i < 2 || !isNameChar(sql[i - 2]));
+        const bool escaped = postgres && i > 0 && (sql[i - 1] == u'E' || sql[i - 1] == u'e')
+                             && (i < 2 || !isPostgresNameChar(sql[i - 2]));
         return quotedEnd(sql, i, escaped);
     }
-    if (c == u'-' && next == u'-') {
-        const qsizetype end = sql.indexOf(u'\n', i);
-        return end < 0 ? sql.size() : end;
-    }
-    if (c == u'/' && next == u'*') {
-        int depth = 0;
-        for (qsizetype j = i; j + 1 < sql.size(); ++j) {
-            if (sql[j] == u'/' && sql[j + 1] == u'*') {
-                ++depth;
-                ++j;
-            } else if (sql[j] == u'*' && sql[j + 1] == u'/') {
-                ++j;
-                if (--depth == 0)
-                    return j + 1;
-            }
-        }
+    if (isSqlComment(sql, i) && c == u'-') {
+        for (qsizetype j = i + 2; j < sql.size(); ++j)
+            if (sql[j] == u'\n' || (postgres && sql[j] == u'\r'))
+                return j;
         return sql.size();
     }
-    if (c == u'$' && (i == 0 || !isNameChar(sql[i - 1]))) {
-        // $tag$ ... $tag$ (the tag may be empty; "$1" is a parameter).
-        qsizetype j = i + 1;
-        if (j < sql.size() && sql[j].isDigit())
-            return i;
-        while (j < sql.size() && isNameChar(sql[j]))
-            ++j;
-        if (j >= sql.size() || sql[j] != u'$')
-            return i;
-        const QString tag = sql.mid(i, j - i + 1);
-        const qsizetype close = sql.indexOf(tag, j + 1);
-        return close < 0 ? sql.size() : close + tag.size();
-    }
+    if (isSqlComment(sql, i))
+        return blockCommentEnd(sql, i, engine);
+    if (postgres && c == u'$')
+        return dollarQuotedEnd(sql, i);
     return i;
 }
 
-QList<ParameterMarker> parameterMarkers(const QString &sql, bool positional)
+namespace {
+
+// The markers of a statement and, when asked, its comments.
+QList<ParameterMarker> readMarkers(const QString &sql, Engine engine, bool positional,
+                                   QList<std::pair<qsizetype, qsizetype>> *comments)
 {
     QList<ParameterMarker> markers;
     for (qsizetype i = 0; i < sql.size(); ++i) {
-        const qsizetype skipped = skippedSqlEnd(sql, i);
+        const qsizetype skipped = skippedSqlEnd(sql, i, engine);
         if (skipped > i) {
+            if (comments && isSqlComment(sql, i))
+                comments->append({i, skipped - i});
             i = skipped - 1;
             continue;
         }
@@ -112,6 +155,13 @@ QList<ParameterMarker> parameterMarkers(const QString &sql, bool positional)
     return markers;
 }
 
+} // namespace
+
+QList<ParameterMarker> parameterMarkers(const QString &sql, Engine engine, bool positional)
+{
+    return readMarkers(sql, engine, positional, nullptr);
+}
+
 QString parameterKey(QStringView name)
 {
     if (name.startsWith(u':'))
@@ -119,24 +169,33 @@ QString parameterKey(QStringView name)
     return name.toString().toCaseFolded();
 }
 
-QString NumberedParameters::text(const QString &sql, const std::function<QString(int)> &written) const
+QString NumberedParameters::text(const QString &sql, const std::function<QString(int)> &written,
+                                 bool blankComments) const
 {
     QString result;
     result.reserve(sql.size() + markers.size() * 2);
     qsizetype at = 0;
-    for (qsizetype m = 0; m < markers.size(); ++m) {
-        result += QStringView(sql).mid(at, markers[m].start - at);
+    qsizetype c = 0; // the next comment (markers and comments never overlap)
+    for (qsizetype m = 0; m <= markers.size(); ++m) {
+        const qsizetype until = m < markers.size() ? markers[m].start : sql.size();
+        for (; blankComments && c < comments.size() && comments[c].first < until; ++c) {
+            result += QStringView(sql).mid(at, comments[c].first - at);
+            result += u' ';
+            at = comments[c].first + comments[c].second;
+        }
+        result += QStringView(sql).mid(at, until - at);
+        if (m == markers.size())
+            break;
         result += written(numbers[m]);
         at = markers[m].start + markers[m].length;
     }
-    result += QStringView(sql).mid(at);
     return result;
 }
 
-NumberedParameters numberParameters(const QString &sql, bool positional)
+NumberedParameters numberParameters(const QString &sql, Engine engine, bool positional)
 {
     NumberedParameters parameters;
-    parameters.markers = parameterMarkers(sql, positional);
+    parameters.markers = readMarkers(sql, engine, positional, &parameters.comments);
     parameters.numbers.reserve(parameters.markers.size());
     QHash<QString, int> numbers;
     int questionMarks = 0;
@@ -154,7 +213,7 @@ NumberedParameters numberParameters(const QString &sql, bool positional)
 
 QString numberedParameters(const QString &sql, int *count, QStringList *keys, bool positional)
 {
-    const NumberedParameters parameters = numberParameters(sql, positional);
+    const NumberedParameters parameters = numberParameters(sql, Engine::Postgres, positional);
     if (count)
         *count = int(parameters.keys.size());
     if (keys)
@@ -162,11 +221,11 @@ QString numberedParameters(const QString &sql, int *count, QStringList *keys, bo
     return parameters.text(sql, [](int number) { return u"$%1"_s.arg(number); });
 }
 
-qsizetype singleStatementLength(const QString &sql)
+qsizetype singleStatementLength(const QString &sql, Engine engine)
 {
     qsizetype end = -1; // the first ";" outside quotes and comments
     for (qsizetype i = 0; i < sql.size(); ++i) {
-        const qsizetype skipped = skippedSqlEnd(sql, i);
+        const qsizetype skipped = skippedSqlEnd(sql, i, engine);
         if (skipped > i) {
             i = skipped - 1;
             continue;

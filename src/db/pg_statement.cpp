@@ -180,7 +180,7 @@ PgStatement &PgStatement::prepared(const QSqlDatabase &db, const QString &sql)
         std::string name = "tmr_native_" + std::to_string(++connection.named);
         it = connection.statements.insert(
             sql, std::shared_ptr<PgStatement>(new PgStatement(db, handle, sql, std::move(name), Preparing::Named,
-                                                              numberParameters(sql))));
+                                                              numberParameters(sql, Engine::Postgres))));
     }
     return **it;
 }
@@ -196,7 +196,7 @@ std::unique_ptr<PgStatement> PgStatement::unkept(const QSqlDatabase &db, const Q
 
 std::unique_ptr<PgStatement> PgStatement::single(const QSqlDatabase &db, const QString &sql, QStringList *keys)
 {
-    const NumberedParameters parameters = numberParameters(sql, true);
+    const NumberedParameters parameters = numberParameters(sql, Engine::Postgres, true);
     if (keys)
         *keys = parameters.keys;
     return unkept(db, sql, Preparing::Unnamed, parameters);

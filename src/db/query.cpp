@@ -6,6 +6,7 @@
 #include "db/query_backend.h"
 #include "db/statement_log.h"
 #include "db/transaction_state.h"
+#include "db/user_statement.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -19,17 +20,22 @@ Query::Query(const QSqlDatabase &db, const QString &sql)
 {
     if (!db.isOpen())
         throw NoConnectionError(u"przygotowanie zapytania"_s, sql);
-    const NumberedParameters parameters = numberParameters(sql, true);
+    const Engine engine = engineOf(db);
+    const NumberedParameters parameters = numberParameters(sql, engine, true);
     m_keys = parameters.keys;
     m_values.resize(m_keys.size());
-    m_backend = engineOf(db) == Engine::Postgres ? detail::postgresQueryBackend(db, sql, parameters)
-                                                 : detail::sqliteQueryBackend(db, sql, parameters);
+    m_backend = engine == Engine::Postgres ? detail::postgresQueryBackend(db, sql, parameters)
+                                           : detail::sqliteQueryBackend(db, sql, parameters);
 }
 
 Query::~Query() = default;
 
 Query &Query::bind(const QString &name, const QVariant &value)
 {
+    // Both engines would cut the text at the NUL (SQLite reads a bound text
+    // only to it, libpq sends a value as a C string).
+    if (HoldsNulCharacter(value))
+        throw DbError(u"wykonanie zapytania"_s, NulCharacterText(), m_sql);
     const qsizetype at = m_keys.indexOf(parameterKey(name));
     if (at >= 0)
         m_values[at] = value;
@@ -111,6 +117,12 @@ QDate Query::dateValue(const QString &name) const
 QDateTime Query::dateTimeValue(const QString &name) const
 {
     return toDateTime(value(name));
+}
+
+QString UnknownMarkerText()
+{
+    return u"Zapytanie zawiera znacznik parametru, którego program nie rozpoznaje (na przykład @NAZWA, $NAZWA, :1): "
+           "parametry zapisuje się jako :NAZWA albo ?."_s;
 }
 
 int execute(const QSqlDatabase &db, const QString &sql, const Bindings &values)

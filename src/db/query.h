@@ -28,7 +28,10 @@ using Bindings = QList<std::pair<QString, QVariant>>;
 // PostgreSQL hands names back in lower case).
 //
 // Parameters are ":NAME" and "?" markers, read by the project's own lexer
-// (db/parameter_markers.h) on both engines. The name rule is one, also in
+// (db/parameter_markers.h) on both engines, comments and quotes by the
+// rules of the connection's engine; on SQLite a marker the engine reads and
+// the lexer does not (@NAME, $NAME, :1) is refused at exec()
+// (UnknownMarkerText). The name rule is one, also in
 // users' statements (parameterKey()): the colon may be left out and letter
 // case does not count, so ":Id", "ID" and "id" bind one parameter; a name
 // used twice is one value. Binding a name the statement does not hold does
@@ -71,7 +74,9 @@ public:
     Query(const Query &) = delete;
     Query &operator=(const Query &) = delete;
 
-    // Binds a value to ":NAME" (by parameterKey()).
+    // Binds a value to ":NAME" (by parameterKey()). A text holding a NUL
+    // character is refused (DbError, NulCharacterText()): both engines
+    // would store or compare only its part before the NUL.
     Query &bind(const QString &name, const QVariant &value);
     Query &bind(const Bindings &values);
     // Binds the value of the `index`-th "?" marker (from 0).
@@ -108,6 +113,11 @@ private:
     mutable QSqlRecord m_columns;
     mutable bool m_columnsRead = false;
 };
+
+// The message of a statement refused for a parameter marker SQLite reads
+// and the project's lexer does not (@NAME, $NAME, :1): Qt's driver
+// would leave its value NULL without a word.
+QString UnknownMarkerText();
 
 // Runs one statement and returns the number of rows it changed.
 int execute(const QSqlDatabase &db, const QString &sql, const Bindings &values = {});

@@ -72,7 +72,7 @@ SqliteStatement::SqliteStatement(const QSqlDatabase &db, sqlite3 *handle, const 
 {
     // The parameters as the project's lexer numbers them on both engines,
     // written as SQLite's "?NNN".
-    const QString text = numberParameters(sql).text(sql, [](int number) { return u"?%1"_s.arg(number); });
+    const QString text = numberParameters(sql, Engine::Sqlite).text(sql, [](int number) { return u"?%1"_s.arg(number); });
     const int code = sqlite3_prepare16_v3(m_handle, text.utf16(), int(text.size() * 2), SQLITE_PREPARE_PERSISTENT,
                                           &m_statement, nullptr);
     if (code != SQLITE_OK)

@@ -23,9 +23,9 @@ namespace {
 // a second statement too, but with codes that do not tell it apart
 // (PostgreSQL's 42601 is every syntax error's, SQLite's through Qt's driver
 // a misuse), and never by the server's message text.
-QString singleStatement(const QString &sql)
+QString singleStatement(const QString &sql, Engine engine)
 {
-    const qsizetype length = singleStatementLength(sql);
+    const qsizetype length = singleStatementLength(sql, engine);
     if (length < 0)
         refuseSecondStatement(sql);
     return sql.left(length);
@@ -40,11 +40,6 @@ bool returnsColumns(const QSqlDatabase &db)
     const bool columns = PQresultStatus(description) == PGRES_COMMAND_OK && PQnfields(description) > 0;
     PQclear(description);
     return columns;
-}
-
-bool holdsNul(const QVariant &value)
-{
-    return value.typeId() == QMetaType::QString && value.toString().contains(QChar(0));
 }
 
 ReadRows readPostgres(const QSqlDatabase &db, const QString &sql, const QList<QVariant> &positional,
@@ -96,11 +91,16 @@ void RefuseNulCharacter(const QString &sql, const QList<QVariant> &positional, c
 {
     bool found = sql.contains(QChar(0));
     for (const QVariant &value : positional)
-        found = found || holdsNul(value);
+        found = found || HoldsNulCharacter(value);
     for (const auto &[name, value] : named)
-        found = found || holdsNul(value);
+        found = found || HoldsNulCharacter(value);
     if (found)
         throw DbError(QString::fromUtf16(UserStatementOperation), NulCharacterText(), sql);
+}
+
+bool HoldsNulCharacter(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QString && value.toString().contains(QChar(0));
 }
 
 QString RowsOnlyText()
@@ -112,7 +112,7 @@ ReadRows readUserStatement(const QSqlDatabase &db, const QString &sql, const QLi
                            const Bindings &named, bool rowsOnly)
 {
     RefuseNulCharacter(sql, positional, named);
-    const QString statement = singleStatement(sql);
+    const QString statement = singleStatement(sql, engineOf(db));
     if (engineOf(db) == Engine::Postgres)
         return readPostgres(db, statement, positional, named, nullptr, rowsOnly);
     Query query(db, statement);
@@ -135,7 +135,7 @@ ReadRows readUserStatement(const QSqlDatabase &db, const QString &sql, const QLi
 int executeUserStatement(const QSqlDatabase &db, const QString &sql, const QList<QVariant> &positional)
 {
     RefuseNulCharacter(sql, positional);
-    const QString statement = singleStatement(sql);
+    const QString statement = singleStatement(sql, engineOf(db));
     if (engineOf(db) == Engine::Postgres) {
         int changed = 0;
         readPostgres(db, statement, positional, {}, &changed);

@@ -2,8 +2,8 @@
 
 // Statements a user wrote: the saved SQL queries and the data sets of
 // report templates. Each runs as exactly one statement: the project's lexer
-// (db::singleStatementLength) finds where the text's statement ends, the
-// same on both engines, and a text with another statement after it throws
+// (db::singleStatementLength) finds where the text's statement ends, reading
+// it as the connection's engine reads it, and a text with another statement after it throws
 // DbError (SingleStatementText) and runs nothing; a ";" with only blanks
 // and comments after it ends the one statement. The engines stay a second
 // guard (PostgreSQL's extended protocol takes one statement, Qt's SQLite
@@ -36,6 +36,8 @@ QString SingleStatementText();
 // The message of a refused statement, or value, holding a NUL character
 // (SQLite reads a text only to it, PostgreSQL cuts a value there).
 QString NulCharacterText();
+// Whether `value` is a text holding a NUL character.
+bool HoldsNulCharacter(const QVariant &value);
 // Throws DbError (NulCharacterText) when the statement or one of its text
 // values holds a NUL character.
 void RefuseNulCharacter(const QString &sql, const QList<QVariant> &positional = {}, const Bindings &named = {});

@@ -1,5 +1,6 @@
 #include "test_main.h"
 #include "test_database.h"
+#include "comment_marker_rows.h"
 #include "schema_database.h"
 
 #include "admin/program_parameters.h"
@@ -42,7 +43,7 @@ class SavedQueriesTest : public QObject
 
     admin::QueryResult read(const QString &text, bool protect, const QStringList &entries = {})
     {
-        return admin::RunReadingStatement(db(), m_db->settings(), admin::BindQueryParameters(text, entries), protect);
+        return admin::RunReadingStatement(db(), m_db->settings(), admin::BindQueryParameters(text, entries, m_db->engine()), protect);
     }
 
     static QString quotedName(const QString &name) { return u'"' + name + u'"'; }
@@ -113,17 +114,17 @@ private slots:
     {
         const QString text = u"select * from zprze where UPR_KON_ID = :ID and UPR_DOK <> 'a:b' -- :X\n"
                              "and UPR_TYP::text = :TYP and \"a:b\" = /* :Y */ :id"_s;
-        QCOMPARE(admin::QueryParameters(text), (QStringList{u"ID"_s, u"TYP"_s}));
-        const admin::BoundStatement bound = admin::BindQueryParameters(text, {u"5"_s, u"U"_s});
+        QCOMPARE(admin::QueryParameters(text, m_db->engine()), (QStringList{u"ID"_s, u"TYP"_s}));
+        const admin::BoundStatement bound = admin::BindQueryParameters(text, {u"5"_s, u"U"_s}, m_db->engine());
         QCOMPARE(bound.sql, u"select * from zprze where UPR_KON_ID = ? and UPR_DOK <> 'a:b' -- :X\n"
                             "and UPR_TYP::text = ? and \"a:b\" = /* :Y */ ?"_s);
         QCOMPARE(bound.values, (QList<QVariant>{u"5"_s, u"U"_s, u"5"_s}));
 
         // Markers of names after the fifth are bound NULL.
         const QString seven = u"select :A, :B, :C, :D, :E, :F, :G"_s;
-        QCOMPARE(admin::QueryParameters(seven).size(), 7);
+        QCOMPARE(admin::QueryParameters(seven, m_db->engine()).size(), 7);
         const admin::BoundStatement sevenBound =
-            admin::BindQueryParameters(seven, {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s});
+            admin::BindQueryParameters(seven, {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}, m_db->engine());
         QCOMPARE(sevenBound.values.size(), 7);
         QCOMPARE(sevenBound.values[4], QVariant(u"5"_s));
         QVERIFY(sevenBound.values[5].isNull() && sevenBound.values[6].isNull());
@@ -313,7 +314,7 @@ private slots:
             }
             QFAIL(qPrintable(u"ran: "_s + text));
         };
-        const admin::BoundStatement statement = admin::BindQueryParameters(text, {});
+        const admin::BoundStatement statement = admin::BindQueryParameters(text, {}, m_db->engine());
         for (const bool protect : {true, false})
             refused([&] { read(text, protect); }, protect);
         refused([&] { admin::RunUpdateStatement(db(), statement); }, false);
@@ -499,7 +500,7 @@ private slots:
             QString shown;
             try {
                 const admin::QueryResult result =
-                    admin::RunReadingStatement(db(), settings, admin::BindQueryParameters(sql, {}), true);
+                    admin::RunReadingStatement(db(), settings, admin::BindQueryParameters(sql, {}, m_db->engine()), true);
                 for (const QList<QVariant> &row : result.rows)
                     for (const QVariant &value : row)
                         shown += value.toString();
@@ -651,41 +652,85 @@ private slots:
             refused([&] { read(u"select count(*) from snick where UZY_NICK = :N"_s, protect, {u"JAN"_s + nul + u"x"_s}); });
         }
         refused([&] {
-            admin::RunUpdateStatement(db(), admin::BindQueryParameters(u"update snick set UZY_U0 = 1"_s + nul + u"; x"_s, {}));
+            admin::RunUpdateStatement(db(), admin::BindQueryParameters(u"update snick set UZY_U0 = 1"_s + nul + u"; x"_s, {}, m_db->engine()));
         });
         refused([&] { admin::SaveQuery(db(), 0, u"Z"_s, u"select 1"_s + nul, u"JAN"_s); });
         QCOMPARE(admin::SavedQueries(db()).size(), 0);
         QCOMPARE(read(u"select count(*) from snick where UZY_NICK = :N"_s, true, {u"JAN"_s}).rows[0][0].toInt(), 1);
     }
 
-    // The ":name" markers are those the database layer numbers: quoted texts
-    // (E'...' with its backslashes), $tag$ texts, nested comments and casts
-    // hold none, "[" quotes nothing.
+    // The ":name" markers are those the database layer numbers for the
+    // engine: on PostgreSQL quoted texts (E'...' with its backslashes),
+    // $tag$ texts, nested comments and casts hold none, "[" quotes nothing;
+    // on SQLite "[...]" quotes a name, comments do not nest and "$" and a
+    // backslash quote nothing.
     void markerScanning_data()
     {
+        QTest::addColumn<bool>("postgres");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("bound");
         QTest::newRow("E'' with backslash")
-            << u"SELECT E'it\\'s :X' AS T, SLO_NAZWA FROM slownik WHERE SLO_SLOWNIK = :K"_s << QStringList{u"K"_s}
+            << true << u"SELECT E'it\\'s :X' AS T, SLO_NAZWA FROM slownik WHERE SLO_SLOWNIK = :K"_s << QStringList{u"K"_s}
             << u"SELECT E'it\\'s :X' AS T, SLO_NAZWA FROM slownik WHERE SLO_SLOWNIK = ?"_s;
-        QTest::newRow("$$ text") << u"SELECT $$:X$$ AS T"_s << QStringList() << u"SELECT $$:X$$ AS T"_s;
-        QTest::newRow("$tag$ text") << u"SELECT $a$ :X $a$ AS T, :Y AS U"_s << QStringList{u"Y"_s}
+        QTest::newRow("$$ text") << true << u"SELECT $$:X$$ AS T"_s << QStringList() << u"SELECT $$:X$$ AS T"_s;
+        QTest::newRow("$tag$ text") << true << u"SELECT $a$ :X $a$ AS T, :Y AS U"_s << QStringList{u"Y"_s}
                                     << u"SELECT $a$ :X $a$ AS T, ? AS U"_s;
-        QTest::newRow("nested comment") << u"SELECT /* /* */ :X */ :Y"_s << QStringList{u"Y"_s}
+        QTest::newRow("nested comment") << true << u"SELECT /* /* */ :X */ :Y"_s << QStringList{u"Y"_s}
                                         << u"SELECT /* /* */ :X */ ?"_s;
-        QTest::newRow("[ quotes nothing") << u"SELECT ARRAY[:A][1]"_s << QStringList{u"A"_s}
+        QTest::newRow("[ quotes nothing") << true << u"SELECT ARRAY[:A][1]"_s << QStringList{u"A"_s}
                                           << u"SELECT ARRAY[?][1]"_s;
-        QTest::newRow("cast") << u"SELECT :A::text, 'x'::text"_s << QStringList{u"A"_s}
+        QTest::newRow("cast") << true << u"SELECT :A::text, 'x'::text"_s << QStringList{u"A"_s}
                               << u"SELECT ?::text, 'x'::text"_s;
+        QTest::newRow("comment ended by a carriage return") << true << u"SELECT :A -- :X\r, :Y"_s
+                                                            << QStringList{u"A"_s, u"Y"_s} << u"SELECT ? -- :X\r, ?"_s;
+        QTest::newRow("SQLite: comment not nested") << false << u"SELECT /* /* */ :X */ :Y"_s
+                                                    << QStringList{u"X"_s, u"Y"_s} << u"SELECT /* /* */ ? */ ?"_s;
+        QTest::newRow("SQLite: [ quotes a name") << false << u"SELECT 1 AS [:X], :Y"_s << QStringList{u"Y"_s}
+                                                 << u"SELECT 1 AS [:X], ?"_s;
+        QTest::newRow("SQLite: comment to a line feed") << false << u"SELECT :A -- :X\r, :Y"_s
+                                                        << QStringList{u"A"_s} << u"SELECT ? -- :X\r, :Y"_s;
+        QTest::newRow("SQLite: $ quotes nothing") << false << u"SELECT $$:X$$ AS T"_s << QStringList{u"X"_s}
+                                                  << u"SELECT $$?$$ AS T"_s;
     }
     void markerScanning()
     {
+        QFETCH(bool, postgres);
         QFETCH(QString, text);
         QFETCH(QStringList, names);
         QFETCH(QString, bound);
-        QCOMPARE(admin::QueryParameters(text), names);
-        QCOMPARE(admin::BindQueryParameters(text, {u"500"_s}).sql, bound);
+        const db::Engine engine = postgres ? db::Engine::Postgres : db::Engine::Sqlite;
+        QCOMPARE(admin::QueryParameters(text, engine), names);
+        QCOMPARE(admin::BindQueryParameters(text, {u"500"_s}, engine).sql, bound);
+    }
+
+    // Comments and markers as each engine reads them, in a statement run
+    // from the window's text (with its entries "a" and "b"), as an
+    // administrator and restricted.
+    void commentsAndMarkers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("sqlite");
+        QTest::addColumn<int>("postgres");
+        for (const test::CommentMarkerRow &row : test::commentMarkerRows())
+            QTest::newRow(row.name) << row.statement(u"snick"_s, u"UZY_NICK"_s) << row.sqlite << row.postgres;
+    }
+    void commentsAndMarkers()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, sqlite);
+        QFETCH(int, postgres);
+        for (const QString &nick : {u"a"_s, u"b"_s, u"c"_s})
+            insertRow(db(), u"snick"_s, {{u"UZY_NICK"_s, nick}});
+        const int expected = m_db->engine() == db::Engine::Postgres ? postgres : sqlite;
+        for (const bool protect : {false, true}) {
+            int counted = -1;
+            try {
+                counted = read(text, protect, {u"a"_s, u"b"_s}).rows.value(0).value(0).toInt();
+            } catch (const Error &) {
+            }
+            QVERIFY2(counted == expected, qPrintable(u"%1 (restricted: %2)"_s.arg(counted).arg(protect)));
+        }
     }
 
     // On PostgreSQL the statements of the table run as read.
@@ -706,7 +751,7 @@ private slots:
     void updateRuns()
     {
         admin::RunUpdateStatement(db(), admin::BindQueryParameters(
-                                            u"update snick set UZY_TELEFON = '1' where UZY_NICK = :N"_s, {u"JAN"_s}));
+                                            u"update snick set UZY_TELEFON = '1' where UZY_NICK = :N"_s, {u"JAN"_s}, m_db->engine()));
         QCOMPARE(db::selectValue(db(), u"SELECT UZY_TELEFON FROM snick"_s).toString(), u"1"_s);
     }
 

@@ -1,5 +1,6 @@
 #include "test_main.h"
 #include "test_database.h"
+#include "comment_marker_rows.h"
 
 #include "db/db_error.h"
 #include "db/query.h"
@@ -587,6 +588,104 @@ private slots:
             }
         }
         QCOMPARE(selectValue(db(), u"SELECT COUNT(*) FROM t_docs"_s).toInt(), 1);
+    }
+
+    // Comments and markers read as each engine reads them, through db::Query
+    // and a user's statement: a name or "?" in a comment is no parameter (Qt's
+    // SQLite driver crashed on one, or failed the statement), and a marker
+    // the project does not read is refused, never left NULL.
+    void commentsAndMarkers_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("sqlite");
+        QTest::addColumn<int>("postgres");
+        for (const tmr::test::CommentMarkerRow &row : tmr::test::commentMarkerRows())
+            QTest::newRow(row.name) << row.statement(u"t_docs"_s, u"TD_NAME"_s) << row.sqlite << row.postgres;
+        QTest::newRow("marks in comments") << u"SELECT COUNT(*) FROM t_docs /* ? */ WHERE TD_NAME = ? -- ?"_s << 1 << 1;
+    }
+    void commentsAndMarkers()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, sqlite);
+        QFETCH(int, postgres);
+        const int expected = m_database->engine() == Engine::Postgres ? postgres : sqlite;
+        for (const QString &name : {u"a"_s, u"b"_s, u"c"_s})
+            execute(db(), u"INSERT INTO t_docs (TD_NAME) VALUES (:N)"_s, {{u":N"_s, name}});
+        const Bindings named{{u":A"_s, u"a"_s}, {u":B"_s, u"b"_s}};
+        const auto counted = [&](const std::function<QVariant()> &run) {
+            try {
+                return run().toInt();
+            } catch (const DbError &) {
+                return -1;
+            }
+        };
+        QCOMPARE(counted([&] { return Query(db(), sql).bind(named).bindAt(0, u"a"_s).scalar(); }), expected);
+        QCOMPARE(counted([&] { return readUserStatement(db(), sql, {u"a"_s}, named).rows.value(0).value(0); }),
+                 expected);
+    }
+
+    // The lexer reads a text as the engine it is told of: comments, quotes
+    // and $tag$ texts by that engine's rules.
+    void lexerReadsAsTheEngine_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("sqlite");
+        QTest::addColumn<QStringList>("postgres");
+        QTest::newRow("carriage return") << u":A -- :B\r:C\n:D"_s << QStringList{u"A"_s, u"D"_s}
+                                         << QStringList{u"A"_s, u"C"_s, u"D"_s};
+        QTest::newRow("nested comment") << u":A /* /* */ :B */ :C"_s << QStringList{u"A"_s, u"B"_s, u"C"_s}
+                                        << QStringList{u"A"_s, u"C"_s};
+        QTest::newRow("unclosed comment") << u":A /* :B"_s << QStringList{u"A"_s} << QStringList{u"A"_s};
+        QTest::newRow("non-ASCII tag") << u"$€$ :A $€$ :B $ż1$ :C $ż1$"_s << QStringList{u"A"_s, u"B"_s, u"C"_s}
+                                       << QStringList{u"B"_s};
+        QTest::newRow("tag after a name") << u"x$a$ :A $a$"_s << QStringList{u"A"_s} << QStringList{u"A"_s};
+        QTest::newRow("E text") << u"E'\\' :A' :B"_s << QStringList{u"A"_s} << QStringList{u"B"_s};
+        QTest::newRow("brackets and backquotes") << u"[:A] `:B``:C` :D"_s << QStringList{u"D"_s}
+                                                 << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s};
+    }
+    void lexerReadsAsTheEngine()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, sqlite);
+        QFETCH(QStringList, postgres);
+        for (const auto &[engine, expected] : {std::pair{Engine::Sqlite, sqlite}, std::pair{Engine::Postgres, postgres}}) {
+            QStringList names;
+            for (const ParameterMarker &marker : parameterMarkers(sql, engine))
+                names << marker.name;
+            QCOMPARE(names, expected);
+        }
+        // The end of the one statement follows the same reading.
+        const QString returned = u"SELECT 1 -- x\r; SELECT 2"_s;
+        QCOMPARE(singleStatementLength(returned, Engine::Sqlite), returned.size());
+        QCOMPARE(singleStatementLength(returned, Engine::Postgres), -1);
+        const QString nested = u"SELECT 1 /* /* */ ; SELECT 2 */"_s;
+        QCOMPARE(singleStatementLength(nested, Engine::Sqlite), -1);
+        QCOMPARE(singleStatementLength(nested, Engine::Postgres), nested.size());
+    }
+
+    // A text holding a NUL is refused when it is bound, on both engines: the
+    // engines would store or compare only its part before the NUL.
+    void nulTextRefusedAtBind()
+    {
+        execute(db(), u"INSERT INTO t_docs (TD_NAME) VALUES ('SZEF')"_s);
+        const QString nul(1, QChar(0));
+        const auto refused = [](const std::function<void()> &run) {
+            try {
+                run();
+            } catch (const DbError &e) {
+                QVERIFY2(e.message().endsWith(NulCharacterText()), qPrintable(e.message()));
+                return;
+            }
+            QFAIL("a text with a NUL was bound");
+        };
+        const QString cutAbc = u"abc"_s + nul + u"def"_s, cutSzef = u"SZEF"_s + nul + u"x"_s;
+        refused([&] { execute(db(), u"INSERT INTO t_docs (TD_NAME) VALUES (:N)"_s, {{u":N"_s, cutAbc}}); });
+        refused([&] { selectValue(db(), u"SELECT COUNT(*) FROM t_docs WHERE TD_NAME = :N"_s, {{u":N"_s, cutSzef}}); });
+        refused([&] { Query(db(), u"SELECT COUNT(*) FROM t_docs WHERE TD_NAME = ?"_s).bindAt(0, nul); });
+        QCOMPARE(selectValue(db(), u"SELECT COUNT(*) FROM t_docs"_s).toInt(), 1);
+        // Bytes may hold a NUL.
+        execute(db(), u"UPDATE t_docs SET TD_FILE = :F"_s, {{u":F"_s, QByteArray("a\0b", 3)}});
+        QCOMPARE(selectValue(db(), u"SELECT TD_FILE FROM t_docs"_s).toByteArray(), QByteArray("a\0b", 3));
     }
 
     // Named parameters written as PostgreSQL numbers them: a name used

@@ -236,7 +236,7 @@ void TSYSF14::setLoadedAuthor(const QString &author, bool fromSaved)
 
 void TSYSF14::OdswiezParametry()
 {
-    const QStringList names = admin::QueryParameters(Memo->toPlainText());
+    const QStringList names = admin::QueryParameters(Memo->toPlainText(), db::engineOf(dataModule().POLACZENIE()));
     for (int i = 0; i < admin::SavedQueryParameterCount; ++i) {
         const bool used = i < names.size();
         LParametr[i]->setVisible(used);
@@ -353,8 +353,8 @@ void TSYSF14::Wykonaj()
     QStringList entries;
     for (const QLineEdit *entry : std::as_const(EParametr))
         entries.append(entry->text());
-    const admin::BoundStatement statement = admin::BindQueryParameters(text, entries);
     const TDANE &data = dataModule();
+    const admin::BoundStatement statement = admin::BindQueryParameters(text, entries, db::engineOf(data.POLACZENIE()));
     // A statement somebody else saved runs with no more rights than he had,
     // even for an administrator: it may hide what its name does not say.
     const bool foreign = m_fromSaved && !admin::IsOwnQuery(m_loadedAuthor, currentNick());

@@ -414,13 +414,17 @@ QList<TemplateTextPart> TemplateReader::textParts(const QString &text) const
 
 void TemplateReader::checkReferences(const ReportTemplate &t) const
 {
+    // A template serves a company on either engine: its data sets are read
+    // as each engine reads them.
     for (const TemplateDataSet &d : t.dataSets) {
-        const TemplateSql sql = splitTemplateSql(d.sql);
-        if (!sql.error.isEmpty())
-            fail(d.line, u"zbiór danych "_s + d.name + u": "_s + sql.error);
-        for (const QString &parameter : sql.parameters)
-            if (!t.declares(parameter))
-                fail(d.line, u"zbiór danych "_s + d.name + u": nieznana zmienna "_s + parameter);
+        for (const db::Engine engine : {db::Engine::Sqlite, db::Engine::Postgres}) {
+            const TemplateSql sql = splitTemplateSql(d.sql, engine);
+            if (!sql.error.isEmpty())
+                fail(d.line, u"zbiór danych "_s + d.name + u": "_s + sql.error);
+            for (const QString &parameter : sql.parameters)
+                if (!t.declares(parameter))
+                    fail(d.line, u"zbiór danych "_s + d.name + u": nieznana zmienna "_s + parameter);
+        }
     }
     for (const TemplateBand &band : t.bands) {
         if (band.kind == TemplateBandKind::Data && !t.dataSet(band.dataSet))

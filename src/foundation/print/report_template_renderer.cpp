@@ -93,8 +93,8 @@ class Renderer
 {
 public:
     Renderer(const ReportTemplate &t, const QSqlDatabase &db, const TextMeasure &measure,
-             db::RestrictedReading *restricted)
-        : m_t(t), m_db(db), m_measure(measure), m_restricted(restricted)
+             db::RestrictedReading *restricted, db::Engine engine)
+        : m_t(t), m_db(db), m_measure(measure), m_restricted(restricted), m_engine(engine)
     {
     }
 
@@ -122,6 +122,7 @@ private:
     QSqlDatabase m_db;
     const TextMeasure &m_measure;
     db::RestrictedReading *m_restricted = nullptr;
+    db::Engine m_engine; // whose rules read the data sets' statements
     QHash<QString, QList<QVariant>> m_bound;
     QHash<QString, DataSetRows> m_data;
     QHash<QString, QByteArray> m_files;
@@ -160,7 +161,7 @@ void Renderer::bindValues()
 
 void Renderer::runDataSet(const TemplateDataSet &dataSet)
 {
-    const TemplateSql split = splitTemplateSql(dataSet.sql);
+    const TemplateSql split = splitTemplateSql(dataSet.sql, m_engine);
     QString sql = split.pieces.value(0);
     db::Bindings bindings;
     for (qsizetype p = 0; p < split.parameters.size(); ++p) {
@@ -368,13 +369,13 @@ ReportDocument Renderer::render()
 ReportDocument renderReportTemplate(const ReportTemplate &reportTemplate, const QSqlDatabase &db,
                                     const TextMeasure &measure)
 {
-    return Renderer(reportTemplate, db, measure, nullptr).render();
+    return Renderer(reportTemplate, db, measure, nullptr, db::engineOf(db)).render();
 }
 
 ReportDocument renderReportTemplate(const ReportTemplate &reportTemplate, db::RestrictedReading &restricted,
-                                    const TextMeasure &measure)
+                                    db::Engine engine, const TextMeasure &measure)
 {
-    return Renderer(reportTemplate, QSqlDatabase(), measure, &restricted).render();
+    return Renderer(reportTemplate, QSqlDatabase(), measure, &restricted, engine).render();
 }
 
 } // namespace tmr

@@ -6,6 +6,7 @@
 // by the report layer (title, then the data bands row by row, then the
 // summary; page header and footer on every page).
 
+#include "db/connection.h"
 #include "foundation/print/report_document.h"
 #include "foundation/print/report_template.h"
 
@@ -25,8 +26,9 @@ namespace tmr {
 ReportDocument renderReportTemplate(const ReportTemplate &reportTemplate, const QSqlDatabase &db,
                                     const TextMeasure &measure);
 // The same with the statements run on a restricted reading connection
-// (db/restricted_reading.h): for templates typed by a user.
+// (db/restricted_reading.h) to a database of `engine`, whose rules read the
+// statements: for templates typed by a user.
 ReportDocument renderReportTemplate(const ReportTemplate &reportTemplate, db::RestrictedReading &restricted,
-                                    const TextMeasure &measure);
+                                    db::Engine engine, const TextMeasure &measure);
 
 } // namespace tmr

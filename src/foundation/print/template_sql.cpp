@@ -30,7 +30,7 @@ bool isTemplateName(const QString &name)
     return true;
 }
 
-TemplateSql splitTemplateSql(const QString &sql)
+TemplateSql splitTemplateSql(const QString &sql, db::Engine engine)
 {
     TemplateSql result;
     const auto fail = [&result](const QString &cause) {
@@ -40,18 +40,18 @@ TemplateSql splitTemplateSql(const QString &sql)
     const QString refused = u"dozwolone jest tylko jedno polecenie SELECT"_s;
     if (sql.contains(QChar(0)))
         return fail(u"tekst zawiera znak o kodzie 0 (NUL)"_s);
-    // The text is read as the database layer reads it: quoted texts
-    // (E'...' with backslashes), quoted names, $tag$ texts and comments
-    // (nested as PostgreSQL nests them) hold no statement and no parameter.
+    // The text is read as the database layer reads it for the engine:
+    // quoted texts and names, comments (and on PostgreSQL E'...' and $tag$
+    // texts) hold no statement and no parameter.
     QString firstWord;
     bool ended = false; // a ";" was met: only blanks and comments may follow
     const qsizetype n = sql.size();
     qsizetype i = 0;
     while (i < n) {
         const QChar c = sql.at(i);
-        const qsizetype skipped = db::skippedSqlEnd(sql, i);
+        const qsizetype skipped = db::skippedSqlEnd(sql, i, engine);
         if (skipped > i) {
-            const bool comment = c == u'-' || c == u'/';
+            const bool comment = db::isSqlComment(sql, i);
             if (!comment && (ended || firstWord.isEmpty()))
                 return fail(refused);
             i = skipped;
@@ -95,7 +95,7 @@ TemplateSql splitTemplateSql(const QString &sql)
     if (firstWord.compare(u"SELECT"_s, Qt::CaseInsensitive) != 0)
         return fail(refused);
     qsizetype at = 0;
-    for (const db::ParameterMarker &marker : db::parameterMarkers(sql)) {
+    for (const db::ParameterMarker &marker : db::parameterMarkers(sql, engine)) {
         result.pieces << sql.mid(at, marker.start - at);
         result.parameters << marker.name;
         at = marker.start + marker.length;

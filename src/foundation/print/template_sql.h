@@ -5,6 +5,8 @@
 // split around its parameters so the renderer binds every value (a list
 // becomes one bound value per item) and never writes one into the text.
 
+#include "db/connection.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,12 +27,13 @@ struct TemplateSql
 };
 
 // Splits the statement around its parameters as the database layer finds
-// them (db::parameterMarkers: quoted texts and names, E'...' and $tag$
-// texts, nested comments and PostgreSQL's "::" casts hold none). Refused
+// them for `engine` (db::parameterMarkers: quoted texts and names and
+// comments hold none, nor on PostgreSQL E'...' and $tag$ texts and "::"
+// casts; comments nest on PostgreSQL only). Refused
 // (error set): anything but one SELECT statement, a second statement after
 // ";", SELECT ... INTO, which creates a table on PostgreSQL, and a NUL
 // character. A convenience for the template's author: what a statement may
 // do is enforced where it runs (db::RestrictedReading).
-TemplateSql splitTemplateSql(const QString &sql);
+TemplateSql splitTemplateSql(const QString &sql, db::Engine engine);
 
 } // namespace tmr

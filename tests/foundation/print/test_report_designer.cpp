@@ -1,4 +1,5 @@
 #include "test_main.h"
+#include "comment_marker_rows.h"
 #include "report_test_support.h"
 
 #include "foundation/print/report_template.h"
@@ -124,6 +125,44 @@ private slots:
             QVERIFY(!window.errorText().contains(u"tajne"_s));
         }
         QCOMPARE(tmr::db::selectValue(database.db(), u"SELECT UZY_U0 FROM snick"_s).toInt(), 0);
+    }
+
+    // Comments and markers in a data set, read as each engine reads them,
+    // in the preview of an administrator and of a user: a name or "?" in a
+    // comment is no parameter, and what the engine refuses shows as the
+    // preview's message.
+    void commentsAndMarkers_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<int>("sqlite");
+        QTest::addColumn<int>("postgres");
+        for (const tmr::test::CommentMarkerRow &row : tmr::test::commentMarkerRows())
+            QTest::newRow(row.name) << row.statement(u"snick"_s, u"UZY_NICK"_s) << row.sqlite << row.postgres;
+    }
+    void commentsAndMarkers()
+    {
+        QFETCH(QString, statement);
+        QFETCH(int, sqlite);
+        QFETCH(int, postgres);
+        tmr::test::ConnectedDatabase database;
+        for (const QString &nick : {u"a"_s, u"b"_s, u"c"_s})
+            tmr::insertRow(database.db(), u"snick"_s, {{u"UZY_NICK"_s, nick}});
+        const int expected = database.engine() == tmr::db::Engine::Postgres ? postgres : sqlite;
+        // A carriage return stays one only as a character reference in XML.
+        const QString text = u"<report title=\"T\">\n<variable name=\"A\" default=\"a\"/>"
+                             "<variable name=\"B\" default=\"b\"/>\n<dataset name=\"D\">"_s
+                             + QString(statement).replace(u"\r"_s, u"&#13;"_s)
+                             + u"</dataset>\n<band type=\"title\" height=\"10\">"
+                               "<text x=\"0\" y=\"0\" width=\"100\" height=\"6\">[D.N]</text></band>\n</report>"_s;
+        for (const QString &administrator : {u"1"_s, u"0"_s}) {
+            tmr::wSYSTEM.set(1, administrator);
+            tmr::ReportDesignerWindow window;
+            window.editor()->setPlainText(text);
+            window.renderPreview();
+            QVERIFY2(window.previewShown() == (expected >= 0), qPrintable(administrator + window.errorText()));
+            if (expected >= 0)
+                QCOMPARE(window.document().pageTexts(0), QStringList{QString::number(expected)});
+        }
     }
 
     // The program's folder holds every user's templates: only an

@@ -379,45 +379,56 @@ private slots:
     void statementPartsOutsideQuotesOnly()
     {
         const tmr::TemplateSql sql = tmr::splitTemplateSql(
-            u"-- lista\nSELECT 'a:b;c' AS T, KON_ID FROM hkontrah /* ; */ WHERE KON_ID = :ID OR KON_ID = :ID;"_s);
+            u"-- lista\nSELECT 'a:b;c' AS T, KON_ID FROM hkontrah /* ; */ WHERE KON_ID = :ID OR KON_ID = :ID;"_s,
+            tmr::db::Engine::Sqlite);
         QCOMPARE(sql.error, QString());
         QCOMPARE(sql.parameters, (QStringList{u"ID"_s, u"ID"_s}));
         QCOMPARE(sql.pieces.size(), 3);
         QVERIFY(sql.pieces.at(0).contains(u"'a:b;c'"_s));
-        QVERIFY(!tmr::splitTemplateSql(u"DELETE FROM hkontrah"_s).error.isEmpty());
+        QVERIFY(!tmr::splitTemplateSql(u"DELETE FROM hkontrah"_s, tmr::db::Engine::Sqlite).error.isEmpty());
         // PostgreSQL's E'...' text escapes its quote with a backslash.
-        QVERIFY(!tmr::splitTemplateSql(u"SELECT 1 WHERE E'\\'' = '''' ; RESET ROLE --'"_s).error.isEmpty());
-        QCOMPARE(tmr::splitTemplateSql(u"SELECT 1 WHERE E'\\'' = '''' -- ;"_s).error, QString());
+        QVERIFY(!tmr::splitTemplateSql(u"SELECT 1 WHERE E'\\'' = '''' ; RESET ROLE --'"_s, tmr::db::Engine::Postgres)
+                     .error.isEmpty());
+        QCOMPARE(tmr::splitTemplateSql(u"SELECT 1 WHERE E'\\'' = '''' -- ;"_s, tmr::db::Engine::Postgres).error,
+                 QString());
     }
 
-    // The designer's check reads the text as PostgreSQL does: comments
-    // nest, "[" quotes nothing, E'...' and $tag$ texts hold no parameter;
-    // a NUL character is refused.
+    // The designer's check reads the text as the engine does: on PostgreSQL
+    // comments nest, "[" quotes nothing, E'...' and $tag$ texts hold no
+    // parameter; on SQLite comments do not nest; a NUL character is refused.
     void statementScanning_data()
     {
+        QTest::addColumn<bool>("postgres");
         QTest::addColumn<QString>("sql");
         QTest::addColumn<bool>("refused");
         QTest::addColumn<QStringList>("parameters");
         QTest::newRow("nested comment hides no SELECT")
-            << u"/* /* */ SELECT */ DO $$ /* /* */ [ */ BEGIN EXECUTE 'RESET ROLE'; END $$"_s << true
+            << true << u"/* /* */ SELECT */ DO $$ /* /* */ [ */ BEGIN EXECUTE 'RESET ROLE'; END $$"_s << true
             << QStringList();
         QTest::newRow("nested comment, then SELECT")
-            << u"/* a /* b */ ; DELETE */ SELECT KON_ID FROM hkontrah WHERE KON_ID = :ID"_s << false
+            << true << u"/* a /* b */ ; DELETE */ SELECT KON_ID FROM hkontrah WHERE KON_ID = :ID"_s << false
             << QStringList{u"ID"_s};
-        QTest::newRow("[ is no quote") << u"SELECT ARRAY[1, 2] AS A, '[' AS B; RESET ROLE --]"_s << true
+        QTest::newRow("[ is no quote") << true << u"SELECT ARRAY[1, 2] AS A, '[' AS B; RESET ROLE --]"_s << true
                                        << QStringList();
         QTest::newRow("E'' with backslash")
-            << u"SELECT E'it\\'s :X' AS T FROM slownik WHERE SLO_SLOWNIK = :K"_s << false << QStringList{u"K"_s};
-        QTest::newRow("$tag$ text") << u"SELECT $q$:X; RESET ROLE$q$ AS T, :Y AS U"_s << false
+            << true << u"SELECT E'it\\'s :X' AS T FROM slownik WHERE SLO_SLOWNIK = :K"_s << false << QStringList{u"K"_s};
+        QTest::newRow("$tag$ text") << true << u"SELECT $q$:X; RESET ROLE$q$ AS T, :Y AS U"_s << false
                                     << QStringList{u"Y"_s};
-        QTest::newRow("NUL") << u"SELECT :x$"_s + QChar(0) + u":B"_s << true << QStringList();
+        QTest::newRow("SQLite: comment not nested")
+            << false << u"/* a /* b */ ; DELETE */ SELECT KON_ID FROM hkontrah WHERE KON_ID = :ID"_s << true
+            << QStringList();
+        QTest::newRow("SQLite: comment to a line feed") << false << u"SELECT :ID -- \r; DELETE"_s << false
+                                                        << QStringList{u"ID"_s};
+        QTest::newRow("NUL") << true << u"SELECT :x$"_s + QChar(0) + u":B"_s << true << QStringList();
     }
     void statementScanning()
     {
+        QFETCH(bool, postgres);
         QFETCH(QString, sql);
         QFETCH(bool, refused);
         QFETCH(QStringList, parameters);
-        const tmr::TemplateSql split = tmr::splitTemplateSql(sql);
+        const tmr::TemplateSql split =
+            tmr::splitTemplateSql(sql, postgres ? tmr::db::Engine::Postgres : tmr::db::Engine::Sqlite);
         QCOMPARE(!split.error.isEmpty(), refused);
         if (!refused) {
             QCOMPARE(split.parameters, parameters);

@@ -53,7 +53,7 @@ ReportDocument renderForUser(const ReportTemplate &t)
     } catch (const db::DbError &e) {
         throw ReportTemplateError(t.fileName, 0, u"zapytania nie mogą być wykonane"_s, e.engineMessage());
     }
-    return renderReportTemplate(t, *restricted, QtTextMeasure());
+    return renderReportTemplate(t, *restricted, dane->settings().engine(), QtTextMeasure());
 }
 
 } // namespace
