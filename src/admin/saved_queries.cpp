@@ -11,6 +11,7 @@
 #include "foundation/data/dictionary_entries.h"
 #include "foundation/data/protected_data.h"
 #include "foundation/grid/record_buffer.h"
+#include "foundation/text/field_messages.h"
 
 #include <QSqlRecord>
 
@@ -112,8 +113,15 @@ QString SavedQueryText(const QSqlDatabase &db, int id)
     return JoinSavedText(pieces);
 }
 
+QString QueryNameMissingText()
+{
+    return InvalidFieldsText({u"Raport"_s}) + u"\rZapytanie zapisuje się pod nazwą: wpisz ją w polu „Raport :”."_s;
+}
+
 int SaveQuery(const QSqlDatabase &db, int id, const QString &name, const QString &text, const QString &author)
 {
+    if (name.trimmed().isEmpty())
+        throw db::DbError(u"zapis zapytania"_s, QueryNameMissingText());
     // Nothing of the text is lost or stored that the engine would read only in part.
     if (const QString tooLong = SavedTextTooLongText(text); !tooLong.isEmpty())
         throw db::DbError(u"zapis zapytania"_s, tooLong);

@@ -57,10 +57,14 @@ inline constexpr char16_t SavedQueryAuthorField[] = u"SLO_PAR9";
 QList<SavedQuery> SavedQueries(const QSqlDatabase &db);
 // The text of a saved statement. Throws DbError.
 QString SavedQueryText(const QSqlDatabase &db, int id);
+// The refusal of a statement without a name: it could never be chosen
+// again from "Raport :".
+QString QueryNameMissingText();
 // Stores a statement: a new row for id 0, otherwise the row of the id; the
 // name cut to 50 characters; `author` the nick saving it. Returns the row's
-// id. Throws DbError, storing nothing, for a text longer than the columns
-// hold (SavedTextTooLongText) or holding a NUL character.
+// id. Throws DbError, storing nothing, for a name without a character
+// (QueryNameMissingText), a text longer than the columns hold
+// (SavedTextTooLongText) or holding a NUL character.
 int SaveQuery(const QSqlDatabase &db, int id, const QString &name, const QString &text, const QString &author);
 
 // A shared statement is another user's trap only if it can change under

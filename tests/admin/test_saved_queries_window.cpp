@@ -86,6 +86,12 @@ class SavedQueriesWindowTest : public QObject
 
     int count(const QString &sql) const { return db::selectValue(db(), sql).toInt(); }
 
+    // The window's focus (shown when it is active) is on "Raport :".
+    static bool onTheName(const TSYSF14 &w)
+    {
+        return w.focusWidget() == w.CBRaport || w.focusWidget() == w.CBRaport->lineEdit();
+    }
+
 private slots:
     void init()
     {
@@ -190,6 +196,100 @@ private slots:
             QTest::keyClick(w.Memo, Qt::Key_Escape);
             QVERIFY(!w.isVisible());
         });
+    }
+
+    // Up or Down in "Raport :" over an edited statement asks "Czy zapisać
+    // zmiany ?": "Nie" drops the edit and shows the statement chosen, "Tak"
+    // saves the edit under its own name first; either way Escape then closes
+    // without a question. Every opening starts on "Raport :", and Space on
+    // "Zapisz" with no name stores nothing.
+    void choosingAnotherQueryKeepsTheEdit()
+    {
+        admin::SaveQuery(db(), 0, u"Alfa"_s, u"select 1"_s, u"JAN"_s);
+        admin::SaveQuery(db(), 0, u"Beta"_s, u"select 2"_s, u"JAN"_s);
+        const auto stored = [this](const QString &name) {
+            for (const admin::SavedQuery &query : admin::SavedQueries(db()))
+                if (query.name == name)
+                    return admin::SavedQueryText(db(), query.id);
+            return QString();
+        };
+        const auto edit = [](TSYSF14 &w, const QString &text) {
+            w.Memo->setFocus();
+            w.Memo->selectAll();
+            QTest::keyClicks(w.Memo, text);
+            w.CBRaport->setFocus();
+        };
+        inWindow([&](TSYSF14 &w) {
+            w.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QVERIFY(onTheName(w));
+            QTest::keyClick(w.CBRaport, Qt::Key_Down);
+            QCOMPARE(w.CBRaport->currentText(), u"Alfa"_s);
+            QCOMPARE(w.Memo->toPlainText(), u"select 1"_s);
+
+            edit(w, u"select 10"_s);
+            {
+                test::ScriptedMessages messages;
+                messages.expectAsk(u"Czy zapisać zmiany ?"_s, false);
+                QTest::keyClick(w.CBRaport, Qt::Key_Down);
+            }
+            QCOMPARE(w.CBRaport->currentText(), u"Beta"_s);
+            QCOMPARE(w.Memo->toPlainText(), u"select 2"_s);
+
+            edit(w, u"select 20"_s);
+            {
+                test::ScriptedMessages messages;
+                messages.expectAsk(u"Czy zapisać zmiany ?"_s, true);
+                QTest::keyClick(w.CBRaport, Qt::Key_Up);
+            }
+            QCOMPARE(w.CBRaport->currentText(), u"Alfa"_s);
+            QCOMPARE(w.Memo->toPlainText(), u"select 1"_s);
+            QTest::keyClick(w.CBRaport, Qt::Key_Escape);
+            QVERIFY(!w.isVisible());
+        });
+        QCOMPARE(stored(u"Alfa"_s), u"select 1"_s);
+        QCOMPARE(stored(u"Beta"_s), u"select 20"_s);
+
+        // A name typed over the chosen one: "Tak" saves the edit under it.
+        inWindow([&](TSYSF14 &w) {
+            w.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QTest::keyClick(w.CBRaport, Qt::Key_Down);
+            edit(w, u"select 30"_s);
+            w.CBRaport->lineEdit()->selectAll();
+            QTest::keyClicks(w.CBRaport, u"Gamma"_s);
+            {
+                test::ScriptedMessages messages;
+                messages.expectAsk(u"Czy zapisać zmiany ?"_s, true);
+                QTest::keyClick(w.CBRaport, Qt::Key_Down);
+            }
+            QCOMPARE(w.CBRaport->currentText(), u"Beta"_s);
+            QCOMPARE(w.Memo->toPlainText(), u"select 20"_s);
+        });
+        QCOMPARE(stored(u"Alfa"_s), u"select 1"_s);
+        QCOMPARE(stored(u"Gamma"_s), u"select 30"_s);
+
+        // Reopened after a button had the focus: "Raport :" again; "Zapisz"
+        // without a name is refused, naming the field.
+        inWindow([&](TSYSF14 &w) {
+            w.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QVERIFY(onTheName(w));
+            QCOMPARE(w.CBRaport->currentText(), QString());
+            edit(w, u"select 40"_s);
+            w.BZapisz->setFocus();
+            {
+                test::ScriptedMessages messages;
+                messages.expectWarning(admin::QueryNameMissingText());
+                QTest::keyClick(w.BZapisz, Qt::Key_Space);
+            }
+            QVERIFY(onTheName(w));
+            test::ScriptedMessages messages;
+            messages.expectAsk(u"Czy zapisać zmiany ?"_s, false);
+            QTest::keyClick(w.CBRaport, Qt::Key_Escape);
+            QVERIFY(!w.isVisible());
+        });
+        QCOMPARE(count(u"SELECT COUNT(*) FROM slownik WHERE SLO_SLOWNIK = 500"_s), 3);
     }
 
     void administratorUpdate()

@@ -12,6 +12,7 @@
 #include "admin/ui/user_parameters_window.h"
 #include "db/query.h"
 #include "foundation/data/font_setting.h"
+#include "foundation/data/row_insert.h"
 #include "foundation/data/registry_settings.h"
 #include "foundation/data/server_now.h"
 #include "foundation/data/user_settings.h"
@@ -31,6 +32,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -138,6 +140,21 @@ private slots:
             w.GKontakty->boxes[4]->setChecked(false); // "Faktura"
         });
         QCOMPARE(UserSetting(UserContractorContacts), u"111"_s);
+    }
+
+    // Every opening starts on the first field, also after a button had the
+    // focus: Enter there deletes no window settings.
+    void opensOnTheFirstField()
+    {
+        insertRow(db(), u"slownik"_s, {{u"SLO_SLOWNIK"_s, 40}, {u"SLO_KOD"_s, u"TSYSF7"_s}, {u"SLO_NAZWA"_s, u"JAN"_s}});
+        for (int opening = 0; opening < 2; ++opening) {
+            openAndClose([](TSYSF35 &w) {
+                QCOMPARE(w.focusWidget(), w.EKatalog);
+                QTest::keyClick(w.EKatalog, Qt::Key_Return);
+                w.BKasowanie->setFocus();
+            });
+        }
+        QCOMPARE(db::selectValue(db(), u"SELECT COUNT(*) FROM slownik WHERE SLO_SLOWNIK = 40"_s).toInt(), 1);
     }
 
     void changedControls()

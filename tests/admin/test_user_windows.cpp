@@ -28,6 +28,9 @@
 #include "platform/settings.h"
 
 #include <QAction>
+#include <QTest>
+#include <QSet>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -271,7 +274,11 @@ private slots:
             onCard([](TSYSF12 &card) {
                 type(card.EUZY_NAZWISKO, u"Zmieniony"_s);
                 card.moduleCombo(u"UZY_U3"_s)->setCurrentIndex(4);
-                card.reject(); // the close box
+                // The close box asks first; "Nie" drops the changes.
+                test::ScriptedMessages messages;
+                messages.expectAsk(u"Czy zapisać zmiany ?"_s, false);
+                card.reject();
+                QVERIFY(!card.isVisible());
             });
             w.Action5->trigger();
             QCOMPARE(w.QS->text(u"UZY_NAZWISKO"_s), u"Adam"_s);
@@ -279,6 +286,100 @@ private slots:
         QCOMPARE(userCount(), 1);
         QCOMPARE(column(u"ADMIN"_s, u"UZY_NAZWISKO"_s).toString(), u"Adam"_s);
         QCOMPARE(column(u"ADMIN"_s, u"UZY_U3"_s).toInt(), 0);
+    }
+
+    // The card by keys: it opens on "Użytkownik :"; Escape on a new user
+    // nobody typed into just closes; a typed one survives Escape only
+    // through "Czy zapisać zmiany ?" ("Nie" drops him, "Tak" saves him, as
+    // does a changed level alone); Alt+Z and Enter in a field save; Alt+P
+    // ("Przerwij") drops; Tab reaches the buttons.
+    void cardByKeys()
+    {
+        connect();
+        addUser(u"ADMIN"_s, 1);
+        const auto onActiveCard = [this](const std::function<void(TSYSF12 &)> &steps) {
+            onCard([steps](TSYSF12 &card) {
+                card.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&card));
+                QVERIFY(card.EUZY_NICK->hasFocus());
+                steps(card);
+                QTRY_VERIFY(!card.isVisible()); // a button's letter clicks with a short delay
+            });
+        };
+        const auto typeNick = [](TSYSF12 &card, const QString &nick) {
+            QTest::keyClicks(card.EUZY_NICK, nick);
+            QTest::keyClick(card.EUZY_NICK, Qt::Key_Tab);
+            QTest::keyClicks(QApplication::focusWidget(), u"Nowak Jan"_s);
+        };
+        TSYSF7 list;
+        showList(list, [&](TSYSF7 &w) {
+            onActiveCard([](TSYSF12 &card) { QTest::keyClick(&card, Qt::Key_Escape); });
+            w.Action1->trigger();
+
+            onActiveCard([&](TSYSF12 &card) {
+                typeNick(card, u"NOWAK"_s);
+                test::ScriptedMessages messages;
+                messages.expectAsk(u"Czy zapisać zmiany ?"_s, false);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            });
+            w.Action1->trigger();
+            QCOMPARE(w.QS->state(), BufferState::Browse);
+
+            onActiveCard([&](TSYSF12 &card) {
+                typeNick(card, u"NOWAK"_s);
+                test::ScriptedMessages messages;
+                messages.expectAsk(u"Czy zapisać zmiany ?"_s, true);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            });
+            w.Action1->trigger();
+
+            onActiveCard([&](TSYSF12 &card) {
+                typeNick(card, u"KOWAL"_s);
+                QTest::keyClick(&card, Qt::Key_Z, Qt::AltModifier);
+            });
+            w.Action1->trigger();
+
+            onActiveCard([&](TSYSF12 &card) {
+                typeNick(card, u"WOLNY"_s);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            });
+            w.Action1->trigger();
+
+            onActiveCard([&](TSYSF12 &card) {
+                typeNick(card, u"ZBEDNY"_s);
+                QTest::keyClick(&card, Qt::Key_P, Qt::AltModifier);
+            });
+            w.Action1->trigger();
+
+            // An existing user: a level changed alone is asked about too.
+            select(w, u"WOLNY"_s);
+            onActiveCard([&](TSYSF12 &card) {
+                QComboBox *level = card.moduleCombo(u"UZY_U3"_s);
+                level->setFocus();
+                QTest::keyClick(level, Qt::Key_Down);
+                test::ScriptedMessages messages;
+                messages.expectAsk(u"Czy zapisać zmiany ?"_s, true);
+                QTest::keyClick(level, Qt::Key_Escape);
+            });
+            w.Action5->trigger();
+
+            // Tab goes round the card through its buttons.
+            onActiveCard([&](TSYSF12 &card) {
+                QSet<QWidget *> reached;
+                for (int i = 0; i < 200 && !reached.contains(card.BPrzerwij); ++i) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    reached.insert(QApplication::focusWidget());
+                }
+                QVERIFY(reached.contains(card.BZapisz));
+                QVERIFY(reached.contains(card.BPrzerwij));
+                QTest::keyClick(card.BPrzerwij, Qt::Key_Space);
+            });
+            w.Action5->trigger();
+        });
+        QCOMPARE(db::selectValue(db(), u"SELECT COUNT(*) FROM snick"_s).toInt(), 4);
+        for (const QString &nick : {u"NOWAK"_s, u"KOWAL"_s, u"WOLNY"_s})
+            QCOMPARE(column(nick, u"UZY_NAZWISKO"_s).toString(), u"Nowak Jan"_s);
+        QCOMPARE(column(u"WOLNY"_s, u"UZY_U3"_s).toInt(), 1);
     }
 
     // A nick the database or the card refuses keeps the card open with the new row.

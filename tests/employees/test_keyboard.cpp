@@ -1,5 +1,6 @@
 #include "keyboard_typing.h"
 #include "scripted_messages.h"
+#include "scripted_modals.h"
 #include "test_database.h"
 #include "test_main.h"
 #include "time_fixture.h"
@@ -9,6 +10,7 @@
 #include "employees/ui/absences/absence_list_windows.h"
 #include "employees/ui/card/employee_card_window.h"
 #include "employees/ui/catalogue/employee_catalogue_window.h"
+#include "employees/ui/pay/payroll_component_windows.h"
 #include "employees/ui/window_openers.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/data/system_parameters.h"
@@ -288,6 +290,65 @@ private slots:
         QCOMPARE(calls.size(), before + 1);
         QCOMPARE(calls.last().ID, m_second);
         w.hide();
+    }
+
+    // Opened for picking ("Przenieś" shown), Enter on a row or in the search
+    // box picks the employee (modal result 6) instead of opening his card.
+    void catalogueForPickingPicksOnEnter()
+    {
+        int cards = 0;
+        ScopedOpener<int(QWidget *, const EmployeeCardCall &)> card(
+            EmployeeCardOpener, [&cards](QWidget *, const EmployeeCardCall &call) {
+                ++cards;
+                return call.ID;
+            });
+        for (const bool inSearchBox : {false, true}) {
+            TPRACOWF w;
+            w.TRYB = 2;
+            QVERIFY(activate(w));
+            QVERIFY(w.APrzenies->isVisible());
+            QVERIFY(w.locateEmployee(m_second));
+            QWidget *typed = inSearchBox ? static_cast<QWidget *>(w.Edit1) : w.DS->view();
+            typed->setFocus();
+            QTest::keyClick(typed, Qt::Key_Return);
+            QCOMPARE(w.result(), 6);
+            QVERIFY(!w.isVisible());
+            QCOMPARE(w.ID, m_second);
+        }
+        QCOMPARE(cards, 0);
+    }
+
+    // "Składniki płacowe": Insert opens a new kind, Ctrl+Delete asks before
+    // deleting the current one ("Nie" the default), Enter opens the row.
+    void absenceKindsListKeys()
+    {
+        m_fixture->absenceKind(6, u"Urlop bezpłatny"_s, true, false, false);
+        QList<std::pair<int, int>> opened;
+        test::answerModal<TPLACEF11>([&opened](TPLACEF11 &card) {
+            opened.append({card.ID, card.TRYB});
+            card.Anuluj();
+            return QDialog::Rejected;
+        });
+        TPLACEF10 w;
+        QVERIFY(activate(w));
+        w.DS->view()->setFocus();
+        QTest::keyClick(w.DS->view(), Qt::Key_Insert);
+        QCOMPARE(opened, (QList<std::pair<int, int>>{{0, 2}}));
+        QCOMPARE(w.ANowa->toolTip(), u"Nowa (Ins)"_s);
+
+        const int kinds = db::selectValue(db(), u"SELECT COUNT(*) FROM zsklad"_s).toInt();
+        const QString name = w.DS->model()->value(w.DS->currentRow(), u"ULW_NAZWA"_s).toString();
+        {
+            test::ScriptedMessages messages;
+            messages.expectAskDefaultNo(u"Czy skasować parametr : "_s + name, false);
+            QTest::keyClick(w.DS->view(), Qt::Key_Delete, Qt::ControlModifier);
+        }
+        QCOMPARE(db::selectValue(db(), u"SELECT COUNT(*) FROM zsklad"_s).toInt(), kinds);
+        QTest::keyClick(w.DS->view(), Qt::Key_Return);
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened.last().second, 1);
+        w.hide();
+        setModalRunner({});
     }
 
     // Insert, Enter and Ctrl+Delete in the employee's absence list.

@@ -159,6 +159,19 @@ private slots:
         QCOMPARE(w.ENomDni->text(), formatPlainNumber(w.calendar().TMR_C1));
     }
 
+    // Every opening starts in the schedule's grid, also after a button had
+    // the focus: a Space meant for a cell presses no button.
+    void opensInTheGrid()
+    {
+        TTMRF7 w;
+        for (int opening = 0; opening < 2; ++opening) {
+            w.show();
+            QCOMPARE(w.focusWidget(), w.DS->view());
+            w.BitBtn7->setFocus();
+            w.hide();
+        }
+    }
+
     // Typed days are recalculated, written and shown at once.
     void typedDaysUpdateGridAndDatabase()
     {

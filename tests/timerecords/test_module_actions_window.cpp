@@ -20,6 +20,7 @@
 #include "timerecords/batch/booking.h"
 #include "timerecords/batch/reader_import.h"
 #include "timerecords/batch/schedule_generation.h"
+#include "timerecords/exchange/hr_data_exchange.h"
 #include "timerecords/rows/time_row_repository.h"
 #include "timerecords/ui/period_dialogs.h"
 #include "timerecords/ui/batch/batch_entry_points.h"
@@ -29,6 +30,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -403,6 +405,69 @@ private slots:
             QCOMPARE(messages.pending(), 0);
             QCOMPARE(stored().day(14).CG, yes ? u"7-15"_s : u"8-16"_s);
         }
+    }
+
+    // The procedures that send or replace data take no Alt letter: a
+    // non-administrator's Alt+G and Alt+I on "Start" (the time card's
+    // "Generuj harmonogram" and "Przelicz") and Alt+A on "Parametry" (the
+    // cards' "Anuluj") start none of them. Reached by Tab and Enter,
+    // "Wysłanie danych Kadrowych" and "Odbiór danych Kadrowych" ask first,
+    // "Nie" the default, and "Nie" writes no file and connects nowhere.
+    void sendingAndReplacingTakeNoLetter()
+    {
+        test::TimeFixture fixture(m_database->dane().POLACZENIE());
+        fixture.company();
+        QTemporaryDir folder;
+        fixture.parameter(69, folder.path());
+        const QStringList sendingOrReplacing{u"RunPrepareSchedule"_s, u"RunTransferScheduleToActual"_s,
+                                             u"RunSetVacationForNewYear"_s, u"RunImportToTimeRecords"_s,
+                                             u"SendHrDataByFtp"_s, u"ReceiveHrDataByFtp"_s,
+                                             u"SendSchedulesByFtp"_s, u"ReceiveSchedulesByFtp"_s};
+        {
+            Recorder recorder;
+            recorder.addAll();
+            TOKNOF window;
+            recorder.addSuiteActions(window);
+            window.show();
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            for (const QString &name : sendingOrReplacing) {
+                QToolButton *button = buttonOf(window, name);
+                QVERIFY2(button && !button->isHidden(), qPrintable(name));
+                QCOMPARE(letterOf(button), QChar());
+            }
+            const std::pair<const char16_t *, Qt::Key> pressed[] = {
+                {u"RibbonPage1", Qt::Key_G}, {u"RibbonPage1", Qt::Key_I}, {u"RibbonPage3", Qt::Key_A}};
+            for (const auto &[page, key] : pressed) {
+                window.Ribbon1->setCurrentWidget(window.Ribbon1->page(QString::fromUtf16(page)));
+                QTest::keyClick(&window, key, Qt::AltModifier);
+                QTest::qWait(200); // a button's letter clicks with a short delay
+            }
+            for (const QString &name : sendingOrReplacing) {
+                const QString handler = name == u"RunPrepareSchedule"_s ? u"GenerateSchedules"_s
+                    : name == u"RunTransferScheduleToActual"_s         ? u"BookScheduleAsExecuted"_s
+                    : name == u"RunSetVacationForNewYear"_s            ? u"SetUpYearVacation"_s
+                    : name == u"RunImportToTimeRecords"_s              ? u"ImportReaderEvents"_s
+                                                                       : name;
+                QVERIFY2(!recorder.runs.contains(handler), qPrintable(recorder.runs.join(u", "_s)));
+            }
+        }
+
+        TOKNOF window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.Ribbon1->setCurrentWidget(window.Ribbon1->page(u"RibbonPage3"_s));
+        const std::pair<const char16_t *, const char16_t *> asked[] = {
+            {u"SendHrDataByFtp", SendHrDataQuestion}, {u"ReceiveHrDataByFtp", ReceiveHrDataQuestion}};
+        for (const auto &[name, question] : asked) {
+            QToolButton *button = buttonOf(window, QString::fromUtf16(name));
+            button->setFocus();
+            test::ScriptedMessages messages;
+            messages.expectAskDefaultNo(QString::fromUtf16(question), false);
+            QTest::keyClick(button, Qt::Key_Return);
+        }
+        QVERIFY(QDir(folder.path()).isEmpty());
     }
 
     // A user who may only view ("Zarządzanie" 1) is refused every procedure

@@ -118,6 +118,7 @@ TSYSF14::TSYSF14(QWidget *parent)
     connect(BDrukuj, &QPushButton::clicked, this, &TSYSF14::Drukuj);
     connect(BExport, &QPushButton::clicked, this, &TSYSF14::Export);
     connect(CBRaport, &QComboBox::activated, this, &TSYSF14::chooseItem);
+    connect(CBRaport->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) { m_shownName = text; });
     connect(Grid->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this] { narrowColumns(); });
 
     auto *top = new QHBoxLayout;
@@ -154,6 +155,8 @@ void TSYSF14::FormShow()
 {
     setWindowTitle(ServiceCaption(u"Zapytania SQL"_s, objectName()));
     loadList(0);
+    // Every opening starts on "Raport :", not on the button last pressed.
+    CBRaport->setFocus();
 }
 
 void TSYSF14::hideEvent(QHideEvent *event)
@@ -203,13 +206,44 @@ void TSYSF14::loadList(int id)
         setLoadedAuthor({}, false);
     }
     m_savedText = Memo->toPlainText();
+    rememberShown();
     OdswiezParametry();
+}
+
+void TSYSF14::rememberShown()
+{
+    m_shownIndex = CBRaport->currentIndex();
+    m_shownName = CBRaport->currentText();
+}
+
+void TSYSF14::showShownName()
+{
+    const QSignalBlocker block(CBRaport);
+    CBRaport->setCurrentIndex(m_shownIndex);
+    CBRaport->setEditText(m_shownName);
 }
 
 void TSYSF14::chooseItem(int index)
 {
     if (index < 0)
         return;
+    if (Memo->toPlainText() != m_savedText) {
+        // Another statement chosen (Up, Down, the list) over an edited one:
+        // the edit is saved under its own name or dropped only when the user
+        // says so; a refused save keeps it.
+        const int chosen = CBRaport->itemData(index).toInt();
+        showShownName();
+        if (askSaveChanges()) {
+            Zapisz();
+            if (Memo->toPlainText() != m_savedText)
+                return;
+        }
+        index = CBRaport->findData(chosen);
+        if (index < 0)
+            return;
+        const QSignalBlocker block(CBRaport);
+        CBRaport->setCurrentIndex(index);
+    }
     try {
         Memo->setPlainText(admin::SavedQueryText(dataModule().POLACZENIE(), CBRaport->itemData(index).toInt()));
         m_savedText = Memo->toPlainText();
@@ -217,6 +251,7 @@ void TSYSF14::chooseItem(int index)
     } catch (...) {
         reportCurrentException();
     }
+    rememberShown();
     OdswiezParametry();
 }
 
@@ -253,6 +288,7 @@ void TSYSF14::Nowy()
     Memo->setPlainText(admin::SavedQueryTemplate());
     m_savedText = Memo->toPlainText();
     setLoadedAuthor({}, false);
+    rememberShown();
 }
 
 namespace {
@@ -281,6 +317,12 @@ void TSYSF14::Zapisz()
 {
     const int selected = selectedId();
     const QString text = Memo->toPlainText();
+    // A statement without a name could never be chosen again.
+    if (CBRaport->currentText().trimmed().isEmpty()) {
+        warning(admin::QueryNameMissingText());
+        CBRaport->setFocus();
+        return;
+    }
     // Nothing is stored that would not read back whole.
     if (const QString tooLong = admin::SavedTextTooLongText(text); !tooLong.isEmpty()) {
         warning(tooLong);

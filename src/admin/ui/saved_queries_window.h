@@ -84,6 +84,10 @@ private:
     QString authorAt(int index) const;
     // Shows whose the memo's statement is.
     void setLoadedAuthor(const QString &author, bool fromSaved);
+    // The item and name of the statement the memo shows, remembered when it
+    // is shown and as the name is typed, and put back into "Raport :".
+    void rememberShown();
+    void showShownName();
 
     // The memo holds the text of a statement saved by m_loadedAuthor (not
     // typed anew nor saved since by this user).
@@ -92,6 +96,8 @@ private:
     // The statement as last shown, chosen or saved: closing asks when the
     // memo differs from it.
     QString m_savedText;
+    int m_shownIndex = -1;
+    QString m_shownName;
 };
 
 // The saved queries window of the process, created on first use.

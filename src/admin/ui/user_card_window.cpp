@@ -40,7 +40,7 @@ const QString policyField = u"UZY_HASLO_TYP"_s;
 } // namespace
 
 TSYSF12::TSYSF12(RecordBuffer &list, QWidget *parent)
-    : QDialog(parent)
+    : CardWindow(parent)
     , m_list(&list)
 {
     setObjectName(u"SYSF12"_s);
@@ -122,14 +122,19 @@ TSYSF12::TSYSF12(RecordBuffer &list, QWidget *parent)
         m_policies.append({bit.value, box});
     }
 
-    BZapisz = new QPushButton(u"Zapisz"_s, this);
+    // Alt with the underlined letter presses a button, Enter on a button
+    // presses it (the card's key handling) and anywhere else saves.
+    BZapisz = new QPushButton(u"&Zapisz"_s, this);
     BZapisz->setObjectName(u"BZapisz"_s);
-    BPrzerwij = new QPushButton(u"Przerwij"_s, this);
+    BPrzerwij = new QPushButton(u"&Przerwij"_s, this);
     BPrzerwij->setObjectName(u"BPrzerwij"_s);
-    BGrafika = new QPushButton(u"Grafika z podpisem"_s, this);
+    BGrafika = new QPushButton(u"&Grafika z podpisem"_s, this);
     BGrafika->setObjectName(u"BGrafika"_s);
     for (QPushButton *button : {BZapisz, BPrzerwij, BGrafika})
         button->setAutoDefault(false);
+    BZapisz->setDefault(true);
+    // Typing into a field or picking the department counts as a change.
+    connect(&list, &RecordBuffer::fieldChanged, this, [this] { m_typed = true; });
     connect(BZapisz, &QPushButton::clicked, this, &TSYSF12::Zapisz);
     connect(BPrzerwij, &QPushButton::clicked, this, &TSYSF12::Przerwij);
     connect(BGrafika, &QPushButton::clicked, this, &TSYSF12::Grafika);
@@ -196,7 +201,6 @@ QCheckBox *TSYSF12::policyBox(int bit) const
 
 int TSYSF12::ShowModal()
 {
-    FormShow();
     const int result = showModal(*this);
     // Any close but a save drops what is pending.
     if (m_list && m_list->isEditing())
@@ -215,7 +219,9 @@ void TSYSF12::showLevel(QComboBox *combo, const QVariant &stored)
 void TSYSF12::FormShow()
 {
     setWindowTitle(ServiceCaption(u"Użytkownicy"_s, u"TSYSF12"_s));
-    m_saving = false;
+    m_saved = false;
+    if (!m_list)
+        return;
     RecordBuffer &row = *m_list;
     if (TRYB == 2)
         row.append();
@@ -242,6 +248,19 @@ void TSYSF12::FormShow()
     BGrafika->setVisible(hasOpener(UserSignatureImageOpener));
     EUZY_NICK->setFocus();
     FitAndCentre(this);
+    m_shownInput = shownInput();
+    m_typed = false;
+}
+
+QStringList TSYSF12::shownInput() const
+{
+    QStringList shown{EU0->currentText()};
+    for (const LevelCombo &c : m_moduleCombos)
+        shown.append(c.combo->currentText());
+    for (const QList<BitBox> *boxes : {&m_restrictions, &m_policies})
+        for (const BitBox &b : *boxes)
+            shown.append(b.box->isChecked() ? u"1"_s : u"0"_s);
+    return shown;
 }
 
 std::optional<int> TSYSF12::levelOf(const QComboBox *combo)
@@ -252,40 +271,70 @@ std::optional<int> TSYSF12::levelOf(const QComboBox *combo)
     return admin::LevelFromCombo(combo->currentIndex(), combo->currentText(), items);
 }
 
-void TSYSF12::Zapisz()
+void TSYSF12::collectInput()
 {
-    if (!m_list)
-        return;
+    if (m_list)
+        m_list->updateRecord();
+}
+
+bool TSYSF12::hasChanges() const
+{
+    // "Zapisz" writes the row even unchanged: the save keeps an administrator.
+    return m_list && (m_saveAsked || m_list->isEditing() || shownInput() != m_shownInput);
+}
+
+void TSYSF12::cancelChanges()
+{
+    if (m_list && m_list->isEditing())
+        m_list->cancel();
+    // The combos and boxes are written into the row only by a save.
+    m_shownInput = shownInput();
+}
+
+bool TSYSF12::untouchedNew() const
+{
+    return m_list && m_list->state() == BufferState::Insert && !m_typed && shownInput() == m_shownInput;
+}
+
+bool TSYSF12::checkBeforeSave()
+{
+    RecordBuffer &row = *m_list;
+    if (RemoveSpaces(row.text(nickField)).isEmpty()) {
+        warning(QString::fromUtf16(admin::EmptyNickMessage));
+        EUZY_NICK->setFocus();
+        return false;
+    }
+    // Only a new or renamed nick is checked: two users whose nicks another
+    // program stored differing in case can still be edited.
+    const bool nickChanged = row.state() == BufferState::Insert || row.text(nickField) != row.originalValue(nickField).toString();
+    if (const std::optional<QString> other = !nickChanged ? std::nullopt : admin::NickDifferingInCase(
+            row.database(), row.text(nickField), row.originalValue(nickField).toString())) {
+        warning(admin::NickDifferingInCaseMessage(*other));
+        EUZY_NICK->setFocus();
+        return false;
+    }
+    // Every level is read before anything is written: a typed text that
+    // is no number is refused with the combo's text kept.
+    QList<LevelCombo> levels{{adminField, EU0}};
+    levels += m_moduleCombos;
+    for (const LevelCombo &c : std::as_const(levels)) {
+        if (!levelOf(c.combo)) {
+            warning(invalidIntegerText(c.combo->currentText().trimmed()));
+            c.combo->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TSYSF12::writeRecord()
+{
     RecordBuffer &row = *m_list;
     try {
-        row.updateRecord();
         if (!row.isEditing())
             row.edit();
-        if (RemoveSpaces(row.text(nickField)).isEmpty()) {
-            warning(QString::fromUtf16(admin::EmptyNickMessage));
-            EUZY_NICK->setFocus();
-            return;
-        }
-        // Only a new or renamed nick is checked: two users whose nicks another
-        // program stored differing in case can still be edited.
-        const bool nickChanged = row.state() == BufferState::Insert || row.text(nickField) != row.originalValue(nickField).toString();
-        if (const std::optional<QString> other = !nickChanged ? std::nullopt : admin::NickDifferingInCase(
-                row.database(), row.text(nickField), row.originalValue(nickField).toString())) {
-            warning(admin::NickDifferingInCaseMessage(*other));
-            EUZY_NICK->setFocus();
-            return;
-        }
-        // Every level is read before anything is written: a typed text that
-        // is no number is refused with the combo's text kept.
         QList<LevelCombo> levels{{adminField, EU0}};
         levels += m_moduleCombos;
-        for (const LevelCombo &c : std::as_const(levels)) {
-            if (!levelOf(c.combo)) {
-                warning(invalidIntegerText(c.combo->currentText().trimmed()));
-                c.combo->setFocus();
-                return;
-            }
-        }
         for (const LevelCombo &c : std::as_const(levels))
             row.setValue(c.field, *levelOf(c.combo));
 
@@ -311,19 +360,32 @@ void TSYSF12::Zapisz()
         if (admin::OtherAdministratorCount(row.database(), row.text(nickField)) == 0)
             row.setValue(adminField, 1);
 
-        if (!row.post())
-            return;
+        // A rejected post shows its error and keeps the row pending.
+        return row.post();
     } catch (...) {
         ReportWriteError(WriteAction::Save, u"użytkownika"_s);
-        return;
+        return false;
     }
-    m_saving = true;
-    done(QDialog::Accepted);
+}
+
+void TSYSF12::afterSave()
+{
+    m_saved = true;
+    m_shownInput = shownInput();
+}
+
+void TSYSF12::Zapisz()
+{
+    m_saveAsked = true;
+    const bool saved = ZAPISZ(false);
+    m_saveAsked = false;
+    if (saved)
+        done(QDialog::Accepted);
 }
 
 void TSYSF12::Przerwij()
 {
-    done(QDialog::Rejected);
+    Anuluj();
 }
 
 void TSYSF12::WybierzDzial()
@@ -351,11 +413,12 @@ void TSYSF12::Grafika()
 
 void TSYSF12::done(int result)
 {
-    // Any close but a save drops what is pending.
-    if (!m_saving && m_list && m_list->isEditing())
-        m_list->cancel();
-    m_saving = false;
-    QDialog::done(result);
+    // The card rule: a close with changes asks "Czy zapisać zmiany ?" ("Nie"
+    // drops them, a refused save keeps the card open); a new user nobody
+    // typed into goes without the question.
+    if (!ZAPISZ(true))
+        return;
+    QDialog::done(m_saved ? QDialog::Accepted : result);
 }
 
 } // namespace tmr

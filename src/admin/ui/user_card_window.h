@@ -4,9 +4,9 @@
 // list's query: contact data, the administrator flag, the module levels,
 // the restriction bits and the password policy.
 
+#include "foundation/ui/grid/card_window.h"
 #include "foundation/ui/shell/openers.h"
 
-#include <QDialog>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -30,10 +30,11 @@ inline constexpr OpenerKey<void(const QString &typ, int idn, const QString &nick
     u"TSYSF12.GrafikaZPodpisem"};
 
 // TSYSF12 ("Użytkownicy"): edits the current row of the list's buffer
-// directly. Mode 2 inserts a new row when shown; "Zapisz" posts it; closing
-// in any other way ("Przerwij", the close box, Escape) drops the pending
-// edit or insert.
-class TSYSF12 : public QDialog
+// directly, on the card windows' base. Mode 2 inserts a new row when shown;
+// "Zapisz" (Alt+Z, Enter outside a button) posts it and closes; "Przerwij"
+// drops the pending edit or insert and closes; Escape and the close box ask
+// "Czy zapisać zmiany ?" when anything was typed or chosen.
+class TSYSF12 : public CardWindow
 {
     Q_OBJECT
 
@@ -41,8 +42,7 @@ public:
     // `list` is the users list's query QS (table snick), kept by the caller.
     explicit TSYSF12(RecordBuffer &list, QWidget *parent = nullptr);
 
-    // 2 new user, 1 edit the current row; set before showing.
-    int TRYB = 1;
+    // TRYB (set before showing): 2 new user, 1 edit the current row.
 
     // Data fields bound to the row.
     QLineEdit *EUZY_NICK;
@@ -64,10 +64,12 @@ public:
     QPushButton *BPrzerwij;
     QPushButton *BGrafika;
 
-    // FormShow, then the modal loop (showModal); the modal result.
+    // The modal loop (showModal, which runs FormShow); the modal result:
+    // Accepted when the user was saved.
     int ShowModal();
-    // Mode 2 inserts the new row; the combos and boxes show the row.
-    void FormShow();
+    // Mode 2 inserts the new row; the combos and boxes show the row; the
+    // focus goes to "Użytkownik :".
+    void FormShow() override;
 
     // The dictionary kind of the department picker.
     static constexpr int DepartmentKind = 213;
@@ -84,7 +86,19 @@ public slots:
     // "Grafika z podpisem".
     void Grafika();
 
+    // Closing asks first (see the class); after a save the result is Accepted.
     void done(int result) override;
+
+protected:
+    // The card's save steps over the list's row (not one of the card's own
+    // buffers: the list keeps its query open after the card hides).
+    void collectInput() override;
+    bool hasChanges() const override;
+    void cancelChanges() override;
+    bool checkBeforeSave() override;
+    bool writeRecord() override;
+    void afterSave() override;
+    bool untouchedNew() const override;
 
 private:
     struct LevelCombo
@@ -102,12 +116,17 @@ private:
     static void showLevel(QComboBox *combo, const QVariant &stored);
     // The level a combo stores; nothing when its typed text is no number.
     static std::optional<int> levelOf(const QComboBox *combo);
+    // What the combos and boxes show, to tell whether one was changed.
+    QStringList shownInput() const;
 
     QPointer<RecordBuffer> m_list;
     QList<LevelCombo> m_moduleCombos;
     QList<BitBox> m_restrictions;
     QList<BitBox> m_policies;
-    bool m_saving = false;
+    QStringList m_shownInput;
+    bool m_typed = false;
+    bool m_saved = false;
+    bool m_saveAsked = false;   // within "Zapisz"
 };
 
 } // namespace tmr

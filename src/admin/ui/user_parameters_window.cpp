@@ -264,6 +264,10 @@ TSYSF35::TSYSF35(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl);
+    // No button is the window's default: Enter in a field presses none
+    // ("Kasowanie ustawień dla okien programu" deletes without a question).
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
 }
 
 TSYSF35::~TSYSF35() = default;
@@ -301,6 +305,9 @@ void TSYSF35::FormShow()
     setWindowTitle(ServiceCaption(u"Parametry użytkownika"_s, objectName()));
     PageControl->setTabVisible(PageControl->indexOf(TabTrimo), wSYSTEM[SystemSlot::ModuleCode] == u"TRIMO"_s);
     PageControl->setCurrentIndex(0);
+    // Every opening starts on the first field: Enter never reaches
+    // "Kasowanie ustawień dla okien programu", which deletes without a question.
+    EKatalog->setFocus();
     try {
         const QSqlDatabase db = dataModule().POLACZENIE();
         const QString nick = wSYSTEM[SystemSlot::Nick];

@@ -346,6 +346,9 @@ void TTMRF7::showEvent(QShowEvent *event)
     const bool shop = wSYSTEM.get(SystemSlot::ModuleCode) == u"TMR_SKLEP"_s;
     AWydrukEwidencjiRoczny->setVisible(!shop);
     AKartaEwidencji->setVisible(!shop);
+    // Every opening starts in the schedule's grid, not on a button that
+    // generates or writes.
+    DS->view()->setFocus();
 }
 
 void TTMRF7::hideEvent(QHideEvent *event)

@@ -26,6 +26,15 @@ namespace tmr::timerecords {
 
 inline constexpr char16_t HrDataFileName[] = u"tmr_pracownicy.txt";
 
+// The questions of the ribbon's "Wysłanie danych Kadrowych" and "Odbiór
+// danych Kadrowych" before they send or replace anything ("Nie" the default).
+inline constexpr char16_t SendHrDataQuestion[] =
+    u"Kalendarz firmy i dane wszystkich pracowników zostaną zapisane do pliku tmr_pracownicy.txt "
+    u"i wysłane na serwer FTP.\rCzy wysłać dane kadrowe ?";
+inline constexpr char16_t ReceiveHrDataQuestion[] =
+    u"Kalendarz firmy bieżącego roku i dane pracowników jednostki zostaną zastąpione danymi "
+    u"z pliku tmr_pracownicy.txt z serwera FTP.\rCzy odebrać dane kadrowe ?";
+
 // One employee line: KON_KONTO, KON_NAZWA1, KON_NAZWA2, KON_STAN, KON_SKROT.
 struct HrEmployee
 {

@@ -36,11 +36,12 @@ constexpr char16_t ModuleExtensionKey[] = u"TMR";
 // The pages the restricted access level does not see.
 constexpr const char16_t *restrictedPages[] = {u"RibbonPage2", u"RibbonPage3", u"RibbonPage4"};
 
-// The batches that replace stored data: their ribbon buttons get no letter
-// another button or a card window uses.
-constexpr const char16_t *replacingBatches[] = {
+// The procedures that replace stored data or send it out: their ribbon
+// buttons get no letter, and each asks before it replaces or sends.
+constexpr const char16_t *replacingOrSending[] = {
     u"RunPrepareSchedule", u"RunTransferScheduleToActual", u"RunSetVacationForNewYear",
-    u"RunImportToTimeRecords", u"ReceiveHrDataByFtp", u"ReceiveSchedulesByFtp",
+    u"RunImportToTimeRecords", u"SendHrDataByFtp", u"ReceiveHrDataByFtp",
+    u"SendSchedulesByFtp", u"ReceiveSchedulesByFtp",
 };
 
 constexpr char16_t ModelScheduleSeed[] = u"U;Umysłowi;7-15;r";
@@ -151,7 +152,7 @@ void SetupModuleMainWindow(TOKNOF &window)
         QAction *action = window.createAction(definition.caption, definition.category, std::move(run),
                                               definition.handler);
         action->setVisible(handler.available());
-        if (std::ranges::any_of(replacingBatches, [&](const char16_t *name) { return definition.handler == QStringView(name); }))
+        if (std::ranges::any_of(replacingOrSending, [&](const char16_t *name) { return definition.handler == QStringView(name); }))
             Ribbon::setDestructive(action);
     }
 }

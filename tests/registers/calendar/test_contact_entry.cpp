@@ -371,6 +371,20 @@ private slots:
         QCOMPARE(db::toDateTime(contactValue(id, u"KOK_DATA"_s)), QDateTime(QDate(2025, 10, 9), QTime(0, 0)));
     }
 
+    // Every opening starts on "Data :", also that of a reused window whose
+    // focus was left elsewhere.
+    void opensOnTheDate()
+    {
+        const int id = addContact({{u"KOK_TEL"_s, u"22 000"_s}});
+        for (int opening = 0; opening < 2; ++opening) {
+            TTERMINARZF1 &w = open(id, 2);
+            QCOMPARE(w.focusWidget(), w.EData);
+            w.ETelefon->setFocus();
+            w.done(QDialog::Rejected);
+            QVERIFY(!w.isVisible());
+        }
+    }
+
     void closingAChangedEntryAsks()
     {
         const int id = addContact({{u"KOK_TEL"_s, u"22 000"_s}});

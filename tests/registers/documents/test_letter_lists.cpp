@@ -355,6 +355,34 @@ private slots:
         list.done(0);
     }
 
+    // By keys: Insert in the list opens a new letter, Ctrl+Delete asks
+    // before deleting the current one ("Nie" the default); both tell their
+    // keys.
+    void letterListKeys()
+    {
+        addLetter(u"A"_s);
+        TSYSF &list = unbounded(PrepareCompanyLetterList());
+        show(list);
+        list.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        QList<std::pair<int, int>> opened;
+        test::answerModal<TKALMOF30>([&opened](TKALMOF30 &editor) {
+            opened.append({editor.ID, editor.TRYB});
+            return 0;
+        });
+        list.DS->view()->setFocus();
+        QTest::keyClick(list.DS->view(), Qt::Key_Insert);
+        QCOMPARE(opened, (QList<std::pair<int, int>>{{0, 2}}));
+        QCOMPARE(list.Action1->toolTip(), u"Nowa pozycja (Ins)"_s);
+        {
+            test::ScriptedMessages messages;
+            messages.expectAskDefaultNo(u"Czy skasować dokument ?"_s, false);
+            QTest::keyClick(list.DS->view(), Qt::Key_Delete, Qt::ControlModifier);
+        }
+        QCOMPARE(rows(list), 1);
+        list.done(0);
+    }
+
     void newLetterFromTheList()
     {
         TSYSF &list = unbounded(PrepareCompanyLetterList());

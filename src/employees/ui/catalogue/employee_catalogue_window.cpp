@@ -376,12 +376,15 @@ TPRACOWF::TPRACOWF(QWidget *parent)
         if (!text.isEmpty() && DS->model()->isOpen())
             LocateInSortColumn(*DS, text);
     });
-    // Typing into the list searches; Enter in the search box opens the row found.
+    // Typing into the list searches; Enter on a row or in the search box
+    // opens the row found, or picks it when the catalogue was opened for
+    // picking ("Przenieś" shown).
     DS->setSearchEdit(Edit1);
     connect(Edit1, &QLineEdit::returnPressed, this, [this] {
         if (const int row = DS->currentRow(); row >= 0 && DS->model()->isOpen())
-            doubleClicked(row);
+            rowEntered(row);
     });
+    connect(DS, &DataGrid::rowEntered, this, &TPRACOWF::rowEntered);
     connect(RG1, &QButtonGroup::idClicked, this, [this] { USTAW_QS(); });
     connect(RG2, &QButtonGroup::idClicked, this, [this] { USTAW_QS(); });
     connect(RG3, &QCheckBox::clicked, this, [this] { USTAW_QS(); });
@@ -761,6 +764,14 @@ void TPRACOWF::doubleClicked(int row)
         return;
     }
     Podglad();
+}
+
+void TPRACOWF::rowEntered(int row)
+{
+    if (APrzenies->isVisible())
+        Przenies();
+    else
+        doubleClicked(row);
 }
 
 // ------------------------------------------------------------ "Kasuj"

@@ -150,6 +150,9 @@ private:
     bool rebuild(bool reportErrors);
     void openCard(int cardId, int mode);
     void doubleClicked(int row);
+    // Enter on a row (or in the search box): picks it when "Przenieś" is
+    // shown, else as a double click.
+    void rowEntered(int row);
     void hideAdministratorColumns();
     void columnsDialog();
     void applyTransferLook();

@@ -6,6 +6,7 @@
 #include "employees/pay/payroll_components.h"
 #include "employees/ui/absences/absence_list_windows.h"
 #include "employees/ui/window_openers.h"
+#include "foundation/ui/dialogs/action_keys.h"
 #include "foundation/data/data_module.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/print/line_printer.h"
@@ -314,6 +315,10 @@ TPLACEF10::TPLACEF10(QWidget *parent)
     AKasuj = ToolBar->addAction(u"Kasuj"_s);
     ToolBar->addSeparator();
     AEkranu = ToolBar->addAction(u"Ekranu"_s);
+    // The keys of the catalogues: Insert a new kind, Ctrl+Delete deletes
+    // (after its question); Enter on a row opens it.
+    SetActionKey(ANowa, QKeySequence(Qt::Key_Insert));
+    SetActionKey(AKasuj, QKeySequence(Qt::CTRL | Qt::Key_Delete));
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->addWidget(new QLabel(this), 1);

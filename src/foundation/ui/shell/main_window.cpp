@@ -109,7 +109,7 @@ constexpr const char16_t *applicationMenuActions[] = {
 };
 
 // Actions that delete or overwrite data in bulk: their ribbon buttons get
-// no letter that another button uses.
+// no letter.
 constexpr const char16_t *destructiveActions[] = {u"Action14"};
 
 // The pages and groups of the ribbon as the window is created.

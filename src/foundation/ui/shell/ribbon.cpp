@@ -47,13 +47,9 @@ protected:
 
 // The property holding the letter a button's caption underlines.
 constexpr char mnemonicProperty[] = "ribbonMnemonic";
-// The property marking an action that deletes or overwrites data in bulk.
+// The property marking an action that deletes, overwrites or sends out data
+// in bulk.
 constexpr char destructiveProperty[] = "ribbonDestructive";
-
-// The letters the card windows' buttons use ("Zapisz", "Anuluj", "Edytuj",
-// "Poprzedni", "Następny", "Kopiuj", "Załączniki"): a key pressed out of
-// habit for a card never starts a destructive action.
-constexpr char16_t cardWindowLetters[] = u"zaepnkc";
 
 bool isDestructive(const QAction *action)
 {
@@ -277,32 +273,24 @@ void Ribbon::assignAccelerators()
         setTabText(i, withMnemonic(caption, letter));
     }
     // Then the shown everyday buttons of each page, unique on their page.
-    // The letters of every page are gathered for the destructive buttons.
+    // A button that sends or replaces data gets no letter: an Alt letter
+    // pressed out of a card's habit ("Anuluj", "Zapisz", the time card's
+    // "Generuj harmonogram") never starts it. Tab and Enter reach it, and
+    // it asks before it sends or replaces anything.
     const auto pageButtons = [this](int page) {
         QList<QToolButton *> result;
         for (RibbonGroup *group : widget(page)->findChildren<RibbonGroup *>(QString(), Qt::FindDirectChildrenOnly))
             result += group->buttons();
         return result;
     };
-    const auto assign = [](QToolButton *button, QSet<QChar> &taken) {
-        QAction *action = button->defaultAction();
-        const QChar letter = action && action->isVisible() ? freeLetter(action->iconText(), taken) : QChar();
-        if (!letter.isNull())
-            taken.insert(letter);
-        button->setProperty(mnemonicProperty, letter);
-        showMnemonic(button);
-    };
-    QSet<QChar> everyLetter = pageLetters;
-    for (const char16_t letter : std::u16string_view(cardWindowLetters))
-        everyLetter.insert(QChar(letter));
-    QList<QToolButton *> destructive;
     for (int i = 0; i < count(); ++i) {
         QList<QToolButton *> buttons;
         QStringList captions;
         for (QToolButton *button : pageButtons(i)) {
             QAction *action = button->defaultAction();
             if (action && isDestructive(action)) {
-                destructive.append(button);
+                button->setProperty(mnemonicProperty, QChar());
+                showMnemonic(button);
                 continue;
             }
             buttons.append(button);
@@ -312,12 +300,8 @@ void Ribbon::assignAccelerators()
         for (qsizetype b = 0; b < buttons.size(); ++b) {
             buttons.at(b)->setProperty(mnemonicProperty, letters.at(b));
             showMnemonic(buttons.at(b));
-            if (!letters.at(b).isNull())
-                everyLetter.insert(letters.at(b));
         }
     }
-    for (QToolButton *button : std::as_const(destructive))
-        assign(button, everyLetter);
 }
 
 void Ribbon::setDestructive(QAction *action)

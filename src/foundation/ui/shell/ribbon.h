@@ -75,11 +75,12 @@ public:
     // of every shown page and of every shown button, unique among these and
     // the pages and among the buttons of a page (Alt with it opens the menu,
     // chooses the page or presses the button). Every button gets a letter
-    // where the letters of the captions allow. A button of a destructive
-    // action gets a letter no other button on any page has, or none: a key
-    // learnt for an everyday action never presses it.
+    // where the letters of the captions allow, except the button of a
+    // destructive action, which gets none: a key learnt for an everyday
+    // action or a card window never presses it.
     void assignAccelerators();
-    // Marks the action as one that deletes or overwrites data in bulk.
+    // Marks the action as one that deletes, overwrites or sends out data in
+    // bulk.
     static void setDestructive(QAction *action);
 
     // At least as wide as its widest page.

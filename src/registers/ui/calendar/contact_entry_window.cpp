@@ -346,6 +346,8 @@ void TTERMINARZF1::FormShow()
         reportCurrentException();
     }
     UstawKontrolki();
+    // Every opening starts on the first field, "Data :".
+    EData->setFocus();
 }
 
 void TTERMINARZF1::newRecord()

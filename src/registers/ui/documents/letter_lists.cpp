@@ -11,6 +11,7 @@
 #include "foundation/shell/main_window_rules.h"
 #include "foundation/ui/dialogs/window_placement_widget.h"
 #include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/dialogs/action_keys.h"
 #include "foundation/ui/grid/list_window.h"
 #include "platform/messages.h"
 #include "registers/documents/company_letters.h"
@@ -208,6 +209,10 @@ void printLetters(TSYSF &w)
 
 void connectLetterListCommands(TSYSF *list, bool orders)
 {
+    // The keys of the catalogues: Insert a new document, Ctrl+Delete
+    // deletes (after its question).
+    SetActionKey(list->Action1, QKeySequence(Qt::Key_Insert));
+    SetActionKey(list->Action5, QKeySequence(Qt::CTRL | Qt::Key_Delete));
     QObject::connect(list->Action5, &QAction::triggered, list,
                      [list, orders] { RunListCommand(*list, [orders](TSYSF &w) { deleteDocument(w, orders); }); });
     QObject::connect(list->Action6, &QAction::triggered, list, [list, orders] {

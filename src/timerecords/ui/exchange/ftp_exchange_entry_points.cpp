@@ -14,10 +14,13 @@ namespace {
 
 // Runs an exchange on the data module's connection; an error (of the
 // database, say) is shown and ends it. Every exchange writes (the data
-// received, the files sent): refused to a user who may only view.
-void runExchange(bool (*exchange)(const QSqlDatabase &))
+// received, the files sent): refused to a user who may only view. With a
+// question, it runs only after "Tak" ("Nie" the default).
+void runExchange(bool (*exchange)(const QSqlDatabase &), const char16_t *question = nullptr)
 {
     if (!MayRunWritingBatch())
+        return;
+    if (question && !askDestructive(QString::fromUtf16(question)))
         return;
     try {
         exchange(dataModule().POLACZENIE());
@@ -30,8 +33,12 @@ void runExchange(bool (*exchange)(const QSqlDatabase &))
 
 void installFtpExchange()
 {
-    setOpener(SendHrDataByFtp, std::function<void()>([] { runExchange(&SendHrData); }));
-    setOpener(ReceiveHrDataByFtp, std::function<void()>([] { runExchange(&ReceiveHrData); }));
+    // The HR data go out and come in whole, without a dialog before them:
+    // each asks first. The schedules' transfers ask through their period
+    // dialog and for each file received.
+    setOpener(SendHrDataByFtp, std::function<void()>([] { runExchange(&SendHrData, SendHrDataQuestion); }));
+    setOpener(ReceiveHrDataByFtp,
+              std::function<void()>([] { runExchange(&ReceiveHrData, ReceiveHrDataQuestion); }));
     setOpener(SendSchedulesByFtp, std::function<void()>([] {
         runExchange([](const QSqlDatabase &db) {
             PeriodDialogsForBatch dialogs;
