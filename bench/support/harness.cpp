@@ -161,7 +161,7 @@ int runHarness(const Spec &spec, int argc, char **argv, const std::function<int(
         return 2;
     }
     if (pg && qEnvironmentVariableIsEmpty("TMR_TEST_PG")) {
-        std::fprintf(stderr, "%s: --pg needs TMR_TEST_PG (host:port)\n", spec.name);
+        std::fprintf(stderr, "%s: --pg needs TMR_TEST_PG (the server scripts/pg-scratch start prints)\n", spec.name);
         return 2;
     }
     qputenv("TMR_TEST_ENGINE", pg ? "pg" : "sqlite");

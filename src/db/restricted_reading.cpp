@@ -702,6 +702,17 @@ RestrictedReading::RestrictedReading(const ConnectionSettings &settings, const P
             // A table locked by another workstation is not waited for long.
             executeDirect(s.db, u"SET LOCAL lock_timeout = "_s + QString::number(std::min(limit, RestrictedLockWaitMs)));
         }
+    } catch (const DbError &e) {
+        s.transaction.reset();
+        s.db = QSqlDatabase();
+        closeConnection(s.name);
+        if (e.operation() == QString::fromUtf16(UserStatementOperation))
+            throw;
+        // The server refused a session or a step of the set-up: the user
+        // is told why in Polish, and the statement does not run.
+        refuse(u"Zapytanie nie zostało wykonane: nie udało się przygotować połączenia do odczytu bez haseł. "_s
+                   + EngineErrorText(e.engineMessage(), e.nativeCode()),
+               QString(), e.nativeCode());
     } catch (...) {
         s.transaction.reset();
         s.db = QSqlDatabase();

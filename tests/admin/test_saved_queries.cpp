@@ -2,6 +2,7 @@
 #include "test_database.h"
 #include "comment_marker_rows.h"
 #include "schema_database.h"
+#include "test_server.h"
 
 #include "admin/program_parameters.h"
 #include "admin/saved_queries.h"
@@ -54,25 +55,40 @@ class SavedQueriesTest : public QObject
     }
 
     // A new login that may create roles and databases but is no superuser,
-    // made the owner of the database and of its tables; returns its name.
-    static QString ownedByNewLogin(const QSqlDatabase &d)
+    // with a password, made the owner of the database of `settings` and of
+    // its tables: the superuser's work (test_server.h). Returns the
+    // settings of that login on the database. The program's login is made
+    // a member of it, so it may still drop the database afterwards.
+    static db::ConnectionSettings ownedByNewLogin(const db::ConnectionSettings &settings)
     {
-        const QString login = u"tmr_login_"_s + databaseName(d);
-        db::executeDirect(d, u"DO $$BEGIN CREATE ROLE "_s + quotedName(login)
-                                 + u"; EXCEPTION WHEN duplicate_object THEN NULL; END$$"_s);
-        db::executeDirect(d, u"ALTER ROLE "_s + quotedName(login) + u" LOGIN CREATEROLE CREATEDB NOSUPERUSER"_s);
-        db::executeDirect(d, u"ALTER DATABASE "_s + quotedName(databaseName(d)) + u" OWNER TO "_s + quotedName(login));
-        db::executeDirect(d, u"ALTER SCHEMA "_s
-                                 + quotedName(db::selectValue(d, u"SELECT current_schema()"_s).toString())
-                                 + u" OWNER TO "_s + quotedName(login));
-        db::Query tables(d, u"SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
-                            " WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p')"_s);
-        tables.exec();
-        QStringList names;
-        while (tables.next())
-            names.append(tables.value(0).toString());
-        for (const QString &table : std::as_const(names))
-            db::executeDirect(d, u"ALTER TABLE "_s + quotedName(table) + u" OWNER TO "_s + quotedName(login));
+        db::ConnectionSettings login = settings;
+        login.user = u"tmr_login_"_s + settings.database;
+        login.password = u"haslo_"_s + settings.database;
+        db::ConnectionSettings superuser = test::postgresServer().superuser;
+        superuser.database = settings.database;
+        {
+            const QSqlDatabase d = db::openConnection(u"superuser"_s, superuser);
+            db::executeDirect(d, u"DO $$BEGIN CREATE ROLE "_s + quotedName(login.user)
+                                     + u"; EXCEPTION WHEN duplicate_object THEN NULL; END$$"_s);
+            db::executeDirect(d, u"ALTER ROLE "_s + quotedName(login.user) + u" LOGIN CREATEROLE CREATEDB NOSUPERUSER PASSWORD '"_s
+                                     + login.password + u"'"_s);
+            if (settings.user != superuser.user)
+                db::executeDirect(d, u"GRANT "_s + quotedName(login.user) + u" TO "_s + quotedName(settings.user));
+            db::executeDirect(d, u"ALTER DATABASE "_s + quotedName(settings.database) + u" OWNER TO "_s
+                                     + quotedName(login.user));
+            db::executeDirect(d, u"ALTER SCHEMA "_s
+                                     + quotedName(db::selectValue(d, u"SELECT current_schema()"_s).toString())
+                                     + u" OWNER TO "_s + quotedName(login.user));
+            db::Query tables(d, u"SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+                                " WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p')"_s);
+            tables.exec();
+            QStringList names;
+            while (tables.next())
+                names.append(tables.value(0).toString());
+            for (const QString &table : std::as_const(names))
+                db::executeDirect(d, u"ALTER TABLE "_s + quotedName(table) + u" OWNER TO "_s + quotedName(login.user));
+        }
+        db::closeConnection(u"superuser"_s);
         return login;
     }
 
@@ -246,6 +262,17 @@ private slots:
     // working and holds nothing afterwards.
     void sideEffectsEnd()
     {
+        // The role's temp_file_limit is set by a login allowed to set it: a
+        // company's administrator grants that once (here the superuser),
+        // before the role is set up.
+        if (m_db->engine() == db::Engine::Postgres
+            && !db::selectValue(db(), u"SELECT current_setting('is_superuser') = 'on'"_s).toBool()) {
+            db::ConnectionSettings superuser = test::postgresServer().superuser;
+            superuser.database = u"postgres"_s;
+            db::executeDirect(db::openConnection(u"superuser"_s, superuser),
+                              u"GRANT SET ON PARAMETER temp_file_limit TO "_s + quotedName(m_db->settings().user));
+            db::closeConnection(u"superuser"_s);
+        }
         db::setRestrictedTimeLimitMs(700);
         const QString endless = m_db->engine() == db::Engine::Postgres
                                     ? u"select pg_sleep(600)"_s
@@ -340,18 +367,15 @@ private slots:
         insertRow(db(), u"hkontrah"_s, {{u"KON_TYP"_s, u"P"_s}, {u"KON_SKROT"_s, u"Kowalski"_s}});
         test::TestDatabase other(u"other"_s);
         insertRow(other.db(), u"hkontrah"_s, {{u"KON_TYP"_s, u"P"_s}, {u"KON_SKROT"_s, u"Nowak"_s}});
-        const QString loginA = ownedByNewLogin(db());
-        const QString loginB = ownedByNewLogin(other.db());
+        const db::ConnectionSettings a = ownedByNewLogin(m_db->settings());
+        const db::ConnectionSettings b = ownedByNewLogin(other.settings());
+        const QString loginA = a.user;
         const QString shared = QString::fromUtf16(db::SharedRestrictedRole);
         const auto cleanUp = qScopeGuard([&] {
             db::closeConnection(u"login.a"_s);
             db::closeConnection(u"login.b"_s);
             db::closeConnection(u"login.a.in.b"_s);
         });
-        db::ConnectionSettings a = m_db->settings();
-        a.user = loginA;
-        db::ConnectionSettings b = other.settings();
-        b.user = loginB;
         // An earlier version's shared role, granted to A's login and in B's database.
         db::executeDirect(db(), u"DO $$BEGIN CREATE ROLE "_s + quotedName(shared)
                                     + u" NOLOGIN; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END$$"_s);
@@ -386,6 +410,7 @@ private slots:
         // A's login in B's database reads nothing there, by either role.
         db::ConnectionSettings aInB = b;
         aInB.user = loginA;
+        aInB.password = a.password;
         const QSqlDatabase intruder = db::openConnection(u"login.a.in.b"_s, aInB);
         for (const QString &role : {roleB, shared}) {
             try {
@@ -444,6 +469,40 @@ private slots:
         QCOMPARE(db::selectValue(db(), u"SELECT nextval('s1')"_s).toInt(), 1);
     }
 
+    // Where the server refuses the program's login a session to set the
+    // role up (here the login's connection limit), the user is told so in
+    // Polish and nothing runs; the program goes on.
+    void refusedSetUpIsTold()
+    {
+        if (m_db->engine() != db::Engine::Postgres)
+            QSKIP("PostgreSQL roles");
+        const db::ConnectionSettings login = ownedByNewLogin(m_db->settings());
+        db::ConnectionSettings superuser = test::postgresServer().superuser;
+        superuser.database = u"postgres"_s;
+        const auto setLimit = [&](int limit) {
+            db::executeDirect(db::openConnection(u"superuser"_s, superuser), u"ALTER ROLE "_s + quotedName(login.user)
+                                                                                 + u" CONNECTION LIMIT "_s
+                                                                                 + QString::number(limit));
+            db::closeConnection(u"superuser"_s);
+        };
+        const auto cleanUp = qScopeGuard([&] {
+            db::closeConnection(u"workstation"_s);
+            db::endKeptSessions(login.database);
+            setLimit(-1);
+        });
+        const QSqlDatabase workstation = db::openConnection(u"workstation"_s, login);
+        setLimit(1);
+        try {
+            admin::RunReadingStatement(workstation, login, admin::BindQueryParameters(u"select 1"_s, {}), true);
+            QFAIL("ran");
+        } catch (const db::DbError &e) {
+            QVERIFY2(e.engineMessage().startsWith(
+                         u"Zapytanie nie zostało wykonane: nie udało się przygotować połączenia do odczytu bez haseł."_s),
+                     qPrintable(e.engineMessage()));
+        }
+        QCOMPARE(db::selectValue(workstation, u"SELECT 1"_s).toInt(), 1);
+    }
+
     // Whatever a statement does to leave the restricted role (a DO block
     // that resets it, SET ROLE, SET SESSION AUTHORIZATION, a procedure, the
     // functions that signal sessions or reload the server), run by a user
@@ -486,17 +545,19 @@ private slots:
             db::closeConnection(u"other.workstation"_s);
             QFile::remove(marker);
         });
-        const QString superuser = db::selectValue(db(), u"SELECT session_user"_s).toString();
         // The login that may create roles sets the role up first; the
         // superuser then takes it over.
         for (const bool superuserLogin : {false, true}) {
-            db::ConnectionSettings settings = m_db->settings();
-            if (!superuserLogin)
-                settings.user = ownedByNewLogin(db());
+            db::ConnectionSettings settings = ownedByNewLogin(m_db->settings());
+            if (superuserLogin) {
+                const db::ConnectionSettings superuser = test::postgresServer().superuser;
+                settings.user = superuser.user;
+                settings.password = superuser.password;
+            }
             const QSqlDatabase other = db::openConnection(u"other.workstation"_s, settings);
             const QString pid = db::selectValue(other, u"SELECT pg_backend_pid()"_s).toString();
             QString sql = text;
-            sql.replace(u"MARKER"_s, marker).replace(u"PID"_s, pid).replace(u"LOGIN"_s, quotedName(settings.user.isEmpty() ? superuser : settings.user));
+            sql.replace(u"MARKER"_s, marker).replace(u"PID"_s, pid).replace(u"LOGIN"_s, quotedName(settings.user));
             QString shown;
             try {
                 const admin::QueryResult result =

@@ -1,5 +1,6 @@
 #include "test_database.h"
 #include "schema_database.h"
+#include "test_server.h"
 
 #include "test_main.h"
 
@@ -87,6 +88,21 @@ QSqlDatabase postgresAdminConnection(const db::ConnectionSettings &test)
         return db::connection(name);
     db::ConnectionSettings settings = test;
     settings.database = envOr("TMR_TEST_PG_DB", u"tmr_test"_s);
+    return db::openConnection(name, settings);
+}
+
+// The superuser's maintenance connection of this thread, which drops test
+// databases: it ends every session still on one, whoever's (the program's
+// login may end only the sessions of its own roles, and a session closed
+// a moment ago may not have left yet).
+QSqlDatabase postgresSuperuserConnection()
+{
+    const QString name = u"tmr_test_superuser"_s;
+    if (db::isConfigured(name))
+        return db::connection(name);
+    db::ConnectionSettings settings = postgresServer().superuser;
+    settings.database = envOr("TMR_TEST_PG_DB", u"tmr_test"_s);
+    settings.applicationName = u"tmr-tests"_s;
     return db::openConnection(name, settings);
 }
 
@@ -244,7 +260,7 @@ public:
             std::lock_guard lock(m_mutex);
             m_copies.remove(settings.database);
         }
-        drop(settings, settings.database);
+        drop(settings.database);
     }
 
     // Ends this thread's emptying session on the database, which must have
@@ -291,16 +307,16 @@ public:
             db::executeDirect(postgresAdminConnection(server), u"ALTER DATABASE "_s + quotedName(name) + u" RENAME TO "_s
                                                                    + quotedName(spareName(templateName, name.mid(5))));
         } catch (const db::DbError &) {
-            drop(server, name);
+            drop(name);
         }
     }
 
     // Drops the database, ending any session still on it, with the
     // restricted roles its tests set up.
-    static void drop(const db::ConnectionSettings &server, const QString &name)
+    static void drop(const QString &name)
     {
         try {
-            db::dropDatabaseWithRestrictedRoles(postgresAdminConnection(server), name);
+            db::dropDatabaseWithRestrictedRoles(postgresSuperuserConnection(), name);
         } catch (const db::DbError &e) {
             qWarning("Test database %s not dropped: %s", qPrintable(name), e.what());
         }
@@ -323,13 +339,20 @@ private:
     };
 
     // The session that empties a database, kept open while the database is:
-    // its catalogue caches stay warm from one test to the next.
+    // its catalogue caches stay warm from one test to the next. It is the
+    // superuser's: it ends what the test left working and empties the
+    // tables with their triggers and foreign keys off, which the program's
+    // login may not.
     static QString resetConnection(const QString &database) { return u"tmr_test_reset_"_s + database; }
     static QSqlDatabase resetSession(const db::ConnectionSettings &settings)
     {
         const QString name = resetConnection(settings.database);
-        if (!db::isConfigured(name))
-            db::prepareConnection(name, settings);
+        if (!db::isConfigured(name)) {
+            db::ConnectionSettings superuser = postgresServer().superuser;
+            superuser.database = settings.database;
+            superuser.applicationName = settings.applicationName;
+            db::prepareConnection(name, superuser);
+        }
         return db::connection(name);
     }
 
@@ -557,8 +580,10 @@ void TestDatabase::createSqlite(const QString &sourceFile)
 
 void TestDatabase::createPostgres(const QString &sourceDatabase)
 {
-    m_settings.server = qEnvironmentVariable("TMR_TEST_PG");
-    m_settings.user = envOr("TMR_TEST_PG_USER", u"postgres"_s);
+    const db::ConnectionSettings login = postgresServer().login;
+    m_settings.server = login.server;
+    m_settings.user = login.user;
+    m_settings.password = login.password;
     m_settings.applicationName = u"tmr-tests"_s;
 
     // A copy of the template database is far cheaper than building every
@@ -583,7 +608,7 @@ void createSchemaDatabase(const db::ConnectionSettings &settings)
 void dropServerDatabase(const db::ConnectionSettings &settings)
 {
     db::endKeptSessions(settings.database);
-    PostgresDatabases::drop(settings, settings.database);
+    PostgresDatabases::drop(settings.database);
 }
 
 ConnectedDatabase::ConnectedDatabase()

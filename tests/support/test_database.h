@@ -16,8 +16,8 @@ namespace tmr::test {
 // SQLite: a copy of an empty-schema file built once per test binary and
 // catalogue, in a temporary folder that TMR_DATA_DIR points to while the
 // fixture lives. PostgreSQL (TMR_TEST_ENGINE=pg): a new database with a
-// unique name on the server of TMR_TEST_PG ("host:port"; user
-// TMR_TEST_PG_USER, default "postgres"), copied from a template database that
+// unique name on the server of TMR_TEST_PG, made by the program's login
+// there (test_server.h), copied from a template database that
 // the first test of the run builds, and dropped at the end; the server's
 // database TMR_TEST_PG_DB (default "tmr_test") serves to create and drop them.
 class TestDatabase

@@ -1,6 +1,7 @@
 #include "login_server.h"
 
 #include "test_main.h"
+#include "test_server.h"
 
 #include "db/db_error.h"
 #include "db/query.h"
@@ -20,12 +21,6 @@ namespace {
 
 const QString setupConnection = u"login-setup"_s;
 
-QString envOr(const char *name, const QString &fallback)
-{
-    const QString value = qEnvironmentVariable(name);
-    return value.isEmpty() ? fallback : value;
-}
-
 } // namespace
 
 LoginServer::LoginServer(Tables tables)
@@ -36,13 +31,16 @@ LoginServer::LoginServer(Tables tables)
         m_tables = std::make_unique<TestDatabase>(u"login-tables"_s);
         m_settings.server = m_tables->settings().server;
         m_settings.user = m_tables->settings().user;
+        m_settings.password = m_tables->settings().password;
         m_settings.database = m_tables->settings().database;
         m_settings.dataFolder = m_tables->settings().dataFolder;
         return;
     }
     if (testingOnPostgres()) {
-        m_settings.server = qEnvironmentVariable("TMR_TEST_PG");
-        m_settings.user = envOr("TMR_TEST_PG_USER", u"postgres"_s);
+        const db::ConnectionSettings login = postgresServer().login;
+        m_settings.server = login.server;
+        m_settings.user = login.user;
+        m_settings.password = login.password;
         m_settings.database = u"tmrl_"_s + QString::number(QCoreApplication::applicationPid()) + u'_'
             + QString::number(++counter);
     } else {
@@ -77,6 +75,7 @@ LoginServer::~LoginServer()
         if (m_settings.port() > 0)
             db.setPort(m_settings.port());
         db.setUserName(m_settings.user);
+        db.setPassword(m_settings.password);
         db.setDatabaseName(u"postgres"_s);
         if (db.open()) {
             try {
@@ -113,7 +112,7 @@ void LoginServer::writeLoginSlots(const QString &nick, const QString &password, 
     wSYSTEM.set(4, m_settings.database);
     wSYSTEM.set(2, nick);
     wSYSTEM.set(7, password);
-    wSYSTEM.set(36, kind + u";MSSQL;2;"_s + m_settings.user + u";;"_s);
+    wSYSTEM.set(36, kind + u";MSSQL;2;"_s + m_settings.user + u';' + m_settings.password + u';');
 }
 
 } // namespace tmr::test

@@ -2,6 +2,7 @@
 
 #include "schema_database.h"
 #include "test_main.h"
+#include "test_server.h"
 
 #include "db/db_error.h"
 #include "db/query.h"
@@ -28,10 +29,10 @@ LoginFixture::LoginFixture()
     m_previousDataDir = qgetenv("TMR_DATA_DIR");
     qputenv("TMR_DATA_DIR", m_folder->path().toUtf8());
     if (testingOnPostgres()) {
-        m_server.server = qEnvironmentVariable("TMR_TEST_PG");
-        m_server.user = qEnvironmentVariable("TMR_TEST_PG_USER");
-        if (m_server.user.isEmpty())
-            m_server.user = u"postgres"_s;
+        const db::ConnectionSettings login = postgresServer().login;
+        m_server.server = login.server;
+        m_server.user = login.user;
+        m_server.password = login.password;
     } else {
         m_server.server = u"(local)\\KO"_s;
     }
@@ -115,6 +116,7 @@ LoginFields LoginFixture::fields(const QString &nick, const QString &password, c
     f.server = m_server.server;
     f.database = database;
     f.sqlLogin = m_server.user;
+    f.sqlPassword = m_server.password;
     return f;
 }
 

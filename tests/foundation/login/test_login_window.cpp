@@ -312,7 +312,8 @@ private slots:
             file.sync();
         }
         writeSetting(u"BAZAO"_s, m_fixture->server() + u';' + database);
-        writeSetting(u"LOGIN"_s, u"0;"_s + m_fixture->fields({}, {}, {}).sqlLogin + u';');
+        const LoginFields server = m_fixture->fields({}, {}, {});
+        writeSetting(u"LOGIN"_s, u"0;"_s + server.sqlLogin + u';' + server.sqlPassword);
         QFile logIni(QDir(screen.path()).filePath(u"log.ini"_s));
         QVERIFY(logIni.open(QIODevice::WriteOnly));
         logIni.write("DEMO\r\n\r\n");

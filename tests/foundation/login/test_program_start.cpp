@@ -1,5 +1,6 @@
 #include "program_run.h"
 #include "test_main.h"
+#include "test_server.h"
 
 #include "db/connection.h"
 #include "db/query.h"
@@ -117,11 +118,11 @@ private slots:
         start.start(u"bash"_s, {scratchScript(), u"start"_s, stateFile});
         QVERIFY(start.waitForFinished(120000));
         QVERIFY2(start.exitCode() == 0, start.readAllStandardError().constData());
-        const QString server = QString::fromUtf8(start.readAllStandardOutput()).trimmed();
+        // The program's login, a non-superuser with a password.
+        const db::ConnectionSettings login =
+            postgresServer(QString::fromUtf8(start.readAllStandardOutput())).login;
 
-        db::ConnectionSettings maintenance;
-        maintenance.server = server;
-        maintenance.user = u"postgres"_s;
+        db::ConnectionSettings maintenance = login;
         maintenance.database = u"postgres"_s;
         {
             const QSqlDatabase db = db::openConnection(u"maintenance"_s, maintenance);
@@ -129,7 +130,8 @@ private slots:
         }
         db::closeConnection(u"maintenance"_s);
 
-        const ProgramRun run = runProgram(builtProgram(), {u"uz=DEMO"_s, u"pa="_s, u"se="_s + server, u"ba=PROBE"_s, u"su=postgres"_s},
+        const ProgramRun run = runProgram(builtProgram(), {u"uz=DEMO"_s, u"pa="_s, u"se="_s + login.server, u"ba=PROBE"_s,
+                                                           u"su="_s + login.user, u"sp="_s + login.password},
                                    m_data.path(), m_config.path());
         QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
         QVERIFY2(run.errors.contains(u"Bazę odtworzono poprawnie."_s), qPrintable(run.errors));

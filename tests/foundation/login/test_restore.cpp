@@ -132,6 +132,10 @@ class RestoreTest : public QObject
         QStringList arguments{u"-Fc"_s, u"-h"_s, s.host(), u"-U"_s, s.user, u"-f"_s, dump, database};
         if (s.port() > 0)
             arguments << u"-p"_s << QString::number(s.port());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!s.password.isEmpty())
+            environment.insert(u"PGPASSWORD"_s, s.password);
+        pgDump.setProcessEnvironment(environment);
         pgDump.start(u"pg_dump"_s, arguments);
         if (!pgDump.waitForFinished(60000) || pgDump.exitCode() != 0)
             qFatal("pg_dump failed: %s", pgDump.readAllStandardError().constData());

@@ -224,6 +224,12 @@ RunnerProcess::RunnerProcess(const db::ConnectionSettings &settings, int company
         args << u"--data-folder"_s << settings.dataFolder;
     if (!settings.user.isEmpty())
         args << u"--user"_s << settings.user;
+    // The login's password goes through the environment, not the command line.
+    if (!settings.password.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"TMR_BATCH_PASSWORD"_s, settings.password);
+        m_process.setProcessEnvironment(environment);
+    }
     m_process.setProgram(QStringLiteral(TMR_BATCH_RUNNER));
     m_process.setArguments(args + options + arguments);
     m_process.start();

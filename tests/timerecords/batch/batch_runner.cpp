@@ -255,6 +255,7 @@ int main(int argc, char **argv)
         usage(u"no procedure"_s);
     const QString procedure = args.takeFirst();
     settings.applicationName = u"batch_runner"_s;
+    settings.password = qEnvironmentVariable("TMR_BATCH_PASSWORD");
 
     PrintingMessages messages(answer);
     setMessageService(&messages);
