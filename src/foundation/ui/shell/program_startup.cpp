@@ -1,5 +1,6 @@
 #include "foundation/ui/shell/program_startup.h"
 
+#include "db/open_transactions.h"
 #include "foundation/ui/attachments/attributes_window.h"
 #include "foundation/ui/attachments/name_dialog.h"
 #include "foundation/login/access_gate.h"
@@ -100,6 +101,8 @@ void runMainWindow(Application &app, bool interactive)
 
 void installWindowServices()
 {
+    // A window shown while a transaction is open is written to the log.
+    db::checkTransactionsBeforeWaiting();
     installQtDesktopServices();
     installNumberDialog();
     installAttachmentDialogs();
