@@ -19,6 +19,11 @@ WaitingCheck setWaitingCheck(WaitingCheck check)
     return previous;
 }
 
+bool hasWaitingCheck()
+{
+    return bool(installedCheck());
+}
+
 void checkBeforeWaiting(const QString &shown)
 {
     // A copy: the check may be replaced while it runs.

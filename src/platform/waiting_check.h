@@ -17,6 +17,7 @@ using WaitingCheck = std::function<void(const QString &shown)>;
 // Installs the check and returns the one it replaces; an empty function
 // checks nothing.
 WaitingCheck setWaitingCheck(WaitingCheck check);
+bool hasWaitingCheck();
 
 // Runs the installed check; every seam that waits for a person calls it
 // (showMessage, askYesNoAbort, showModal, showMenu, the file dialogs).

@@ -24,6 +24,7 @@
 #include "foundation/ui/print/report_mailer.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
+#include "platform/waiting_check.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box_service.h"
 #include "platform/ui/qt_desktop_services.h"
@@ -101,8 +102,10 @@ void runMainWindow(Application &app, bool interactive)
 
 void installWindowServices()
 {
-    // A window shown while a transaction is open is written to the log.
-    db::checkTransactionsBeforeWaiting();
+    // A window shown while a transaction is open is written to the log
+    // (a test's stricter check stays).
+    if (!hasWaitingCheck())
+        db::checkTransactionsBeforeWaiting();
     installQtDesktopServices();
     installNumberDialog();
     installAttachmentDialogs();
