@@ -499,9 +499,11 @@ private slots:
     {
         const int reg = addRegister(2, u"[NUMER]"_s);
         const QString table = uR"({\rtf1\trowd\cellx1000 a\cell\row})"_s;
+        // Without a symbol yet: the save numbers it, posting in the numbering transaction.
         const int id = insertRow(db(), u"hglowka"_s,
-                                 {{u"GLO_OZN"_s, u"PF "_s}, {u"GLO_REJESTR"_s, reg}, {u"GLO_SYMBOL"_s, u"3"_s},
-                                  {u"GLO_NUMER"_s, 3}, {u"GLO_TYT1"_s, u"Temat"_s}, {u"GLO_UWAGI"_s, table}})
+                                 {{u"GLO_OZN"_s, u"PF "_s}, {u"GLO_REJESTR"_s, reg}, {u"GLO_SYMBOL"_s, u""_s},
+                                  {u"GLO_NUMER"_s, 0}, {u"GLO_DATA_WYS"_s, QDate(2025, 11, 3)},
+                                  {u"GLO_TYT1"_s, u"Temat"_s}, {u"GLO_UWAGI"_s, table}})
                            .toInt();
         test::ScriptedMessages messages;
         messages.expectInfo(QString::fromUtf16(RtfOutsideSubsetText));
@@ -512,6 +514,7 @@ private slots:
         QVERIFY(w.ZAPISZ(false));
         QCOMPARE(messages.pending(), 0);
         QCOMPARE(letterValue(id, u"GLO_TYT1"_s).toString(), u"Nowy temat"_s);
+        QCOMPARE(letterValue(id, u"GLO_SYMBOL"_s).toString(), u"1"_s);
         QCOMPARE(letterValue(id, u"GLO_UWAGI"_s).toString(), table);
         QVERIFY(w.Editor->isReadOnly());
         close(w);
