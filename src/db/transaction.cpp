@@ -3,13 +3,17 @@
 #include "db/connection.h"
 #include "db/db_error.h"
 #include "db/native_statement.h"
+#include "db/open_transactions.h"
 #include "db/no_connection.h"
 #include "db/pg_statement.h"
 #include "db/sqlite_statement.h"
 #include "db/transaction_lock.h"
 #include "db/transaction_state.h"
 
+#include "platform/waiting_check.h"
+
 #include <QCryptographicHash>
+#include <QPointer>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -24,10 +28,31 @@ namespace {
 // The depth is kept on the driver object: one per connection.
 constexpr char depthProperty[] = "tmr_transaction_depth";
 
+// A connection of this thread with a transaction open.
+struct OpenTransaction
+{
+    QPointer<QSqlDriver> driver;
+    QString connectionName;
+};
+
+// The calling thread's connections with a transaction open: a connection
+// belongs to the thread that opened it, so no lock is needed.
+QList<OpenTransaction> &openOnThisThread()
+{
+    thread_local QList<OpenTransaction> open;
+    return open;
+}
+
 void setDepth(const QSqlDatabase &db, int depth)
 {
-    if (QSqlDriver *driver = db.driver())
-        driver->setProperty(depthProperty, depth);
+    QSqlDriver *driver = db.driver();
+    if (!driver)
+        return;
+    driver->setProperty(depthProperty, depth);
+    QList<OpenTransaction> &open = openOnThisThread();
+    open.removeIf([driver](const OpenTransaction &t) { return !t.driver || t.driver == driver; });
+    if (depth > 0)
+        open.append(OpenTransaction{driver, db.connectionName()});
 }
 
 QString savepointName(int level)
@@ -119,6 +144,31 @@ int transactionDepth(const QSqlDatabase &db)
 {
     const QSqlDriver *driver = db.driver();
     return driver ? driver->property(depthProperty).toInt() : 0;
+}
+
+QStringList openTransactions()
+{
+    QStringList names;
+    for (const OpenTransaction &t : std::as_const(openOnThisThread())) {
+        // A connection closed with its transaction (a lost session) has none open.
+        if (t.driver && t.driver->isOpen() && t.driver->property(depthProperty).toInt() > 0)
+            names.append(t.connectionName);
+    }
+    return names;
+}
+
+void checkTransactionsBeforeWaiting(std::function<void(const QString &problem)> report)
+{
+    if (!report) {
+        report = [](const QString &problem) { qWarning("%s", qUtf8Printable(problem)); };
+    }
+    setWaitingCheck([report = std::move(report)](const QString &shown) {
+        const QStringList open = openTransactions();
+        if (!open.isEmpty()) {
+            report(u"A transaction is open on "_s + open.join(u", "_s) + u" while a person is awaited: "_s
+                   + shown);
+        }
+    });
 }
 
 Transaction::Transaction(const QSqlDatabase &db)

@@ -1,5 +1,6 @@
 #include "platform/messages.h"
 #include "platform/error.h"
+#include "platform/waiting_check.h"
 
 #include <QtGlobal>
 #include <atomic>
@@ -41,6 +42,12 @@ bool showOnStderr(const Message &message)
     return false;
 }
 
+// The message as the check names it: its kind and text.
+QString describe(const Message &message)
+{
+    return QString::fromLatin1(kindName(message.kind)) + u" \""_s + message.text + u'"';
+}
+
 void showKind(MessageKind kind, const QString &text, const QString &caption)
 {
     showMessage(Message{kind, text, caption, defaultIcon(kind), false});
@@ -78,6 +85,7 @@ MessageIcon defaultIcon(MessageKind kind)
 
 bool showMessage(const Message &message)
 {
+    checkBeforeWaiting(describe(message));
     MessageService *service = installedService.load();
     const bool yes = service ? service->show(message) : showOnStderr(message);
     return message.kind == MessageKind::Question && yes;
@@ -131,6 +139,7 @@ bool mayCloseAfterSaveQuestion(bool changed, const std::function<bool()> &save)
 Answer askYesNoAbort(const QString &text, const QString &caption, MessageIcon icon)
 {
     const Message message{MessageKind::Question, text, caption, icon, false};
+    checkBeforeWaiting(describe(message));
     MessageService *service = installedService.load();
     if (!service) {
         showOnStderr(message);

@@ -2,6 +2,8 @@
 #include "scripted_messages.h"
 #include "scripted_modals.h"
 
+#include "db/open_transactions.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -67,6 +69,8 @@ int runTestObject(QObject *testObject, int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("tmr-tests"));
     ScriptedMessages::installStrictDefault();
     installStrictModalFallback();
+    // A message or window shown while a transaction is open fails the test.
+    db::checkTransactionsBeforeWaiting([](const QString &problem) { failRunningTest(problem); });
     return QTest::qExec(testObject, argc, argv);
 }
 

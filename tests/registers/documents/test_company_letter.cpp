@@ -492,6 +492,34 @@ private slots:
         close(w);
     }
 
+    // A body the editor cannot keep is told of once, when the letter is
+    // shown, never while a save's transaction is open (the message would
+    // hold every other workstation's save); the body is stored unchanged.
+    void lockedBodyIsToldOutsideTheSave()
+    {
+        const int reg = addRegister(2, u"[NUMER]"_s);
+        const QString table = uR"({\rtf1\trowd\cellx1000 a\cell\row})"_s;
+        // Without a symbol yet: the save numbers it, posting in the numbering transaction.
+        const int id = insertRow(db(), u"hglowka"_s,
+                                 {{u"GLO_OZN"_s, u"PF "_s}, {u"GLO_REJESTR"_s, reg}, {u"GLO_SYMBOL"_s, u""_s},
+                                  {u"GLO_NUMER"_s, 0}, {u"GLO_DATA_WYS"_s, QDate(2025, 11, 3)},
+                                  {u"GLO_TYT1"_s, u"Temat"_s}, {u"GLO_UWAGI"_s, table}})
+                           .toInt();
+        test::ScriptedMessages messages;
+        messages.expectInfo(QString::fromUtf16(RtfOutsideSubsetText));
+        TKALMOF30 &w = open(id, 2);
+        QVERIFY(w.Editor->isReadOnly());
+        QCOMPARE(messages.pending(), 0);
+        type(w.ETemat, u"Nowy temat"_s);
+        QVERIFY(w.ZAPISZ(false));
+        QCOMPARE(messages.pending(), 0);
+        QCOMPARE(letterValue(id, u"GLO_TYT1"_s).toString(), u"Nowy temat"_s);
+        QCOMPARE(letterValue(id, u"GLO_SYMBOL"_s).toString(), u"1"_s);
+        QCOMPARE(letterValue(id, u"GLO_UWAGI"_s).toString(), table);
+        QVERIFY(w.Editor->isReadOnly());
+        close(w);
+    }
+
     void editorFromTheList()
     {
         const int reg = addRegister(2, u"P/[NUMER]"_s);

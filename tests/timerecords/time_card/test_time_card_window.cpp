@@ -1,3 +1,4 @@
+#include "other_session.h"
 #include "scripted_messages.h"
 #include "test_database.h"
 #include "test_main.h"
@@ -15,6 +16,7 @@
 #include "timerecords/ui/time_card/time_card_window.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +26,10 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
+
+#include <future>
+#include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -612,17 +618,35 @@ private slots:
         const int employee = m_fixture->employee(u"Kowal"_s);
         auto window = openCard(employee, 2);
         type(window->days[9].CG, u"7-15"_s);
-        // Another workstation holds the month rows; this one waits briefly.
-        QSqlDatabase other = db::openConnection(u"other"_s, m_database->settings());
-        auto holding = std::make_unique<db::Transaction>(other);
+        // Another workstation holds the month rows (on a thread of its own,
+        // as no transaction of this one stays open while a message waits);
+        // this one waits briefly.
+        const bool postgres = m_database->engine() == db::Engine::Postgres;
+        std::promise<void> held;
+        std::promise<void> release;
+        auto holding = std::make_unique<test::OtherSession>(
+            m_database->dane().connectionName(), [&](const QSqlDatabase &other) {
+                std::optional<db::Transaction> transaction;
+                {
+                    const auto told = qScopeGuard([&] { held.set_value(); });
+                    transaction.emplace(other);
+                    if (postgres)
+                        QSqlQuery(other).exec(u"LOCK TABLE ztmr IN EXCLUSIVE MODE"_s);
+                    else
+                        db::execute(other, u"UPDATE ztmr SET TMR_C6 = 0 WHERE TMR_IDN = -1"_s);
+                }
+                release.get_future().wait();
+            });
+        bool letGo = false;
+        const auto letHoldingGo = [&] {
+            if (!std::exchange(letGo, true))
+                release.set_value();
+            holding.reset();
+        };
+        const auto endHolding = qScopeGuard(letHoldingGo);
+        held.get_future().wait();
         QSqlQuery wait(db());
-        if (m_database->engine() == db::Engine::Postgres) {
-            QSqlQuery(other).exec(u"LOCK TABLE ztmr IN EXCLUSIVE MODE"_s);
-            QVERIFY(wait.exec(u"SET lock_timeout = '50ms'"_s));
-        } else {
-            db::execute(other, u"UPDATE ztmr SET TMR_C6 = 0 WHERE TMR_IDN = -1"_s);
-            QVERIFY(wait.exec(u"PRAGMA busy_timeout = 50"_s));
-        }
+        QVERIFY(wait.exec(postgres ? u"SET lock_timeout = '50ms'"_s : u"PRAGMA busy_timeout = 50"_s));
         const QString failed = u"Nie można zapisać karty czasu pracy.\n"_s + QString::fromUtf16(db::DatabaseBusyText);
         {
             test::ScriptedMessages messages;
@@ -646,7 +670,7 @@ private slots:
             window->done(QDialog::Accepted);
         }
         QVERIFY(!window->isVisible());
-        holding.reset();
+        letHoldingGo();
         QVERIFY(!TimeRowRepository(db()).find(employee, 2024, 4));
 
         // Once the rows are free, a card saves and closes at once.

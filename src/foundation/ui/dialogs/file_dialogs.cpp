@@ -1,7 +1,10 @@
 #include "foundation/ui/dialogs/file_dialogs.h"
 #include "foundation/ui/dialogs/modal_runner.h"
+#include "platform/waiting_check.h"
 
 #include <QFileDialog>
+
+using namespace Qt::StringLiterals;
 
 namespace tmr {
 
@@ -50,9 +53,14 @@ private:
 QtFileDialogs g_qtDialogs;
 FileDialogs *g_dialogs = nullptr;
 
-FileDialogs &current()
+// The dialogs that answer a request. The Qt dialogs go through showModal,
+// which runs the check before a person is awaited; a replacement is checked here.
+FileDialogs &current(const FileDialogRequest &request)
 {
-    return g_dialogs ? *g_dialogs : g_qtDialogs;
+    if (!g_dialogs)
+        return g_qtDialogs;
+    checkBeforeWaiting(u"file dialog "_s + request.title);
+    return *g_dialogs;
 }
 
 } // namespace
@@ -74,17 +82,17 @@ FileDialogs *setFileDialogs(FileDialogs *dialogs)
 
 std::optional<QString> askSaveFileName(QWidget *parent, const FileDialogRequest &request)
 {
-    return current().saveFileName(parent, request);
+    return current(request).saveFileName(parent, request);
 }
 
 std::optional<QString> askOpenFileName(QWidget *parent, const FileDialogRequest &request)
 {
-    return current().openFileName(parent, request);
+    return current(request).openFileName(parent, request);
 }
 
 QStringList askOpenFileNames(QWidget *parent, const FileDialogRequest &request)
 {
-    return current().openFileNames(parent, request);
+    return current(request).openFileNames(parent, request);
 }
 
 } // namespace tmr

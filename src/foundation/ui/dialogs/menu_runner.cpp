@@ -1,7 +1,11 @@
 #include "foundation/ui/dialogs/menu_runner.h"
 
+#include "platform/waiting_check.h"
+
 #include <QCursor>
 #include <QMenu>
+
+using namespace Qt::StringLiterals;
 
 namespace tmr {
 
@@ -37,6 +41,7 @@ MenuRunner setMenuRunner(MenuRunner replacement)
 
 QAction *showMenu(QMenu &menu, const QPoint &at)
 {
+    checkBeforeWaiting(u"menu "_s + menu.objectName());
     // A copy: the runner may install another one while it chooses.
     const MenuRunner run = menuRunner();
     if (run)

@@ -1,9 +1,13 @@
 #include "foundation/ui/dialogs/modal_runner.h"
 
+#include "platform/waiting_check.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
+
+using namespace Qt::StringLiterals;
 
 namespace tmr {
 
@@ -53,6 +57,8 @@ int showModal(QDialog &dialog)
     // A copy: the runner may install another one while it answers.
     const ModalRunner run = runner();
     const QPointer<QWidget> focused = QApplication::focusWidget();
+    checkBeforeWaiting(u"window "_s + QString::fromLatin1(dialog.metaObject()->className()) + u' '
+                       + dialog.objectName());
     const int result = run ? run(dialog) : showModalFallback(dialog);
     restoreFocus(focused);
     return result;

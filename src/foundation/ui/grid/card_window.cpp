@@ -7,6 +7,7 @@
 #include "foundation/ui/dialogs/action_keys.h"
 #include "foundation/ui/dialogs/rights_by_tag.h"
 #include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/grid/field_binders.h"
 #include "platform/messages.h"
 #include "foundation/ui/dialogs/modal_runner.h"
 
@@ -306,6 +307,9 @@ bool CardWindow::ZAPISZ(bool ask)
             return true;
         }
         if (!checkBeforeSave())
+            return false;
+        // Invalid input is told before the save's transaction begins.
+        if (!CheckBoundInput(*this))
             return false;
         // A post refused by its checks (input that does not convert) leaves
         // its buffer editing: the card stays open on it.

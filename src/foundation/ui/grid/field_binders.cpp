@@ -137,7 +137,7 @@ FieldBinder::FieldBinder(RecordBuffer &buffer, const QString &field, QWidget *co
     });
     connect(&buffer, &RecordBuffer::recordChanged, this, &FieldBinder::refresh);
     connect(&buffer, &RecordBuffer::updateRecordRequested, this, [this] { commit(); });
-    buffer.onBeforePost([this] { return checkBeforePost(); }, this);
+    buffer.onBeforePost([this] { return checkInput(); }, this);
 }
 
 FieldBinder::~FieldBinder() = default;
@@ -251,7 +251,7 @@ void revealAndFocus(QWidget *control)
 
 } // namespace
 
-bool FieldBinder::checkBeforePost()
+bool FieldBinder::checkInput()
 {
     if (!m_invalid)
         return true;
@@ -634,6 +634,16 @@ std::optional<QVariant> ImageBinder::input() const
 }
 
 // ---------------------------------------------------------------- shorthands
+
+bool CheckBoundInput(const QWidget &window)
+{
+    for (FieldBinder *binder : window.findChildren<FieldBinder *>()) {
+        const RecordBuffer *buffer = binder->buffer();
+        if (buffer && buffer->isEditing() && !binder->checkInput())
+            return false;
+    }
+    return true;
+}
 
 LineEditBinder *bindField(RecordBuffer &buffer, const QString &field, QLineEdit *edit, TextKind kind)
 {

@@ -58,6 +58,9 @@ public:
     bool commit();
     // The user typed something not yet handed over.
     bool hasPendingInput() const { return m_pending; }
+    // The check the buffer's post runs: input that is not a valid value is
+    // shown (the control revealed and focused) with its warning; false then.
+    bool checkInput();
 
 protected:
     // The base-table column behind the field (from the catalogue when the
@@ -81,8 +84,6 @@ protected:
     void userChanged();
 
 private:
-    bool checkBeforePost();
-
     QPointer<RecordBuffer> m_buffer;
     QString m_field;
     QPointer<QWidget> m_control;
@@ -223,6 +224,12 @@ private:
 };
 
 // Shorthands: a binder of the control's kind, child of the control.
+// The input checks of the posts of a window's save, run before the save's
+// transaction begins (no warning waits for the user inside it): every
+// binder within `window` whose buffer is editing, in the window's order of
+// its controls; false at the first invalid input, after its warning.
+bool CheckBoundInput(const QWidget &window);
+
 LineEditBinder *bindField(RecordBuffer &buffer, const QString &field, QLineEdit *edit,
                           TextKind kind = TextKind::Auto);
 LineEditBinder *bindDate(RecordBuffer &buffer, const QString &field, QLineEdit *edit);

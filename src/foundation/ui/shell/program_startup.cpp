@@ -1,5 +1,6 @@
 #include "foundation/ui/shell/program_startup.h"
 
+#include "db/open_transactions.h"
 #include "foundation/ui/attachments/attributes_window.h"
 #include "foundation/ui/attachments/name_dialog.h"
 #include "foundation/login/access_gate.h"
@@ -23,6 +24,7 @@
 #include "foundation/ui/print/report_mailer.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
+#include "platform/waiting_check.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box_service.h"
 #include "platform/ui/qt_desktop_services.h"
@@ -100,6 +102,10 @@ void runMainWindow(Application &app, bool interactive)
 
 void installWindowServices()
 {
+    // A window shown while a transaction is open is written to the log
+    // (a test's stricter check stays).
+    if (!hasWaitingCheck())
+        db::checkTransactionsBeforeWaiting();
     installQtDesktopServices();
     installNumberDialog();
     installAttachmentDialogs();

@@ -7,7 +7,8 @@ namespace tmr {
 int RunProgram(int argc, char **argv);
 
 // The services the windows use (desktop, dialogs, progress, line printing,
-// mailing reports), installed once by the program and by the module library
+// mailing reports, the log's warning of a transaction open while a window
+// waits for a person), installed once by the program and by the module library
 // before their first window. Both register every area's tables themselves
 // (registerAllSchemas) beforehand.
 void installWindowServices();

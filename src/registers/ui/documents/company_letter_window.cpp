@@ -332,12 +332,14 @@ void TKALMOF30::FormShow()
     UstawKontrolki();
     Toolbar->FUpdating = false;
     Toolbar->updateFromSelection();
+    tellLockedBody();
 }
 
 void TKALMOF30::loadRecord()
 {
     QS->openKey(ID);
     showBody();
+    tellLockedBody();
 }
 
 void TKALMOF30::showBody()
@@ -358,9 +360,13 @@ void TKALMOF30::showBody()
         }
         Editor->document()->setModified(false);
     }
+    m_showingBody = false;
+}
+
+void TKALMOF30::tellLockedBody()
+{
     if (m_bodyLocked)
         info(QString::fromUtf16(RtfOutsideSubsetText));
-    m_showingBody = false;
 }
 
 void TKALMOF30::setCaption()

@@ -117,7 +117,13 @@ protected:
     void afterSave() override;
 
 private:
+    // Shows the stored body in the editor (read-only when it holds what the
+    // editor cannot keep). It runs on every change of the record, a save's
+    // post inside its transaction among them, so it shows no message.
     void showBody();
+    // Tells a body the editor cannot keep, once per letter shown (the
+    // opening, "Poprzedni" and "Następny"), never while a save writes.
+    void tellLockedBody();
     void fillContactPersons();
     void fillCountries();
     void fillCases();

@@ -345,6 +345,9 @@ void TKALMOF37::PotwierdzenieClick()
     if (!hasEntry())
         return;
     QS->updateRecord();
+    // Invalid input is told before the confirmation's transaction begins.
+    if (!CheckBoundInput(*this))
+        return;
     const bool wasEditing = QS->isEditing();
     const QVariant nick = QS->value(u"GLO_NICK_ZATW"_s);
     const QVariant date = QS->value(u"GLO_DATA_ZATW"_s);

@@ -270,6 +270,9 @@ bool TKSIEGAF8::ZAPISZ(bool ask)
         }
         if (m_layout != SchemeLayout::Statement && QSG->integer(u"KSA_IDN"_s) == 0)
             warning(QString::fromUtf16(NoAccountingRegisterText));
+        // Invalid input is told before the save's transaction begins.
+        if (!CheckBoundInput(*this))
+            return false;
         {
             db::Transaction transaction(dataModule().POLACZENIE());
             writePendingLines();
