@@ -133,16 +133,20 @@ constexpr unsigned fieldBit(int column)
 constexpr unsigned allDerivedFields = 0x1f;
 
 // The CG handler on a day: C1 to C5 from its actual text, against its own
-// planned text and hours. Returns the fields it wrote.
-unsigned deriveActualDay(TimeDay &d, const NightWindow &window, int mode)
+// planned text and hours. With `keepWorked` the day's C1 stays as it is (the
+// clerk typed it) and the overtime is what it holds above the plan. Returns
+// the fields it wrote.
+unsigned deriveActualDay(TimeDay &d, const NightWindow &window, int mode, bool keepWorked = false)
 {
     if (RemoveSpaces(d.CG).isEmpty()) {
-        d.C1 = d.C2 = d.C3 = d.C4 = d.C5 = 0;
-        return allDerivedFields;
+        if (!keepWorked)
+            d.C1 = 0;
+        d.C2 = d.C3 = d.C4 = d.C5 = 0;
+        return keepWorked ? allDerivedFields & ~fieldBit(1) : allDerivedFields;
     }
     unsigned written = fieldBit(4);
     const TimeRangeSum sum = SumTimeRanges(d.CG, window.start, window.end);
-    if (sum.total != 0) {
+    if (sum.total != 0 && !keepWorked) {
         d.C1 = sum.total; // a label or a mark leaves the hours
         written |= fieldBit(1);
     }
@@ -645,7 +649,12 @@ unsigned TimeCard::deriveDay(int day, TimeDay &target) const
     if (!derived || card.CG != derived->CG)
         return 0;
     target.CG = card.CG;
-    const unsigned written = deriveActualDay(target, actualNightWindow(day), m_settlementMode);
+    // C1 typed by the clerk, or written after the handler by an action, is
+    // kept, and the day's overtime follows it rather than the ranges.
+    const bool keepWorked = (derived->typed & fieldBit(1)) || card.C1 != derived->values[0];
+    if (keepWorked)
+        target.C1 = card.C1;
+    const unsigned written = deriveActualDay(target, actualNightWindow(day), m_settlementMode, keepWorked);
     unsigned kept = 0;
     for (int column = 1; column <= 5; ++column) {
         const unsigned bit = fieldBit(column);
@@ -732,25 +741,44 @@ void TimeCard::setMonthOvertime(double at50, double at100)
 void TimeCard::setYearVacation(DayField field, double days)
 {
     requireLoaded();
-    TimeDay &d = m_year.day(1);
+    TimeRow year = m_year;
+    TimeDay &d = year.day(1);
     switch (field) {
     case DayField::C1: d.C1 = days; break;
     case DayField::C2: d.C2 = days; break;
     case DayField::C3: d.C3 = days; break;
     default: return;
     }
-    recalcYearVacation();
+    saveYearVacation(std::move(year));
 }
 
 void TimeCard::recalcYearVacation()
 {
     requireLoaded();
-    TimeRow year = m_year;
+    saveYearVacation(m_year);
+}
+
+void TimeCard::saveYearVacation(TimeRow year)
+{
     year.TMR_IDN = KON_ID;
     year.TMR_ROK = m_shownYear;
     year.TMR_MC = 0;
-    UpdateYearVacationUsed(database(), year);
-    m_year = year;
+    try {
+        UpdateYearVacationUsed(database(), year);
+    } catch (...) {
+        // Refused: the card holds the yearly row as stored, so it never shows
+        // a figure that was not written nor keeps one pending. When even the
+        // reading fails, the row stays as the card last read it.
+        try {
+            m_year = repository()
+                         .find(KON_ID, m_shownYear, 0)
+                         .value_or(TimeRow::create(KON_ID, m_shownYear, 0));
+            m_yearDirty = false;
+        } catch (...) {
+        }
+        throw;
+    }
+    m_year = std::move(year);
     m_yearDirty = false;
 }
 

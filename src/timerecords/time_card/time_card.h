@@ -268,6 +268,9 @@ private:
     // day following it; remembers what it derived for the save's merge.
     void writeActual(int day, const QString &text);
     void bookTaskHours();
+    // Writes the yearly row with the vacation still to use recomputed; a
+    // refusal reads the stored row again before it is passed on.
+    void saveYearVacation(TimeRow year);
     NightWindow actualNightWindow(int day) const;
     db::Query &statement(const QString &sql);
     // The connection and the month rows' repository on it, taken from the

@@ -9,6 +9,7 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "foundation/grid/list_navigator.h"
+#include "foundation/records/polish_formats.h"
 #include "foundation/records/records.h"
 #include "timerecords/absences/absence_posting.h"
 #include "timerecords/calendar/calendar_year.h"
@@ -679,6 +680,115 @@ private slots:
         again->done(QDialog::Accepted);
         QVERIFY(!again->isVisible());
         QCOMPARE(TimeRowRepository(db()).find(employee, 2024, 4)->day(10).CG, u"7-15"_s);
+    }
+
+    // The yearly row written by another workstation since the card read it:
+    // the card refuses to write over it (a typed figure or the box's button),
+    // reads it again and shows what is stored, so "Zapisz" has nothing
+    // pending; typed again, the figure is written.
+    void refusedYearlyFigureShowsTheStoredRow_data()
+    {
+        QTest::addColumn<bool>("button"); // the box's button instead of a typed limit
+        QTest::newRow("limit typed") << false;
+        QTest::newRow("button") << true;
+    }
+
+    void refusedYearlyFigureShowsTheStoredRow()
+    {
+        QFETCH(bool, button);
+        const int employee = m_fixture->employee(u"Kowal"_s);
+        TimeRow year = TimeRow::create(employee, 2024, 0);
+        year.day(1).C1 = 24;
+        TimeRowRepository(db()).save(year);
+        auto window = openCard(employee, 2);
+        QCOMPARE(window->E1C1->text(), u"24"_s);
+        QSqlDatabase other = db::openConnection(u"other"_s, m_database->settings());
+        db::execute(other, u"UPDATE ztmr SET TMR_1C1 = 26, TMR_1C6 = 26 WHERE TMR_IDN = :ID AND TMR_MC = 0"_s,
+                    {{u":ID"_s, employee}});
+
+        const QString changed = MonthChangedMeanwhile(db(), employee, 2024, 0).message();
+        {
+            test::ScriptedMessages messages;
+            messages.expectError(changed);
+            if (button)
+                QTest::mouseClick(window->BUrlop, Qt::LeftButton);
+            else
+                type(window->E1C1, u"20"_s);
+            QCOMPARE(messages.pending(), 0);
+        }
+        QCOMPARE(window->E1C1->text(), u"26"_s);
+        QCOMPARE(window->E1C6->text(), u"26"_s);
+        QCOMPARE(window->card().year().vacationLimit(), 26.0);
+        QVERIFY(!window->card().hasPendingChanges());
+        QVERIFY(window->Zapisz());
+        QCOMPARE(TimeRowRepository(db()).find(employee, 2024, 0)->vacationLimit(), 26.0);
+
+        // Repeated on the row read again, it is written.
+        type(window->E1C1, u"20"_s);
+        QCOMPARE(window->E1C6->text(), u"20"_s);
+        const TimeRow stored = *TimeRowRepository(db()).find(employee, 2024, 0);
+        QCOMPARE(stored.vacationLimit(), 20.0);
+        QCOMPARE(stored.vacationToUse(), 20.0);
+    }
+
+    // C1 typed on a day whose plan then changes stays as typed, and the
+    // day's overtime is what it holds above the new plan (not what the
+    // ranges hold); a save onto a month another workstation changed
+    // meanwhile stores the same. Wednesday the 10th of April 2024, the
+    // employee's night hours 22 to 6.
+    void planChangedKeepsTheTypedHoursOvertime_data()
+    {
+        QTest::addColumn<QString>("planned");  // HG before
+        QTest::addColumn<QString>("actual");   // CG
+        QTest::addColumn<QString>("replanned"); // HG typed after C1; empty: H 7 typed instead
+        QTest::addColumn<QList<double>>("expected"); // C1, C2, C3, C4
+        QTest::newRow("HG 7-13") << u"7-15"_s << u"7-17"_s << u"7-13"_s << QList<double>{9, 3, 0, 0};
+        QTest::newRow("HG cleared") << u"7-15"_s << u"7-17"_s << u" "_s << QList<double>{9, 0, 9, 0};
+        QTest::newRow("H 7") << u"7-15"_s << u"7-17"_s << QString() << QList<double>{9, 2, 0, 0};
+        QTest::newRow("overtime at night") << u"14-22"_s << u"14-24"_s << u"14-20"_s << QList<double>{9, 1, 2, 2};
+    }
+
+    void planChangedKeepsTheTypedHoursOvertime()
+    {
+        QFETCH(QString, planned);
+        QFETCH(QString, actual);
+        QFETCH(QString, replanned);
+        QFETCH(QList<double>, expected);
+        for (const bool meanwhile : {false, true}) {
+            test::TimeFixture::Employee person;
+            person.surname = meanwhile ? u"Nowak"_s : u"Kowal"_s;
+            person.nightStart = 22;
+            person.nightEnd = 6;
+            const int employee = m_fixture->employee(person);
+            auto window = openCard(employee, 2);
+            TTMRF3::DayControls &day = window->days[9];
+            type(day.A, planned);
+            type(day.CG, actual);
+            type(day.C1, u"9"_s);
+            if (replanned.isEmpty())
+                type(day.B, u"7"_s);
+            else
+                type(day.A, replanned);
+            QCOMPARE(day.C1->text(), formatHours(expected[0]));
+            QCOMPARE(day.C2->text(), formatHours(expected[1]));
+            QCOMPARE(day.C3->text(), formatHours(expected[2]));
+            QCOMPARE(day.C4->text(), formatHours(expected[3]));
+            QCOMPARE(window->totals.value(u"TMR_C2"_s)->text(), formatHours(expected[1]));
+            if (meanwhile) {
+                // Another workstation marks the 20th.
+                TimeRow marked = TimeRow::create(employee, 2024, 4);
+                marked.day(20).CG = u"KP"_s;
+                TimeRowRepository(db::openConnection(u"other"_s, m_database->settings())).save(marked);
+            }
+            QVERIFY(window->Zapisz());
+            const TimeRow stored = *TimeRowRepository(db()).find(employee, 2024, 4);
+            QCOMPARE((QList<double>{stored.day(10).C1, stored.day(10).C2, stored.day(10).C3, stored.day(10).C4}),
+                     expected);
+            QCOMPARE(stored.TMR_C2, expected[1]);
+            QCOMPARE(stored.TMR_C3, expected[2]);
+            if (meanwhile)
+                QCOMPARE(stored.day(20).CG, u"KP"_s);
+        }
     }
 };
 

@@ -389,6 +389,8 @@ void TTMRF3::buildControls()
         try {
             m_card->recalcYearVacation();
         } catch (...) {
+            // The card read the stored yearly row again: shown with the message.
+            refresh();
             reportCurrentException();
         }
         refresh();
@@ -1160,6 +1162,9 @@ bool TTMRF3::yearEdited(DayField field)
     try {
         m_card->setYearVacation(field, *value);
     } catch (...) {
+        // The card read the stored yearly row again: the box shows it, not
+        // the refused figure, while the message is on screen.
+        refresh();
         reportCurrentException();
     }
     refresh();
