@@ -2,6 +2,8 @@
 #include "scripted_messages.h"
 #include "scripted_modals.h"
 
+#include "foundation/records/records.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -67,6 +69,10 @@ int runTestObject(QObject *testObject, int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("tmr-tests"));
     ScriptedMessages::installStrictDefault();
     installStrictModalFallback();
+    // A test works as a user who may do everything (level "4", as the access
+    // gate gives an administrator); a test of rights sets its own level, and
+    // one that clears the system record sets the level again before it writes.
+    wSYSTEM.set(SystemSlot::AccessLevel, QStringLiteral("4"));
     return QTest::qExec(testObject, argc, argv);
 }
 

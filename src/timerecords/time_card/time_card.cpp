@@ -813,7 +813,7 @@ void TimeCard::runChecks()
 
 bool TimeCard::viewOnlyUser()
 {
-    return IsViewOnlyAccessLevel();
+    return !MayWriteData();
 }
 
 bool TimeCard::approvalOffered()

@@ -1,6 +1,7 @@
 #include "timerecords/ui/exchange/ftp_exchange_entry_points.h"
 
 #include "foundation/data/data_module.h"
+#include "foundation/data/rights.h"
 #include "platform/messages.h"
 #include "timerecords/batch/batch_entry_points.h"
 #include "timerecords/exchange/hr_data_exchange.h"
@@ -17,7 +18,7 @@ namespace {
 // received, the files sent): refused to a user who may only view.
 void runExchange(bool (*exchange)(const QSqlDatabase &))
 {
-    if (!MayRunWritingBatch())
+    if (!CheckWriteRight())
         return;
     try {
         exchange(dataModule().POLACZENIE());
