@@ -2,6 +2,7 @@
 
 #include "db/query.h"
 #include "db/transaction.h"
+#include "foundation/data/rights.h"
 #include "foundation/text/progress.h"
 #include "foundation/text/text_helpers.h"
 #include "platform/messages.h"
@@ -41,6 +42,7 @@ void shiftWarning(const QString &text)
 
 OpeningOutcome OpenEmployeeShift(const QSqlDatabase &db, const OpeningEmployee &employee, const QDateTime &start)
 {
+    RequireWriteRight();
     db::Transaction transaction(db);
     transaction.lock(timerecords::ShiftOpeningLockKey(employee.id));
     if (timerecords::FindOpenPresenceEvent(db, employee.id))
@@ -78,6 +80,8 @@ bool HasPresenceEventOnDay(const QSqlDatabase &db, int employeeId, const QDate &
 int OpenEmergencyShifts(const QSqlDatabase &db, const QDate &date, const QString &hourText,
                         const QList<OpeningEmployee> &employees)
 {
+    if (!CheckWriteRight())
+        return 0;
     if (!ask(u"Nastąpi otwarcie zmiany w systemie RCP.\rCzy kontynuować ?"_s))
         return 0;
     const std::optional<QDateTime> start = OpeningStart(date, hourText);

@@ -43,11 +43,12 @@ enum class OpeningOutcome {
 
 // Checks and opens one employee's shift in one transaction under a lock of
 // his own (two workstations opening him at once give one event). Shows
-// nothing. Throws DbError.
+// nothing. Throws WriteRefused to a user who may only view, and DbError.
 OpeningOutcome OpenEmployeeShift(const QSqlDatabase &db, const OpeningEmployee &employee, const QDateTime &start);
 
-// "Otwórz zmianę": asks to go on, reads the start time (refused with a
-// message before anything is written), then opens each employee in the
+// "Otwórz zmianę": refused to a user who may only view (CheckWriteRight);
+// asks to go on, reads the start time (refused with a message before
+// anything is written), then opens each employee in the
 // order given, with progress. Each employee is checked and written in one
 // transaction under a lock of his own, so two workstations opening him at
 // once give one event; a refusal is shown after his transaction ended.

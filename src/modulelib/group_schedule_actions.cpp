@@ -1,6 +1,7 @@
 #include "modulelib/group_schedule_actions.h"
 
 #include "db/transaction.h"
+#include "foundation/data/rights.h"
 #include "foundation/grid/grid_query_model.h"
 #include "foundation/text/progress.h"
 #include "modulelib/group_schedules.h"
@@ -125,6 +126,7 @@ std::optional<DayField> ParseDayField(const QString &field)
 bool WriteGroupScheduleCell(const QSqlDatabase &db, int rowId, const QString &field, const QVariant &value,
                             const GroupScheduleEdit &edit)
 {
+    RequireWriteRight();
     const QString upper = field.toUpper();
     const std::optional<DayField> dayField = ParseDayField(upper);
     const bool employeeField = IsGroupScheduleEmployeeField(upper);
@@ -170,6 +172,7 @@ bool WriteGroupScheduleCell(const QSqlDatabase &db, int rowId, const QString &fi
 int GenerateGroupSchedules(const QSqlDatabase &db, const QList<GroupScheduleRow> &rows, int year, int month,
                            const timerecords::TimeRow &calendar, const QString &nick)
 {
+    RequireWriteRight();
     // Every question comes before any transaction: the contract questions
     // while the schedules are generated onto copies of the months as read,
     // then one question for the planned days they would replace.
@@ -249,6 +252,7 @@ int GenerateGroupSchedules(const QSqlDatabase &db, const QList<GroupScheduleRow>
 void SetGroupScheduleApproval(const QSqlDatabase &db, const QList<GroupScheduleRow> &rows, int year, int month,
                               bool approve, const QString &nick)
 {
+    RequireWriteRight();
     ProgressRun run(approve ? u"Zatwierdzenie harmonogramu"_s : u"Odtwierdzenie harmonogramu"_s,
                     int(rows.size()));
     timerecords::TimeRowRepository repository(db);
@@ -279,6 +283,7 @@ void SetGroupScheduleApproval(const QSqlDatabase &db, const QList<GroupScheduleR
 
 void VerifyGroupSchedules(const QSqlDatabase &db, const QList<GroupScheduleRow> &rows, int year)
 {
+    RequireWriteRight();
     ProgressRun run(u"Weryfikacja harmonogramu"_s, int(rows.size()));
     timerecords::TimeRowRepository repository(db);
     for (const GroupScheduleRow &line : rows) {
@@ -308,6 +313,7 @@ void VerifyGroupSchedules(const QSqlDatabase &db, const QList<GroupScheduleRow> 
 
 void DeleteGroupScheduleRow(const QSqlDatabase &db, int rowId)
 {
+    RequireWriteRight();
     db::execute(db, u"DELETE FROM ztmr WHERE TMR_ID = :ID"_s, {{u":ID"_s, rowId}});
 }
 

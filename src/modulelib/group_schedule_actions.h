@@ -2,7 +2,8 @@
 
 // What the group schedules window does with its rows, without widgets: the
 // grid's query, the writing of an edited cell, generating, approving,
-// verifying and deleting month rows.
+// verifying and deleting month rows. Each of these writers refuses a user
+// who may only view with WriteRefused (RequireWriteRight) before it writes.
 
 #include "db/query.h"
 #include "foundation/modules/chosen_ids.h"

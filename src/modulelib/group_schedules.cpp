@@ -2,6 +2,7 @@
 
 #include "db/in_list.h"
 #include "db/transaction.h"
+#include "foundation/data/rights.h"
 #include "foundation/text/progress.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/text/time_ranges.h"
@@ -42,6 +43,9 @@ IdClause ListPositionExpression(const TypID &ids)
 
 int EnsureMonthRows(const QSqlDatabase &db, const TypID &ids, int year, int month)
 {
+    // A user who may only view sees the rows there are and creates none.
+    if (!MayWriteData())
+        return 0;
     ProgressRun run(u"Weryfikacja Harmonogramów"_s, int(ids.size()));
     if (ids.isEmpty())
         return 0;

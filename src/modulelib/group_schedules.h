@@ -30,7 +30,8 @@ IdClause ListPositionExpression(const TypID &ids);
 // hkontrah; other ids and 0 get none), the existing ones read in one query
 // and the missing ones created in one transaction; one progress step per
 // list entry ("Weryfikacja Harmonogramów"). Returns how many rows were
-// missing.
+// missing. For a user who may only view (MayWriteData false) it creates
+// none and returns 0.
 // Throws DbError.
 int EnsureMonthRows(const QSqlDatabase &db, const TypID &ids, int year, int month);
 

@@ -3,6 +3,7 @@
 #include "scripted_modals.h"
 
 #include "db/open_transactions.h"
+#include "foundation/records/records.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -71,6 +72,10 @@ int runTestObject(QObject *testObject, int argc, char **argv)
     installStrictModalFallback();
     // A message or window shown while a transaction is open fails the test.
     db::checkTransactionsBeforeWaiting([](const QString &problem) { failRunningTest(problem); });
+    // A test works as a user who may do everything (level "4", as the access
+    // gate gives an administrator); a test of rights sets its own level, and
+    // one that clears the system record sets the level again before it writes.
+    wSYSTEM.set(SystemSlot::AccessLevel, QStringLiteral("4"));
     return QTest::qExec(testObject, argc, argv);
 }
 

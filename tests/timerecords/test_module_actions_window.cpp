@@ -9,6 +9,7 @@
 #include "time_fixture.h"
 
 #include "db/query.h"
+#include "foundation/data/rights.h"
 #include "employees/ui/window_openers.h"
 #include "foundation/modules/module_calls.h"
 #include "foundation/data/row_insert.h"
@@ -493,7 +494,7 @@ private slots:
         {
             test::ScriptedMessages messages;
             for (const QString &name : writing) {
-                messages.expectWarning(QString::fromUtf16(WritingBatchRefusedText));
+                messages.expectWarning(QString::fromUtf16(WriteRefusedText));
                 QVERIFY2(visible(window, name), qPrintable(name));
                 window.findAction(name)->trigger();
             }

@@ -7,6 +7,7 @@
 #include "dictionaries/sample_dictionaries.h"
 #include "employees/sample_employees.h"
 #include "foundation/login/sample_database.h"
+#include "foundation/records/records.h"
 #include "platform/error.h"
 #include "registers/sample_registers.h"
 #include "schemas/all_schemas.h"
@@ -24,6 +25,8 @@ int main(int argc, char **argv)
         return 2;
     }
     tmr::registerAllSchemas();
+    // The sample is written with every right, as the administrator would.
+    tmr::wSYSTEM.set(tmr::SystemSlot::AccessLevel, QStringLiteral("4"));
     try {
         tmr::WriteSampleDatabase(arguments.at(1), [](const QSqlDatabase &db) {
             tmr::dictionaries::WriteSampleDictionaries(db);

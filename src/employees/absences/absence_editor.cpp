@@ -9,6 +9,7 @@
 #include "foundation/grid/default_null_fields.h"
 #include "foundation/data/dictionary_entries.h"
 #include "foundation/data/named_dictionary_kinds.h"
+#include "foundation/data/rights.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/records/records.h"
 #include "foundation/text/rounding.h"
@@ -530,6 +531,7 @@ bool AbsenceEditor::save(const MonthRepost &repost)
 {
     if (!QS->isEditing())
         return true;
+    RequireWriteRight();
     // A period that ends before it starts would store negative days.
     if (const std::optional<QString> reversed = ReversedAbsenceText(QS->dateTime(OD), QS->dateTime(DO))) {
         warning(*reversed);
@@ -574,6 +576,7 @@ bool AbsenceEditor::save(const MonthRepost &repost)
 
 void AbsenceEditor::unapprove()
 {
+    RequireWriteRight();
     QS->edit();
     const FieldHookBlocker blocker(*QS);
     for (const QString &field : {u"UPR_DATA"_s, u"UPR_ULI_ID"_s, u"UPR_DATA_ZATW"_s, u"UPR_NICK_ZATW"_s})

@@ -155,11 +155,13 @@ public:
     // of its first day for its employee, and the month it was loaded in
     // when that differs; all in one transaction. A vacation whose days come
     // from the schedule (parameter 70 "1") in a month without one first
-    // asks NoScheduleForVacationQuestion; "Nie" writes nothing (false). False when the post was
-    // refused, or the period ends before it starts (told as a warning). Throws (DbError); then nothing is written and the row keeps
-    // the user's edits.
+    // asks NoScheduleForVacationQuestion; "Nie" writes nothing (false). False
+    // when the post was refused, or the period ends before it starts (told
+    // as a warning). Throws WriteRefused to a user who may only view, and
+    // DbError; then nothing is written and the row keeps the user's edits.
     bool save(const MonthRepost &repost);
     // "Odtwierdź": clears the payment and the approval and writes the row.
+    // Throws WriteRefused to a user who may only view.
     void unapprove();
 
     // The percentage of an insurance code (SLO_PAR1 of kind 58): 100 when

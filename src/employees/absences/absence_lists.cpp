@@ -1,6 +1,7 @@
 #include "employees/absences/absence_lists.h"
 
 #include "db/transaction.h"
+#include "foundation/data/rights.h"
 #include "foundation/data/system_parameters.h"
 
 using namespace Qt::StringLiterals;
@@ -82,6 +83,7 @@ QString AbsenceDeleteQuestion(const QDateTime &from, const QDateTime &to)
 
 bool DeleteAbsence(const QSqlDatabase &db, int absenceId, const AbsenceEditor::MonthRepost &repost)
 {
+    RequireWriteRight();
     db::Transaction transaction(db);
     db::Query row(db, u"SELECT UPR_KON_ID, UPR_OD FROM zprze WHERE (UPR_ID = :ID) "_s);
     row.bind(u":ID"_s, absenceId).exec();

@@ -53,7 +53,8 @@ QString AbsenceDeleteQuestion(const QDateTime &from, const QDateTime &to);
 // Deletes the absence. With program parameter 70 "1" the month of its first
 // day is handed to `repost` (which posts it again and recomputes its totals
 // where the employee has a month row), in the delete's transaction. False
-// when the absence no longer exists. Throws DbError; nothing is written then.
+// when the absence no longer exists. Throws WriteRefused to a user who may
+// only view, and DbError; nothing is written then.
 bool DeleteAbsence(const QSqlDatabase &db, int absenceId, const AbsenceEditor::MonthRepost &repost);
 
 // The register number of a payroll list as the benefit card's slot 2: a

@@ -77,6 +77,30 @@ bool IsViewOnlyAccessLevel()
     return !level || std::abs(*level) <= 1;
 }
 
+WriteRefused::WriteRefused()
+    : Error(QString::fromUtf16(WriteRefusedText), u"the access level of wSYSTEM slot 0 allows viewing only"_s)
+{
+}
+
+bool MayWriteData()
+{
+    return !IsViewOnlyAccessLevel();
+}
+
+bool CheckWriteRight()
+{
+    if (MayWriteData())
+        return true;
+    warning(QString::fromUtf16(WriteRefusedText));
+    return false;
+}
+
+void RequireWriteRight()
+{
+    if (!MayWriteData())
+        throw WriteRefused();
+}
+
 AccessLevel::AccessLevel(QStringView text)
     : m_number(ReadInteger(text))
 {

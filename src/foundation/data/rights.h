@@ -9,6 +9,8 @@
 // the right for the user's own entries only. Lists are matched by whole
 // items, so "AN" never matches "JAN".
 
+#include "platform/error.h"
+
 #include <QString>
 
 #include <array>
@@ -57,6 +59,29 @@ bool IsAdministrator();
 // and also "0" (no access), an empty slot or one that is not a number, which
 // never give more than reading. Windows that edit data refuse editing then.
 bool IsViewOnlyAccessLevel();
+
+// The one rule of writing the module's data (month rows, absences, reader
+// events, schedules), whatever window, key or library export asks: an
+// access level above viewing (not IsViewOnlyAccessLevel; the access gate
+// gives administrators "4"), as the windows' read-only rule has it. The
+// writers call RequireWriteRight before they write; windows and procedures
+// ask CheckWriteRight before they start and disable their writing buttons
+// when MayWriteData is false.
+inline constexpr char16_t WriteRefusedText[] =
+    u"Brak uprawnień do zapisu.\rPoziom dostępu użytkownika pozwala tylko na odczyt.";
+
+// A write refused to a user who may only view; its message is WriteRefusedText.
+class WriteRefused : public Error
+{
+public:
+    WriteRefused();
+};
+
+bool MayWriteData();
+// False, after the warning WriteRefusedText, when the user may not write.
+bool CheckWriteRight();
+// Throws WriteRefused when the user may not write.
+void RequireWriteRight();
 
 // The restriction bits: system-record slot 25 as an integer; 0 when the
 // slot is empty or not a number.

@@ -5,6 +5,7 @@
 #include "foundation/data/data_module.h"
 #include "foundation/data/dictionary_entries.h"
 #include "foundation/data/named_dictionary_kinds.h"
+#include "foundation/data/rights.h"
 #include "foundation/records/polish_formats.h"
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
@@ -139,6 +140,7 @@ void TTMRF14::showEvent(QShowEvent *event)
     ReopenEmployeeQuery();
     applyExtraColumnTitles();
     EOD->setText(formatShortDate(workstationToday()));
+    BitBtn1->setEnabled(MayWriteData());
 }
 
 void TTMRF14::applyExtraColumnTitles()

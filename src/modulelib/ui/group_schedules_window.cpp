@@ -4,6 +4,7 @@
 #include "foundation/data/data_module.h"
 #include "foundation/data/dictionary_entries.h"
 #include "foundation/data/named_dictionary_kinds.h"
+#include "foundation/data/rights.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/modules/chosen_ids.h"
 #include "foundation/records/polish_formats.h"
@@ -341,6 +342,11 @@ void TTMRF7::showEvent(QShowEvent *event)
         reportCurrentException();
     }
     USTAW_QS();
+    // A user who may only view gets the rows without editing or writing buttons.
+    const bool writer = MayWriteData();
+    DS->setReadOnly(!writer);
+    BitBtn7->setEnabled(writer);
+    XFBitBtn2->setEnabled(writer);
     BitBtn11->setVisible(administrator());
     BitBtn1->setVisible(administrator());
     const bool shop = wSYSTEM.get(SystemSlot::ModuleCode) == u"TMR_SKLEP"_s;
@@ -561,6 +567,8 @@ void TTMRF7::runOnActionRows(const std::function<void(const QList<GroupScheduleR
 
 void TTMRF7::GenerujHarmonogram()
 {
+    if (!CheckWriteRight())
+        return;
     runOnActionRows([this](const QList<GroupScheduleRow> &rows) {
         GenerateGroupSchedules(dataModule().POLACZENIE(), rows, year(), month(), m_calendar, wSYSTEM.get(SystemSlot::Nick));
     });
@@ -586,6 +594,8 @@ void TTMRF7::Odtwierdz()
 
 void TTMRF7::Weryfikuj()
 {
+    if (!CheckWriteRight())
+        return;
     runOnActionRows([this](const QList<GroupScheduleRow> &rows) {
         VerifyGroupSchedules(dataModule().POLACZENIE(), rows, year());
     });

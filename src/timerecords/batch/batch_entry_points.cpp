@@ -1,6 +1,5 @@
 #include "timerecords/batch/batch_entry_points.h"
 
-#include "foundation/data/rights.h"
 #include "foundation/print/line_printer.h"
 #include "foundation/records/polish_formats.h"
 #include "platform/clock.h"
@@ -62,14 +61,6 @@ std::optional<MonthAndUnit> askMonthAndUnit(const QSqlDatabase &db, BatchPeriodD
 }
 
 } // namespace
-
-bool MayRunWritingBatch()
-{
-    if (IsAdministrator() || !IsViewOnlyAccessLevel())
-        return true;
-    warning(QString::fromUtf16(WritingBatchRefusedText));
-    return false;
-}
 
 bool ImportReaderEvents(const QSqlDatabase &db, BatchPeriodDialogs &dialogs)
 {

@@ -15,16 +15,6 @@
 
 namespace tmr::timerecords {
 
-// The refusal of a batch that writes to a user who may only view.
-inline constexpr char16_t WritingBatchRefusedText[] =
-    u"Brak uprawnień do zapisu.\rProcedura zmienia dane, a poziom dostępu użytkownika pozwala tylko na odczyt.";
-
-// Whether the user may run a batch that writes (generation, booking,
-// vacation set-up, import, the FTP exchanges): an administrator, or an
-// access level above viewing. Otherwise the warning WritingBatchRefusedText
-// and false.
-bool MayRunWritingBatch();
-
 // "Import do TMR": the date range proposed as yesterday to yesterday, then
 // the import of the presence events of those days.
 bool ImportReaderEvents(const QSqlDatabase &db, BatchPeriodDialogs &dialogs);

@@ -1,6 +1,7 @@
 #include "timerecords/calendar/calendar_year.h"
 
 #include "db/transaction.h"
+#include "foundation/data/rights.h"
 #include "foundation/records/records.h"
 #include "platform/clock.h"
 #include "timerecords/rows/time_row_repository.h"
@@ -48,6 +49,8 @@ void RecountCalendarMonth(TimeRow &row)
 
 int CreateCalendarYear(const QSqlDatabase &db, int companyId, int year, bool production, const ChangeStamp &stamp)
 {
+    if (!MayWriteData())
+        return 0;
     const int storedYear = production ? year - ProductionYearOffset : year;
     db::Transaction transaction(db);
     // Another workstation creating the same year waits here and then finds the rows.

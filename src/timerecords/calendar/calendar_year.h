@@ -49,7 +49,9 @@ void RecountCalendarMonth(TimeRow &row);
 // calendar (production = true) is stored under year - 1000, with the
 // weekdays of the real year. Every created row gets the change stamp. One
 // transaction; two workstations creating the same year at once create each
-// month once. Returns the number of months created. Throws DbError.
+// month once. Returns the number of months created. A user who may only
+// view (MayWriteData false) creates none: he sees the months there are.
+// Throws DbError.
 int CreateCalendarYear(const QSqlDatabase &db, int companyId, int year, bool production,
                        const ChangeStamp &stamp = ChangeStamp::workstation());
 

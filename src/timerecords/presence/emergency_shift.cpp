@@ -1,6 +1,7 @@
 #include "timerecords/presence/emergency_shift.h"
 
 #include "db/query.h"
+#include "foundation/data/rights.h"
 #include "foundation/data/server_now.h"
 #include "foundation/records/polish_formats.h"
 #include "foundation/records/records.h"
@@ -97,6 +98,8 @@ void EmergencyShift::choose(const QSqlDatabase &db, const QString &sql, const QS
 
 bool EmergencyShift::openShift(const QSqlDatabase &db, const QString &entryText)
 {
+    if (!CheckWriteRight())
+        return false;
     const std::optional<QDateTime> entry = ParseDateTimeText(entryText);
     if (!entry) {
         shiftControlMessage(u"Błąd konwersji daty wejścia\nProszę sprawdzić poprawność zapisu."_s);
@@ -127,6 +130,8 @@ bool EmergencyShift::openShift(const QSqlDatabase &db, const QString &entryText)
 
 bool EmergencyShift::closeShift(const QSqlDatabase &db, const QString &exitText)
 {
+    if (!CheckWriteRight())
+        return false;
     const QString noOpenShift = u"Pracownik niema otwartej zmiany\nBrak możliwości jej zamknięcia"_s;
     if (m_openEventId <= 0) {
         shiftControlMessage(noOpenShift);

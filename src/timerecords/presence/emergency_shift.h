@@ -38,12 +38,13 @@ public:
     // "Wejście do pracy": a new open presence event of the chosen employee
     // entered at the box's time (InsertPresenceEventUnlessOpen). Refused
     // with a message (nothing written) for an unreadable time, no chosen
-    // employee or a shift still open.
+    // employee or a shift still open, and to a user who may only view
+    // (CheckWriteRight).
     bool openShift(const QSqlDatabase &db, const QString &entryText);
     // "Wyjście z pracy": closes the remembered open event at the box's
     // time; afterwards no employee is chosen. Refused with a message when
-    // no event is open, the time is unreadable, not after the entry, or
-    // more than MaxReaderEventHours after it (the reader import would skip
+    // the user may only view, no event is open, the time is unreadable, not
+    // after the entry, or more than MaxReaderEventHours after it (the reader import would skip
     // the event and book none of its hours).
     bool closeShift(const QSqlDatabase &db, const QString &exitText);
 

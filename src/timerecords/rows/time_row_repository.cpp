@@ -7,6 +7,7 @@
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
 #include "db/transaction_lock.h"
+#include "foundation/data/rights.h"
 #include "platform/error.h"
 #include "timerecords/rows/time_row_columns.h"
 
@@ -329,6 +330,7 @@ TimeRow TimeRowRepository::findOrCreate(int owner, int year, int month)
     const auto read = [&] { return forWrite ? findForWrite(owner, year, month) : find(owner, year, month); };
     if (std::optional<TimeRow> row = read())
         return std::move(*row);
+    RequireWriteRight();
     ensureRow(owner, year, month);
     if (std::optional<TimeRow> row = read())
         return std::move(*row);
@@ -393,6 +395,7 @@ QList<int> TimeRowRepository::columnsToWrite(const TimeRow &row, const TimeRow &
 
 bool TimeRowRepository::saveIfUnchanged(TimeRow &row)
 {
+    RequireWriteRight();
     const TimeRowValues &stored = row.m_stored;
     if (db::engineOf(m_db) != db::Engine::Postgres || !row.isStored() || row.m_version.isEmpty()
         || row.TMR_IDN != stored.TMR_IDN || row.TMR_ROK != stored.TMR_ROK || row.TMR_MC != stored.TMR_MC)
@@ -471,6 +474,7 @@ bool TimeRowRepository::insertRow(TimeRow &row)
 
 bool TimeRowRepository::insertIfAbsent(TimeRow &row)
 {
+    RequireWriteRight();
     if (row.isStored())
         return false;
     TimeRow written = row;
@@ -523,6 +527,7 @@ void TimeRowRepository::createAndWrite(TimeRow &row)
 
 void TimeRowRepository::save(TimeRow &row)
 {
+    RequireWriteRight();
     // A stored row stays the row of its owner, year and month: writing
     // another key into it would move it and lose the row it was.
     const TimeRowValues &stored = row.m_stored;

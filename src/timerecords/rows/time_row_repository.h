@@ -53,7 +53,10 @@ public:
     MonthChangedMeanwhile(const QSqlDatabase &db, int owner, int year, int month);
 };
 
-// Finds, creates and writes the rows of ztmr on one connection. It keeps
+// Finds, creates and writes the rows of ztmr on one connection. Every
+// write (save, saveIfUnchanged, insertIfAbsent, and findOrCreate when it
+// creates) first passes RequireWriteRight: a user who may only view gets
+// WriteRefused and nothing is written, whatever called. It keeps
 // its prepared statements for as long as it lives, so a batch that makes one
 // repository and works through many rows prepares each statement once.
 //

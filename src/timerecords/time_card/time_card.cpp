@@ -899,7 +899,7 @@ void TimeCard::runChecks()
 
 bool TimeCard::viewOnlyUser()
 {
-    return IsViewOnlyAccessLevel();
+    return !MayWriteData();
 }
 
 bool TimeCard::approvalOffered()

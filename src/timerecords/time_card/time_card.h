@@ -182,8 +182,8 @@ public:
     static bool isHighDayValue(double value) { return value > 12; }
 
     // ---- edit rules
-    // The access level of wSYSTEM slot 0 lets the user only view ("1", and
-    // "0", empty or unreadable: IsViewOnlyAccessLevel).
+    // The user may not write (MayWriteData false: a level that only views,
+    // not an administrator).
     static bool viewOnlyUser();
     bool isApproved() const { return m_month.isApproved(); }
     bool isEditable(CardControl control) const;

@@ -18,10 +18,11 @@ size_t heapInUse()
     return mallinfo2().uordblks;
 }
 
-bool allSlotsNull(const TmrRecord &record)
+// Every slot from `first` on is null.
+bool allSlotsNull(const TmrRecord &record, int first = 0)
 {
-    for (char16_t *slot : record.slot)
-        if (slot)
+    for (int i = first; i < int(std::size(record.slot)); ++i)
+        if (record.slot[i])
             return false;
     return true;
 }
@@ -43,8 +44,10 @@ private:
 private slots:
     void initTestCase()
     {
-        // Nothing has written the records yet: every slot of both is empty.
-        QVERIFY(allSlotsNull(tmr::ownSystemRecord));
+        // Nothing but the test runner (the access level of slot 0) has
+        // written the records yet: every other slot of both is empty.
+        QCOMPARE(wSYSTEM[0], u"4"_s);
+        QVERIFY(allSlotsNull(tmr::ownSystemRecord, 1));
         QVERIFY(allSlotsNull(tmr::ownParamRecord));
         QCOMPARE(wSYSTEM.data(), &tmr::ownSystemRecord);
         QCOMPARE(wPARAM.data(), &tmr::ownParamRecord);

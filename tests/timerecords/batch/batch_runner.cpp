@@ -266,6 +266,8 @@ int main(int argc, char **argv)
         return 1;
     }
     wSYSTEM.set(9, QString::number(company));
+    // A clerk who writes runs the procedure.
+    wSYSTEM.set(0, u"2"_s);
     const QSqlDatabase db = dane.POLACZENIE();
 
     try {

@@ -97,6 +97,7 @@ private slots:
     void init()
     {
         wSYSTEM.clear();
+        wSYSTEM.set(0, u"2"_s);
         wSYSTEM.set(2, u"ANNA"_s);
         wSYSTEM.set(16, u"0"_s);
         m_clock = std::make_unique<FixedClock>(now);

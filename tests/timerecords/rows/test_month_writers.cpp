@@ -65,7 +65,7 @@ private slots:
     void cleanup()
     {
         db::closeConnection(holderConnection);
-        wSYSTEM.set(0, {});
+        wSYSTEM.set(0, u"4"_s); // the test runner's level
         wSYSTEM.set(2, {});
         m_fixture.reset();
         m_database.reset();

@@ -42,12 +42,13 @@ class TimeCardTest : public QObject
 private slots:
     void init()
     {
+        // Before the fixture writes: a row of a view-only level may have set "1".
+        wSYSTEM.set(0, u"2"_s);
         m_database = std::make_unique<test::ConnectedDatabase>();
         m_fixture = std::make_unique<test::TimeFixture>(db());
         m_fixture->company();
         m_fixture->calendarYear(2024);
         m_fixture->parameter(51, u"0"_s);
-        wSYSTEM.set(0, u"2"_s);
         wSYSTEM.set(1, u"0"_s);
         wSYSTEM.set(2, u"ANNA"_s);
         wSYSTEM.set(17, QString());

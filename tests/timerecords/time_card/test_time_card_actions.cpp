@@ -71,6 +71,8 @@ class TimeCardActionsTest : public QObject
 private slots:
     void init()
     {
+        // Before the fixture writes: a row of a view-only level may have set "1".
+        wSYSTEM.set(0, u"2"_s);
         m_database = std::make_unique<test::ConnectedDatabase>();
         m_fixture = std::make_unique<test::TimeFixture>(db());
         m_fixture->company();
@@ -78,7 +80,6 @@ private slots:
         m_fixture->standardAbsenceKinds();
         m_fixture->parameter(51, u"0"_s);
         m_fixture->parameter(66, u"0"_s);
-        wSYSTEM.set(0, u"2"_s);
         wSYSTEM.set(1, u"1"_s);
         wSYSTEM.set(2, u"ANNA"_s);
         wSYSTEM.set(17, QString());

@@ -4,6 +4,7 @@
 #include "employees/ui/window_openers.h"
 #include "employees/ui/window_pickers.h"
 #include "foundation/data/query_errors.h"
+#include "foundation/data/rights.h"
 #include "foundation/grid/change_stamp.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/modules/module_calls.h"
@@ -307,16 +308,18 @@ void TPLACEF17::UstawKontrolki()
 void TPLACEF17::UstawKONTROLKI()
 {
     const bool isApproved = m_rules->isApproved();
-    if (isApproved)
+    // A user who may only view sees the absence and changes nothing.
+    const bool writer = MayWriteData();
+    if (isApproved || !writer)
         TRYB = 1;
     CardWindow::UstawKontrolki();
     actionAnuluj()->setEnabled(!isApproved);
     actionZapisz()->setEnabled(TRYB == 2 && !isApproved);
-    actionEdytuj()->setEnabled(TRYB != 2 && !isApproved);
+    actionEdytuj()->setEnabled(TRYB != 2 && !isApproved && writer);
 
     if (isApproved) {
         const std::optional<PayrollListState> list = m_rules->payrollList();
-        BOdtwierdz->setEnabled(!list || !list->approved);
+        BOdtwierdz->setEnabled(writer && (!list || !list->approved));
         LLista->setText(u"Lista płac : "_s + (list ? list->symbol : QString()));
     } else {
         BOdtwierdz->setEnabled(false);
@@ -441,6 +444,8 @@ void TPLACEF17::afterSave()
 
 void TPLACEF17::Odtwierdz()
 {
+    if (!CheckWriteRight())
+        return;
     try {
         m_rules->unapprove();
     } catch (const std::exception &) {

@@ -6,6 +6,7 @@
 #include "employees/ui/window_openers.h"
 #include "employees/ui/window_pickers.h"
 #include "foundation/data/data_module.h"
+#include "foundation/data/rights.h"
 #include "foundation/grid/grid_print.h"
 #include "foundation/grid/list_window_rules.h"
 #include "foundation/print/line_printer.h"
@@ -264,8 +265,9 @@ void AbsenceListWindow::openEditor(int id, int typ, int mode, int employeeId)
 void AbsenceListWindow::Edytuj()
 {
     const QVariant id = currentValue(u"UPR_ID"_s);
+    // A user who may only view gets the absence for viewing.
     if (id.isValid())
-        openEditor(id.toInt(), currentValue(u"UPR_TYP"_s).toInt(), 2, rowEmployee());
+        openEditor(id.toInt(), currentValue(u"UPR_TYP"_s).toInt(), MayWriteData() ? 2 : 1, rowEmployee());
 }
 
 void AbsenceListWindow::Podglad()
@@ -402,20 +404,30 @@ AbsenceListQuery TPLACEF16::listQuery() const
     return EmployeeAbsencesQuery(KON_ID, filter());
 }
 
+void TPLACEF16::showEvent(QShowEvent *event)
+{
+    AbsenceListWindow::showEvent(event);
+    const bool writer = MayWriteData();
+    for (QAction *action : {ANowyUrlop, ANowyZasilek, AKasuj})
+        action->setEnabled(writer);
+}
+
 void TPLACEF16::NowyUrlop()
 {
-    openEditor(0, 0, 2, KON_ID);
+    if (CheckWriteRight())
+        openEditor(0, 0, 2, KON_ID);
 }
 
 void TPLACEF16::NowyZasilek()
 {
-    openEditor(0, 1, 2, KON_ID);
+    if (CheckWriteRight())
+        openEditor(0, 1, 2, KON_ID);
 }
 
 void TPLACEF16::Kasuj()
 {
     const QVariant id = currentValue(u"UPR_ID"_s);
-    if (!id.isValid())
+    if (!id.isValid() || !CheckWriteRight())
         return;
     if (!currentValue(u"UPR_NICK_ZATW"_s).toString().trimmed().isEmpty()) {
         warning(u"Przerwa Zatwierdzona brak możliowści kasowania"_s);

@@ -146,6 +146,7 @@ public slots:
 protected:
     AbsenceListQuery listQuery() const override;
     int rowEmployee() const override { return KON_ID; }
+    void showEvent(QShowEvent *event) override;
 };
 
 // TPLACEF15: the register "Przerwy".

@@ -1,6 +1,7 @@
 #include "timerecords/ui/batch/batch_entry_points.h"
 
 #include "foundation/data/data_module.h"
+#include "foundation/data/rights.h"
 #include "foundation/ui/dialogs/modal_runner.h"
 #include "platform/messages.h"
 #include "timerecords/batch/batch_entry_points.h"
@@ -92,7 +93,7 @@ void runShowingErrors(Procedure procedure)
 template <typename Procedure>
 void runWritingBatch(Procedure procedure)
 {
-    if (!MayRunWritingBatch())
+    if (!CheckWriteRight())
         return;
     runShowingErrors(procedure);
 }

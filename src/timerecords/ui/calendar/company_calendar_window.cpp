@@ -3,6 +3,7 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "foundation/data/data_module.h"
+#include "foundation/data/rights.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/records/polish_formats.h"
 #include "foundation/records/records.h"
@@ -357,11 +358,13 @@ void TTMRF2::setMode(Mode mode)
     else
         DS->model()->setCellWriter({});
     BitBtn2->setEnabled(editing);
-    BitBtn3->setEnabled(!editing);
+    BitBtn3->setEnabled(!editing && MayWriteData());
 }
 
 void TTMRF2::Edytuj()
 {
+    if (!CheckWriteRight())
+        return;
     setMode(Mode::Edit);
 }
 

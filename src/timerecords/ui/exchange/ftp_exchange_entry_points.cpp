@@ -1,6 +1,7 @@
 #include "timerecords/ui/exchange/ftp_exchange_entry_points.h"
 
 #include "foundation/data/data_module.h"
+#include "foundation/data/rights.h"
 #include "platform/messages.h"
 #include "timerecords/batch/batch_entry_points.h"
 #include "timerecords/exchange/hr_data_exchange.h"
@@ -18,7 +19,7 @@ namespace {
 // question, it runs only after "Tak" ("Nie" the default).
 void runExchange(bool (*exchange)(const QSqlDatabase &), const char16_t *question = nullptr)
 {
-    if (!MayRunWritingBatch())
+    if (!CheckWriteRight())
         return;
     if (question && !askDestructive(QString::fromUtf16(question)))
         return;

@@ -1,6 +1,7 @@
 #include "timerecords/ui/presence/breaks_window.h"
 
 #include "foundation/data/data_module.h"
+#include "foundation/data/rights.h"
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/grid/data_grid.h"
@@ -101,11 +102,15 @@ void TTMRF6::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     setWindowTitle(ServiceCaption(u"Przerwy w pracy"_s, objectName()));
-    // Edited in place, without a check or a stamp.
-    DS->model()->setCellWriter([db = dataModule().POLACZENIE()](const QVariant &key, const QString &field,
-                                                                const QVariant &value) {
-        WriteReaderEventCell(db, key, field, value);
-    });
+    // Edited in place, without a check or a stamp; only viewed by a user
+    // who may only view.
+    if (MayWriteData())
+        DS->model()->setCellWriter([db = dataModule().POLACZENIE()](const QVariant &key, const QString &field,
+                                                                    const QVariant &value) {
+            WriteReaderEventCell(db, key, field, value);
+        });
+    else
+        DS->model()->setCellWriter({});
     {
         const QSignalBlocker year(EROK);
         const QSignalBlocker month(EMC);

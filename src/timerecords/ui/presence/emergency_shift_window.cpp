@@ -1,6 +1,7 @@
 #include "timerecords/ui/presence/emergency_shift_window.h"
 
 #include "foundation/data/data_module.h"
+#include "foundation/data/rights.h"
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/form_widgets.h"
@@ -102,6 +103,9 @@ void TTMRF16::showEvent(QShowEvent *event)
         const QDate today = workstationToday();
         EWEJ->setText(EmergencyShift::defaultEntryText(today));
         EWYJ->setText(EmergencyShift::defaultExitText(today));
+        // A user who may only view sees whether a shift is open, and no more.
+        BWejscie->setEnabled(MayWriteData());
+        BWyjscie->setEnabled(MayWriteData());
         FitAndCentre(this);
     }
     QDialog::showEvent(event);

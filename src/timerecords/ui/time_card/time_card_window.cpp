@@ -669,7 +669,7 @@ void TTMRF3::applyRules()
     BGenerujHarmonogram->setEnabled(card.isEditable(CardControl::ScheduleActions));
 
     // A user who may only view is never offered editing.
-    BEdytuj->setEnabled(CurrentAccessLevel() != AccessLevel::Read);
+    BEdytuj->setEnabled(!TimeCard::viewOnlyUser());
     BZatwierdz->setText(card.isApproved() ? u"&Odtwierdź"_s : u"Za&twierdź"_s);
     if (wSYSTEM.get(SystemSlot::ModuleCode) != QStringView(ShopModule))
         BZatwierdz->setVisible(TimeCard::approvalOffered());
