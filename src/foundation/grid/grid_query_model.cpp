@@ -902,6 +902,23 @@ void GridQueryModel::forEachRow(const RowVisitor &visit) const
     }
 }
 
+QVariant GridQueryModel::shownValue(int row, int column) const
+{
+    QVariant stored = value(row, column);
+    // PostgreSQL hands a CHAR column over padded with blanks, SQLite as
+    // stored: a code is shown and edited without its padding on both.
+    if (stored.typeId() == QMetaType::QString && column < m_catalogued.size() && m_catalogued.at(column)) {
+        const std::optional<db::Column> c = catalogueColumnOf(m_fields.at(column));
+        if (c && c->type == db::ColumnType::FixedChar) {
+            QString text = stored.toString();
+            while (text.endsWith(u' '))
+                text.chop(1);
+            stored = text;
+        }
+    }
+    return stored;
+}
+
 int GridQueryModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_exposed + (m_newRowShown ? 1 : 0);
@@ -928,7 +945,7 @@ QVariant GridQueryModel::data(const QModelIndex &index, int role) const
         const GridColumnSpec &spec = columnSpec(c);
         if (spec.checkBox)
             return {};
-        return FormatGridValue(value(row, c), m_kinds.at(c), spec);
+        return FormatGridValue(shownValue(row, c), m_kinds.at(c), spec);
     }
     case Qt::EditRole:
     case RawValueRole:

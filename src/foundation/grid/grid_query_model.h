@@ -119,7 +119,9 @@ public:
     const GridColumnSpec &columnSpec(int column) const;
 
     // How a text typed into a column becomes its value (typed_value.h): the
-    // catalogue's column where the field is one, else the query's kind.
+    // catalogue's column where the field is one, else the query's kind. A
+    // date-time column whose display format shows only the day (or only the
+    // hour) takes a date (an hour) and keeps the other part of the cell.
     TypedKind typedKind(int column) const;
     // The most characters a one-line text of the column holds (0: no limit).
     int typedWidth(int column) const;
@@ -341,10 +343,18 @@ private:
     void resetState();
     qint64 countBefore(const QVariantList &orderValues) const;
     std::optional<int> positionOf(const QString &condition, const db::Bindings &bindings);
+    // How a text becomes the column's stored value, whatever part it shows.
+    TypedKind storedTypedKind(int column) const;
+    // A cell's value as shown and edited: a CHAR code without its padding.
+    QVariant shownValue(int row, int column) const;
     bool writeCell(int row, int column, const QVariant &value);
     // The value a cell's edit writes; nothing when a typed text is refused
     // (the warning was shown).
     std::optional<QVariant> cellValue(int column, const QVariant &value) const;
+    // A date or an hour typed into a column showing one part of a
+    // date-time, joined with the other part of the cell's value `current`;
+    // nothing when an hour has no day to join (the warning was shown).
+    std::optional<QVariant> joinedDateTimePart(int column, const QVariant &typed, const QVariant &current) const;
     bool writeNewRowCell(int column, const QVariant &value);
     void markRowsChanged();
     void reportFailure(const QString &message) const;

@@ -7,6 +7,7 @@
 #include "db/schema_catalogue.h"
 #include "db/sql_dialect.h"
 #include "foundation/data/query_errors.h"
+#include "foundation/records/polish_formats.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 
@@ -35,6 +36,22 @@ QVariant storedColumnValue(const QString &table, const QString &field, const QVa
     return *typed;
 }
 
+// Which part of a date-time a display format shows ("yyyy/mm/dd" the day,
+// "hh:nn:ss" the hour); Whole for both or no format.
+enum class DateTimePart { Whole, Day, Hour };
+
+DateTimePart shownPart(TypedKind kind, const GridColumnSpec &spec)
+{
+    if (kind != TypedKind::DateTime || spec.displayFormat.isEmpty())
+        return DateTimePart::Whole;
+    const QString format = spec.displayFormat.toLower();
+    const bool day = format.contains(u'y') || format.contains(u'd');
+    const bool hour = format.contains(u'h') || format.contains(u'n');
+    if (day == hour)
+        return DateTimePart::Whole;
+    return day ? DateTimePart::Day : DateTimePart::Hour;
+}
+
 } // namespace
 
 void GridQueryModel::setCellWriter(CellWriter writer)
@@ -42,7 +59,7 @@ void GridQueryModel::setCellWriter(CellWriter writer)
     m_writer = std::move(writer);
 }
 
-TypedKind GridQueryModel::typedKind(int column) const
+TypedKind GridQueryModel::storedTypedKind(int column) const
 {
     if (column < 0 || column >= m_fields.size())
         return TypedKind::Text;
@@ -51,6 +68,20 @@ TypedKind GridQueryModel::typedKind(int column) const
             return typedKindOf(*c);
     }
     return typedKindOf(m_kinds.at(column), columnSpec(column).money);
+}
+
+TypedKind GridQueryModel::typedKind(int column) const
+{
+    const TypedKind stored = storedTypedKind(column);
+    switch (shownPart(stored, columnSpec(column))) {
+    case DateTimePart::Day:
+        return TypedKind::Date;
+    case DateTimePart::Hour:
+        return TypedKind::Time;
+    case DateTimePart::Whole:
+        break;
+    }
+    return stored;
 }
 
 int GridQueryModel::typedWidth(int column) const
@@ -63,7 +94,13 @@ int GridQueryModel::typedWidth(int column) const
 
 QString GridQueryModel::typedText(int row, int column) const
 {
-    return tmr::typedText(typedKind(column), value(row, column));
+    const QVariant stored = shownValue(row, column);
+    if (typedKind(column) == TypedKind::Time && !stored.isNull() && stored.typeId() != QMetaType::QTime) {
+        // The hour of a date-time, as the column shows it.
+        const QDateTime dateTime = db::toDateTime(stored);
+        return dateTime.isValid() ? formatLongTime(dateTime.time()) : QString();
+    }
+    return tmr::typedText(typedKind(column), stored);
 }
 
 std::optional<QString> GridQueryModel::refusalOf(int column, const QString &text) const
@@ -83,6 +120,24 @@ std::optional<QVariant> GridQueryModel::cellValue(int column, const QVariant &va
     if (!typed)
         warning(*refusalOf(column, value.toString()));
     return typed;
+}
+
+std::optional<QVariant> GridQueryModel::joinedDateTimePart(int column, const QVariant &typed,
+                                                           const QVariant &current) const
+{
+    const DateTimePart part = shownPart(storedTypedKind(column), columnSpec(column));
+    if (part == DateTimePart::Whole || typed.isNull())
+        return typed;
+    const QDateTime was = db::toDateTime(current);
+    if (part == DateTimePart::Day)
+        return QVariant(QDateTime(typed.toDate(), was.isValid() ? was.time() : QTime(0, 0)));
+    if (!was.isValid()) {
+        const QString caption = columnSpec(column).caption;
+        warning(u"Pole „"_s + (caption.isEmpty() ? m_fields.at(column) : caption)
+                + u"” nie ma jeszcze dnia: najpierw wpisz datę."_s);
+        return std::nullopt;
+    }
+    return QVariant(QDateTime(was.date(), typed.toTime()));
 }
 
 GridQueryModel::CellWriter GridQueryModel::tableWriter(const QSqlDatabase &db, const QString &table,
@@ -184,7 +239,9 @@ bool GridQueryModel::writeCell(int row, int column, const QVariant &value)
     const QVariant key = keyAt(row);
     if (!m_writer || key.isNull())
         return false;
-    const std::optional<QVariant> converted = cellValue(column, value);
+    std::optional<QVariant> converted = cellValue(column, value);
+    if (converted && value.typeId() == QMetaType::QString)
+        converted = joinedDateTimePart(column, *converted, this->value(row, column));
     if (!converted)
         return false;
     const QVariant &stored = *converted;
@@ -199,6 +256,10 @@ bool GridQueryModel::writeCell(int row, int column, const QVariant &value)
     if (it != m_pages.end() && row % m_pageSize < it.value().size())
         it.value()[row % m_pageSize][column] = stored;
     emit dataChanged(index(row, 0), index(row, int(m_fields.size()) - 1));
+    // A column showing part of a date-time is one view of it: other columns
+    // of the row may show the same value, so the rows are read again.
+    if (shownPart(storedTypedKind(column), columnSpec(column)) != DateTimePart::Whole)
+        rereadRows();
     if (m_totalFields.contains(m_fields.at(column))) {
         try {
             refreshTotals();

@@ -118,4 +118,14 @@ void ResetVatRateCache()
     cache().clear();
 }
 
+std::optional<QString> VatPeriodRefusal(const QDate &from, const QDate &to, const QString &fromCaption,
+                                        const QString &toCaption)
+{
+    if (!from.isValid())
+        return u"Pole „"_s + fromCaption + u"” nie może być puste: od tej daty obowiązuje stawka."_s;
+    if (to.isValid() && to < from)
+        return u"Data w polu „"_s + toCaption + u"” nie może być wcześniejsza niż w polu „"_s + fromCaption + u"”."_s;
+    return std::nullopt;
+}
+
 } // namespace tmr::registers

@@ -54,4 +54,11 @@ bool IsValidVatRateText(const QString &text);
 // The message refusing a rate text that begins with a digit but is no number.
 QString InvalidVatRateText(const QString &text);
 
+// The refusal of a rate's validity period as typed (nothing when it may be
+// stored): the first day may not be empty (the lookup would never find the
+// rate), and the last day may not come before the first. The messages name
+// the two fields by their captions.
+std::optional<QString> VatPeriodRefusal(const QDate &from, const QDate &to, const QString &fromCaption,
+                                        const QString &toCaption);
+
 } // namespace tmr::registers

@@ -15,6 +15,9 @@
 #include "foundation/ui/shell/openers.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QScreen>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -405,6 +408,55 @@ private slots:
         QCOMPARE(value(u"SELECT UMO_WP FROM zumowy WHERE UMO_KON_ID = :ID"_s, key).toInt(), 3);
         QCOMPARE(value(u"SELECT UMO_KK FROM zumowy WHERE UMO_KON_ID = :ID"_s, key).toInt(), 1);
         QCOMPARE(value(u"SELECT UMO_ZUS FROM zumowy WHERE UMO_KON_ID = :ID"_s, key).toString(), u"011000"_s);
+    }
+
+    // A new card opens within the screen, its title bar above all; the
+    // contract's proposed "1/1" gives way to a typed figure, after a click
+    // as after Tab; a paste longer than the surname's 200 characters is cut
+    // with a word naming the field.
+    void smallScreenPrefillAndPaste()
+    {
+        TPRACOWF1 w;
+        open(w, 0, 2);
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QRect screen = w.screen()->availableGeometry();
+        QVERIFY2(screen.contains(w.frameGeometry()),
+                 qPrintable(QString::number(w.frameGeometry().top()) + u' ' + QString::number(w.frameGeometry().height())));
+
+        w.ENazwisko->setFocus();
+        QApplication::clipboard()->setText(QString(300, u'ż'));
+        {
+            test::ScriptedMessages messages;
+            messages.expectWarning(u"Pole „Nazwisko” mieści najwyżej 200 znaków: wklejony tekst skrócono."_s);
+            w.ENazwisko->paste();
+        }
+        QCOMPARE(w.ENazwisko->text(), QString(200, u'ż'));
+        // One character typed past the end is not taken, without a word.
+        QTest::keyClick(w.ENazwisko, Qt::Key_A);
+        QCOMPARE(w.ENazwisko->text(), QString(200, u'ż'));
+        w.card()->QS->setValue(u"KON_NAZWA1"_s, u"Wrona"_s);
+        w.card()->QS->setValue(u"KON_NAZWA2"_s, u"Ewa"_s);
+        {
+            test::ScriptedMessages messages;
+            messages.expectAsk(u"Czy zapisać zmiany ?"_s, true);
+            w.PT->setCurrentWidget(w.TSUmowy);
+        }
+        w.BNowa->click();
+        w.PTUmowy->setCurrentWidget(w.TSCzas);
+        // The full time a new contract takes from the newest one.
+        w.card()->QS1->setValue(u"UMO_WYML"_s, 1);
+        w.card()->QS1->setValue(u"UMO_WYMM"_s, 1);
+        QCOMPARE(w.EWymL->text() + u'/' + w.EWymM->text(), u"1/1"_s);
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::mouseClick(w.EWymL, Qt::LeftButton, {}, QPoint(w.EWymL->width() - 4, w.EWymL->height() / 2));
+        QTRY_COMPARE(w.EWymL->selectedText(), u"1"_s);
+        QTest::keyClicks(w.EWymL, u"3"_s);
+        QCOMPARE(w.EWymL->text(), u"3"_s);
+        QTest::keyClick(w.EWymL, Qt::Key_Tab);
+        QTest::keyClicks(w.EWymM, u"4"_s);
+        QCOMPARE(w.EWymM->text(), u"4"_s);
+        w.Anuluj();
     }
 
     // A new employee card nobody typed into closes on Escape without a

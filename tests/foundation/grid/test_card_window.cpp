@@ -57,7 +57,7 @@ public:
         bindField(*buffer, u"TC_UWAGI"_s, note);
         bindField(*buffer, u"TC_RODZAJ"_s, kind, ComboValue::Prefix, 1);
         bindField(*buffer, u"TC_FLAGA"_s, flag);
-        bindDate(*buffer, u"TC_DATA"_s, date);
+        bindDate(*buffer, u"TC_DATA"_s, date)->setCaption(u"Data"_s);
         bindField(*buffer, u"TC_ILOSC"_s, quantity); // untagged
         bindField(*buffer, u"TC_KOD"_s, postCode);
         image = bindField(*buffer, u"TC_ZDJECIE"_s, picture);
@@ -342,7 +342,7 @@ private slots:
         QTest::keyClicks(card->date, u"2024-02-30"_s);
 
         // A date that does not exist stays as typed and stops the save.
-        messages.expectWarning(u"Niepoprawna data w polu „TC_DATA”: 2024-02-30"_s);
+        messages.expectWarning(u"Niepoprawna data w polu „Data”: 2024-02-30"_s);
         QVERIFY(!card->ZAPISZ(false));
         QCOMPARE(card->date->text(), u"2024-02-30"_s);
         QCOMPARE(card->buffer->state(), BufferState::Insert);
@@ -501,7 +501,7 @@ private slots:
         // A save that is refused keeps the card where it is.
         test::ScriptedMessages messages;
         QTest::keyClicks(card->date, u"2024-13-01"_s);
-        messages.expectWarning(u"Niepoprawna data w polu „TC_DATA”: 2024-13-01"_s);
+        messages.expectWarning(u"Niepoprawna data w polu „Data”: 2024-13-01"_s);
         card->Nastepny();
         QCOMPARE(card->ID, a);
         QCOMPARE(list.at, 0);

@@ -4,7 +4,9 @@
 #include "grid_fixture.h"
 
 #include "db/db_error.h"
+#include "db/schema_catalogue.h"
 #include "db/sql_dialect.h"
+#include "foundation/data/row_insert.h"
 #include "foundation/grid/grid_columns.h"
 #include "foundation/grid/grid_marks.h"
 #include "foundation/grid/grid_query_model.h"
@@ -99,6 +101,7 @@ private slots:
     void initTestCase()
     {
         test::declareGridTable();
+        db::catalogue().declare(db::TableDef(u"t_codes"_s).identity(u"TC_ID"_s).fixedChar(u"TC_KOD"_s, 3));
     }
 
     void init()
@@ -538,6 +541,31 @@ private slots:
         model.setRowFilters({{u"TGR_OPIS"_s, u"pierwsza"_s}});
         model.open();
         QCOMPARE(model.totalRowCount(), 1);
+    }
+
+    // A CHAR code is shown and edited as typed on both engines (PostgreSQL
+    // hands it over padded with blanks); the stored code still compares.
+    void fixedCharCodesShowNoPadding()
+    {
+        insertRow(db(), u"t_codes"_s, {{u"TC_KOD"_s, u"Ł"_s}});
+        GridQueryModel model;
+        GridColumnSpec codeSpec;
+        codeSpec.field = u"TC_KOD"_s;
+        codeSpec.caption = u"Kod"_s;
+        codeSpec.readOnly = false;
+        model.setColumnSpecs({codeSpec});
+        model.setQuery(db(), u"SELECT TC_ID AS [ID], TC_KOD FROM t_codes"_s);
+        model.setKeyField(u"ID"_s);
+        model.setCellWriter(GridQueryModel::tableWriter(db(), u"t_codes"_s, u"TC_ID"_s));
+        model.open();
+        const int code = model.fieldIndex(u"TC_KOD"_s);
+        QCOMPARE(model.data(model.index(0, code)).toString(), u"Ł"_s);
+        QCOMPARE(model.typedText(0, code), u"Ł"_s);
+        QVERIFY(model.setData(model.index(0, code), u"PF"_s));
+        model.open();
+        QCOMPARE(model.data(model.index(0, code)).toString(), u"PF"_s);
+        QCOMPARE(model.typedText(0, code), u"PF"_s);
+        QCOMPARE(db::selectValue(db(), u"SELECT COUNT(*) FROM t_codes WHERE TC_KOD = 'PF '"_s).toInt(), 1);
     }
 
     void aReopenedQueryFollowsItsTable()

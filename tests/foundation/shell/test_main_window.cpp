@@ -263,17 +263,52 @@ private slots:
         QCOMPARE(window.StatusBar1->panelText(PanelCompany), u"Wersja Demonstracyjna"_s);
         QCOMPARE(window.StatusBar1->panelText(PanelDate), u"2024-03-05"_s);
         QCOMPARE(window.StatusBar1->panelText(PanelRights), u"4 / 1 - kasowanie/administrator"_s);
-        // Each panel at its width in our font, wider where its text needs it.
+        // Each panel at its width in our font, wider where its text needs it;
+        // in a window too narrow for the row (the offscreen screen is 800
+        // pixels wide) the help, server and user panels give way, a text
+        // that no longer fits whole then in the tool tip.
         const int widths[] = {150, 150, 150, 100, 100, 100};
         for (int panel = 0; panel < StatusPanelCount; ++panel) {
             const QLabel *label = window.StatusBar1->panel(panel);
-            QCOMPARE(label->width(), std::max(ScaledWidth(widths[panel]), label->sizeHint().width()));
+            const int natural = std::max(ScaledWidth(widths[panel]), label->sizeHint().width());
+            if (panel >= PanelCompany) {
+                QCOMPARE(label->width(), natural);
+                continue;
+            }
+            QVERIFY(label->width() <= natural);
+            const QString text = window.StatusBar1->panelText(panel);
+            QVERIFY(label->text() == text || label->toolTip() == text);
         }
 
         // A working date changed by another window shows when the window is activated.
         wSYSTEM.set(24, u"2024-04-01"_s);
         window.FormActivate();
         QCOMPARE(window.StatusBar1->panelText(PanelDate), u"2024-04-01"_s);
+    }
+
+    // A long server and database name gives way in the maximised window: the
+    // company, date and rights panels stay whole within the bar, and the
+    // server's whole text is its tool tip.
+    void longServerNameLeavesTheRightsPanelWhole()
+    {
+        wSYSTEM.set(3, u"serwer-bazy-danych.oddzial-polnocny.przyklad.local:5432"_s);
+        wSYSTEM.set(4, u"tmr_firma_z_bardzo_dluga_nazwa_bazy_danych"_s);
+        const QString server = u"serwer-bazy-danych.oddzial-polnocny.przyklad.local:5432 / "
+                               "tmr_firma_z_bardzo_dluga_nazwa_bazy_danych"_s;
+        TOKNOF window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        StatusBar *bar = window.StatusBar1;
+        QCOMPARE(bar->panelText(PanelServerDatabase), server);
+        for (const int panel : {int(PanelCompany), int(PanelDate), int(PanelRights)}) {
+            const QLabel *label = bar->panel(panel);
+            QVERIFY2(label->mapTo(bar, QPoint(label->width(), 0)).x() <= bar->width(),
+                     qPrintable(label->text() + u" past "_s + QString::number(bar->width())));
+            QCOMPARE(label->text(), bar->panelText(panel));
+        }
+        QCOMPARE(bar->panel(PanelRights)->text(), u"4 / 1 - kasowanie/administrator"_s);
+        QVERIFY(bar->panel(PanelServerDatabase)->text() != server);
+        QCOMPARE(bar->panel(PanelServerDatabase)->toolTip(), server);
     }
 
     // Nothing registered: the suite's actions do nothing yet and are hidden;

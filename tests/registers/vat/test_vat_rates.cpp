@@ -8,6 +8,7 @@
 #include "foundation/ui/grid/data_grid.h"
 #include "registers/ui/vat/vat_rates_window.h"
 #include "registers/vat/vat_rates.h"
+#include "platform/clock.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -161,6 +162,47 @@ private slots:
         QVERIFY(model->setData(rate, u"7"_s));
         QCOMPARE(db::selectValue(db(), u"SELECT COUNT(*) FROM svat WHERE VAT_SVAT = '7'"_s).toInt(), 1);
         QVERIFY(!EnsureVatRates(db(), VatRateKind::All, QDate(2025, 1, 1)).rates.contains(u"7"_s));
+        w.hide();
+    }
+
+    // The validity period through the window: "od" may not be emptied, "do"
+    // may not come before "od" (either typed), and a new rate starts valid
+    // from today.
+    void periodRefusals()
+    {
+        TKALMOF33 w;
+        w.show();
+        GridQueryModel *model = w.DS->model();
+        int row = 0;
+        while (model->value(row, u"VAT_SVAT"_s).toString() != u"23"_s)
+            ++row;
+        const QModelIndex from = model->index(row, w.DS->columnOf(u"VAT_OD"_s));
+        const QModelIndex to = model->index(row, w.DS->columnOf(u"VAT_DO"_s));
+        const auto period = [&] {
+            const QString sql = u"SELECT %1 FROM svat WHERE VAT_SVAT = '23'"_s;
+            return QVariantList{db::selectValue(db(), sql.arg(u"VAT_OD"_s)), db::selectValue(db(), sql.arg(u"VAT_DO"_s))};
+        };
+        {
+            test::ScriptedMessages messages;
+            messages.expectError(u"Pole „od” nie może być puste: od tej daty obowiązuje stawka."_s);
+            QVERIFY(!model->setData(from, u""_s));
+            messages.expectError(u"Data w polu „do” nie może być wcześniejsza niż w polu „od”."_s);
+            QVERIFY(!model->setData(to, u"2010-12-31"_s));
+            QVERIFY(model->setData(to, u"2011-01-01"_s));
+            messages.expectError(u"Data w polu „do” nie może być wcześniejsza niż w polu „od”."_s);
+            QVERIFY(!model->setData(from, u"2011-01-02"_s));
+            QCOMPARE(messages.pending(), 0);
+        }
+        const QVariantList stored = period();
+        QCOMPARE(db::toDate(stored.at(0)), QDate(2011, 1, 1));
+        QCOMPARE(db::toDate(stored.at(1)), QDate(2011, 1, 1));
+        QVERIFY(model->setData(to, u""_s));
+        QVERIFY(db::toDate(period().at(1)).isNull());
+
+        QVERIFY(w.DS->insertRow());
+        const QVariant id = model->value(w.DS->currentRow(), u"VAT_ID"_s);
+        QCOMPARE(db::toDate(db::selectValue(db(), u"SELECT VAT_OD FROM svat WHERE VAT_ID = :ID"_s, {{u":ID"_s, id}})),
+                 workstationToday());
         w.hide();
     }
 

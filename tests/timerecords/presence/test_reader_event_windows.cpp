@@ -198,13 +198,47 @@ private slots:
         GridQueryModel *model = w->DS->model();
         QCOMPARE(model->data(model->index(0, w->DS->columnOf(u"ODG"_s))).toString(), u"07:00:00"_s);
         QCOMPARE(model->data(model->index(0, w->DS->columnOf(u"ODD"_s))).toString(), u"2025-06-10"_s);
-        QVERIFY(model->setData(model->index(0, w->DS->columnOf(u"ODG"_s)), u"2025-06-10 07:30:00"_s));
+        QVERIFY(model->setData(model->index(0, w->DS->columnOf(u"ODG"_s)), u"07:30"_s));
         QCOMPARE(stored(id, u"ZCZ_CZASOD"_s), at(10, 7, 30));
         QCOMPARE(db::selectValue(db(), u"SELECT ZCZ_NAZ10 FROM zczytnik WHERE ZCZ_ID = :ID"_s, {{u":ID"_s, id}})
                      .toString(),
                  u"2025-06-10 14:05:09 - ADMIN"_s);
         // The employee's own columns are not edited here.
         QVERIFY(!model->setData(model->index(0, w->DS->columnOf(u"KON_NAZWA1"_s)), u"Kowal"_s));
+    }
+
+    // The day and the hour columns each change their part of the event's
+    // time and keep the other; each takes the text it shows.
+    void dayAndHourColumnsKeepTheOtherPart()
+    {
+        const int id = m_fixture->readerEvent(employee(u"Nowak"_s), at(10, 7));
+        auto w = showReport();
+        GridQueryModel *model = w->DS->model();
+        const QModelIndex entryDay = model->index(0, w->DS->columnOf(u"ODD"_s));
+        const QModelIndex entryHour = model->index(0, w->DS->columnOf(u"ODG"_s));
+        const QModelIndex exitHour = model->index(0, w->DS->columnOf(u"DOG"_s));
+        QCOMPARE(model->typedText(0, entryHour.column()), u"07:00:00"_s);
+        QVERIFY(model->setData(entryHour, model->typedText(0, entryHour.column())));
+        QCOMPARE(stored(id, u"ZCZ_CZASOD"_s), at(10, 7));
+        QVERIFY(model->setData(entryHour, u"07:30:15"_s));
+        QCOMPARE(stored(id, u"ZCZ_CZASOD"_s), QDateTime(QDate(2025, 6, 10), QTime(7, 30, 15)));
+        QCOMPARE(model->data(entryHour).toString(), u"07:30:15"_s);
+        QCOMPARE(model->typedText(0, entryDay.column()), u"2025-06-10"_s);
+        QVERIFY(model->setData(entryDay, u"2025-06-09"_s));
+        QCOMPARE(stored(id, u"ZCZ_CZASOD"_s), QDateTime(QDate(2025, 6, 9), QTime(7, 30, 15)));
+        QCOMPARE(model->data(entryHour).toString(), u"07:30:15"_s);
+        {
+            test::ScriptedMessages messages;
+            messages.expectWarning(u"Niepoprawna godzina w polu „godzina”: 2025-06-10 08:00"_s);
+            QVERIFY(!model->setData(entryHour, u"2025-06-10 08:00"_s));
+            messages.expectWarning(u"Niepoprawna data w polu „data”: 7:30"_s);
+            QVERIFY(!model->setData(entryDay, u"7:30"_s));
+            // An open event's exit has no day for an hour.
+            messages.expectWarning(u"Pole „godzina” nie ma jeszcze dnia: najpierw wpisz datę."_s);
+            QVERIFY(!model->setData(exitHour, u"15:00"_s));
+        }
+        QCOMPARE(stored(id, u"ZCZ_CZASOD"_s), QDateTime(QDate(2025, 6, 9), QTime(7, 30, 15)));
+        QVERIFY(!stored(id, u"ZCZ_CZASDO"_s).isValid());
     }
 
     void entryForEmployeesChosenInTheCatalogue()
@@ -468,6 +502,11 @@ private slots:
         QCOMPARE(db::selectValue(db(), u"SELECT ZCZ_ZMIANA FROM zczytnik WHERE ZCZ_ID = :ID"_s, {{u":ID"_s, june}}).toInt(), 1);
         QCOMPARE(db::selectValue(db(), u"SELECT ZCZ_NAZ10 FROM zczytnik WHERE ZCZ_ID = :ID"_s, {{u":ID"_s, june}}).toString(),
                  QString());
+        // The exit shows its hour and takes one, keeping its day.
+        const int exit = w.DS->columnOf(u"ZCZ_CZASDO"_s);
+        QCOMPARE(model->typedText(0, exit), u"10:20:00"_s);
+        QVERIFY(model->setData(model->index(0, exit), u"10:25"_s));
+        QCOMPARE(stored(june, u"ZCZ_CZASDO"_s), at(10, 10, 25));
     }
 
     void oneEmployeesEventsThroughItsOpener()

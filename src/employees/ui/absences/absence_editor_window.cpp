@@ -140,7 +140,7 @@ TPLACEF17::TPLACEF17(QWidget *parent)
     MUwagi->setObjectName(u"MUwagi"_s);
     // Tab leaves the notes for the buttons below.
     MUwagi->setTabChangesFocus(true);
-    bindField(qs, u"UPR_UWAGI"_s, MUwagi);
+    bindField(qs, u"UPR_UWAGI"_s, MUwagi)->setCaption(u"Uwagi"_s);
     setRightsTag(MUwagi, 1);
 
     const auto caption = [this](const QString &name, const QString &text) {

@@ -19,6 +19,7 @@
 #include "foundation/grid/grid_query_model.h"
 #include "foundation/grid/change_stamp.h"
 #include "foundation/grid/record_buffer.h"
+#include "foundation/ui/dialogs/form_widgets.h"
 #include "foundation/modules/module_calls.h"
 #include "foundation/records/polish_formats.h"
 #include "foundation/records/records.h"
@@ -597,6 +598,9 @@ void TPRACOWF1::buildContractsTab()
     auto *time = new QFormLayout(TSCzas);
     EWymL = line(qs1, u"EWymL"_s, u"UMO_WYML"_s);
     EWymM = line(qs1, u"EWymM"_s, u"UMO_WYMM"_s);
+    // A new contract proposes 1/1: a typed figure replaces the proposal.
+    SelectAllOnFocus(EWymL);
+    SelectAllOnFocus(EWymM);
     auto *fraction = new QHBoxLayout;
     fraction->addWidget(EWymL);
     fraction->addWidget(new QLabel(u"/"_s, this));

@@ -68,11 +68,17 @@ TPLACEF19::TPLACEF19(QWidget *parent)
         EKWOTA[i] = field(u"EKWOTA"_s, 3, k);
         ESKL[i] = field(u"ESKL"_s, 4, k);
         EPOD[i] = field(u"EPOD"_s, 5, k);
-        bindField(row, SicknessBaseColumn(u"UPO_DNIN", k), EDNIN[i], TextKind::Number);
-        bindField(row, SicknessBaseColumn(u"UPO_DNI", k), EDNI[i], TextKind::Number);
-        bindField(row, SicknessBaseColumn(u"UPO_KWOTA", k), EKWOTA[i], TextKind::Money);
-        bindField(row, SicknessBaseColumn(u"UPO_SKL", k), ESKL[i], TextKind::Number);
-        bindField(row, SicknessBaseColumn(u"UPO_POD", k), EPOD[i], TextKind::Money);
+        // Each field is named by its line and its month: "Dni pracy, miesiąc 3".
+        const auto named = [&](LineEditBinder *binder, int line) {
+            QString caption = captions[line];
+            caption.remove(u':');
+            binder->setCaption(caption.trimmed() + u", miesiąc "_s + QString::number(k));
+        };
+        named(bindField(row, SicknessBaseColumn(u"UPO_DNIN", k), EDNIN[i], TextKind::Number), 1);
+        named(bindField(row, SicknessBaseColumn(u"UPO_DNI", k), EDNI[i], TextKind::Number), 2);
+        named(bindField(row, SicknessBaseColumn(u"UPO_KWOTA", k), EKWOTA[i], TextKind::Money), 3);
+        named(bindField(row, SicknessBaseColumn(u"UPO_SKL", k), ESKL[i], TextKind::Number), 4);
+        named(bindField(row, SicknessBaseColumn(u"UPO_POD", k), EPOD[i], TextKind::Money), 5);
         for (QLineEdit *edit : {EDNIN[i], EDNI[i], EKWOTA[i], ESKL[i], EPOD[i]})
             setRightsTag(edit, 1);
     }

@@ -3,6 +3,9 @@
 #include "foundation/ui/dialogs/rights_by_tag.h"
 
 #include <QCheckBox>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +21,36 @@ QLineEdit *NamedLineEdit(QWidget *parent, const QString &name, int tag)
     if (tag)
         setRightsTag(e, tag);
     return e;
+}
+
+namespace {
+
+// Selects the edit's text once it has the focus: after a click has placed
+// the cursor, so the click does not undo the selection.
+class SelectOnFocus : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            QPointer<QLineEdit> edit = qobject_cast<QLineEdit *>(watched);
+            QTimer::singleShot(0, this, [edit] {
+                if (edit && edit->hasFocus())
+                    edit->selectAll();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void SelectAllOnFocus(QLineEdit *edit)
+{
+    edit->installEventFilter(new SelectOnFocus(edit));
 }
 
 QPushButton *NamedButton(QWidget *parent, const QString &name, const QString &caption, int tag)

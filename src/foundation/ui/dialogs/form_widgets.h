@@ -29,6 +29,9 @@ QLineEdit *NamedLineEdit(QWidget *parent, const QString &name, int tag = 0);
 // A button named `name` that Enter does not press unless it has the focus
 // (not the dialog's default), given the rights class `tag` unless it is 0.
 QPushButton *NamedButton(QWidget *parent, const QString &name, const QString &caption, int tag = 0);
+// A line edit holding a proposed value that typing replaces: its whole
+// text is selected whenever it takes the focus, by a click as well.
+void SelectAllOnFocus(QLineEdit *edit);
 // A named line edit that only shows a value (read-only, no rights class).
 QLineEdit *ShownOnlyLineEdit(QWidget *parent, const QString &name);
 // The widgets side by side, left-aligned, without margins.

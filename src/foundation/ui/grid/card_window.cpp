@@ -6,6 +6,7 @@
 #include "foundation/grid/record_buffer.h"
 #include "foundation/ui/dialogs/action_keys.h"
 #include "foundation/ui/dialogs/rights_by_tag.h"
+#include "foundation/ui/dialogs/screen_fit.h"
 #include "foundation/ui/dialogs/window_sizes.h"
 #include "foundation/ui/grid/field_binders.h"
 #include "platform/messages.h"
@@ -154,6 +155,9 @@ void CardWindow::showEvent(QShowEvent *event)
         orderButtonRow();
         FitAndCentre(this);
         FormShow();
+        // FormShow may size the card to its sections: its frame, title bar
+        // above all, stays within the screen.
+        KeepOnScreen(this);
         watchNewRecord();
     }
     QDialog::showEvent(event);

@@ -2,6 +2,7 @@
 
 #include "db/query.h"
 #include "foundation/grid/typed_value.h"
+#include "foundation/text/text_helpers.h"
 #include "foundation/records/polish_formats.h"
 #include "platform/error.h"
 #include "platform/messages.h"
@@ -9,9 +10,11 @@
 #include <algorithm>
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -97,28 +100,82 @@ bool layoutHolds(const QLayout *layout, const QWidget *control)
     return false;
 }
 
+QString labelCaption(QString text)
+{
+    text.remove(u'&');
+    text = text.trimmed();
+    while (text.endsWith(u':'))
+        text.chop(1);
+    return text.trimmed();
+}
+
+bool itemHolds(QLayoutItem *item, const QWidget *control)
+{
+    return item
+        && (item->widget() == control
+            || (item->layout() && layoutHolds(item->layout(), control))
+            || (item->widget() && item->widget()->isAncestorOf(control)));
+}
+
+// The label just left of the control (or of the row of controls holding
+// it) in a grid layout; empty when there is none.
+QString gridRowLabel(const QWidget *control)
+{
+    for (const QGridLayout *grid : control->window()->findChildren<QGridLayout *>()) {
+        for (int i = 0; i < grid->count(); ++i) {
+            QLayoutItem *item = grid->itemAt(i);
+            if (!itemHolds(item, control))
+                continue;
+            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+            for (int left = column - 1; left >= 0; --left) {
+                QLayoutItem *cell = grid->itemAtPosition(row, left);
+                if (!cell)
+                    continue;
+                const auto *label = qobject_cast<const QLabel *>(cell->widget());
+                const QString text = label ? labelCaption(label->text()) : QString();
+                if (!text.isEmpty())
+                    return text;
+                break;
+            }
+            // No label beside it here: a grid nested deeper may have one.
+            break;
+        }
+    }
+    return {};
+}
+
+// The label just before the control in a row or column of controls
+// ("dom :" before the house number); empty when there is none.
+QString precedingLabel(const QWidget *control)
+{
+    for (const QBoxLayout *box : control->window()->findChildren<QBoxLayout *>()) {
+        for (int i = 1; i < box->count(); ++i) {
+            if (!itemHolds(box->itemAt(i), control))
+                continue;
+            const auto *label = qobject_cast<const QLabel *>(box->itemAt(i - 1)->widget());
+            const QString text = label ? labelCaption(label->text()) : QString();
+            if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); }))
+                return text;
+            break;
+        }
+    }
+    return {};
+}
+
 // The label of the form row whose field holds the control in a layout or
 // a widget of several controls; empty when there is none.
 QString formRowLabel(const QWidget *control)
 {
     for (const QFormLayout *form : control->window()->findChildren<QFormLayout *>()) {
         for (int row = 0; row < form->rowCount(); ++row) {
-            QLayoutItem *field = form->itemAt(row, QFormLayout::FieldRole);
-            const bool holds = field
-                && ((field->layout() && layoutHolds(field->layout(), control))
-                    || (field->widget() && field->widget() != control && field->widget()->isAncestorOf(control)));
-            if (!holds)
+            if (!itemHolds(form->itemAt(row, QFormLayout::FieldRole), control))
                 continue;
             QLayoutItem *labelItem = form->itemAt(row, QFormLayout::LabelRole);
             const auto *label = labelItem ? qobject_cast<const QLabel *>(labelItem->widget()) : nullptr;
             if (!label)
                 return {};
-            QString text = label->text();
-            text.remove(u'&');
-            text = text.trimmed();
-            while (text.endsWith(u':'))
-                text.chop(1);
-            return text.trimmed();
+            return labelCaption(label->text());
         }
     }
     return {};
@@ -205,30 +262,33 @@ QString FieldBinder::invalidInputMessage() const
 
 QString FieldBinder::caption() const
 {
+    if (!m_control)
+        return m_caption;
     // The label that names the control (a form row's label is its buddy).
-    if (m_control) {
-        const QWidget *window = m_control->window();
-        for (const QLabel *label : window->findChildren<QLabel *>()) {
-            if (label->buddy() != m_control.data())
-                continue;
-            QString text = label->text();
-            text.remove(u'&');
-            text = text.trimmed();
-            while (text.endsWith(u':'))
-                text.chop(1);
-            text = text.trimmed();
-            if (!text.isEmpty())
-                return text;
-        }
-        // A form row whose field is a layout of several controls (two
-        // edits of one range) names them all.
-        const QString row = formRowLabel(m_control);
-        if (!row.isEmpty())
-            return row;
-        if (!m_control->accessibleName().isEmpty())
-            return m_control->accessibleName();
+    for (const QLabel *label : m_control->window()->findChildren<QLabel *>()) {
+        if (label->buddy() != m_control.data())
+            continue;
+        const QString text = labelCaption(label->text());
+        if (!text.isEmpty())
+            return text;
     }
-    return m_field;
+    if (!m_caption.isEmpty())
+        return m_caption;
+    // The form row holding the control, also in a layout of several
+    // controls (two edits of one range).
+    if (const QString row = formRowLabel(m_control); !row.isEmpty())
+        return row;
+    // A check box names itself.
+    if (const auto *button = qobject_cast<const QAbstractButton *>(m_control.data())) {
+        if (const QString text = labelCaption(button->text()); !text.isEmpty())
+            return text;
+    }
+    // The label beside it in a grid, or just before it in a row.
+    if (const QString row = gridRowLabel(m_control); !row.isEmpty())
+        return row;
+    if (const QString before = precedingLabel(m_control); !before.isEmpty())
+        return before;
+    return m_control->accessibleName();
 }
 
 namespace {
@@ -295,12 +355,17 @@ void FieldBinder::userChanged()
 LineEditBinder::LineEditBinder(RecordBuffer &buffer, const QString &field, QLineEdit *edit, TextKind kind)
     : FieldBinder(buffer, field, edit), m_kind(kind)
 {
-    connect(edit, &QLineEdit::textEdited, this, [this] { userEdited(); });
+    connect(edit, &QLineEdit::textEdited, this, [this] {
+        cutToWidth();
+        userEdited();
+    });
     connect(edit, &QLineEdit::editingFinished, this, [this] { commit(); });
+    // A text takes the column's width; the edit's own limit would cut a
+    // paste without a word, so the binder cuts it and says so.
     if (this->kind() == TextKind::Text && edit->inputMask().isEmpty()) {
         const std::optional<db::Column> column = fieldColumn();
         if (column && column->width > 0)
-            edit->setMaxLength(column->width);
+            m_width = column->width;
     }
     // A date edit is never narrower than a whole date ("3-25" of a cut
     // "2025-03-25" reads as another value).
@@ -313,6 +378,44 @@ LineEditBinder::LineEditBinder(RecordBuffer &buffer, const QString &field, QLine
                                        edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, edit).width()));
     }
     refresh();
+}
+
+namespace {
+
+// "1 znak", "3 znaki", "200 znaków".
+QString characterCount(int count)
+{
+    const int tens = count % 100;
+    const int ones = count % 10;
+    const QString noun = count == 1                                          ? u"znak"_s
+                       : ones >= 2 && ones <= 4 && (tens < 12 || tens > 14) ? u"znaki"_s
+                                                                            : u"znaków"_s;
+    return QString::number(count) + u' ' + noun;
+}
+
+} // namespace
+
+void LineEditBinder::cutToWidth()
+{
+    QLineEdit *e = edit();
+    if (!e || m_width <= 0)
+        return;
+    const QString text = e->text();
+    // Whole characters, counted as the engines count a width (an emoji is one).
+    const QString kept = LeftCharacters(text, m_width);
+    if (kept.size() == text.size())
+        return;
+    const int cursor = int(std::min<qsizetype>(e->cursorPosition(), kept.size()));
+    const bool pasted = text.toUcs4().size() > m_width + 1;
+    {
+        const QSignalBlocker blocker(e);
+        e->setText(kept);
+        e->setCursorPosition(cursor);
+    }
+    // One character typed past the end is simply not taken.
+    if (pasted)
+        warning(u"Pole „"_s + caption() + u"” mieści najwyżej "_s + characterCount(m_width)
+                + u": wklejony tekst skrócono."_s);
 }
 
 QLineEdit *LineEditBinder::edit() const

@@ -62,6 +62,18 @@ public:
     // shown (the control revealed and focused) with its warning; false then.
     bool checkInput();
 
+    // What the user knows the field by, for the messages that name it: the
+    // text of the label whose buddy the control is (without "&" and the
+    // closing ":"), else the caption given with setCaption, else the label
+    // of the form row holding the control, else a check box's own text,
+    // else the label left of it in a grid layout or just before it in a row
+    // of controls, else the control's accessible name. Never the field's
+    // name: a bound control without any of these is a fault of its window
+    // (empty here; the card windows' test finds it).
+    QString caption() const;
+    // The caption of a control that no label names.
+    void setCaption(const QString &caption) { m_caption = caption; }
+
 protected:
     // The base-table column behind the field (from the catalogue when the
     // buffer is not open yet); nothing for other fields.
@@ -72,11 +84,6 @@ protected:
     virtual std::optional<QVariant> input() const = 0;
     // The warning shown when a post meets invalid input.
     virtual QString invalidInputMessage() const;
-    // What the user knows the field by: the text of the label whose buddy
-    // the control is (without "&" and the closing ":"), else the control's
-    // accessible name, else the field's name.
-    QString caption() const;
-
     // The user started changing the control: the buffer goes into edit, or
     // the control is refreshed when it refuses.
     void userEdited();
@@ -86,6 +93,7 @@ protected:
 private:
     QPointer<RecordBuffer> m_buffer;
     QString m_field;
+    QString m_caption;
     QPointer<QWidget> m_control;
     bool m_pending = false;
     bool m_invalid = false;
@@ -104,8 +112,8 @@ enum class TextKind {
 };
 
 // A line edit, also one with an input mask (a text without letters or
-// digits, the bare mask, is empty), or a date edit. Texts get the column's
-// width as their maximum length.
+// digits, the bare mask, is empty), or a date edit. Texts take at most the
+// column's width: a longer paste is cut with a warning naming the field.
 class LineEditBinder : public FieldBinder
 {
     Q_OBJECT
@@ -126,9 +134,12 @@ protected:
 private:
     QLineEdit *edit() const;
     TypedKind typedKind() const;
+    // Cuts a text longer than the column's width (saying so for a paste).
+    void cutToWidth();
 
     TextKind m_kind;
     int m_decimals = -1;
+    int m_width = 0; // characters a text holds; 0: no limit
 };
 
 // How a combo box stores its choice.

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QResizeEvent>
 
 namespace tmr {
 
@@ -29,8 +30,9 @@ StatusBar::StatusBar(QWidget *parent) : QFrame(parent)
         layout->addWidget(label);
         m_panels.append(label);
         m_widths.append(definition.width);
-        fitPanel(index - 1);
+        m_texts.append(label->text());
     }
+    fitPanels();
     row->move(0, 0);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     setMinimumHeight(layout->sizeHint().height());
@@ -38,23 +40,64 @@ StatusBar::StatusBar(QWidget *parent) : QFrame(parent)
 
 QString StatusBar::panelText(int index) const
 {
-    const QLabel *label = panel(index);
-    return label ? label->text() : QString();
+    return index >= 0 && index < m_texts.size() ? m_texts[index] : QString();
 }
 
 void StatusBar::setPanelText(int index, const QString &text)
 {
-    if (QLabel *label = panel(index)) {
-        label->setText(text);
-        fitPanel(index);
+    if (index >= 0 && index < m_texts.size()) {
+        m_texts[index] = text;
+        fitPanels();
     }
 }
 
-void StatusBar::fitPanel(int index)
+void StatusBar::resizeEvent(QResizeEvent *event)
 {
-    // The panel's own width, scaled to our font, and never narrower than its text.
-    QLabel *label = m_panels[index];
-    label->setFixedWidth(qMax(ScaledWidth(m_widths[index]), label->sizeHint().width()));
+    QFrame::resizeEvent(event);
+    fitPanels();
+}
+
+void StatusBar::fitPanels()
+{
+    // Each panel's own width, scaled to our font, and never narrower than its text.
+    QList<int> widths;
+    QList<int> textWidths;
+    int row = 0;
+    for (int i = 0; i < m_panels.size(); ++i) {
+        QLabel *label = m_panels[i];
+        label->setText(m_texts[i]);
+        textWidths.append(label->sizeHint().width());
+        widths.append(qMax(ScaledWidth(m_widths[i]), textWidths.last()));
+        row += widths.last() + (i > 0 ? 2 : 0);
+    }
+    // Too wide for the bar: the free texts give way, the server's first,
+    // down to their own widths, then in a narrow window further.
+    int excess = row - width();
+    for (const int floor : {-1, ScaledWidth(30)}) {
+        for (const int i : {int(PanelServerDatabase), int(PanelHelp), int(PanelUser)}) {
+            if (excess <= 0)
+                break;
+            const int cut = qMin(excess, widths[i] - (floor < 0 ? ScaledWidth(m_widths[i]) : floor));
+            if (cut > 0) {
+                widths[i] -= cut;
+                excess -= cut;
+            }
+        }
+    }
+    for (int i = 0; i < m_panels.size(); ++i) {
+        QLabel *label = m_panels[i];
+        QString shown = m_texts[i];
+        if (widths[i] < textWidths[i]) {
+            const int frame = textWidths[i] - label->fontMetrics().horizontalAdvance(m_texts[i]);
+            shown = label->fontMetrics().elidedText(m_texts[i], Qt::ElideRight, widths[i] - frame);
+        }
+        label->setText(shown);
+        label->setToolTip(shown == m_texts[i] ? QString() : m_texts[i]);
+        label->setFixedWidth(widths[i]);
+    }
+    // The panels take their places at once, not at the next layout pass.
+    if (QLayout *row = m_panels.isEmpty() ? nullptr : m_panels.first()->parentWidget()->layout())
+        row->activate();
 }
 
 QLabel *StatusBar::panel(int index) const

@@ -1,11 +1,16 @@
 #pragma once
 
 // The status bar StatusBar1 of the main window: six sunken panels of fixed
-// width in a row (foundation/main_window_rules.h names them).
+// width in a row (foundation/main_window_rules.h names them). A panel is as
+// wide as its text; when the row is wider than the bar, the help, server
+// and user panels give way, down to their own width and in a narrow window
+// further (their texts elided, the whole text in the tool tip), so that the
+// company, date and rights panels stay whole.
 
 #include <QFrame>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QLabel;
 
@@ -34,12 +39,14 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void fitPanel(int index);
+    void fitPanels();
 
     QList<QLabel *> m_panels;
     QList<int> m_widths;   // each panel's width in the original font
+    QStringList m_texts;   // each panel's whole text
 };
 
 } // namespace tmr

@@ -110,6 +110,7 @@ TKONTRAHF5::TKONTRAHF5(QWidget *parent) : CardWindow(parent)
 
     auto *form = new QFormLayout;
     form->addRow(u"Nazwa Banku :"_s, EBank);
+    EAdres->setAccessibleName(u"Adres banku"_s);
     form->addRow(QString(), EAdres);
     form->addRow(u"Numer Rachunku :"_s, ENumer);
     form->addRow(u"Swift Code :"_s, ESwift);

@@ -151,6 +151,7 @@ TFIRMAF1::TFIRMAF1(QWidget *parent) : CardWindow(parent)
     form->addRow(u"Wartość kapitału zakładowego :"_s, edit(u"KON_LIMIT"_s));
     form->addRow(u"Numer rejestrowy :"_s, edit(u"KON_EAN"_s));
     form->addRow(u"Nazwa :"_s, ENazwa1);
+    ENazwa2->setAccessibleName(u"Nazwa (2. linia)"_s);
     form->addRow(QString(), ENazwa2);
     form->addRow(u"Ulica :"_s, edit(u"KON_ULICA"_s));
     form->addRow(u"Kod :"_s, edit(u"KON_KOD"_s));
@@ -239,8 +240,12 @@ TFIRMAF1::TFIRMAF1(QWidget *parent) : CardWindow(parent)
     auto *addressBar = new QLabel(u"Adres korespondencyjny"_s);
     addressBar->setFrameShape(QFrame::Panel);
     footerLayout->addWidget(addressBar);
-    for (const QString &field : {u"KON_NAZ7"_s, u"KON_NAZ8"_s, u"KON_NAZ9"_s})
-        footerLayout->addWidget(edit(field));
+    int addressLine = 0;
+    for (const QString &field : {u"KON_NAZ7"_s, u"KON_NAZ8"_s, u"KON_NAZ9"_s}) {
+        QLineEdit *line = edit(field);
+        line->setAccessibleName(u"Adres korespondencyjny (linia "_s + QString::number(++addressLine) + u')');
+        footerLayout->addWidget(line);
+    }
     PageControl1->addTab(footerText, u"Stopka tekstowa / Adres korespondencyjny"_s);
 
     LZmiana = new QLabel(this);

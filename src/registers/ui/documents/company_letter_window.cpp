@@ -151,6 +151,7 @@ TKALMOF30::TKALMOF30(QWidget *parent)
     grid->addWidget(ENazwa1, r++, 3);
     grid->addWidget(label(u"Data wystawienia :"_s), r, 0);
     grid->addWidget(WidgetRow(page, {EDataWys, BDataWys}), r, 1);
+    ENazwa2->setAccessibleName(u"Nazwa (2. linia)"_s);
     grid->addWidget(ENazwa2, r++, 3);
     grid->addWidget(label(u"Data dokumentu :"_s), r, 0);
     grid->addWidget(WidgetRow(page, {EDataDok, BDataDok}), r, 1);

@@ -125,6 +125,7 @@ TKALMOF37::TKALMOF37(QWidget *parent)
     grid->addWidget(ENip, r++, 1);
     grid->addWidget(label(page, u"Nazwa :"_s), r, 0);
     grid->addWidget(ENazwa1, r++, 1);
+    ENazwa2->setAccessibleName(u"Nazwa (2. linia)"_s);
     grid->addWidget(ENazwa2, r++, 1);
     grid->addWidget(label(page, u"Ulica :"_s), r, 0);
     grid->addWidget(EUlica, r++, 1);

@@ -1,6 +1,8 @@
 #include "registers/ui/vat/vat_rates_window.h"
 
+#include "db/query.h"
 #include "foundation/data/data_module.h"
+#include "foundation/data/row_insert.h"
 #include "foundation/grid/grid_query_model.h"
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
@@ -30,6 +32,22 @@ namespace {
 
 const QString vatRatesKeyField = u"VAT_ID"_s;
 const QString rateField = u"VAT_SVAT"_s;
+const QString fromField = u"VAT_OD"_s;
+const QString toField = u"VAT_DO"_s;
+const QString fromCaption = u"od"_s;
+const QString toCaption = u"do"_s;
+
+// The first or last day of the rate `id` as it will be with `value`
+// written into `field`: the other day is read from the table.
+std::pair<QDate, QDate> periodWith(const QSqlDatabase &db, const QVariant &id, const QString &field,
+                                   const QVariant &value)
+{
+    const QString other = field.compare(fromField, Qt::CaseInsensitive) == 0 ? toField : fromField;
+    const QDate otherDate = db::toDate(
+        db::selectValue(db, u"SELECT "_s + other + u" FROM svat WHERE VAT_ID = :ID"_s, {{u":ID"_s, id}}));
+    const QDate typed = value.isNull() ? QDate() : db::toDate(value);
+    return other == toField ? std::pair(typed, otherDate) : std::pair(otherDate, typed);
+}
 
 QToolButton *NavigatorButton(QWidget *parent, const QString &name, const QString &text)
 {
@@ -59,8 +77,8 @@ TKALMOF33::TKALMOF33(QWidget *parent) : QDialog(parent)
     DS->setColumnSpecs({RegisterEditColumn(rateField, u"Stawka"_s, 80),
                         AsCheckBox(RegisterEditColumn(u"VAT_SPRZE"_s, u"Sprzedaż"_s, 80)),
                         AsCheckBox(RegisterEditColumn(u"VAT_ZAKUP"_s, u"Zakupy"_s, 80)),
-                        Grouped(RegisterEditColumn(u"VAT_OD"_s, u"od"_s, 80), u"Obowiązuje"_s),
-                        Grouped(RegisterEditColumn(u"VAT_DO"_s, u"do"_s, 80), u"Obowiązuje"_s),
+                        Grouped(RegisterEditColumn(fromField, fromCaption, 80), u"Obowiązuje"_s),
+                        Grouped(RegisterEditColumn(toField, toCaption, 80), u"Obowiązuje"_s),
                         key});
     DS->setRowInsertDelete(true);
 
@@ -113,12 +131,21 @@ void TKALMOF33::reopen()
         // Every write is a post of the row: a rate text that begins with a
         // digit must read as a number, or it is refused and nothing is stored.
         const GridQueryModel::CellWriter write = GridQueryModel::tableWriter(db, u"svat"_s, vatRatesKeyField);
-        model->setCellWriter([write](const QVariant &id, const QString &field, const QVariant &value) {
+        // A validity date emptied or out of order is refused as well.
+        model->setCellWriter([write, db](const QVariant &id, const QString &field, const QVariant &value) {
             if (field.compare(rateField, Qt::CaseInsensitive) == 0 && !IsValidVatRateText(value.toString()))
                 throw Error(InvalidVatRateText(value.toString()));
+            if (field.compare(fromField, Qt::CaseInsensitive) == 0 || field.compare(toField, Qt::CaseInsensitive) == 0) {
+                const auto [from, to] = periodWith(db, id, field, value);
+                if (const std::optional<QString> refusal = VatPeriodRefusal(from, to, fromCaption, toCaption))
+                    throw Error(*refusal);
+            }
             write(id, field, value);
         });
-        model->setRowInserter(GridQueryModel::tableInserter(db, u"svat"_s, vatRatesKeyField));
+        // A new rate is valid from today until the user types its period.
+        model->setRowInserter([db] {
+            return insertRow(db, u"svat"_s, {{fromField, workstationToday()}});
+        });
         model->setRowDeleter(GridQueryModel::tableDeleter(db, u"svat"_s, vatRatesKeyField));
         DS->open(rateField);
         DS->applyColumnSpecs();
