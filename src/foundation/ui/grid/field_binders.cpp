@@ -2,8 +2,8 @@
 
 #include "db/query.h"
 #include "foundation/grid/typed_value.h"
-#include "foundation/text/text_helpers.h"
 #include "foundation/records/polish_formats.h"
+#include "foundation/text/text_helpers.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 
