@@ -493,7 +493,7 @@ private slots:
         const QSqlDatabase workstation = db::openConnection(u"workstation"_s, login);
         setLimit(1);
         try {
-            admin::RunReadingStatement(workstation, login, admin::BindQueryParameters(u"select 1"_s, {}), true);
+            admin::RunReadingStatement(workstation, login, admin::BindQueryParameters(u"select 1"_s, {}, m_db->engine()), true);
             QFAIL("ran");
         } catch (const db::DbError &e) {
             QVERIFY2(e.engineMessage().startsWith(
