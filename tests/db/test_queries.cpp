@@ -839,8 +839,9 @@ private slots:
         QVERIFY(!read.isEmpty());
         const QString writeAsRead = u"UPDATE t_docs SET TD_HOURS = 2 WHERE TD_NAME = 'a' AND "_s
             + d.rowVersionIs(u":V"_s) + u" RETURNING "_s + d.rowVersion();
-        QCOMPARE(selectValue(db(), writeAsRead, {{u":V"_s, read}}).toString(), version());
-        QVERIFY(version() != read);
+        const QString written = selectValue(db(), writeAsRead, {{u":V"_s, read}}).toString();
+        QCOMPARE(written, version());
+        QVERIFY(written != read);
         QVERIFY(!selectValue(db(), writeAsRead, {{u":V"_s, read}}).isValid());
     }
 };

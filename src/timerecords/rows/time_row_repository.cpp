@@ -438,9 +438,10 @@ bool TimeRowRepository::writeIfAsRead(TimeRow &written, const TimeRow &row, cons
     // written no month row since the read, the row is as read. Else its
     // stored values are compared with those read.
     if (versioned || mayHaveChanged(row)) {
-        db::Query &query = statement(versioned ? selectVersionColumns(dialect) + u" WHERE TMR_ID = :ID"_s
-                                                     + dialect.lockRowsClause()
-                                               : selectColumns() + u" WHERE TMR_ID = :ID"_s);
+        const QString byId = versioned
+            ? QString(selectVersionColumns(dialect) + u" WHERE TMR_ID = :ID"_s + dialect.lockRowsClause())
+            : QString(selectColumns() + u" WHERE TMR_ID = :ID"_s);
+        db::Query &query = statement(byId);
         query.bind(u":ID"_s, row.TMR_ID).exec();
         const QList<TimeRow> stored = readRows(query, versioned);
         if (stored.isEmpty())
