@@ -68,6 +68,7 @@ QList<SessionRow> SessionList::rows(const QSqlDatabase &db, const db::Connection
                                     const QString &database, const QString &program, const QString &ownUser,
                                     const QString &computer, const QDateTime &now)
 {
+    // Engine branch: a server lists its sessions, an embedded file only the processes holding it.
     if (settings.engine() == db::Engine::Postgres)
         return postgresRows(db, database);
     QList<SessionRow> rows;

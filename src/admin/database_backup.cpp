@@ -48,6 +48,7 @@ QString BackupPath(const QString &folder, const QString &fileName)
 
 std::optional<QString> BackupTargetRefusal(const db::ConnectionSettings &settings, const QString &path)
 {
+    // Engine branch: only an embedded database is a file written beside the program.
     if (settings.engine() != db::Engine::Sqlite)
         return std::nullopt;
     const QFileInfo live(db::databaseFile(settings));
@@ -72,6 +73,7 @@ void WriteDatabaseBackup(const db::ConnectionSettings &settings, const QString &
     // (a fresh account has none of them).
     if (!makePrivateFolder(folder))
         throw Error(u"Nie można utworzyć katalogu "_s + QDir::toNativeSeparators(folder) + u'.');
+    // Engine branch: a file is copied by SQLite's backup, a server's database by its dump.
     if (settings.engine() == db::Engine::Sqlite)
         WriteSqliteBackup(db::databaseFile(settings), path);
     else
@@ -84,6 +86,7 @@ void RemoveAbandonedBackupFiles(const db::ConnectionSettings &settings, const QS
     const QString folder = BackupFolder(stored, arguments);
     if (!folder.trimmed().isEmpty())
         RemoveAbandonedTemporaryFiles(QFileInfo(BackupPath(folder, u"-"_s)).absolutePath());
+    // Engine branch: only the embedded engine keeps files in the data folder.
     if (settings.engine() == db::Engine::Sqlite)
         RemoveAbandonedTemporaryFiles(db::dataFolder(settings));
 }

@@ -63,6 +63,17 @@ public:
         };
         return u"(("_s + hourSeconds(to) + u" - "_s + hourSeconds(from) + u") / 3600)"_s;
     }
+    QString timestamp(const QString &e) const override { return u"datetime("_s + e + u')'; }
+    bool nullsSortFirst() const override { return true; }
+    QString countIndexesNamed(const QString &parameter) const override
+    {
+        return u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = "_s + parameter;
+    }
+    bool hasRowVersions() const override { return false; }
+    QString rowVersion() const override { return {}; }
+    QString rowVersionIs(const QString &) const override { return {}; }
+    QString lockRowsClause() const override { return {}; }
+    QString otherCommitsCounter() const override { return u"PRAGMA data_version"_s; }
     QString quoteIdentifier(const QString &name) const override { return doubleQuoted(name); }
     // upper() and lower() are replaced by Unicode-aware ones on every connection.
     QString upper(const QString &e) const override { return u"UPPER("_s + e + u')'; }
@@ -116,6 +127,21 @@ public:
         const auto hour = [](const QString &e) -> QString { return u"date_trunc('hour', CAST("_s + e + u" AS TIMESTAMP))"_s; };
         return u"CAST(EXTRACT(EPOCH FROM ("_s + hour(to) + u" - "_s + hour(from) + u")) / 3600 AS INTEGER)"_s;
     }
+    QString timestamp(const QString &e) const override { return u"CAST("_s + e + u" AS TIMESTAMP)"_s; }
+    bool nullsSortFirst() const override { return false; }
+    QString countIndexesNamed(const QString &parameter) const override
+    {
+        return u"SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND indexname = "_s + parameter;
+    }
+    // xmin, the transaction that wrote the row's current version.
+    bool hasRowVersions() const override { return true; }
+    QString rowVersion() const override { return u"xmin::text"_s; }
+    QString rowVersionIs(const QString &parameter) const override
+    {
+        return u"xmin = CAST("_s + parameter + u" AS xid)"_s;
+    }
+    QString lockRowsClause() const override { return u" FOR UPDATE"_s; }
+    QString otherCommitsCounter() const override { return {}; }
     QString quoteIdentifier(const QString &name) const override { return doubleQuoted(name.toLower()); }
     // A parameter or literal carries the database's default collation, which
     // maps only ASCII letters in a "C" cluster: the collation is named here.

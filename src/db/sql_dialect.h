@@ -50,6 +50,9 @@ public:
     // another (each cut to its whole hour, then subtracted): 07:59 to 08:01
     // is 1, 08:00 to 08:59 is 0. NULL when either is NULL.
     virtual QString hourBoundariesBetween(const QString &from, const QString &to) const = 0;
+    // A date or date-time expression as a point in time, compared the same
+    // way whatever the column's type.
+    virtual QString timestamp(const QString &expression) const = 0;
     // "(column >= :from AND column < :to)": bind a DateRange's ends to the two parameters.
     QString inRange(const QString &column, const QString &fromParameter,
                     const QString &toParameter) const;
@@ -88,6 +91,30 @@ public:
     // expression SQLite does not type): numbers as numberText, other values
     // as they are.
     virtual QString valueText(const QString &expression) const = 0;
+
+    // Whether NULL sorts before every value in an ascending ORDER BY (SQLite)
+    // or after them (PostgreSQL); a descending order turns it round.
+    virtual bool nullsSortFirst() const = 0;
+
+    // The statement that counts the indexes of the current schema named by `parameter`.
+    virtual QString countIndexesNamed(const QString &parameter) const = 0;
+
+    // Writing a row only as it was read. PostgreSQL tells each row's version
+    // (a text that changes at every write of the row), and a write can be
+    // made conditional on it. SQLite has none: its writer holds the whole
+    // database, and a counter of other connections' commits tells whether
+    // anything may have changed since a read.
+    virtual bool hasRowVersions() const = 0;
+    // The expression of a row's version, selected after its columns; empty without row versions.
+    virtual QString rowVersion() const = 0;
+    // The condition that the row's version is still the one bound to `parameter`.
+    virtual QString rowVersionIs(const QString &parameter) const = 0;
+    // The clause after a SELECT that locks the rows it reads until the
+    // transaction ends; empty where the writer locks the whole database.
+    virtual QString lockRowsClause() const = 0;
+    // The statement reading a number that changes when another connection
+    // commits (its own commits leave it as it is); empty where rows carry versions.
+    virtual QString otherCommitsCounter() const = 0;
 
     // The collation clause that sorts an expression in Polish order (written
     // after the expression).

@@ -3,6 +3,7 @@
 #include "db/query.h"
 #include "db/schema_catalogue.h"
 #include "db/schema_update.h"
+#include "db/sql_dialect.h"
 
 using namespace Qt::StringLiterals;
 
@@ -172,9 +173,7 @@ TableDef productionBaseTable()
 bool DropMonthIndexWithoutEmployee(const QSqlDatabase &db)
 {
     const QString name = u"ix_ztmr_tmr_rok_tmr_mc"_s;
-    const QString exists = db::engineOf(db) == db::Engine::Postgres
-        ? u"SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND indexname = :NAME"_s
-        : u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = :NAME"_s;
+    const QString exists = db::dialectOf(db).countIndexesNamed(u":NAME"_s);
     if (db::selectValue(db, exists, {{u":NAME"_s, name}}).toInt() == 0)
         return false;
     db::executeDirect(db, u"DROP INDEX "_s + name);

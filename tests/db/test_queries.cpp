@@ -900,6 +900,49 @@ private slots:
         QCOMPARE(selectValue(db(), u"SELECT COUNT(*) FROM t_docs WHERE TD_STAMP < "_s + d.currentTimestamp())
                      .toInt(), 3);
     }
+
+    // What the areas ask of the dialect holds on its engine: where NULL
+    // sorts, dates compared with date-times, an index looked up by name, and
+    // a row's version (or, without one, the counter of other commits).
+    void engineDecisions()
+    {
+        const SqlDialect &d = dialectOf(db());
+        execute(db(), u"INSERT INTO t_docs (TD_NAME, TD_HOURS, TD_DAY, TD_STAMP) VALUES ('a', NULL, :D, :S)"_s,
+                {{u":D"_s, QDate(2024, 3, 1)}, {u":S"_s, QDateTime(QDate(2024, 3, 1), QTime(8, 0))}});
+        execute(db(), u"INSERT INTO t_docs (TD_NAME, TD_HOURS) VALUES ('b', 1)"_s);
+
+        QCOMPARE(selectValue(db(), u"SELECT TD_NAME FROM t_docs ORDER BY TD_HOURS"_s + d.limitClause(1)).toString(),
+                 d.nullsSortFirst() ? u"a"_s : u"b"_s);
+
+        QCOMPARE(selectValue(db(), u"SELECT COUNT(*) FROM t_docs WHERE "_s + d.timestamp(u"TD_DAY"_s) + u" < "_s
+                                       + d.timestamp(u"TD_STAMP"_s) + u" AND "_s + d.timestamp(u"TD_DAY"_s)
+                                       + u" = "_s + d.timestamp(u":D"_s),
+                             {{u":D"_s, QDate(2024, 3, 1)}}).toInt(),
+                 1);
+
+        execute(db(), u"CREATE INDEX ix_t_docs_probe ON t_docs (TD_DAY)"_s);
+        QCOMPARE(selectValue(db(), d.countIndexesNamed(u":N"_s), {{u":N"_s, u"ix_t_docs_probe"_s}}).toInt(), 1);
+        QCOMPARE(selectValue(db(), d.countIndexesNamed(u":N"_s), {{u":N"_s, u"ix_t_docs_none"_s}}).toInt(), 0);
+
+        if (!d.hasRowVersions()) {
+            QVERIFY(d.rowVersion().isEmpty() && d.lockRowsClause().isEmpty());
+            QVERIFY(selectValue(db(), d.otherCommitsCounter()).isValid());
+            return;
+        }
+        QVERIFY(d.otherCommitsCounter().isEmpty());
+        const auto version = [&] {
+            return selectValue(db(), u"SELECT "_s + d.rowVersion() + u" FROM t_docs WHERE TD_NAME = 'a'"_s
+                                         + d.lockRowsClause()).toString();
+        };
+        const QString read = version();
+        QVERIFY(!read.isEmpty());
+        const QString writeAsRead = u"UPDATE t_docs SET TD_HOURS = 2 WHERE TD_NAME = 'a' AND "_s
+            + d.rowVersionIs(u":V"_s) + u" RETURNING "_s + d.rowVersion();
+        const QString written = selectValue(db(), writeAsRead, {{u":V"_s, read}}).toString();
+        QCOMPARE(written, version());
+        QVERIFY(written != read);
+        QVERIFY(!selectValue(db(), writeAsRead, {{u":V"_s, read}}).isValid());
+    }
 };
 
 TMR_TEST_MAIN(QueriesTest)

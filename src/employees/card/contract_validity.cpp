@@ -1,24 +1,10 @@
 #include "employees/card/contract_validity.h"
 
-#include "db/connection.h"
 #include "db/sql_dialect.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tmr::employees {
-
-namespace {
-
-// A date or date-time expression as a point in time, the same on both
-// engines whatever the column's type.
-QString moment(db::Engine engine, const QString &expression)
-{
-    if (engine == db::Engine::Sqlite)
-        return u"datetime("_s + expression + u')';
-    return u"CAST("_s + expression + u" AS TIMESTAMP)"_s;
-}
-
-} // namespace
 
 bool PicksOneContract(ContractForm form)
 {
@@ -34,10 +20,11 @@ bool PicksOneContract(ContractForm form)
 
 QString ContractCondition(const QSqlDatabase &db, ContractForm form, const ContractOperands &operands)
 {
-    const db::Engine engine = db::engineOf(db);
-    const QString start = moment(engine, u"UMO_DATA_OD"_s);
-    const QString end = moment(engine, u"UMO_DATA_DO"_s);
-    const auto at = [&](const QString &operand) { return moment(engine, operand); };
+    // Dates and date-times compared as points in time, whatever the column's type.
+    const db::SqlDialect &dialect = db::dialectOf(db);
+    const QString start = dialect.timestamp(u"UMO_DATA_OD"_s);
+    const QString end = dialect.timestamp(u"UMO_DATA_DO"_s);
+    const auto at = [&](const QString &operand) { return dialect.timestamp(operand); };
 
     QStringList parts;
     if (!operands.employee.isEmpty())
@@ -78,7 +65,7 @@ QString ContractCondition(const QSqlDatabase &db, ContractForm form, const Contr
 QString ContractOrder(const QSqlDatabase &db, ContractForm form)
 {
     if (PicksOneContract(form))
-        return moment(db::engineOf(db), u"UMO_DATA_OD"_s) + u" DESC NULLS LAST, UMO_ID DESC"_s;
+        return db::dialectOf(db).timestamp(u"UMO_DATA_OD"_s) + u" DESC NULLS LAST, UMO_ID DESC"_s;
     return u"UMO_ID"_s;
 }
 

@@ -216,6 +216,7 @@ SessionApplication splitSessionApplicationName(const QString &applicationName)
 QString ConnectionString::toString() const
 {
     Items items;
+    // Engine branch: the connection string names its provider by the engine.
     const bool sqlite = settings.engine() == db::Engine::Sqlite;
     items.append({keyProvider, sqlite ? providerSqlite : providerPostgres});
     items.append({keyDataSource, settings.server});
@@ -377,6 +378,7 @@ void TDANE::Close()
 // database of slot 4. Errors are swallowed: only the outcome counts.
 bool TDANE::reachServer(const db::ConnectionSettings &settings)
 {
+    // Engine branch: an embedded database is reached through its folder, a server over the network.
     if (settings.engine() == db::Engine::Sqlite) {
         const QFileInfo folder(db::dataFolder(settings));
         return folder.isDir() && folder.isWritable();
@@ -470,6 +472,7 @@ bool TDANE::openDatabase(const QString &database)
         // cannot grow) is the full disk, as at the opening.
         const auto *engine = dynamic_cast<const db::DbError *>(&e);
         const bool ioError = engine && (engine->nativeCode().toInt() & 0xff) == 10;
+        // Engine branch: only the embedded engine writes to a local disk.
         const QString folder = settings.engine() == db::Engine::Sqlite ? db::dataFolder(settings) : QString();
         error(ioError && !folder.isEmpty() && DiskNearlyFull(folder) ? DiskFullText(folder) : e.message(),
               loginCaption);

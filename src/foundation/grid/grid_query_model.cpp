@@ -763,9 +763,8 @@ void GridQueryModel::exposeRow(int row)
 qint64 GridQueryModel::countBefore(const QVariantList &orderValues) const
 {
     // Rows before the given one in the order: equal on the first k items and
-    // before it on item k, for some k. NULL sorts lowest on SQLite and
-    // highest on PostgreSQL, as each engine's ORDER BY does.
-    const bool nullsLowest = db::engineOf(m_db) == db::Engine::Sqlite;
+    // before it on item k, for some k. NULL sorts where the engine's ORDER BY puts it.
+    const bool nullsLowest = db::dialectOf(m_db).nullsSortFirst();
     QStringList branches;
     QList<bool> used(m_order.size(), false);
     const auto parameter = [&](int i) -> QString {

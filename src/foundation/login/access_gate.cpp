@@ -78,6 +78,7 @@ bool IsLocalNetworkServer(const QString &server)
 {
     db::ConnectionSettings settings;
     settings.server = server.trimmed();
+    // Engine branch: an embedded database has no server to reach.
     if (settings.engine() == db::Engine::Sqlite)
         return true;
     // The name is resolved and every address it gives must lie within this

@@ -1169,6 +1169,7 @@ BackupContents ReadBackupContents(const QString &file, db::Engine target)
     } else {
         if (!start.startsWith(pgDumpMagic))
             throw RestoreError(u"Plik nie jest archiwum bazy danych."_s);
+        // Engine branch: a server's dump restores only on a server.
         if (target != db::Engine::Postgres)
             throw RestoreError(u"Archiwum serwera PostgreSQL można odtworzyć tylko na serwerze PostgreSQL."_s);
         contents = dumpContents(file, &refused);
@@ -1183,6 +1184,7 @@ void RestoreDatabase(const db::ConnectionSettings &settings, const QString &file
     const BackupContents contents = ReadBackupContents(file, settings.engine());
     if (!contents.complete)
         throw RestoreError(u"Błędny plik archiwum"_s);
+    // Engine branch: a file is put in place, a server's database restored from its dump.
     if (settings.engine() == db::Engine::Sqlite)
         restoreSqlite(settings, file);
     else

@@ -40,18 +40,16 @@ const QString &selectByKey()
     return sql;
 }
 
-// The same with PostgreSQL's row version after the columns.
-const QString &selectVersionColumns()
+// The same with the row's version after the columns, on an engine with row versions.
+QString selectVersionColumns(const db::SqlDialect &dialect)
 {
-    static const QString sql = u"SELECT "_s + TimeRow::columnNames().join(u", "_s) + u", xmin::text FROM ztmr"_s;
-    return sql;
+    static const QString columns = TimeRow::columnNames().join(u", "_s);
+    return u"SELECT "_s + columns + u", "_s + dialect.rowVersion() + u" FROM ztmr"_s;
 }
 
-const QString &selectVersionByKey()
+QString selectVersionByKey(const db::SqlDialect &dialect)
 {
-    static const QString sql =
-        selectVersionColumns() + u" WHERE (TMR_IDN = :ID) AND (TMR_ROK = :ROK) AND (TMR_MC = :MC)"_s;
-    return sql;
+    return selectVersionColumns(dialect) + u" WHERE (TMR_IDN = :ID) AND (TMR_ROK = :ROK) AND (TMR_MC = :MC)"_s;
 }
 
 // A row with every field empty, made only when the key has no row yet.
@@ -166,6 +164,7 @@ TimeRowRepository::~TimeRowRepository() = default;
 const QString &TimeRowRepository::insertFullRow()
 {
     if (m_insertFullRow.isEmpty()) {
+        const db::SqlDialect &dialect = db::dialectOf(m_db);
         // Every column but the identity: the key and all values in one statement.
         QStringList names;
         QStringList values;
@@ -175,11 +174,10 @@ const QString &TimeRowRepository::insertFullRow()
             values.append(insertParameters()[i]);
         }
         m_insertFullRow = u"INSERT INTO ztmr ("_s + names.join(u", "_s) + u") VALUES ("_s + values.join(u", "_s)
-            + u") ON CONFLICT (TMR_IDN, TMR_ROK, TMR_MC) DO NOTHING"_s
-            + db::dialectOf(m_db).returning(u"TMR_ID"_s);
-        // PostgreSQL tells the new row's version as well.
-        if (db::engineOf(m_db) == db::Engine::Postgres)
-            m_insertFullRow += u", xmin::text"_s;
+            + u") ON CONFLICT (TMR_IDN, TMR_ROK, TMR_MC) DO NOTHING"_s + dialect.returning(u"TMR_ID"_s);
+        // The new row's version as well, where rows have one.
+        if (dialect.hasRowVersions())
+            m_insertFullRow += u", "_s + dialect.rowVersion();
     }
     return m_insertFullRow;
 }
@@ -230,9 +228,10 @@ constexpr char ownWritesProperty[] = "tmr_time_row_writes";
 
 void TimeRowRepository::noteState(TimeRow &row)
 {
-    if (db::engineOf(m_db) != db::Engine::Sqlite)
+    const QString counter = db::dialectOf(m_db).otherCommitsCounter();
+    if (counter.isEmpty())
         return;
-    db::Query &query = statement(u"PRAGMA data_version"_s);
+    db::Query &query = statement(counter);
     row.m_dataVersion = query.scalar().toLongLong();
     query.finish();
     row.m_ownWrites = m_db.driver()->property(ownWritesProperty).toLongLong();
@@ -249,19 +248,20 @@ bool TimeRowRepository::mayHaveChanged(const TimeRow &row)
 
 void TimeRowRepository::countWrite()
 {
-    if (db::engineOf(m_db) == db::Engine::Sqlite)
+    if (!db::dialectOf(m_db).otherCommitsCounter().isEmpty())
         m_db.driver()->setProperty(ownWritesProperty, m_db.driver()->property(ownWritesProperty).toLongLong() + 1);
 }
 
 std::optional<TimeRow> TimeRowRepository::find(int owner, int year, int month)
 {
     // The parameters in their order: :ID, :ROK, :MC.
-    const bool versioned = db::engineOf(m_db) == db::Engine::Postgres;
+    const db::SqlDialect &dialect = db::dialectOf(m_db);
+    const bool versioned = dialect.hasRowVersions();
     // Taken before the read: a commit between the two then shows as a change.
     TimeRow state;
     noteState(state);
     db::NativeStatement &query =
-        db::NativeStatement::prepared(m_db, versioned ? selectVersionByKey() : selectByKey());
+        db::NativeStatement::prepared(m_db, versioned ? selectVersionByKey(dialect) : selectByKey());
     QList<TimeRow> rows = readRows(query.bind(1, owner).bind(2, year).bind(3, month).exec(), versioned);
     if (rows.isEmpty())
         return std::nullopt;
@@ -272,9 +272,11 @@ std::optional<TimeRow> TimeRowRepository::find(int owner, int year, int month)
 
 std::optional<TimeRow> TimeRowRepository::findForWrite(int owner, int year, int month, RowExpected expected)
 {
-    if (db::engineOf(m_db) == db::Engine::Sqlite)
+    const db::SqlDialect &dialect = db::dialectOf(m_db);
+    // Where the writer holds the whole database, the row needs no lock of its own.
+    if (dialect.lockRowsClause().isEmpty())
         return find(owner, year, month);
-    static const QString locking = selectVersionByKey() + u" FOR UPDATE"_s;
+    const QString locking = selectVersionByKey(dialect) + dialect.lockRowsClause();
     const auto read = [&]() -> std::optional<TimeRow> {
         db::NativeStatement &query = db::NativeStatement::prepared(m_db, locking);
         QList<TimeRow> rows = readRows(query.bind(1, owner).bind(2, year).bind(3, month).exec(), true);
@@ -340,10 +342,11 @@ TimeRow TimeRowRepository::findOrCreate(int owner, int year, int month)
 
 QList<TimeRow> TimeRowRepository::findYear(int owner, int year)
 {
-    const bool versioned = db::engineOf(m_db) == db::Engine::Postgres;
+    const db::SqlDialect &dialect = db::dialectOf(m_db);
+    const bool versioned = dialect.hasRowVersions();
     TimeRow state;
     noteState(state);
-    db::Query &query = statement((versioned ? selectVersionColumns() : selectColumns())
+    db::Query &query = statement((versioned ? selectVersionColumns(dialect) : selectColumns())
                                  + u" WHERE (TMR_IDN = :IDN) AND (TMR_ROK = :ROK) ORDER BY TMR_MC"_s);
     query.bind(u":IDN"_s, owner).bind(u":ROK"_s, year).exec();
     QList<TimeRow> rows = readRows(query, versioned);
@@ -364,8 +367,10 @@ bool TimeRowRepository::writeColumns(TimeRow &row, const QList<int> &columns, co
         sql += bindings[std::size_t(columns[i])].name + u" = :P"_s + QString::number(i);
     }
     sql += u" WHERE TMR_ID = :ID"_s;
-    if (!version.isEmpty())
-        sql += u" AND xmin = CAST(:VERSION AS xid) RETURNING xmin::text"_s;
+    if (!version.isEmpty()) {
+        const db::SqlDialect &dialect = db::dialectOf(m_db);
+        sql += u" AND "_s + dialect.rowVersionIs(u":VERSION"_s) + u" RETURNING "_s + dialect.rowVersion();
+    }
     // The parameters in their order: :P0 ... :Pn, :ID, :VERSION.
     db::NativeStatement &query = db::NativeStatement::prepared(m_db, sql);
     for (qsizetype i = 0; i < columns.size(); ++i)
@@ -397,7 +402,7 @@ bool TimeRowRepository::saveIfUnchanged(TimeRow &row)
 {
     RequireWriteRight();
     const TimeRowValues &stored = row.m_stored;
-    if (db::engineOf(m_db) != db::Engine::Postgres || !row.isStored() || row.m_version.isEmpty()
+    if (!db::dialectOf(m_db).hasRowVersions() || !row.isStored() || row.m_version.isEmpty()
         || row.TMR_IDN != stored.TMR_IDN || row.TMR_ROK != stored.TMR_ROK || row.TMR_MC != stored.TMR_MC)
         return false;
     TimeRow written = row;
@@ -414,9 +419,10 @@ bool TimeRowRepository::saveIfUnchanged(TimeRow &row)
 
 bool TimeRowRepository::writeIfAsRead(TimeRow &written, const TimeRow &row, const QList<int> &columns)
 {
-    const bool postgres = db::engineOf(m_db) == db::Engine::Postgres;
+    const db::SqlDialect &dialect = db::dialectOf(m_db);
+    const bool versioned = dialect.hasRowVersions();
     // The version read: one statement writes only that version.
-    if (postgres && !row.m_version.isEmpty()) {
+    if (versioned && !row.m_version.isEmpty()) {
         if (writeColumns(written, columns, row.m_version))
             return true;
         db::Query &exists = statement(u"SELECT COUNT(*) FROM ztmr WHERE TMR_ID = :ID"_s);
@@ -434,11 +440,13 @@ bool TimeRowRepository::writeIfAsRead(TimeRow &written, const TimeRow &row, cons
     // On SQLite, when no other connection has committed and this one has
     // written no month row since the read, the row is as read. Else its
     // stored values are compared with those read.
-    if (postgres || mayHaveChanged(row)) {
-        static const QString byId = selectVersionColumns() + u" WHERE TMR_ID = :ID FOR UPDATE"_s;
-        db::Query &query = statement(postgres ? byId : selectColumns() + u" WHERE TMR_ID = :ID"_s);
+    if (versioned || mayHaveChanged(row)) {
+        const QString byId = versioned
+            ? QString(selectVersionColumns(dialect) + u" WHERE TMR_ID = :ID"_s + dialect.lockRowsClause())
+            : QString(selectColumns() + u" WHERE TMR_ID = :ID"_s);
+        db::Query &query = statement(byId);
         query.bind(u":ID"_s, row.TMR_ID).exec();
-        const QList<TimeRow> stored = readRows(query, postgres);
+        const QList<TimeRow> stored = readRows(query, versioned);
         if (stored.isEmpty())
             return false;
         if (static_cast<const TimeRowValues &>(stored.first()) != row.m_stored)

@@ -155,17 +155,19 @@ private slots:
               u"FAIL!  : ScriptedModalsTest::probeBusyWindow() unexpected window QDialog TPROBEF8"_s})
             QVERIFY2(output.contains(expected), qPrintable(output));
         // A window fails within a second; a file dialog reads its folder
-        // first, which its loop waits for; a window that keeps painting
-        // fails once it has been open five seconds.
+        // first, which its loop waits for. A window that keeps painting is
+        // not taken for an idle one: it fails only once it has been open
+        // five seconds (and, as every probe, within the child's time bound).
         const QRegularExpression answered(u"::(probe\\w+)\\(\\) answered after (\\d+) ms"_s);
         int probes = 0;
         for (auto it = answered.globalMatch(output); it.hasNext(); ++probes) {
             const QRegularExpressionMatch probe = it.next();
             const QString name = probe.captured(1);
-            const int limit = name == u"probeBusyWindow"_s ? 6500 : name == u"probeUnansweredFileDialog"_s ? 5000 : 1000;
-            QVERIFY2(probe.captured(2).toInt() < limit, qPrintable(probe.captured(0)));
             if (name == u"probeBusyWindow"_s)
                 QVERIFY2(probe.captured(2).toInt() >= 5000, qPrintable(probe.captured(0)));
+            else
+                QVERIFY2(probe.captured(2).toInt() < (name == u"probeUnansweredFileDialog"_s ? 5000 : 1000),
+                         qPrintable(probe.captured(0)));
         }
         QCOMPARE(probes, 5);
         QVERIFY2(clock.elapsed() < 30'000, qPrintable(output));

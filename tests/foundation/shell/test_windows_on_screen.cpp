@@ -18,6 +18,7 @@
 #include "foundation/ui/shell/main_window.h"
 #include "foundation/ui/shell/program_startup.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -64,6 +65,18 @@ QString describe(const QWidget *window)
     return QString::fromLatin1(window->metaObject()->className()) + u' ' + window->objectName() + u" \""_s + window->windowTitle()
          + u"\" "_s + QString::number(r.x()) + u',' + QString::number(r.y()) + u' ' + QString::number(r.width())
          + u'x' + QString::number(r.height());
+}
+
+// Runs what an action left queued (posted events, zero timers, windows it
+// showed) until the event loop has nothing left to do.
+void runUntilIdle()
+{
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    int idleRounds = 0;
+    for (int round = 0; round < 10'000 && idleRounds < 2; ++round) {
+        QCoreApplication::sendPostedEvents();
+        idleRounds = dispatcher->processEvents(QEventLoop::AllEvents) ? 0 : idleRounds + 1;
+    }
 }
 
 // Watches the windows while an action runs: every shown window is checked
@@ -239,7 +252,7 @@ private slots:
             {
                 WindowWatcher watcher(name);
                 action->trigger();
-                QTest::qWait(20);
+                runUntilIdle();
                 watcher.checkShown();
                 outside += watcher.outside;
                 seen += watcher.seen;
