@@ -43,7 +43,7 @@ bool showOnStderr(const Message &message)
 }
 
 // The message as the check names it: its kind and text.
-QString describe(const Message &message)
+QString describeMessage(const Message &message)
 {
     return QString::fromLatin1(kindName(message.kind)) + u" \""_s + message.text + u'"';
 }
@@ -85,7 +85,7 @@ MessageIcon defaultIcon(MessageKind kind)
 
 bool showMessage(const Message &message)
 {
-    checkBeforeWaiting(describe(message));
+    checkBeforeWaiting(describeMessage(message));
     MessageService *service = installedService.load();
     const bool yes = service ? service->show(message) : showOnStderr(message);
     return message.kind == MessageKind::Question && yes;
@@ -139,7 +139,7 @@ bool mayCloseAfterSaveQuestion(bool changed, const std::function<bool()> &save)
 Answer askYesNoAbort(const QString &text, const QString &caption, MessageIcon icon)
 {
     const Message message{MessageKind::Question, text, caption, icon, false};
-    checkBeforeWaiting(describe(message));
+    checkBeforeWaiting(describeMessage(message));
     MessageService *service = installedService.load();
     if (!service) {
         showOnStderr(message);

@@ -22,6 +22,8 @@
 #include "platform/settings.h"
 #include "schemas/all_schemas.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
@@ -207,9 +209,17 @@ private slots:
             test::answerModal<TSYSF12>([&](TSYSF12 &card) {
                 cardShown = true;
                 [&] {
-                    QVERIFY(card.width() >= card.sizeHint().width());
-                    QVERIFY(card.height() >= card.sizeHint().height());
-                    buttonsFit(&card);
+                    // At least its size hint, as far as the screen goes: a
+                    // card never opens past the screen's edge.
+                    const QSize room = card.screen()->availableGeometry().size()
+                        - (card.frameGeometry().size() - card.size());
+                    QVERIFY(card.width() >= std::min(card.sizeHint().width(), room.width()));
+                    QVERIFY(card.height() >= std::min(card.sizeHint().height(), room.height()));
+                    QVERIFY(card.screen()->availableGeometry().contains(card.frameGeometry()));
+                    // Its texts whole where the screen holds the card (the
+                    // test's screen is narrower than a workstation's).
+                    if (card.sizeHint().width() <= room.width())
+                        buttonsFit(&card);
                     // Over the list, its top left corner on the screen.
                     QVERIFY(card.frameGeometry().intersects(w.frameGeometry()));
                     QVERIFY(card.screen()->availableGeometry().contains(card.frameGeometry().topLeft()));
