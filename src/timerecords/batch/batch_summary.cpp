@@ -1,6 +1,7 @@
 #include "timerecords/batch/batch_summary.h"
 
 #include "timerecords/batch/reader_import.h"
+#include "timerecords/rows/time_row_repository.h"
 
 #include <utility>
 
@@ -89,6 +90,18 @@ QString VacationSummaryText(const BatchSummary &summary, int year)
 {
     return u"Ustalono urlop na rok "_s + QString::number(year) + u" dla "_s + employeesText(summary.employees)
         + u'.';
+}
+
+std::optional<TimeRow> StoredMonthToCount(TimeRowRepository &repository, const QSet<int> &withRows, int employee,
+                                          int year, int month)
+{
+    if (!withRows.contains(employee))
+        return std::nullopt;
+    try {
+        return repository.find(employee, year, month);
+    } catch (const UnreadableTimeRow &) {
+        return std::nullopt;
+    }
 }
 
 } // namespace tmr::timerecords

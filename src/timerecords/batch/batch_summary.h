@@ -4,7 +4,10 @@
 // runs, and the short Polish summary shown when it ends.
 
 #include <QDate>
+#include <QSet>
 #include <QString>
+
+#include <optional>
 
 namespace tmr::timerecords {
 
@@ -44,6 +47,16 @@ struct ReplacedTypedDays
         }
     }
 };
+
+class TimeRow;
+class TimeRowRepository;
+
+// An employee's month as stored, for counting the typed days a procedure
+// would replace before it writes: nothing when `withRows` lacks the
+// employee or the row cannot be read (the procedure tells that when it
+// reaches the month).
+std::optional<TimeRow> StoredMonthToCount(TimeRowRepository &repository, const QSet<int> &withRows, int employee,
+                                          int year, int month);
 
 // The question, "Nie" the default, before a procedure replaces typed days:
 // `operation` + " zastąpi " + `what` + " w 2 dniach u 1 pracownika.\rCzy

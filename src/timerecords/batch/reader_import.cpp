@@ -223,14 +223,7 @@ ReplacedTypedDays countImportReplacedDays(const QSqlDatabase &db, TimeRowReposit
         std::size_t end = i;
         while (end < events.size() && events[end].ZCZ_KON_ID == employee)
             ++end;
-        std::optional<TimeRow> stored;
-        if (withRows.contains(employee)) {
-            try {
-                stored = repository.find(employee, year, month);
-            } catch (const UnreadableTimeRow &) {
-            }
-        }
-        if (stored) {
+        if (const std::optional<TimeRow> stored = StoredMonthToCount(repository, withRows, employee, year, month)) {
             TimeRow imported = *stored;
             EmployeeImport import(imported, settings, importNightWindow(ownWindows, employee, settings), monthEnd);
             for (std::size_t k = i; k < end; ++k) {

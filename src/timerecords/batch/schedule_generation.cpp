@@ -498,15 +498,7 @@ bool GenerateSchedules(const QSqlDatabase &db, int year, int month, const QStrin
         const ScheduleWindow window =
             ConfirmScheduleWindow(ContractWindow(contracts.value(employee), year, month), year, month);
         windows.append(window);
-        std::optional<TimeRow> stored;
-        if (withRows.contains(employee)) {
-            try {
-                stored = repository.find(employee, year, month);
-            } catch (const UnreadableTimeRow &) {
-                // Told when its turn comes.
-            }
-        }
-        if (stored) {
+        if (const std::optional<TimeRow> stored = StoredMonthToCount(repository, withRows, employee, year, month)) {
             TimeRow generated = *stored;
             const auto p = previous.constFind(employee);
             BuildSchedule(generated, *calendar, schemes, p == previous.cend() ? nullptr : &*p, window);
