@@ -15,7 +15,7 @@
 #include "month_rows.h"
 #include "statement_replay.h"
 
-#include "admin/ui/program_parameters_window.h"
+#include "admin/ui/parameters/program_parameters_window.h"
 #include "db/query.h"
 #include "dictionaries/ui/dictionary_window.h"
 #include "employees/ui/absences/absence_editor_window.h"

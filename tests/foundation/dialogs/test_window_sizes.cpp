@@ -2,8 +2,8 @@
 #include "test_database.h"
 #include "scripted_modals.h"
 
-#include "admin/ui/user_card_window.h"
-#include "admin/ui/users_window.h"
+#include "admin/ui/users/user_card_window.h"
+#include "admin/ui/users/users_window.h"
 #include "dictionaries/ui/dictionary_window.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/data/system_parameters.h"
