@@ -14,7 +14,7 @@
 #include "timerecords/batch/batch_period.h"
 #include "timerecords/ui/batch/batch_entry_points.h"
 #include "timerecords/ui/calendar/company_calendar_window.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "timerecords/ui/time_card/time_card_window.h"
 #include "timerecords/ui/window_openers.h"
 

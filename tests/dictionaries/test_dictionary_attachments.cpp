@@ -9,7 +9,7 @@
 #include "foundation/data/system_parameters.h"
 #include "foundation/records/records.h"
 #include "foundation/ui/attachments/name_dialog.h"
-#include "foundation/ui/dialogs/file_dialogs.h"
+#include "foundation/ui/modal/file_dialogs.h"
 #include "schemas/all_schemas.h"
 
 #include <QAction>

@@ -10,7 +10,7 @@
 #include "dictionaries/xlsx_sheet.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/records/records.h"
-#include "foundation/ui/dialogs/file_dialogs.h"
+#include "foundation/ui/modal/file_dialogs.h"
 #include "schemas/all_schemas.h"
 
 #include <quazip.h>

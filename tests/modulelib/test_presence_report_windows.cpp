@@ -10,7 +10,7 @@
 #include "foundation/ui/print/report_renderer.h"
 #include "modulelib/ui/presence_report_dialogs.h"
 #include "platform/clock.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "timerecords/ui/period_dialogs.h"
 
 #include <QComboBox>

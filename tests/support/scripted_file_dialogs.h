@@ -2,7 +2,7 @@
 
 #include "scripted_messages.h"
 
-#include "foundation/ui/dialogs/file_dialogs.h"
+#include "foundation/ui/modal/file_dialogs.h"
 
 #include <QList>
 #include <QString>

@@ -10,8 +10,8 @@
 // window <class> <name>" and rejects the window, within half a second.
 // setModalRunner({}) in the test's cleanup removes every answer.
 
-#include "foundation/ui/dialogs/menu_runner.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/menu_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include <QDialog>
 #include <QString>

@@ -13,7 +13,7 @@
 #include "foundation/records/records.h"
 #include "foundation/ui/shell/main_window.h"
 #include "timerecords/module_action_set.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "timerecords/ui/module_actions.h"
 
 #include <QAction>

@@ -13,17 +13,17 @@
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/grid/column_description_window.h"
 #include "foundation/ui/dialogs/extra_description_window.h"
-#include "foundation/ui/dialogs/file_dialogs.h"
+#include "foundation/ui/modal/file_dialogs.h"
 #include "foundation/ui/grid/grid_item_delegate.h"
-#include "foundation/ui/dialogs/qt_colors.h"
+#include "foundation/ui/widgets/qt_colors.h"
 #include "foundation/ui/dialogs/style_dialogs.h"
 #include "foundation/ui/print/report_preview.h"
 #include "foundation/ui/print/report_renderer.h"
-#include "foundation/ui/dialogs/window_placement_widget.h"
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/windows/window_placement_widget.h"
+#include "foundation/ui/windows/window_sizes.h"
 #include "platform/messages.h"
 #include "foundation/ui/kept_window.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include <QAction>
 #include <QApplication>

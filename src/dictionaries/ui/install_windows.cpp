@@ -5,7 +5,7 @@
 #include "foundation/ui/dialogs/extra_description_window.h"
 #include "foundation/ui/shell/main_window.h"
 #include "foundation/ui/shell/openers.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 using namespace Qt::StringLiterals;
 

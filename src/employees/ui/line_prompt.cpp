@@ -1,6 +1,6 @@
 #include "employees/ui/line_prompt.h"
 #include "foundation/ui/kept_window.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "employees/ui/window_pickers.h"
 #include "dictionaries/ui/dictionary_window.h"
 #include "foundation/ui/dialogs/date_picker.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 namespace tmr::employees {
 

@@ -19,10 +19,10 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "timerecords/rows/month_totals.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "timerecords/ui/time_card/time_card_window.h"
 #include "foundation/ui/kept_window.h"
-#include "foundation/ui/dialogs/form_widgets.h"
+#include "foundation/ui/widgets/form_widgets.h"
 #include "foundation/grid/grid_column_builders.h"
 
 #include <QComboBox>

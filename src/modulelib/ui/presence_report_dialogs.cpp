@@ -9,9 +9,9 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "timerecords/presence/presence_events.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "timerecords/ui/period_dialogs.h"
-#include "foundation/ui/dialogs/form_widgets.h"
+#include "foundation/ui/widgets/form_widgets.h"
 #include "foundation/ui/kept_window.h"
 
 #include <QComboBox>

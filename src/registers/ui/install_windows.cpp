@@ -17,7 +17,7 @@
 #include "registers/ui/vat/vat_rates_window.h"
 #include "registers/ui/calendar/calendar_window.h"
 #include "registers/ui/calendar/reminder_window.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include <QCoreApplication>
 

@@ -7,8 +7,8 @@
 #include "foundation/text/text_helpers.h"
 #include "foundation/data/working_date.h"
 #include "foundation/ui/dialogs/date_picker.h"
-#include "foundation/ui/dialogs/modal_runner.h"
-#include "foundation/ui/dialogs/rights_by_tag.h"
+#include "foundation/ui/modal/modal_runner.h"
+#include "foundation/ui/widgets/rights_by_tag.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>

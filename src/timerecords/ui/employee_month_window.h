@@ -3,7 +3,7 @@
 // A kept window on one employee's month (its ID, ROK and MC), shown
 // modally over its caller.
 
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "foundation/ui/kept_window.h"
 
 namespace tmr::timerecords {

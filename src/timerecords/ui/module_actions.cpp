@@ -13,7 +13,7 @@
 #include "foundation/ui/shell/ribbon.h"
 #include "timerecords/module_action_set.h"
 #include "timerecords/ui/batch/batch_entry_points.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "timerecords/ui/window_openers.h"
 
 #include <QAction>

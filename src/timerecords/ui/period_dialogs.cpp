@@ -2,9 +2,9 @@
 
 #include "foundation/records/polish_formats.h"
 #include "foundation/ui/dialogs/date_picker.h"
-#include "foundation/ui/dialogs/form_widgets.h"
+#include "foundation/ui/widgets/form_widgets.h"
 #include "foundation/ui/kept_window.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -11,7 +11,7 @@
 #include "foundation/data/registry_settings.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/records/records.h"
-#include "foundation/ui/dialogs/file_dialogs.h"
+#include "foundation/ui/modal/file_dialogs.h"
 #include "foundation/ui/dialogs/style_dialogs.h"
 #include "platform/settings.h"
 

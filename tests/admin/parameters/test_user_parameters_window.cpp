@@ -17,7 +17,7 @@
 #include "foundation/data/server_now.h"
 #include "foundation/data/user_settings.h"
 #include "foundation/records/records.h"
-#include "foundation/ui/dialogs/file_dialogs.h"
+#include "foundation/ui/modal/file_dialogs.h"
 #include "foundation/ui/shell/main_window.h"
 #include "platform/settings.h"
 

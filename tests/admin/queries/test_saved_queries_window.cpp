@@ -14,7 +14,7 @@
 #include "foundation/login/maker_service.h"
 #include "foundation/records/records.h"
 #include "foundation/text/polish_letters.h"
-#include "foundation/ui/dialogs/file_dialogs.h"
+#include "foundation/ui/modal/file_dialogs.h"
 #include "foundation/ui/print/report_preview.h"
 #include "foundation/ui/print/report_renderer.h"
 #include "foundation/ui/shell/main_window.h"

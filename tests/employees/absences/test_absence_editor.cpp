@@ -19,7 +19,7 @@
 #include "foundation/modules/module_calls.h"
 #include "foundation/records/records.h"
 #include "foundation/ui/dialogs/date_picker.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "platform/clock.h"
 #include "timerecords/rows/held_messages.h"
 #include "timerecords/time_card/time_card.h"

@@ -13,7 +13,7 @@
 #include "foundation/print/line_printer.h"
 #include "foundation/records/records.h"
 #include "foundation/text/polish_letters.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/visible_columns_dialog.h"
 #include "foundation/ui/print/report_preview.h"

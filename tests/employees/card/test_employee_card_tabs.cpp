@@ -23,7 +23,7 @@
 #include "foundation/ui/attachments/attachment_openers.h"
 #include "foundation/ui/dialogs/date_descriptions_window.h"
 #include "foundation/ui/dialogs/date_picker.h"
-#include "foundation/ui/dialogs/file_dialogs.h"
+#include "foundation/ui/modal/file_dialogs.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/grid_header_view.h"
 #include "foundation/ui/grid/field_binders.h"

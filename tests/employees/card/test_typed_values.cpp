@@ -9,7 +9,7 @@
 #include "foundation/data/row_insert.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/records/records.h"
-#include "foundation/ui/dialogs/action_keys.h"
+#include "foundation/ui/widgets/action_keys.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/list_window.h"
 #include "platform/money.h"

@@ -13,7 +13,7 @@
 #include "foundation/data/system_parameters.h"
 #include "foundation/records/records.h"
 #include "foundation/ui/dialogs/date_picker.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/list_window.h"
 #include "platform/clock.h"

@@ -11,7 +11,7 @@
 #include "foundation/modules/chosen_ids.h"
 #include "foundation/records/records.h"
 #include "foundation/ui/dialogs/extra_description_window.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/list_window.h"
 #include "foundation/ui/print/report_preview.h"

@@ -4,7 +4,7 @@
 #include "db/query.h"
 #include "foundation/data/data_module.h"
 #include "foundation/records/records.h"
-#include "foundation/ui/dialogs/window_placement_widget.h"
+#include "foundation/ui/windows/window_placement_widget.h"
 #include "foundation/data/window_placement.h"
 
 #include <QMdiArea>

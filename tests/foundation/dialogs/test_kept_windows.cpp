@@ -1,7 +1,7 @@
 #include "scripted_modals.h"
 #include "test_main.h"
 
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "foundation/ui/kept_window.h"
 
 #include <QDialog>

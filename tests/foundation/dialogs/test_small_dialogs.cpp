@@ -14,7 +14,7 @@
 #include "foundation/ui/dialogs/date_descriptions_window.h"
 #include "foundation/ui/dialogs/date_picker.h"
 #include "foundation/ui/dialogs/extra_description_window.h"
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/windows/window_sizes.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>

@@ -7,7 +7,7 @@
 #include "foundation/data/row_insert.h"
 #include "foundation/login/sample_database.h"
 #include "foundation/records/polish_formats.h"
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/windows/window_sizes.h"
 #include "foundation/ui/grid/attribute_grid.h"
 #include "foundation/ui/grid/site_attributes_window.h"
 #include "platform/error.h"

@@ -11,7 +11,7 @@
 #include "foundation/records/records.h"
 #include "foundation/ui/grid/card_window.h"
 #include "foundation/ui/grid/field_binders.h"
-#include "foundation/ui/dialogs/rights_by_tag.h"
+#include "foundation/ui/widgets/rights_by_tag.h"
 
 #include <QAction>
 #include <QBuffer>

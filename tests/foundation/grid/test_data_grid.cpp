@@ -11,9 +11,9 @@
 #include "foundation/data/user_settings.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/grid_header_view.h"
-#include "foundation/ui/dialogs/qt_colors.h"
-#include "foundation/ui/dialogs/rights_by_tag.h"
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/widgets/qt_colors.h"
+#include "foundation/ui/widgets/rights_by_tag.h"
+#include "foundation/ui/windows/window_sizes.h"
 #include "foundation/ui/grid/visible_columns_dialog.h"
 
 #include <QAbstractItemModelTester>

@@ -16,7 +16,7 @@
 #include "foundation/records/polish_formats.h"
 #include "foundation/records/records.h"
 #include "foundation/data/system_parameters.h"
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/windows/window_sizes.h"
 #include "foundation/ui/grid/card_window.h"
 #include "foundation/ui/grid/field_binders.h"
 #include "foundation/ui/grid/grid_header_view.h"

@@ -13,7 +13,7 @@
 #include "foundation/mail/send_mail.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/data/user_settings.h"
-#include "foundation/ui/dialogs/file_dialogs.h"
+#include "foundation/ui/modal/file_dialogs.h"
 #include "foundation/ui/print/report_mailer.h"
 #include "foundation/ui/print/report_renderer.h"
 #include "foundation/ui/print/smtp_window.h"

@@ -4,7 +4,7 @@
 
 #include "foundation/data/registry_settings.h"
 #include "foundation/print/report_document.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "foundation/ui/print/report_preview.h"
 #include "foundation/ui/print/report_renderer.h"
 

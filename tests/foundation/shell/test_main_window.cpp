@@ -15,7 +15,7 @@
 #include "foundation/data/row_insert.h"
 #include "foundation/data/user_settings.h"
 #include "foundation/ui/dialogs/date_picker.h"
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/windows/window_sizes.h"
 #include "foundation/ui/shell/main_window.h"
 #include "foundation/ui/shell/main_window_actions.h"
 #include "foundation/ui/shell/ribbon.h"

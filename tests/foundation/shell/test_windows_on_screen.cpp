@@ -13,7 +13,7 @@
 #include "foundation/modules/module_calls.h"
 #include "foundation/print/report_document.h"
 #include "foundation/records/records.h"
-#include "foundation/ui/dialogs/screen_fit.h"
+#include "foundation/ui/windows/screen_fit.h"
 #include "foundation/ui/print/report_preview.h"
 #include "foundation/ui/shell/main_window.h"
 #include "foundation/ui/shell/program_startup.h"

@@ -1,8 +1,8 @@
 #include "test_main.h"
 #include "scripted_messages.h"
-#include "foundation/ui/dialogs/edit_window_focus.h"
-#include "foundation/ui/dialogs/font_from_setting.h"
-#include "foundation/ui/dialogs/qt_colors.h"
+#include "foundation/ui/windows/edit_window_focus.h"
+#include "foundation/ui/widgets/font_from_setting.h"
+#include "foundation/ui/widgets/qt_colors.h"
 
 #include <QApplication>
 #include <QLabel>

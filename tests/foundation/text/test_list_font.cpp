@@ -2,7 +2,7 @@
 #include "test_database.h"
 #include "foundation/data/data_module.h"
 #include "foundation/records/records.h"
-#include "foundation/ui/dialogs/font_from_setting.h"
+#include "foundation/ui/widgets/font_from_setting.h"
 #include "foundation/data/user_settings.h"
 
 #include <QLabel>

@@ -9,7 +9,7 @@
 #include "foundation/data/server_now.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/records/records.h"
-#include "foundation/ui/dialogs/file_dialogs.h"
+#include "foundation/ui/modal/file_dialogs.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/shell/main_window.h"
 #include "foundation/ui/shell/openers.h"

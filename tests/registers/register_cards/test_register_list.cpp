@@ -1,6 +1,6 @@
 #include "test_main.h"
 #include "test_database.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "scripted_messages.h"
 
 #include "db/query.h"

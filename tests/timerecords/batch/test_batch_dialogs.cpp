@@ -1,7 +1,7 @@
 #include "scripted_messages.h"
 #include "test_main.h"
 
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "timerecords/ui/batch/batch_entry_points.h"
 #include "timerecords/ui/install_windows.h"
 #include "timerecords/ui/period_dialogs.h"

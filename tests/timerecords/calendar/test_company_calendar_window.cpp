@@ -21,7 +21,7 @@
 #include "platform/clock.h"
 #include "timerecords/ui/calendar/company_calendar_window.h"
 #include "timerecords/ui/install_windows.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include <QAction>
 #include <QImage>

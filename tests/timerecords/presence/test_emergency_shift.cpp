@@ -22,7 +22,7 @@
 #include "timerecords/presence/presence_events.h"
 #include "timerecords/ui/presence/emergency_shift_window.h"
 #include "timerecords/ui/install_windows.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "timerecords/ui/window_openers.h"
 
 #include <QLabel>

@@ -26,7 +26,7 @@
 #include "timerecords/ui/presence/breaks_window.h"
 #include "timerecords/ui/presence/employee_events_window.h"
 #include "timerecords/ui/install_windows.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "timerecords/ui/period_dialogs.h"
 #include "timerecords/ui/window_openers.h"
 

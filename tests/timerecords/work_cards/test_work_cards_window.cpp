@@ -13,7 +13,7 @@
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/list_window.h"
 #include "platform/clock.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "timerecords/ui/work_cards/task_hours_report_window.h"
 #include "timerecords/ui/work_cards/work_cards_window.h"
 #include "timerecords/work_cards/work_cards.h"

@@ -10,7 +10,7 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/messages.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "foundation/ui/kept_window.h"
 
 #include <QApplication>

@@ -8,12 +8,12 @@
 #include "foundation/data/user_settings.h"
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
-#include "foundation/ui/dialogs/font_from_setting.h"
-#include "foundation/ui/dialogs/form_widgets.h"
-#include "foundation/ui/dialogs/qt_colors.h"
+#include "foundation/ui/widgets/font_from_setting.h"
+#include "foundation/ui/widgets/form_widgets.h"
+#include "foundation/ui/widgets/qt_colors.h"
 #include "foundation/ui/dialogs/style_dialogs.h"
 #include "platform/messages.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "foundation/ui/kept_window.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "admin/ui/queries/foreign_update_window.h"
 
-#include "foundation/ui/dialogs/form_widgets.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/widgets/form_widgets.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

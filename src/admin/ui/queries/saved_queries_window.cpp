@@ -12,15 +12,15 @@
 #include "foundation/records/records.h"
 #include "foundation/text/polish_letters.h"
 #include "foundation/text/text_helpers.h"
-#include "foundation/ui/dialogs/file_dialogs.h"
-#include "foundation/ui/dialogs/form_widgets.h"
+#include "foundation/ui/modal/file_dialogs.h"
+#include "foundation/ui/widgets/form_widgets.h"
 #include "foundation/ui/grid/grid_export_view.h"
 #include "db/db_error.h"
 #include "foundation/ui/print/report_preview.h"
 #include "foundation/ui/print/report_renderer.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "foundation/ui/kept_window.h"
 
 #include <QApplication>

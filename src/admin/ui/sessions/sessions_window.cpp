@@ -5,7 +5,7 @@
 #include "foundation/text/text_helpers.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "foundation/ui/kept_window.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "platform/messages.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "foundation/ui/kept_window.h"
 
 #include <QApplication>

@@ -5,13 +5,13 @@
 #include "foundation/data/register_kinds.h"
 #include "foundation/grid/grid_query_model.h"
 #include "foundation/records/records.h"
-#include "foundation/ui/dialogs/modal_runner.h"
-#include "foundation/ui/dialogs/window_placement_widget.h"
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/modal/modal_runner.h"
+#include "foundation/ui/windows/window_placement_widget.h"
+#include "foundation/ui/windows/window_sizes.h"
 #include "foundation/ui/grid/list_window.h"
 #include "foundation/ui/kept_window.h"
 #include "platform/messages.h"
-#include "foundation/ui/dialogs/prepared_modal.h"
+#include "foundation/ui/modal/prepared_modal.h"
 
 #include <QAction>
 #include <QApplication>

@@ -9,10 +9,10 @@
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/extra_description_window.h"
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/windows/window_sizes.h"
 #include "foundation/ui/grid/field_binders.h"
 #include "platform/messages.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -13,8 +13,8 @@
 #include "foundation/text/field_messages.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/attachments/attachment_openers.h"
-#include "foundation/ui/dialogs/combo_search.h"
-#include "foundation/ui/dialogs/rights_by_tag.h"
+#include "foundation/ui/widgets/combo_search.h"
+#include "foundation/ui/widgets/rights_by_tag.h"
 #include "foundation/ui/grid/field_binders.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
@@ -22,8 +22,8 @@
 #include "timerecords/rows/month_totals.h"
 #include "timerecords/rows/time_row_repository.h"
 #include "foundation/ui/kept_window.h"
-#include "foundation/ui/dialogs/modal_runner.h"
-#include "foundation/ui/dialogs/form_widgets.h"
+#include "foundation/ui/modal/modal_runner.h"
+#include "foundation/ui/widgets/form_widgets.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -13,9 +13,9 @@
 #include "foundation/print/table_printer.h"
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
-#include "foundation/ui/dialogs/action_keys.h"
+#include "foundation/ui/widgets/action_keys.h"
 #include "foundation/ui/dialogs/date_picker.h"
-#include "foundation/ui/dialogs/menu_runner.h"
+#include "foundation/ui/modal/menu_runner.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/list_window.h"
 #include "foundation/ui/print/report_preview.h"
@@ -25,7 +25,7 @@
 #include "platform/messages.h"
 #include "timerecords/rows/held_messages.h"
 #include "foundation/ui/kept_window.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "foundation/grid/grid_column_builders.h"
 
 #include <QAction>

@@ -7,12 +7,12 @@
 #include "foundation/records/records.h"
 #include "foundation/records/polish_formats.h"
 #include "foundation/text/text_helpers.h"
-#include "foundation/ui/dialogs/qt_colors.h"
+#include "foundation/ui/widgets/qt_colors.h"
 #include "foundation/ui/dialogs/style_dialogs.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/grid/grid_query_model.h"
 #include "foundation/ui/kept_window.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "foundation/grid/grid_column_builders.h"
 
 #include <QAction>

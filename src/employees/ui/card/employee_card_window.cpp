@@ -19,7 +19,7 @@
 #include "foundation/grid/grid_query_model.h"
 #include "foundation/grid/change_stamp.h"
 #include "foundation/grid/record_buffer.h"
-#include "foundation/ui/dialogs/form_widgets.h"
+#include "foundation/ui/widgets/form_widgets.h"
 #include "foundation/modules/module_calls.h"
 #include "foundation/records/polish_formats.h"
 #include "foundation/records/records.h"
@@ -28,9 +28,9 @@
 #include "foundation/ui/attachments/attachment_openers.h"
 #include "foundation/ui/dialogs/date_descriptions_window.h"
 #include "foundation/ui/dialogs/date_picker.h"
-#include "foundation/ui/dialogs/edit_window_focus.h"
-#include "foundation/ui/dialogs/rights_by_tag.h"
-#include "foundation/ui/dialogs/window_placement_widget.h"
+#include "foundation/ui/windows/edit_window_focus.h"
+#include "foundation/ui/widgets/rights_by_tag.h"
+#include "foundation/ui/windows/window_placement_widget.h"
 #include "foundation/ui/grid/field_binders.h"
 #include "foundation/ui/grid/grid_header_view.h"
 #include "foundation/ui/kept_window.h"
@@ -38,8 +38,8 @@
 #include "platform/clock.h"
 #include "platform/desktop_services.h"
 #include "platform/messages.h"
-#include "foundation/ui/dialogs/modal_runner.h"
-#include "foundation/ui/dialogs/form_widgets.h"
+#include "foundation/ui/modal/modal_runner.h"
+#include "foundation/ui/widgets/form_widgets.h"
 
 #include <QAbstractButton>
 #include <QApplication>

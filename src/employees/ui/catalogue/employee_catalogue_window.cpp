@@ -1,7 +1,7 @@
 #include "employees/ui/catalogue/employee_catalogue_window.h"
 
 #include "employees/ui/list_colours.h"
-#include "foundation/ui/dialogs/action_keys.h"
+#include "foundation/ui/widgets/action_keys.h"
 
 #include "employees/skills/skills_matrix.h"
 #include "employees/ui/badges/badge_designer.h"
@@ -19,9 +19,9 @@
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/attachments/attachment_openers.h"
-#include "foundation/ui/dialogs/action_keys.h"
-#include "foundation/ui/dialogs/edit_window_focus.h"
-#include "foundation/ui/dialogs/window_placement_widget.h"
+#include "foundation/ui/widgets/action_keys.h"
+#include "foundation/ui/windows/edit_window_focus.h"
+#include "foundation/ui/windows/window_placement_widget.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/print/report_preview.h"
 #include "foundation/ui/print/report_renderer.h"
@@ -31,8 +31,8 @@
 #include "platform/error.h"
 #include "platform/messages.h"
 #include "foundation/ui/kept_window.h"
-#include "foundation/ui/dialogs/menu_runner.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/menu_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,13 +3,13 @@
 #include "employees/hr_records/hr_card_schema.h"
 #include "foundation/data/data_module.h"
 #include "foundation/ui/dialogs/date_picker.h"
-#include "foundation/ui/dialogs/window_placement_widget.h"
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/windows/window_placement_widget.h"
+#include "foundation/ui/windows/window_sizes.h"
 #include "foundation/ui/grid/list_window.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "foundation/ui/kept_window.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include <QAction>
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "foundation/data/server_now.h"
 #include "foundation/records/records.h"
 #include "foundation/ui/dialogs/date_picker.h"
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/windows/window_sizes.h"
 #include "foundation/ui/grid/column_description_window.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/grid_header_view.h"
@@ -17,7 +17,7 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "foundation/ui/kept_window.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "foundation/grid/grid_column_builders.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "employees/pay/payroll_components.h"
 #include "employees/ui/absences/absence_list_windows.h"
 #include "employees/ui/window_openers.h"
-#include "foundation/ui/dialogs/action_keys.h"
+#include "foundation/ui/widgets/action_keys.h"
 #include "foundation/data/data_module.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/print/line_printer.h"
@@ -19,7 +19,7 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "foundation/ui/kept_window.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "foundation/grid/grid_column_builders.h"
 
 #include <QAction>

@@ -6,12 +6,12 @@
 #include "foundation/records/polish_formats.h"
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
-#include "foundation/ui/dialogs/rights_by_tag.h"
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/widgets/rights_by_tag.h"
+#include "foundation/ui/windows/window_sizes.h"
 #include "foundation/ui/grid/field_binders.h"
 #include "foundation/ui/kept_window.h"
 #include "platform/messages.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include <QAction>
 #include <QGridLayout>

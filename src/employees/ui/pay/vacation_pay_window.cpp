@@ -5,10 +5,10 @@
 #include "foundation/print/line_printer.h"
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/windows/window_sizes.h"
 #include "platform/messages.h"
 #include "foundation/ui/kept_window.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

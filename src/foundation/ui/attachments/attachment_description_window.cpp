@@ -1,6 +1,6 @@
 #include "foundation/ui/attachments/attachment_description_window.h"
 
-#include "foundation/ui/dialogs/form_widgets.h"
+#include "foundation/ui/widgets/form_widgets.h"
 
 #include "db/query.h"
 #include "foundation/attachments/attachments.h"
@@ -17,12 +17,12 @@
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/date_picker.h"
 #include "foundation/ui/dialogs/extra_description_window.h"
-#include "foundation/ui/dialogs/rights_by_tag.h"
+#include "foundation/ui/widgets/rights_by_tag.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/field_binders.h"
 #include "platform/messages.h"
 #include "foundation/ui/kept_window.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,13 +7,13 @@
 #include "foundation/grid/record_buffer.h"
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
-#include "foundation/ui/dialogs/rights_by_tag.h"
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/widgets/rights_by_tag.h"
+#include "foundation/ui/windows/window_sizes.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/field_binders.h"
 #include "platform/messages.h"
 #include "foundation/ui/kept_window.h"
-#include "foundation/ui/dialogs/form_widgets.h"
+#include "foundation/ui/widgets/form_widgets.h"
 #include "foundation/grid/grid_column_builders.h"
 
 #include <QCoreApplication>

@@ -16,13 +16,13 @@
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/attachments/attachment_description_window.h"
 #include "foundation/ui/dialogs/extra_description_window.h"
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/windows/window_sizes.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "platform/desktop_services.h"
 #include "platform/messages.h"
 #include "foundation/ui/kept_window.h"
-#include "foundation/ui/dialogs/modal_runner.h"
-#include "foundation/ui/dialogs/form_widgets.h"
+#include "foundation/ui/modal/modal_runner.h"
+#include "foundation/ui/widgets/form_widgets.h"
 #include "foundation/grid/grid_column_builders.h"
 
 #include <QCheckBox>

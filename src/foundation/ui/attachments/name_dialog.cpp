@@ -3,10 +3,10 @@
 #include "db/query.h"
 #include "foundation/attachments/attachments.h"
 #include "foundation/data/data_module.h"
-#include "foundation/ui/dialogs/file_dialogs.h"
+#include "foundation/ui/modal/file_dialogs.h"
 #include "platform/messages.h"
 #include "foundation/ui/kept_window.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 #include "foundation/ui/dialogs/choice_menu.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include <QGuiApplication>
 #include <QPushButton>

@@ -1,5 +1,5 @@
 #include "foundation/ui/dialogs/style_dialogs.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include <QColorDialog>
 #include <QFontDialog>

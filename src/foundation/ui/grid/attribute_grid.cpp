@@ -1,7 +1,7 @@
 #include "foundation/ui/grid/attribute_grid.h"
 
 #include "foundation/data/query_errors.h"
-#include "foundation/ui/dialogs/qt_colors.h"
+#include "foundation/ui/widgets/qt_colors.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 

@@ -4,13 +4,13 @@
 #include "foundation/data/rights.h"
 #include "foundation/grid/list_navigator.h"
 #include "foundation/grid/record_buffer.h"
-#include "foundation/ui/dialogs/action_keys.h"
-#include "foundation/ui/dialogs/rights_by_tag.h"
-#include "foundation/ui/dialogs/screen_fit.h"
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/widgets/action_keys.h"
+#include "foundation/ui/widgets/rights_by_tag.h"
+#include "foundation/ui/windows/screen_fit.h"
+#include "foundation/ui/windows/window_sizes.h"
 #include "foundation/ui/grid/field_binders.h"
 #include "platform/messages.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "foundation/ui/grid/grid_export_view.h"
 #include "foundation/records/polish_formats.h"
-#include "foundation/ui/dialogs/file_dialogs.h"
+#include "foundation/ui/modal/file_dialogs.h"
 
 #include <QAbstractProxyModel>
 #include <QFileInfo>

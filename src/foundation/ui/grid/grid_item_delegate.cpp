@@ -3,7 +3,7 @@
 #include "foundation/text/colors.h"
 #include "foundation/grid/grid_query_model.h"
 #include "foundation/ui/grid/data_grid.h"
-#include "foundation/ui/dialogs/qt_colors.h"
+#include "foundation/ui/widgets/qt_colors.h"
 #include "platform/messages.h"
 
 #include <QAbstractItemView>

@@ -7,17 +7,17 @@
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/data/working_date.h"
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/windows/window_sizes.h"
 #include "foundation/ui/grid/column_description_window.h"
 #include "foundation/ui/dialogs/date_picker.h"
-#include "foundation/ui/dialogs/edit_window_focus.h"
+#include "foundation/ui/windows/edit_window_focus.h"
 #include "foundation/ui/grid/list_filter_buttons.h"
 #include "foundation/ui/grid/list_window_internal.h"
-#include "foundation/ui/dialogs/window_placement_widget.h"
+#include "foundation/ui/windows/window_placement_widget.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/messages.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include <QAbstractItemDelegate>
 #include <QAction>

@@ -6,7 +6,7 @@
 #include "foundation/data/grid_layout.h"
 #include "foundation/grid/grid_query_model.h"
 #include "foundation/grid/order_by.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "foundation/ui/grid/column_description_window.h"
 #include "foundation/ui/grid/list_window_internal.h"
 #include "platform/messages.h"

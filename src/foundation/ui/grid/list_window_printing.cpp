@@ -9,7 +9,7 @@
 #include "foundation/print/print_table.h"
 #include "foundation/records/polish_formats.h"
 #include "foundation/records/records.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "foundation/ui/grid/visible_columns_dialog.h"
 #include "foundation/ui/print/print_title_dialog.h"
 #include "foundation/ui/print/report_preview.h"

@@ -1,6 +1,6 @@
 #include "foundation/ui/grid/record_navigator_strip.h"
 
-#include "foundation/ui/dialogs/rights_by_tag.h"
+#include "foundation/ui/widgets/rights_by_tag.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>

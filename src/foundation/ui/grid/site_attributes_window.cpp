@@ -1,10 +1,10 @@
 #include "foundation/ui/grid/site_attributes_window.h"
 
 #include "foundation/data/data_module.h"
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/windows/window_sizes.h"
 #include "foundation/ui/grid/attribute_grid.h"
 #include "platform/messages.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include <QVBoxLayout>
 

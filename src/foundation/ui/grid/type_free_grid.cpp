@@ -1,6 +1,6 @@
 #include "foundation/ui/grid/type_free_grid.h"
 
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/windows/window_sizes.h"
 
 #include <QScrollBar>
 #include <QWheelEvent>

@@ -2,8 +2,8 @@
 
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
-#include "foundation/ui/dialogs/file_dialogs.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/file_dialogs.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "foundation/ui/kept_window.h"
 
 #include <QButtonGroup>

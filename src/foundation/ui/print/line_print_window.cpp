@@ -1,11 +1,11 @@
 #include "foundation/ui/print/line_print_window.h"
 
-#include "foundation/ui/dialogs/file_dialogs.h"
+#include "foundation/ui/modal/file_dialogs.h"
 #include "foundation/ui/print/print_title_dialog.h"
 #include "foundation/ui/print/report_renderer.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "foundation/ui/kept_window.h"
 
 #include <QButtonGroup>

@@ -5,12 +5,12 @@
 #include "foundation/data/rights.h"
 #include "foundation/print/report_template.h"
 #include "foundation/print/report_template_renderer.h"
-#include "foundation/ui/dialogs/file_dialogs.h"
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/modal/file_dialogs.h"
+#include "foundation/ui/windows/window_sizes.h"
 #include "foundation/ui/print/report_preview.h"
 #include "foundation/ui/print/report_renderer.h"
 #include "platform/messages.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,12 +2,12 @@
 
 #include "foundation/print/line_printer.h"
 #include "foundation/data/registry_settings.h"
-#include "foundation/ui/dialogs/file_dialogs.h"
-#include "foundation/ui/dialogs/screen_fit.h"
+#include "foundation/ui/modal/file_dialogs.h"
+#include "foundation/ui/windows/screen_fit.h"
 #include "foundation/ui/print/report_renderer.h"
 #include "platform/messages.h"
 #include "platform/private_files.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include <QCloseEvent>
 #include <QDir>

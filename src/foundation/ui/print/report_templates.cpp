@@ -13,7 +13,7 @@
 #include "platform/error.h"
 #include "platform/messages.h"
 #include "platform/private_files.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
-#include "foundation/ui/dialogs/file_dialogs.h"
-#include "foundation/ui/dialogs/form_widgets.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/file_dialogs.h"
+#include "foundation/ui/widgets/form_widgets.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include <QApplication>
 #include <QCheckBox>

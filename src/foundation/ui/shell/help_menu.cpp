@@ -5,8 +5,8 @@
 #include "foundation/mail/send_mail.h"
 #include "foundation/records/records.h"
 #include "platform/desktop_services.h"
-#include "foundation/ui/dialogs/menu_runner.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/menu_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -12,9 +12,9 @@
 #include "foundation/ui/shell/extension_qactions.h"
 #include "foundation/ui/shell/ribbon.h"
 #include "foundation/ui/shell/status_bar.h"
-#include "foundation/ui/dialogs/window_placement_widget.h"
+#include "foundation/ui/windows/window_placement_widget.h"
 #include "platform/messages.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include <QAction>
 #include <QCloseEvent>

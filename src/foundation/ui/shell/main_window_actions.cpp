@@ -7,7 +7,7 @@
 #include "foundation/ui/print/line_print_window.h"
 #include "foundation/ui/print/report_designer_window.h"
 #include "foundation/ui/shell/main_window.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 using namespace Qt::StringLiterals;
 

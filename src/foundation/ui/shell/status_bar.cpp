@@ -1,7 +1,7 @@
 #include "foundation/ui/shell/status_bar.h"
 
 #include "foundation/shell/main_window_rules.h"
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/windows/window_sizes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/style_dialogs.h"
-#include "foundation/ui/dialogs/window_placement_widget.h"
+#include "foundation/ui/windows/window_placement_widget.h"
 #include "foundation/ui/text/rtf_text.h"
 #include "platform/messages.h"
 #include "foundation/ui/kept_window.h"

@@ -3,14 +3,14 @@
 #include "foundation/data/data_module.h"
 #include "foundation/grid/grid_query_model.h"
 #include "foundation/records/polish_formats.h"
-#include "foundation/ui/dialogs/window_placement_widget.h"
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/windows/window_placement_widget.h"
+#include "foundation/ui/windows/window_sizes.h"
 #include "foundation/ui/grid/list_window.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "foundation/ui/kept_window.h"
-#include "foundation/ui/dialogs/modal_runner.h"
-#include "foundation/ui/dialogs/prepared_modal.h"
+#include "foundation/ui/modal/modal_runner.h"
+#include "foundation/ui/modal/prepared_modal.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,10 +8,10 @@
 #include "foundation/grid/grid_query_model.h"
 #include "foundation/records/records.h"
 #include "foundation/text/colors.h"
-#include "foundation/ui/dialogs/action_keys.h"
-#include "foundation/ui/dialogs/qt_colors.h"
-#include "foundation/ui/dialogs/window_placement_widget.h"
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/widgets/action_keys.h"
+#include "foundation/ui/widgets/qt_colors.h"
+#include "foundation/ui/windows/window_placement_widget.h"
+#include "foundation/ui/windows/window_sizes.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/print/report_preview.h"
 #include "foundation/ui/print/report_renderer.h"
@@ -21,7 +21,7 @@
 #include "registers/ui/calendar/activity_analysis_window.h"
 #include "registers/ui/contact_entry_opener.h"
 #include "foundation/ui/kept_window.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "foundation/grid/grid_column_builders.h"
 
 #include <QAction>

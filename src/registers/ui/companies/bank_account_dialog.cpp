@@ -10,7 +10,7 @@
 #include "foundation/grid/record_buffer.h"
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
-#include "foundation/ui/dialogs/rights_by_tag.h"
+#include "foundation/ui/widgets/rights_by_tag.h"
 #include "foundation/ui/grid/field_binders.h"
 #include "platform/messages.h"
 #include "registers/companies/own_companies.h"

@@ -10,9 +10,9 @@
 #include "foundation/records/polish_formats.h"
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
-#include "foundation/ui/dialogs/file_dialogs.h"
-#include "foundation/ui/dialogs/rights_by_tag.h"
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/modal/file_dialogs.h"
+#include "foundation/ui/widgets/rights_by_tag.h"
+#include "foundation/ui/windows/window_sizes.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/field_binders.h"
 #include "platform/desktop_services.h"
@@ -21,7 +21,7 @@
 #include "registers/companies/own_companies.h"
 #include "registers/ui/companies/bank_account_dialog.h"
 #include "foundation/ui/kept_window.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "foundation/grid/grid_column_builders.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "foundation/data/data_module.h"
 #include "foundation/records/records.h"
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/windows/window_sizes.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/shell/main_window.h"
 #include "foundation/ui/shell/openers.h"
@@ -10,7 +10,7 @@
 #include "registers/companies/own_companies.h"
 #include "registers/ui/companies/company_card_window.h"
 #include "foundation/ui/kept_window.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "foundation/grid/grid_column_builders.h"
 
 #include <QAction>

@@ -7,7 +7,7 @@
 
 #include "db/query.h"
 #include "dictionaries/ui/dictionary_window.h"
-#include "foundation/ui/dialogs/form_widgets.h"
+#include "foundation/ui/widgets/form_widgets.h"
 #include "foundation/data/data_module.h"
 #include "foundation/grid/default_null_fields.h"
 #include "foundation/data/named_dictionary_kinds.h"
@@ -18,7 +18,7 @@
 #include "foundation/text/text_helpers.h"
 #include "foundation/data/working_date.h"
 #include "foundation/ui/dialogs/number_dialog.h"
-#include "foundation/ui/dialogs/rights_by_tag.h"
+#include "foundation/ui/widgets/rights_by_tag.h"
 #include "foundation/ui/grid/field_binders.h"
 #include "foundation/ui/text/rich_text_editor.h"
 #include "foundation/ui/text/rtf_text.h"
@@ -26,7 +26,7 @@
 #include "platform/messages.h"
 #include "registers/documents/documents.h"
 #include "foundation/ui/kept_window.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -15,7 +15,7 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "foundation/ui/kept_window.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "foundation/grid/grid_column_builders.h"
 
 #include <QCheckBox>

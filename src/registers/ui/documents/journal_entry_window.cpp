@@ -1,7 +1,7 @@
 #include "registers/ui/documents/journal_entry_window.h"
 
 #include "registers/ui/register_form_widgets.h"
-#include "foundation/ui/dialogs/form_widgets.h"
+#include "foundation/ui/widgets/form_widgets.h"
 #include "foundation/attachments/object_kinds.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/query_errors.h"
@@ -11,9 +11,9 @@
 #include "foundation/text/text_helpers.h"
 #include "foundation/data/working_date.h"
 #include "foundation/ui/attachments/attachment_openers.h"
-#include "foundation/ui/dialogs/menu_runner.h"
-#include "foundation/ui/dialogs/rights_by_tag.h"
-#include "foundation/ui/dialogs/window_placement_widget.h"
+#include "foundation/ui/modal/menu_runner.h"
+#include "foundation/ui/widgets/rights_by_tag.h"
+#include "foundation/ui/windows/window_placement_widget.h"
 #include "foundation/ui/grid/field_binders.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
@@ -21,7 +21,7 @@
 #include "registers/documents/documents.h"
 #include "registers/documents/journal_entry.h"
 #include "foundation/ui/kept_window.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include <QAction>
 #include <QApplication>

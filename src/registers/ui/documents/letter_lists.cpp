@@ -9,16 +9,16 @@
 #include "foundation/modules/module_calls.h"
 #include "foundation/records/records.h"
 #include "foundation/shell/main_window_rules.h"
-#include "foundation/ui/dialogs/window_placement_widget.h"
-#include "foundation/ui/dialogs/window_sizes.h"
-#include "foundation/ui/dialogs/action_keys.h"
+#include "foundation/ui/windows/window_placement_widget.h"
+#include "foundation/ui/windows/window_sizes.h"
+#include "foundation/ui/widgets/action_keys.h"
 #include "foundation/ui/grid/list_window.h"
 #include "platform/messages.h"
 #include "registers/documents/company_letters.h"
 #include "registers/documents/documents.h"
 #include "registers/ui/documents/company_letter_window.h"
 #include "foundation/ui/kept_window.h"
-#include "foundation/ui/dialogs/prepared_modal.h"
+#include "foundation/ui/modal/prepared_modal.h"
 
 #include <QAction>
 #include <algorithm>

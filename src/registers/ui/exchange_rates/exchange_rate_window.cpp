@@ -2,7 +2,7 @@
 
 #include "foundation/data/data_module.h"
 #include "foundation/records/records.h"
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/windows/window_sizes.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "platform/clock.h"
 #include "platform/desktop_services.h"
@@ -11,7 +11,7 @@
 #include "registers/exchange_rates/rate_publishers.h"
 #include "registers/ui/navigator_buttons.h"
 #include "foundation/ui/kept_window.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -7,13 +7,13 @@
 #include "foundation/grid/grid_query_model.h"
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
-#include "foundation/ui/dialogs/window_placement_widget.h"
+#include "foundation/ui/windows/window_placement_widget.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/kept_window.h"
 #include "platform/messages.h"
 #include "registers/register_cards/register_card.h"
 #include "registers/ui/navigator_buttons.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "registers/ui/register_form_widgets.h"
 
 #include <QApplication>

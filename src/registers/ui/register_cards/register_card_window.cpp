@@ -2,14 +2,14 @@
 
 #include "registers/ui/register_form_widgets.h"
 #include "dictionaries/ui/dictionary_window.h"
-#include "foundation/ui/dialogs/form_widgets.h"
+#include "foundation/ui/widgets/form_widgets.h"
 #include "foundation/data/data_module.h"
 #include "foundation/data/register_settings.h"
 #include "foundation/grid/register_defaults.h"
 #include "foundation/grid/record_buffer.h"
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
-#include "foundation/ui/dialogs/rights_by_tag.h"
+#include "foundation/ui/widgets/rights_by_tag.h"
 #include "foundation/ui/grid/field_binders.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
@@ -18,7 +18,7 @@
 #include "registers/ui/register_cards/register_card_extras.h"
 #include "registers/ui/texts/standard_texts.h"
 #include "foundation/ui/kept_window.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include <QAction>
 #include <QApplication>

@@ -11,7 +11,7 @@
 #include "registers/ui/register_cards/production_register_card_window.h"
 #include "registers/ui/register_cards/register_card_window.h"
 #include "foundation/ui/kept_window.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "foundation/grid/grid_column_builders.h"
 
 #include <QAction>

@@ -10,9 +10,9 @@
 #include "foundation/grid/record_buffer.h"
 #include "foundation/modules/chosen_ids.h"
 #include "foundation/ui/dialogs/extra_description_window.h"
-#include "foundation/ui/dialogs/qt_colors.h"
-#include "foundation/ui/dialogs/window_placement_widget.h"
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/widgets/qt_colors.h"
+#include "foundation/ui/windows/window_placement_widget.h"
+#include "foundation/ui/windows/window_sizes.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/grid_item_delegate.h"
 #include "foundation/ui/grid/list_window.h"
@@ -21,7 +21,7 @@
 #include "registers/texts/standard_texts.h"
 #include "registers/texts/templates.h"
 #include "foundation/ui/kept_window.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include <QAction>
 #include <QApplication>

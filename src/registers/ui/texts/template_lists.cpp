@@ -8,13 +8,13 @@
 #include "foundation/grid/record_buffer.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/ui/dialogs/extra_description_window.h"
-#include "foundation/ui/dialogs/window_placement_widget.h"
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/windows/window_placement_widget.h"
+#include "foundation/ui/windows/window_sizes.h"
 #include "foundation/ui/grid/list_window.h"
 #include "platform/messages.h"
 #include "registers/texts/templates.h"
 #include "foundation/ui/kept_window.h"
-#include "foundation/ui/dialogs/prepared_modal.h"
+#include "foundation/ui/modal/prepared_modal.h"
 
 #include <QAction>
 #include <QApplication>

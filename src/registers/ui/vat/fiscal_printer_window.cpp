@@ -4,7 +4,7 @@
 #include "foundation/text/text_helpers.h"
 #include "platform/messages.h"
 #include "registers/vat/fiscal_printer_settings.h"
-#include "foundation/ui/dialogs/form_widgets.h"
+#include "foundation/ui/widgets/form_widgets.h"
 #include "foundation/ui/kept_window.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "foundation/data/data_module.h"
 #include "foundation/data/rights.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "platform/messages.h"
 #include "timerecords/batch/batch_entry_points.h"
 #include "timerecords/ui/period_dialogs.h"

@@ -8,7 +8,7 @@
 #include "foundation/records/polish_formats.h"
 #include "foundation/records/records.h"
 #include "foundation/text/text_helpers.h"
-#include "foundation/ui/dialogs/qt_colors.h"
+#include "foundation/ui/widgets/qt_colors.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/grid_item_delegate.h"
 #include "foundation/ui/shell/main_window.h"
@@ -18,7 +18,7 @@
 #include "timerecords/calendar/calendar_year.h"
 #include "timerecords/schema.h"
 #include "timerecords/rows/time_row_repository.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "foundation/ui/kept_window.h"
 
 #include <QAction>

@@ -11,7 +11,7 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "timerecords/ui/employee_pick.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "timerecords/ui/period_dialogs.h"
 #include "foundation/ui/kept_window.h"
 

@@ -6,7 +6,7 @@
 #include "foundation/ui/grid/data_grid.h"
 #include "platform/messages.h"
 #include "timerecords/presence/reader_event_queries.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "timerecords/ui/presence/reader_event_lists.h"
 #include "foundation/ui/kept_window.h"
 #include "timerecords/ui/employee_month_window.h"

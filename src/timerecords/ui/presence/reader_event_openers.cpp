@@ -1,7 +1,7 @@
 #include "timerecords/ui/presence/attendance_report_window.h"
 #include "timerecords/ui/presence/breaks_window.h"
 #include "timerecords/ui/presence/employee_events_window.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "timerecords/ui/presence/reader_event_lists.h"
 #include "timerecords/ui/window_openers.h"
 

@@ -10,10 +10,10 @@
 #include "foundation/records/records.h"
 #include "foundation/data/system_parameters.h"
 #include "foundation/text/text_helpers.h"
-#include "foundation/ui/dialogs/action_keys.h"
+#include "foundation/ui/widgets/action_keys.h"
 #include "foundation/ui/grid/card_window.h"
-#include "foundation/ui/dialogs/menu_runner.h"
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/modal/menu_runner.h"
+#include "foundation/ui/windows/window_sizes.h"
 #include "foundation/ui/print/report_preview.h"
 #include "foundation/ui/print/report_renderer.h"
 #include "employees/ui/window_openers.h"
@@ -21,7 +21,7 @@
 #include "platform/messages.h"
 #include "timerecords/time_card/month_sheet.h"
 #include "timerecords/ui/window_openers.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include <QComboBox>
 #include <QGridLayout>

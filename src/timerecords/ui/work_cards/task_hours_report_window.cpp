@@ -1,11 +1,11 @@
 #include "timerecords/ui/work_cards/task_hours_report_window.h"
 
 #include "foundation/data/data_module.h"
-#include "foundation/ui/dialogs/window_placement_widget.h"
+#include "foundation/ui/windows/window_placement_widget.h"
 #include "foundation/ui/grid/list_window.h"
 #include "platform/messages.h"
 #include "timerecords/work_cards/task_hours_report.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "timerecords/ui/window_openers.h"
 #include "foundation/ui/kept_window.h"
 

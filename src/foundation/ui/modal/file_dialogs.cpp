@@ -1,5 +1,5 @@
-#include "foundation/ui/dialogs/file_dialogs.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/file_dialogs.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "platform/waiting_check.h"
 
 #include <QFileDialog>

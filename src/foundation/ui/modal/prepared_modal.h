@@ -3,7 +3,7 @@
 // A window prepared by a function (set up, its data opened) and shown
 // modally; an error while preparing or showing it is shown to the user.
 
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 #include "platform/messages.h"
 
 namespace tmr {

@@ -1,4 +1,4 @@
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include "platform/waiting_check.h"
 

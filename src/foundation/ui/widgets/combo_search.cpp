@@ -1,4 +1,4 @@
-#include "foundation/ui/dialogs/combo_search.h"
+#include "foundation/ui/widgets/combo_search.h"
 
 #include <QApplication>
 #include <QComboBox>

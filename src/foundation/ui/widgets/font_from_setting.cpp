@@ -1,6 +1,6 @@
-#include "foundation/ui/dialogs/font_from_setting.h"
+#include "foundation/ui/widgets/font_from_setting.h"
 #include "foundation/data/font_setting.h"
-#include "foundation/ui/dialogs/qt_colors.h"
+#include "foundation/ui/widgets/qt_colors.h"
 #include "foundation/data/user_settings.h"
 #include "platform/error.h"
 

@@ -11,7 +11,7 @@
 #include "foundation/records/records.h"
 #include "foundation/shell/main_window_rules.h"
 #include "foundation/ui/dialogs/extra_description_window.h"
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/windows/window_sizes.h"
 #include "foundation/ui/grid/data_grid.h"
 #include "foundation/ui/grid/grid_header_view.h"
 #include "foundation/ui/grid/list_window.h"

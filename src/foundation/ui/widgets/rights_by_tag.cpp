@@ -1,4 +1,4 @@
-#include "foundation/ui/dialogs/rights_by_tag.h"
+#include "foundation/ui/widgets/rights_by_tag.h"
 
 #include "foundation/data/rights.h"
 #include "foundation/records/records.h"

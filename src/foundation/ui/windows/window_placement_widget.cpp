@@ -1,4 +1,4 @@
-#include "foundation/ui/dialogs/window_placement_widget.h"
+#include "foundation/ui/windows/window_placement_widget.h"
 
 #include "foundation/data/window_placement.h"
 

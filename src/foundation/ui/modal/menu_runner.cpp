@@ -1,4 +1,4 @@
-#include "foundation/ui/dialogs/menu_runner.h"
+#include "foundation/ui/modal/menu_runner.h"
 
 #include "platform/waiting_check.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/ui/dialogs/window_sizes.h"
+#include "foundation/ui/windows/window_sizes.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "foundation/ui/dialogs/qt_colors.h"
+#include "foundation/ui/widgets/qt_colors.h"
 
 #include <QApplication>
 

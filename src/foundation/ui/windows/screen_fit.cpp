@@ -1,4 +1,4 @@
-#include "foundation/ui/dialogs/screen_fit.h"
+#include "foundation/ui/windows/screen_fit.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "foundation/ui/dialogs/edit_window_focus.h"
+#include "foundation/ui/windows/edit_window_focus.h"
 #include "platform/messages.h"
 
 #include <QWidget>

@@ -1,9 +1,9 @@
 #include "scripted_modals.h"
 #include "test_main.h"
 
-#include "foundation/ui/dialogs/file_dialogs.h"
-#include "foundation/ui/dialogs/menu_runner.h"
-#include "foundation/ui/dialogs/modal_runner.h"
+#include "foundation/ui/modal/file_dialogs.h"
+#include "foundation/ui/modal/menu_runner.h"
+#include "foundation/ui/modal/modal_runner.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "foundation/ui/dialogs/action_keys.h"
-#include "foundation/ui/dialogs/menu_runner.h"
+#include "foundation/ui/widgets/action_keys.h"
+#include "foundation/ui/modal/menu_runner.h"
 
 #include <QAbstractButton>
 #include <QAction>
