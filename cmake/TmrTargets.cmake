@@ -3,6 +3,8 @@
 # headers and the test environment in one place.
 
 set(TMR_TEST_TIMEOUT 120 CACHE STRING "Default timeout of one test, in seconds")
+# The layers of the test harness, lowest first (tests/support).
+set(TMR_TEST_LAYERS platform db foundation areas)
 
 # Unity builds: a library or test program compiles its sources in batches,
 # one compiler run per TMR_UNITY_BATCH sources, so the headers are parsed
@@ -129,6 +131,8 @@ endfunction()
 # program's generated registry source, <program>_registry.cpp, registers the
 # factory TMR_TEST_MAIN(Class) defines under the test's name; it is
 # written at build time from the sources, so renaming a class just builds.
+# The program links the test harness of the highest layer of its tests: a
+# folder's TMR_TEST_LAYER, or the areas' (see tests/support).
 # DEFINES are compiled into the test's own source (which then compiles
 # outside the unity batches), INCLUDES and DEPENDS
 # go to the program. ALONE builds a program of the test's own,
@@ -148,9 +152,20 @@ function(tmr_add_test name)
     string(REPLACE "/" "_" folder "${folder}")
     set(exe test_${folder})
   endif()
+  # The layer of the test (tests/support): its folder's TMR_TEST_LAYER
+  # (platform, db, foundation; sub-folders inherit it), the working-time
+  # areas' by default and for a test that links an area's library.
+  set(layer areas)
+  if(TMR_TEST_LAYER)
+    set(layer ${TMR_TEST_LAYER})
+  endif()
+  foreach(library IN LISTS ARG_LIBS)
+    if(library MATCHES "^tmr_(employees|timerecords|registers|dictionaries|admin|modulelib|all_windows|schemas)")
+      set(layer areas)
+    endif()
+  endforeach()
   if(NOT TARGET ${exe})
     add_executable(${exe})
-    target_link_libraries(${exe} PRIVATE tmr_testsupport)
     tmr_set_warnings(${exe})
     tmr_set_test_options(${exe})
     tmr_use_pch(${exe} tests)
@@ -171,10 +186,18 @@ function(tmr_add_test name)
     target_sources(${exe} PRIVATE ${registry})
     set_source_files_properties(${registry} PROPERTIES SKIP_AUTOGEN ON)
     set_property(TARGET ${exe} PROPERTY TMR_TEST_REGISTRY "")
+    set_property(TARGET ${exe} PROPERTY TMR_TEST_LAYER platform)
     set_property(TARGET ${exe} PROPERTY TMR_TEST_SOURCES "")
     # A deferred call reads variables when it runs: the names go in as text.
     cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]]
       CALL _tmr_write_test_list [[${exe}]] [[${tests_list}]])")
+  endif()
+  # The program's layer is the highest of its tests'.
+  get_target_property(program_layer ${exe} TMR_TEST_LAYER)
+  list(FIND TMR_TEST_LAYERS "${layer}" rank)
+  list(FIND TMR_TEST_LAYERS "${program_layer}" program_rank)
+  if(rank GREATER program_rank)
+    set_property(TARGET ${exe} PROPERTY TMR_TEST_LAYER ${layer})
   endif()
   get_target_property(have ${exe} SOURCES)
   set(found_main OFF)
@@ -242,6 +265,9 @@ endfunction()
 # source at build time. Run once the whole tree is configured; the file is
 # rewritten only when its text changes.
 function(_tmr_write_test_list exe file)
+  # The harness and main of the program's layer, known once every test joined.
+  get_target_property(layer ${exe} TMR_TEST_LAYER)
+  target_link_libraries(${exe} PRIVATE tmr_testsupport_${layer} tmr_testmain_${layer})
   get_target_property(tests ${exe} TMR_TEST_REGISTRY)
   list(JOIN tests "\n" text)
   file(CONFIGURE OUTPUT ${file} CONTENT "${text}\n" @ONLY)

@@ -9,7 +9,7 @@
 // TMR_TEST_PG naming the server).
 
 #include "harness.h"
-#include "test_database.h"
+#include "connected_database.h"
 
 #include "db/query.h"
 #include "db/sql_dialect.h"

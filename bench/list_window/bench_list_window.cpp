@@ -13,7 +13,7 @@
 
 #include "harness.h"
 #include "statement_replay.h"
-#include "test_database.h"
+#include "connected_database.h"
 
 #include "db/query.h"
 #include "db/schema_catalogue.h"

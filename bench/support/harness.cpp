@@ -1,7 +1,10 @@
 #include "harness.h"
 
+#include "test_database.h"
+
 #include "platform/clock.h"
 #include "platform/error.h"
+#include "schemas/all_schemas.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -177,6 +180,8 @@ int runHarness(const Spec &spec, int argc, char **argv, const std::function<int(
         app = std::make_unique<QApplication>(argc, argv);
     else
         app = std::make_unique<QCoreApplication>(argc, argv);
+    // A fresh database of a benchmark holds every area's tables, as the program's.
+    test::setProgramSchemas(&registerAllSchemas);
     return body(Harness(spec, pg, size, rounds));
 }
 

@@ -7,7 +7,7 @@
 
 #include "db/query.h"
 #include "raw_engine.h"
-#include "test_database.h"
+#include "connected_database.h"
 
 #include <QHash>
 #include <QList>

@@ -1,5 +1,5 @@
 #include "test_main.h"
-#include "test_database.h"
+#include "connected_database.h"
 #include "scripted_messages.h"
 
 #include "db/query.h"
@@ -8,7 +8,6 @@
 #include "dictionaries/ui/dictionary_window.h"
 #include "foundation/data/row_insert.h"
 #include "foundation/records/records.h"
-#include "schemas/all_schemas.h"
 
 #include <QTableView>
 
@@ -54,8 +53,6 @@ class ComposedNamesTest : public QObject
     }
 
 private slots:
-    void initTestCase() { registerAllSchemas(); }
-
     void init()
     {
         wSYSTEM.clear();

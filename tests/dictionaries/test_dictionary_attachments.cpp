@@ -1,6 +1,6 @@
 #include "test_main.h"
 #include "scripted_desktop.h"
-#include "test_database.h"
+#include "connected_database.h"
 
 #include "db/query.h"
 #include "dictionaries/ui/dictionary_window.h"
@@ -10,7 +10,6 @@
 #include "foundation/records/records.h"
 #include "foundation/ui/attachments/name_dialog.h"
 #include "foundation/ui/modal/file_dialogs.h"
-#include "schemas/all_schemas.h"
 
 #include <QAction>
 #include <QFile>
@@ -66,7 +65,6 @@ class DictionaryAttachmentsTest : public QObject
 private slots:
     void initTestCase()
     {
-        registerAllSchemas();
         installAttachmentDialogs();
     }
 

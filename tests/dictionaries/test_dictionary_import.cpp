@@ -1,5 +1,5 @@
 #include "test_main.h"
-#include "test_database.h"
+#include "connected_database.h"
 #include "scripted_messages.h"
 
 #include "db/db_error.h"
@@ -11,7 +11,6 @@
 #include "foundation/data/row_insert.h"
 #include "foundation/records/records.h"
 #include "foundation/ui/modal/file_dialogs.h"
-#include "schemas/all_schemas.h"
 
 #include <quazip.h>
 #include <quazipfile.h>
@@ -183,8 +182,6 @@ class DictionaryImportTest : public QObject
     }
 
 private slots:
-    void initTestCase() { registerAllSchemas(); }
-
     void init()
     {
         wSYSTEM.clear();

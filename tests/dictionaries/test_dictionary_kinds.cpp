@@ -3,7 +3,6 @@
 #include "dictionaries/dictionary_kinds.h"
 #include "dictionaries/dictionary_rules.h"
 #include "foundation/data/named_dictionary_kinds.h"
-#include "schemas/all_schemas.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -38,8 +37,6 @@ class DictionaryKindsTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { registerAllSchemas(); }
-
     void captions_data()
     {
         QTest::addColumn<int>("kind");

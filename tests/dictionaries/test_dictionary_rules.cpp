@@ -1,5 +1,5 @@
 #include "test_main.h"
-#include "test_database.h"
+#include "connected_database.h"
 
 #include "db/query.h"
 #include "dictionaries/dictionary_call.h"
@@ -7,7 +7,6 @@
 #include "foundation/data/named_dictionary_kinds.h"
 #include "foundation/records/records.h"
 #include "foundation/data/row_insert.h"
-#include "schemas/all_schemas.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -64,8 +63,6 @@ class DictionaryRulesTest : public QObject
     }
 
 private slots:
-    void initTestCase() { registerAllSchemas(); }
-
     void init()
     {
         wSYSTEM.clear();

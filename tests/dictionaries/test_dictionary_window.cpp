@@ -1,5 +1,5 @@
 #include "test_main.h"
-#include "test_database.h"
+#include "connected_database.h"
 #include "scripted_messages.h"
 #include "scripted_modals.h"
 
@@ -11,7 +11,6 @@
 #include "foundation/ui/dialogs/extra_description_window.h"
 #include "foundation/ui/windows/window_sizes.h"
 #include "foundation/ui/shell/main_window.h"
-#include "schemas/all_schemas.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -68,8 +67,6 @@ class DictionaryWindowTest : public QObject
     }
 
 private slots:
-    void initTestCase() { registerAllSchemas(); }
-
     void init()
     {
         wSYSTEM.clear();

@@ -1,5 +1,5 @@
 #include "test_main.h"
-#include "test_database.h"
+#include "connected_database.h"
 #include "scripted_messages.h"
 
 #include "db/query.h"
@@ -7,7 +7,6 @@
 #include "foundation/data/row_insert.h"
 #include "foundation/records/records.h"
 #include "foundation/ui/grid/data_grid.h"
-#include "schemas/all_schemas.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -99,8 +98,6 @@ class DictionaryKeyboardTest : public QObject
     }
 
 private slots:
-    void initTestCase() { registerAllSchemas(); }
-
     void init()
     {
         wSYSTEM.clear();

@@ -1,5 +1,5 @@
 #include "test_main.h"
-#include "test_database.h"
+#include "connected_database.h"
 #include "scripted_messages.h"
 
 #include "db/query.h"
@@ -13,7 +13,6 @@
 #include "registers/documents/documents.h"
 #include "registers/register_cards/register_save.h"
 #include "registers/sample_registers.h"
-#include "schemas/all_schemas.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -123,8 +122,6 @@ class RegisterDataTest : public QObject
     }
 
 private slots:
-    void initTestCase() { registerAllSchemas(); }
-
     void init()
     {
         wSYSTEM.clear();

@@ -2,7 +2,7 @@
 // actions a login gets, the repair of absences saved without an employee,
 // and what the handlers hand to the windows they open (recording openers).
 
-#include "test_database.h"
+#include "connected_database.h"
 #include "test_main.h"
 
 #include "db/query.h"

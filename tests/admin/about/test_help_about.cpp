@@ -1,6 +1,6 @@
 #include "scripted_desktop.h"
 #include "test_main.h"
-#include "test_database.h"
+#include "connected_database.h"
 #include "scripted_modals.h"
 
 #include "admin/about/about.h"

@@ -1,7 +1,7 @@
 #include "counting_progress.h"
 #include "scripted_messages.h"
 #include "test_main.h"
-#include "test_database.h"
+#include "connected_database.h"
 #include "scripted_modals.h"
 
 #include "admin/parameters/parameter_actions.h"

@@ -1,5 +1,5 @@
 #include "test_main.h"
-#include "test_database.h"
+#include "connected_database.h"
 #include "parameter_binding_rows.h"
 
 #include "admin/parameters/program_parameters.h"

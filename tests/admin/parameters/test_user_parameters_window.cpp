@@ -1,7 +1,7 @@
 #include "recording_messages.h"
 #include "scripted_messages.h"
 #include "test_main.h"
-#include "test_database.h"
+#include "connected_database.h"
 #include "scripted_file_dialogs.h"
 #include "scripted_modals.h"
 

@@ -1,5 +1,5 @@
 #include "test_main.h"
-#include "test_database.h"
+#include "connected_database.h"
 #include "comment_marker_rows.h"
 #include "schema_database.h"
 #include "test_server.h"

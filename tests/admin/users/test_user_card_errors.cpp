@@ -1,7 +1,7 @@
 #include "keyboard_typing.h"
 #include "recording_messages.h"
 #include "test_main.h"
-#include "test_database.h"
+#include "connected_database.h"
 #include "scripted_modals.h"
 
 #include "admin/users/users.h"

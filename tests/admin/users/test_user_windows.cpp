@@ -1,5 +1,5 @@
 #include "test_main.h"
-#include "test_database.h"
+#include "connected_database.h"
 #include "login_fixture.h"
 #include "keyboard_typing.h"
 #include "recording_messages.h"

@@ -1,5 +1,5 @@
 #include "scripted_messages.h"
-#include "test_database.h"
+#include "connected_database.h"
 #include "test_main.h"
 #include "time_fixture.h"
 

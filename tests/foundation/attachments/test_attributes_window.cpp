@@ -1,6 +1,6 @@
 #include "other_session.h"
 #include "test_main.h"
-#include "test_database.h"
+#include "connected_database.h"
 #include "keyboard_typing.h"
 #include "scripted_desktop.h"
 #include "scripted_messages.h"

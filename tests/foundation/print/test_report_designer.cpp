@@ -8,7 +8,7 @@
 #include "foundation/data/row_insert.h"
 #include "foundation/records/records.h"
 #include "scripted_messages.h"
-#include "test_database.h"
+#include "connected_database.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 // caption other than its field's name.
 
 #include "test_main.h"
-#include "test_database.h"
+#include "connected_database.h"
 
 #include "employees/ui/absences/absence_editor_window.h"
 #include "employees/ui/card/employee_card_window.h"

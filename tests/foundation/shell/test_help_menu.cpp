@@ -1,7 +1,7 @@
 #include "mail_test_support.h"
 #include "scripted_desktop.h"
 #include "scripted_modals.h"
-#include "test_database.h"
+#include "connected_database.h"
 #include "test_main.h"
 
 #include "foundation/data/system_parameters.h"

@@ -5,7 +5,7 @@
 #include "test_main.h"
 #include "scripted_messages.h"
 #include "scripted_modals.h"
-#include "test_database.h"
+#include "connected_database.h"
 
 #include "db/query.h"
 #include "foundation/login/login_gateway.h"

@@ -6,7 +6,7 @@
 #include "test_main.h"
 #include "scripted_desktop.h"
 #include "scripted_messages.h"
-#include "test_database.h"
+#include "connected_database.h"
 
 #include "foundation/data/row_insert.h"
 #include "foundation/data/user_settings.h"

@@ -7,7 +7,7 @@
 #include "test_main.h"
 #include "recording_messages.h"
 #include "scripted_desktop.h"
-#include "test_database.h"
+#include "connected_database.h"
 
 #include "app/all_windows.h"
 #include "foundation/modules/module_calls.h"

@@ -1,5 +1,5 @@
 #include "test_main.h"
-#include "test_database.h"
+#include "connected_database.h"
 #include "scripted_modals.h"
 
 #include "admin/ui/users/user_card_window.h"
@@ -20,7 +20,6 @@
 #include "foundation/ui/shell/main_window.h"
 #include "foundation/ui/shell/status_bar.h"
 #include "platform/settings.h"
-#include "schemas/all_schemas.h"
 
 #include <algorithm>
 
@@ -88,7 +87,6 @@ class WindowSizesTest : public QObject
     QSqlDatabase db() const { return m_database->db(); }
 
 private slots:
-    void initTestCase() { registerAllSchemas(); }
 
     void init()
     {

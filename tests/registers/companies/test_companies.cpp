@@ -1,5 +1,5 @@
 #include "test_main.h"
-#include "test_database.h"
+#include "connected_database.h"
 
 #include "db/query.h"
 #include "foundation/data/row_insert.h"
@@ -7,7 +7,6 @@
 #include "foundation/grid/record_buffer.h"
 #include "foundation/records/records.h"
 #include "registers/companies/own_companies.h"
-#include "schemas/all_schemas.h"
 
 using namespace Qt::StringLiterals;
 using namespace tmr;
@@ -38,8 +37,6 @@ class CompaniesTest : public QObject
     }
 
 private slots:
-    void initTestCase() { registerAllSchemas(); }
-
     void init()
     {
         wSYSTEM.clear();

@@ -1,5 +1,5 @@
 #include "test_main.h"
-#include "test_database.h"
+#include "connected_database.h"
 #include "scripted_desktop.h"
 #include "scripted_messages.h"
 #include "scripted_modals.h"
@@ -18,7 +18,6 @@
 #include "registers/ui/companies/company_card_window.h"
 #include "registers/ui/companies/company_catalogue_window.h"
 #include "registers/ui/install_windows.h"
-#include "schemas/all_schemas.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -114,7 +113,6 @@ class CompanyWindowsTest : public QObject
 private slots:
     void initTestCase()
     {
-        registerAllSchemas();
         QVERIFY(m_folder.isValid());
     }
 

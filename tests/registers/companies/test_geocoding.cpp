@@ -1,5 +1,5 @@
 #include "test_main.h"
-#include "test_database.h"
+#include "connected_database.h"
 #include "mail_test_support.h"
 #include "scripted_desktop.h"
 #include "scripted_messages.h"
@@ -11,7 +11,6 @@
 #include "platform/settings.h"
 #include "registers/companies/geocoding.h"
 #include "registers/ui/companies/company_card_window.h"
-#include "schemas/all_schemas.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -132,7 +131,6 @@ class GeocodingTest : public QObject
 private slots:
     void initTestCase()
     {
-        registerAllSchemas();
         m_root = std::make_unique<QTemporaryDir>();
         QVERIFY(m_root->isValid());
         QString error;

@@ -5,7 +5,7 @@
 
 #include "scripted_messages.h"
 #include "scripted_modals.h"
-#include "test_database.h"
+#include "connected_database.h"
 #include "test_main.h"
 
 #include "db/query.h"

@@ -1,5 +1,5 @@
 #include "test_main.h"
-#include "test_database.h"
+#include "connected_database.h"
 #include "scripted_desktop.h"
 #include "scripted_messages.h"
 
@@ -15,7 +15,6 @@
 #include "registers/ui/exchange_rates/currency_dictionary_window.h"
 #include "registers/ui/exchange_rates/exchange_rate_window.h"
 #include "registers/ui/install_windows.h"
-#include "schemas/all_schemas.h"
 
 #include <QAction>
 #include <QMenu>
@@ -100,8 +99,6 @@ class CurrencyWindowsTest : public QObject
     }
 
 private slots:
-    void initTestCase() { registerAllSchemas(); }
-
     void init()
     {
         wSYSTEM.clear();

@@ -1,5 +1,5 @@
 #include "test_main.h"
-#include "test_database.h"
+#include "connected_database.h"
 
 #include "db/db_error.h"
 #include "db/query.h"
@@ -7,7 +7,6 @@
 #include "foundation/data/row_insert.h"
 #include "foundation/records/records.h"
 #include "registers/exchange_rates/exchange_rates.h"
-#include "schemas/all_schemas.h"
 
 #include <QSqlRecord>
 
@@ -75,8 +74,6 @@ class ExchangeRatesTest : public QObject
     }
 
 private slots:
-    void initTestCase() { registerAllSchemas(); }
-
     void init()
     {
         wSYSTEM.clear();

@@ -1,5 +1,5 @@
 #include "test_main.h"
-#include "test_database.h"
+#include "connected_database.h"
 #include "mail_test_support.h"
 #include "scripted_messages.h"
 
@@ -11,7 +11,6 @@
 #include "registers/exchange_rates/exchange_rates.h"
 #include "registers/exchange_rates/rate_download.h"
 #include "registers/exchange_rates/rate_publishers.h"
-#include "schemas/all_schemas.h"
 
 #include <QFile>
 #include <QProcess>
@@ -118,8 +117,6 @@ class RateDownloadTest : public QObject
     }
 
 private slots:
-    void initTestCase() { registerAllSchemas(); }
-
     void init()
     {
         wSYSTEM.clear();

@@ -1,5 +1,5 @@
 #include "test_main.h"
-#include "test_database.h"
+#include "connected_database.h"
 #include "mail_test_support.h"
 
 #include "db/query.h"
@@ -11,7 +11,6 @@
 #include "registers/exchange_rates/exchange_rates.h"
 #include "registers/exchange_rates/rate_publishers.h"
 #include "registers/exchange_rates/rate_worker.h"
-#include "schemas/all_schemas.h"
 
 #include <QFile>
 #include <QProcess>
@@ -56,7 +55,6 @@ class RateWorkerTest : public QObject
 private slots:
     void initTestCase()
     {
-        registerAllSchemas();
         QVERIFY(m_root.isValid());
         QString error;
         const int port = test::startLoopbackServer(

@@ -1,5 +1,5 @@
 #include "test_main.h"
-#include "test_database.h"
+#include "connected_database.h"
 #include "scripted_messages.h"
 
 #include "db/query.h"
@@ -15,7 +15,6 @@
 #include "platform/clock.h"
 #include "registers/messenger/messenger.h"
 #include "registers/ui/messenger/messenger.h"
-#include "schemas/all_schemas.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -128,8 +127,6 @@ class MessengerTest : public QObject
     }
 
 private slots:
-    void initTestCase() { registerAllSchemas(); }
-
     void init()
     {
         m_database = std::make_unique<test::ConnectedDatabase>();

@@ -7,7 +7,7 @@
 
 #include "recording_messages.h"
 #include "scripted_messages.h"
-#include "test_database.h"
+#include "connected_database.h"
 #include "test_main.h"
 #include "time_fixture.h"
 

@@ -1,7 +1,7 @@
 #include "ftp_test_server.h"
 #include "mail_test_support.h"
 #include "scripted_messages.h"
-#include "test_database.h"
+#include "connected_database.h"
 #include "test_main.h"
 #include "time_fixture.h"
 

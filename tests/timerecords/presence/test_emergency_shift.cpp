@@ -5,7 +5,7 @@
 // catalogue library (libORB_PRACOW.so, see catalogue_stub.c).
 
 #include "scripted_messages.h"
-#include "test_database.h"
+#include "connected_database.h"
 #include "test_main.h"
 #include "other_session.h"
 #include "time_fixture.h"

@@ -5,7 +5,7 @@
 // narrowing, the edited cells, and the presence-event routines.
 
 #include "scripted_messages.h"
-#include "test_database.h"
+#include "connected_database.h"
 #include "test_main.h"
 #include "time_fixture.h"
 

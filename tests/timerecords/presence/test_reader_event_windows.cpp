@@ -8,7 +8,7 @@
 
 #include "scripted_messages.h"
 #include "scripted_modals.h"
-#include "test_database.h"
+#include "connected_database.h"
 #include "test_main.h"
 #include "time_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "test_database.h"
+#include "connected_database.h"
 #include "test_main.h"
 #include "time_fixture.h"
 

@@ -1,6 +1,6 @@
 #include "other_session.h"
 #include "scripted_messages.h"
-#include "test_database.h"
+#include "connected_database.h"
 #include "test_main.h"
 #include "time_fixture.h"
 

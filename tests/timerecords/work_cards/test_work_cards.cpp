@@ -3,7 +3,7 @@
 // connections at once, the default date of a new card, the selection
 // totals; and the queries of the task-hours report.
 
-#include "test_database.h"
+#include "connected_database.h"
 #include "test_main.h"
 #include "time_fixture.h"
 

@@ -3,7 +3,7 @@
 // locking, an approved card left alone, unapproval, a read-only user and
 // the selection totals. The task-hours report with a preset period.
 
-#include "test_database.h"
+#include "connected_database.h"
 #include "test_main.h"
 #include "time_fixture.h"
 

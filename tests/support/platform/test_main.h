@@ -8,12 +8,24 @@
 
 namespace tmr::test {
 
-// Runs one Qt Test class the way every test binary of the project does:
+// What the test support of a layer adds once the application object exists
+// (the database layer's check of open transactions, the foundation's modal
+// fallback and the tables a fresh database holds): each layer's main passes
+// its own, which runs the lower layer's first.
+using LayerSetUp = void (*)();
+
+// Runs one Qt Test class the way every test program of the project does:
 // offscreen platform, settings in a temporary folder, the strict message
-// service and modal fallback installed (a message or window the test did
-// not answer fails it at once), and exit code 77 (skipped) for a
-// PostgreSQL run without a server named in TMR_TEST_PG.
-int runTestObject(QObject *testObject, int argc, char **argv);
+// service installed (a message the test did not answer fails it at once),
+// then the layer's set-up; exit code 77 (skipped) for a PostgreSQL run
+// without a server named in TMR_TEST_PG.
+int runTestObject(QObject *testObject, int argc, char **argv, LayerSetUp setUp = nullptr);
+
+// The main of a test program: runs the test class named by the first
+// argument (the CTest name), taken off the arguments, as runTestObject
+// does; a program holding a single class also runs it without a name. The
+// remaining arguments go to Qt Test.
+int runTestProgram(int argc, char **argv, LayerSetUp setUp);
 
 // True when this run is the PostgreSQL run of a database test.
 bool testingOnPostgres();

@@ -1,15 +1,12 @@
 #include "test_main.h"
 #include "scripted_messages.h"
-#include "scripted_modals.h"
-
-#include "db/open_transactions.h"
-#include "foundation/records/records.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace tmr::test {
 
@@ -53,7 +50,35 @@ bool withoutDatabase(std::initializer_list<const char *> functions)
     return false;
 }
 
-int runTestObject(QObject *testObject, int argc, char **argv)
+namespace {
+
+// The test class named by the first argument, which is taken off the
+// arguments; null (after the usage on stderr) when no class fits.
+std::unique_ptr<QObject> chosenTest(int &argc, char **argv)
+{
+    const auto &tests = registeredTests();
+    auto found = tests.end();
+    if (argc > 1)
+        found = tests.find(argv[1]);
+    if (found != tests.end()) {
+        for (int i = 1; i + 1 < argc; ++i)
+            argv[i] = argv[i + 1];
+        --argc;
+        argv[argc] = nullptr;
+    } else if (tests.size() == 1 && (argc < 2 || argv[1][0] == '-')) {
+        found = tests.begin();
+    } else {
+        std::fprintf(stderr, "usage: %s TEST [Qt Test options]\ntests:\n", argv[0]);
+        for (const auto &test : tests)
+            std::fprintf(stderr, "  %s\n", test.first.c_str());
+        return nullptr;
+    }
+    return std::unique_ptr<QObject>(found->second());
+}
+
+} // namespace
+
+int runTestObject(QObject *testObject, int argc, char **argv, LayerSetUp setUp)
 {
     if (testingOnPostgres() && qEnvironmentVariableIsEmpty("TMR_TEST_PG")) {
         std::puts("SKIP: TMR_TEST_PG names no PostgreSQL server");
@@ -69,14 +94,15 @@ int runTestObject(QObject *testObject, int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tmr-tests"));
     ScriptedMessages::installStrictDefault();
-    installStrictModalFallback();
-    // A message or window shown while a transaction is open fails the test.
-    db::checkTransactionsBeforeWaiting([](const QString &problem) { failRunningTest(problem); });
-    // A test works as a user who may do everything (level "4", as the access
-    // gate gives an administrator); a test of rights sets its own level, and
-    // one that clears the system record sets the level again before it writes.
-    wSYSTEM.set(SystemSlot::AccessLevel, QStringLiteral("4"));
+    if (setUp)
+        setUp();
     return QTest::qExec(testObject, argc, argv);
+}
+
+int runTestProgram(int argc, char **argv, LayerSetUp setUp)
+{
+    const std::unique_ptr<QObject> testObject = chosenTest(argc, argv);
+    return testObject ? runTestObject(testObject.get(), argc, argv, setUp) : 2;
 }
 
 } // namespace tmr::test

@@ -2,16 +2,17 @@
 #include "schema_database.h"
 #include "test_server.h"
 
+#include "scripted_messages.h"
 #include "test_main.h"
 
 #include "db/db_error.h"
 #include "db/kept_sessions.h"
 #include "db/native_statement.h"
+#include "db/open_transactions.h"
 #include "db/query.h"
 #include "db/restricted_reading.h"
 #include "db/schema_update.h"
-#include "foundation/login/database_restore.h"
-#include "schemas/all_schemas.h"
+#include "platform/error.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -20,6 +21,8 @@
 #include <QFile>
 #include <QHash>
 #include <QThread>
+
+#include <sqlite3.h>
 
 #include <atomic>
 #include <mutex>
@@ -501,13 +504,55 @@ private:
     db::ConnectionSettings m_server;          // the server of the databases
 };
 
+void (*programSchemas)() = nullptr;
+
+// The program's own tables: every fresh database holds them.
+void registerProgramSchemas()
+{
+    if (programSchemas)
+        programSchemas();
+}
+
+// Copies the SQLite database `from` into the new file `to` through SQLite,
+// WAL and all: another connection of this process may have the source open,
+// and a descriptor of the file opened and closed beside it would end that
+// connection's locks.
+void copySqliteDatabase(const QString &from, const QString &to)
+{
+    const auto open = [](const QString &file, int flags) {
+        sqlite3 *raw = nullptr;
+        const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, flags, nullptr);
+        std::unique_ptr<sqlite3, int (*)(sqlite3 *)> handle(raw, sqlite3_close_v2);
+        if (rc != SQLITE_OK)
+            qFatal("Cannot open the database %s: %s", qPrintable(file), sqlite3_errstr(rc));
+        return handle;
+    };
+    const auto source = open(from, SQLITE_OPEN_READONLY);
+    const auto target = open(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3_busy_timeout(source.get(), 10000);
+    sqlite3_backup *backup = sqlite3_backup_init(target.get(), "main", source.get(), "main");
+    const int rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(target.get());
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        qFatal("Cannot copy the database %s: %s", qPrintable(from), sqlite3_errstr(rc));
+}
+
 } // namespace
+
+void setProgramSchemas(void (*registerSchemas)())
+{
+    programSchemas = registerSchemas;
+}
+
+void setUpDbTests()
+{
+    db::checkTransactionsBeforeWaiting([](const QString &problem) { failRunningTest(problem); });
+}
 
 TestDatabase::TestDatabase(const QString &connectionName)
     : m_connectionName(connectionName)
 {
-    // The program's own tables are always there, as after a login.
-    registerAllSchemas();
+    registerProgramSchemas();
     if (testingOnPostgres())
         createPostgres();
     else
@@ -517,7 +562,7 @@ TestDatabase::TestDatabase(const QString &connectionName)
 TestDatabase::TestDatabase(const QString &connectionName, TestDatabase &source)
     : m_connectionName(connectionName)
 {
-    registerAllSchemas();
+    registerProgramSchemas();
     if (source.engine() == db::Engine::Sqlite) {
         db::closeConnection(source.connectionName());
         createSqlite(db::databaseFile(source.settings()));
@@ -562,14 +607,7 @@ void TestDatabase::createSqlite(const QString &sourceFile)
         if (!QFile::copy(templateFile, db::databaseFile(m_settings)))
             qFatal("Cannot copy the template database");
     } else {
-        // Copied through SQLite, WAL and all: another connection of this
-        // process may have the source open, and a descriptor of the file
-        // opened and closed beside it would end that connection's locks.
-        try {
-            WriteSqliteBackup(templateFile, db::databaseFile(m_settings));
-        } catch (const RestoreError &e) {
-            qFatal("Cannot copy the database: %s", qPrintable(e.message()));
-        }
+        copySqliteDatabase(templateFile, db::databaseFile(m_settings));
     }
 
     m_hadDataDir = qEnvironmentVariableIsSet("TMR_DATA_DIR");
@@ -609,20 +647,6 @@ void dropServerDatabase(const db::ConnectionSettings &settings)
 {
     db::endKeptSessions(settings.database);
     PostgresDatabases::drop(settings.database);
-}
-
-ConnectedDatabase::ConnectedDatabase()
-    : m_database(std::make_unique<TestDatabase>())
-    , m_dane(std::make_unique<TDANE>())
-{
-    if (!m_dane->connectWith(m_database->settings()))
-        throw Error(QStringLiteral("Data module could not connect to the test database."));
-}
-
-ConnectedDatabase::~ConnectedDatabase()
-{
-    m_dane.reset();
-    m_database.reset();
 }
 
 } // namespace tmr::test

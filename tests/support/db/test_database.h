@@ -1,7 +1,6 @@
 #pragma once
 
 #include "db/connection.h"
-#include "foundation/data/data_module.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -11,8 +10,18 @@
 
 namespace tmr::test {
 
+// The tables every fresh database of this program holds besides those its
+// tests declare: the set-up of the program's layer names them (the database
+// layer's own tests declare theirs alone). Called before the first database.
+void setProgramSchemas(void (*registerSchemas)());
+
+// The set-up of a test program of the database layer (its main passes it):
+// a message or window awaited while a transaction is open fails the test.
+void setUpDbTests();
+
 // A fresh database for one test, holding every table of the schema catalogue
-// as registered when it is created (register extra test tables first).
+// as registered when it is created: the program's tables (above) and those
+// the test declared first.
 // SQLite: a copy of an empty-schema file built once per test binary and
 // catalogue, in a temporary folder that TMR_DATA_DIR points to while the
 // fixture lives. PostgreSQL (TMR_TEST_ENGINE=pg): a new database with a
@@ -54,25 +63,6 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     QByteArray m_previousDataDir;
     bool m_hadDataDir = false;
-};
-
-// A fresh database with the program's data module connected to it, as after
-// a login: what most tests of rules that read the database need.
-class ConnectedDatabase
-{
-public:
-    ConnectedDatabase();
-    ~ConnectedDatabase();
-
-    TestDatabase &database() { return *m_database; }
-    TDANE &dane() { return *m_dane; }
-    QSqlDatabase db() const { return m_database->db(); }
-    db::Engine engine() const { return m_database->engine(); }
-    const db::ConnectionSettings &settings() const { return m_database->settings(); }
-
-private:
-    std::unique_ptr<TestDatabase> m_database;
-    std::unique_ptr<TDANE> m_dane;
 };
 
 } // namespace tmr::test
