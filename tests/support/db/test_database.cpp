@@ -542,6 +542,7 @@ void copySqliteDatabase(const QString &from, const QString &to)
 void setProgramSchemas(void (*registerSchemas)())
 {
     programSchemas = registerSchemas;
+    registerProgramSchemas();
 }
 
 void setUpDbTests()

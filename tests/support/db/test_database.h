@@ -11,8 +11,9 @@
 namespace tmr::test {
 
 // The tables every fresh database of this program holds besides those its
-// tests declare: the set-up of the program's layer names them (the database
-// layer's own tests declare theirs alone). Called before the first database.
+// tests declare, declared in the catalogue at once, as the program does at
+// its start: the set-up of the program's layer names them (the database
+// layer's own tests declare theirs alone).
 void setProgramSchemas(void (*registerSchemas)());
 
 // The set-up of a test program of the database layer (its main passes it):
