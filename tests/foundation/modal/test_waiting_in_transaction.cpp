@@ -18,6 +18,7 @@
 #include <QScopeGuard>
 
 #include <future>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace tmr::db;
@@ -27,9 +28,14 @@ class WaitingInTransactionTest : public QObject
 {
     Q_OBJECT
 
-    tmr::test::TestDatabase m_database;
+    std::unique_ptr<tmr::test::TestDatabase> m_database;
+
+    QSqlDatabase db() const { return m_database->db(); }
 
 private slots:
+    void init() { m_database = std::make_unique<tmr::test::TestDatabase>(); }
+    void cleanup() { m_database.reset(); }
+
     // No window waits for a person while a transaction is open: each seam
     // that waits (a message, a question, a modal window, a popup menu, a
     // file dialog) reports a transaction open on the showing thread's
@@ -65,13 +71,13 @@ private slots:
             files.answer(std::nullopt);
             tmr::askOpenFileName(nullptr, {u"Otwórz"_s, {}, {}, {}});
         };
-        const QString name = m_database.db().connectionName();
+        const QString name = db().connectionName();
 
         waitForEach();
         QCOMPARE(reported, QStringList());
         {
-            Transaction transaction(m_database.db());
-            Transaction savepoint(m_database.db());
+            Transaction transaction(db());
+            Transaction savepoint(db());
             QCOMPARE(openTransactions(), QStringList{name});
             waitForEach();
             savepoint.commit();
@@ -86,7 +92,7 @@ private slots:
         QCOMPARE(reported.at(5), open + u"file dialog Otwórz"_s);
         reported.clear();
         {
-            Transaction transaction(m_database.db());
+            Transaction transaction(db());
             transaction.rollback();
             waitForEach();
         }
@@ -96,7 +102,7 @@ private slots:
         // Another workstation's transaction, on its own thread, holds no window here.
         std::promise<void> begun;
         std::promise<void> checked;
-        tmr::test::OtherSession other(m_database.connectionName(), [&](const QSqlDatabase &own) {
+        tmr::test::OtherSession other(m_database->connectionName(), [&](const QSqlDatabase &own) {
             Transaction transaction(own);
             begun.set_value();
             checked.get_future().wait();
