@@ -80,10 +80,6 @@ std::unique_ptr<QObject> chosenTest(int &argc, char **argv)
 
 int runTestObject(QObject *testObject, int argc, char **argv, LayerSetUp setUp)
 {
-    if (testingOnPostgres() && qEnvironmentVariableIsEmpty("TMR_TEST_PG")) {
-        std::puts("SKIP: TMR_TEST_PG names no PostgreSQL server");
-        return 77;
-    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
@@ -101,6 +97,11 @@ int runTestObject(QObject *testObject, int argc, char **argv, LayerSetUp setUp)
 
 int runTestProgram(int argc, char **argv, LayerSetUp setUp)
 {
+    // Before the class is made: one may open its database as it is made.
+    if (testingOnPostgres() && qEnvironmentVariableIsEmpty("TMR_TEST_PG")) {
+        std::puts("SKIP: TMR_TEST_PG names no PostgreSQL server");
+        return 77;
+    }
     const std::unique_ptr<QObject> testObject = chosenTest(argc, argv);
     return testObject ? runTestObject(testObject.get(), argc, argv, setUp) : 2;
 }

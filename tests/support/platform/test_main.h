@@ -17,14 +17,14 @@ using LayerSetUp = void (*)();
 // Runs one Qt Test class the way every test program of the project does:
 // offscreen platform, settings in a temporary folder, the strict message
 // service installed (a message the test did not answer fails it at once),
-// then the layer's set-up; exit code 77 (skipped) for a PostgreSQL run
-// without a server named in TMR_TEST_PG.
+// then the layer's set-up.
 int runTestObject(QObject *testObject, int argc, char **argv, LayerSetUp setUp = nullptr);
 
 // The main of a test program: runs the test class named by the first
 // argument (the CTest name), taken off the arguments, as runTestObject
 // does; a program holding a single class also runs it without a name. The
-// remaining arguments go to Qt Test.
+// remaining arguments go to Qt Test. Exit code 77 (skipped) for a
+// PostgreSQL run without a server named in TMR_TEST_PG.
 int runTestProgram(int argc, char **argv, LayerSetUp setUp);
 
 // True when this run is the PostgreSQL run of a database test.
