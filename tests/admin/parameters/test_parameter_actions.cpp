@@ -2,6 +2,7 @@
 #include "scripted_messages.h"
 #include "test_main.h"
 #include "connected_database.h"
+#include "program_parameters_run.h"
 #include "scripted_modals.h"
 
 #include "admin/parameters/parameter_actions.h"
@@ -51,17 +52,6 @@ class ParameterActionsTest : public QObject
     QVariant headerValue(int id, const QString &column)
     {
         return db::selectValue(db(), u"SELECT "_s + column + u" FROM hglowka WHERE GLO_ID = :ID"_s, {{u":ID"_s, id}});
-    }
-
-    void openAndClose(const std::function<void(TSYSF31 &)> &change = {})
-    {
-        test::answerModal<TSYSF31>([&](TSYSF31 &w) {
-            if (change)
-                change(w);
-            return 0;
-        });
-        programParametersWindow().ShowModal();
-        setModalRunner({});
     }
 
 private slots:
@@ -117,7 +107,7 @@ private slots:
     void reminderButton()
     {
         QStringList shown;
-        openAndClose([&](TSYSF31 &w) {
+        test::openProgramParameters([&](TSYSF31 &w) {
             test::answerModal<TSYSF34>([&](TSYSF34 &editor) {
                 shown.append(editor.DBMemo1->toPlainText().left(17));
                 QCOMPARE(editor.windowTitle(), u"Tekst"_s);
@@ -172,15 +162,15 @@ private slots:
         {
             test::ScriptedMessages messages;
             messages.expectAsk(QString::fromUtf16(ConfirmOrdersQuestion), false, caption);
-            openAndClose([](TSYSF31 &w) { qobject_cast<QCheckBox *>(w.control(209, 0))->setChecked(true); });
+            test::openProgramParameters([](TSYSF31 &w) { qobject_cast<QCheckBox *>(w.control(209, 0))->setChecked(true); });
         }
         QCOMPARE(db::selectValue(db(), u"SELECT DOK_NICK_A FROM pdok"_s).toString(), QString());
         QVERIFY(SystemParameter(209).startsWith(u"1;"_s));
-        openAndClose([](TSYSF31 &w) { QVERIFY(qobject_cast<QCheckBox *>(w.control(209, 0))->isChecked()); });
+        test::openProgramParameters([](TSYSF31 &w) { QVERIFY(qobject_cast<QCheckBox *>(w.control(209, 0))->isChecked()); });
         {
             test::ScriptedMessages messages;
             messages.expectAsk(QString::fromUtf16(ConfirmOrdersQuestion), true, caption);
-            openAndClose([](TSYSF31 &w) {
+            test::openProgramParameters([](TSYSF31 &w) {
                 auto *box = qobject_cast<QCheckBox *>(w.control(209, 0));
                 box->setChecked(false);
                 box->setChecked(true);
@@ -234,11 +224,11 @@ private slots:
         {
             test::ScriptedMessages messages;
             messages.expectAsk(QString::fromUtf16(CarrierQuestion), true, caption);
-            openAndClose([](TSYSF31 &w) { w.choose(213, 0, 1); });
+            test::openProgramParameters([](TSYSF31 &w) { w.choose(213, 0, 1); });
         }
         QCOMPARE(headerValue(order, u"GLO_NAZ8"_s).toString(), u"TRANS-POL"_s);
         QCOMPARE(SystemParameter(213), u"1"_s);
-        openAndClose(); // loading "1" asks nothing
+        test::openProgramParameters(); // loading "1" asks nothing
     }
 
     void roadCardPositions()
@@ -290,19 +280,19 @@ private slots:
         {
             test::ScriptedMessages messages;
             messages.expectAsk(QString::fromUtf16(RoadCardQuestion), false, caption);
-            openAndClose([](TSYSF31 &w) { qobject_cast<QCheckBox *>(w.control(270))->setChecked(true); });
+            test::openProgramParameters([](TSYSF31 &w) { qobject_cast<QCheckBox *>(w.control(270))->setChecked(true); });
         }
         QCOMPARE(SystemParameter(270), u"1"_s);
         QCOMPARE(db::selectValue(db(), u"SELECT COUNT(*) FROM hpozycje"_s).toInt(), 0);
-        openAndClose();
+        test::openProgramParameters();
         SystemParameter(270, u"0"_s);
         {
             test::ScriptedMessages messages;
             messages.expectAsk(QString::fromUtf16(RoadCardQuestion), true, caption);
-            openAndClose([](TSYSF31 &w) { qobject_cast<QCheckBox *>(w.control(270))->setChecked(true); });
+            test::openProgramParameters([](TSYSF31 &w) { qobject_cast<QCheckBox *>(w.control(270))->setChecked(true); });
         }
         QCOMPARE(db::selectValue(db(), u"SELECT COUNT(*) FROM hpozycje"_s).toInt(), 1);
-        openAndClose([](TSYSF31 &w) { qobject_cast<QCheckBox *>(w.control(270))->setChecked(false); });
+        test::openProgramParameters([](TSYSF31 &w) { qobject_cast<QCheckBox *>(w.control(270))->setChecked(false); });
         QCOMPARE(SystemParameter(270), u"0"_s);
     }
 };

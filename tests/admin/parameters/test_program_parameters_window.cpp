@@ -2,6 +2,7 @@
 #include "scripted_messages.h"
 #include "test_main.h"
 #include "connected_database.h"
+#include "program_parameters_run.h"
 #include "scripted_modals.h"
 
 #include "admin/ui/admin_windows.h"
@@ -60,17 +61,6 @@ class ProgramParametersWindowTest : public QObject
     }
 
     // Shows the window, lets `change` work on it, and closes it (which saves).
-    void openAndClose(const std::function<void(TSYSF31 &)> &change = {})
-    {
-        test::answerModal<TSYSF31>([&](TSYSF31 &w) {
-            if (change)
-                change(w);
-            return 0;
-        });
-        programParametersWindow().ShowModal();
-        setModalRunner({});
-    }
-
     static QLineEdit *edit(TSYSF31 &w, int id, int field = 0)
     {
         return qobject_cast<QLineEdit *>(w.control(id, field));
@@ -103,7 +93,7 @@ private slots:
     {
         SystemParameter(236, u"abc"_s);
         setAdministrator(false);
-        openAndClose([](TSYSF31 &w) {
+        test::openProgramParameters([](TSYSF31 &w) {
             QStringList shown;
             for (int i = 0; i < w.PageControl1->count(); ++i)
                 if (w.PageControl1->isTabVisible(i))
@@ -119,7 +109,7 @@ private slots:
         QCOMPARE(wSYSTEM[16], u"0"_s);
 
         setAdministrator(true);
-        openAndClose([](TSYSF31 &w) {
+        test::openProgramParameters([](TSYSF31 &w) {
             QVERIFY(w.PageControl1->isTabVisible(admin::PageTmr - 1));
             QCOMPARE(w.PageControl1->tabText(admin::PagePayroll - 1), u"Płace"_s);
             QCOMPARE(qobject_cast<QSpinBox *>(w.control(236))->value(), 10);
@@ -127,14 +117,14 @@ private slots:
             w.PageControl1->setCurrentIndex(admin::PageTmr - 1);
         });
         QCOMPARE(stored(236).toString(), u"10"_s);
-        openAndClose([](TSYSF31 &w) { QCOMPARE(w.PageControl1->currentIndex(), 0); });
+        test::openProgramParameters([](TSYSF31 &w) { QCOMPARE(w.PageControl1->currentIndex(), 0); });
     }
 
     void serviceMode()
     {
-        openAndClose([](TSYSF31 &w) { w.CBSerwis->setChecked(true); });
+        test::openProgramParameters([](TSYSF31 &w) { w.CBSerwis->setChecked(true); });
         QCOMPARE(wSYSTEM[16], u"1"_s);
-        openAndClose([](TSYSF31 &w) { QVERIFY(!w.CBSerwis->isChecked()); });
+        test::openProgramParameters([](TSYSF31 &w) { QVERIFY(!w.CBSerwis->isChecked()); });
         QCOMPARE(wSYSTEM[16], u"0"_s);
     }
 
@@ -142,7 +132,7 @@ private slots:
     {
         FixedClock clock(QDateTime(QDate(2024, 5, 10), QTime(9, 7, 33)));
         QList<QDate> offered;
-        openAndClose([&](TSYSF31 &w) {
+        test::openProgramParameters([&](TSYSF31 &w) {
             test::answerModal<TDATAF>([&](TDATAF &picker) {
                 offered.append(picker.DATA);
                 picker.EDATA->setText(u"2020-12-31"_s);
@@ -160,7 +150,7 @@ private slots:
 
         wSYSTEM.set(19, QString());
         clock.advanceSeconds(60);
-        openAndClose([](TSYSF31 &w) {
+        test::openProgramParameters([](TSYSF31 &w) {
             QCOMPARE(qobject_cast<QLabel *>(w.control(28, 1))->text(), u"2024-05-10 09:07:33   JAN"_s);
             QCOMPARE(w.caption(28, 1)->text(), u"Ostatnia zmiana :"_s);
             // A box holding no date opens the picker on today.
@@ -181,14 +171,14 @@ private slots:
 
     void decimalPlaces()
     {
-        openAndClose([](TSYSF31 &w) { qobject_cast<QSpinBox *>(w.control(145))->setValue(0); });
+        test::openProgramParameters([](TSYSF31 &w) { qobject_cast<QSpinBox *>(w.control(145))->setValue(0); });
         QCOMPARE(SystemParameter(145), u"2"_s); // the default: no row needed
         QCOMPARE(wSYSTEM[27], u"0.00"_s);
-        openAndClose([](TSYSF31 &w) { qobject_cast<QSpinBox *>(w.control(145))->setValue(4); });
+        test::openProgramParameters([](TSYSF31 &w) { qobject_cast<QSpinBox *>(w.control(145))->setValue(4); });
         QCOMPARE(stored(145).toString(), u"4"_s);
         QCOMPARE(wSYSTEM[27], u"0.0000"_s);
         SystemParameter(145, u"x"_s);
-        openAndClose([](TSYSF31 &w) { QCOMPARE(qobject_cast<QSpinBox *>(w.control(145))->value(), 2); });
+        test::openProgramParameters([](TSYSF31 &w) { QCOMPARE(qobject_cast<QSpinBox *>(w.control(145))->value(), 2); });
         QCOMPARE(stored(145).toString(), u"2"_s);
     }
 
@@ -198,7 +188,7 @@ private slots:
     void escapeAsksBeforeStoring()
     {
         const auto typeAndEscape = [this](const QString &value, std::optional<bool> save) {
-            openAndClose([&](TSYSF31 &w) {
+            test::openProgramParameters([&](TSYSF31 &w) {
                 if (!value.isEmpty())
                     edit(w, 17)->setText(value);
                 test::ScriptedMessages messages;
@@ -221,7 +211,7 @@ private slots:
         SystemParameter(48, u"22"_s);
         SystemParameter(17, u"ABC"_s);
         SystemParameter(21, u"K"_s);
-        openAndClose([](TSYSF31 &w) {
+        test::openProgramParameters([](TSYSF31 &w) {
             QCOMPARE(edit(w, 48)->text(), u"22"_s);
             QCOMPARE(w.chosen(21), 2);
             edit(w, 48)->clear();
@@ -235,7 +225,7 @@ private slots:
 
         // The level is shown to administrators only.
         setAdministrator(false);
-        openAndClose([](TSYSF31 &w) { QVERIFY(w.control(21)->isHidden() && w.caption(21)->isHidden()); });
+        test::openProgramParameters([](TSYSF31 &w) { QVERIFY(w.control(21)->isHidden() && w.caption(21)->isHidden()); });
     }
 
     // 51 holding no whole number selects no item and stays as it is;
@@ -243,9 +233,9 @@ private slots:
     void radiosWithoutNumber()
     {
         SystemParameter(51, u"x"_s);
-        openAndClose([](TSYSF31 &w) { QCOMPARE(w.chosen(51), -1); });
+        test::openProgramParameters([](TSYSF31 &w) { QCOMPARE(w.chosen(51), -1); });
         QCOMPARE(stored(51).toString(), u"x"_s);
-        openAndClose([](TSYSF31 &w) {
+        test::openProgramParameters([](TSYSF31 &w) {
             auto *group = qobject_cast<QGroupBox *>(w.control(51));
             QCOMPARE(group->title(), u"Sposób rozliczenia godzin nadliczbowych"_s);
             w.choose(51, 0, 1);
@@ -257,7 +247,7 @@ private slots:
     {
         SystemParameter(67, u"1;ftp.firma.local;2121;kadry;/rcp;tajne;x"_s);
         SystemParameter(131, u"n;e;s;;u;p;d;"_s);
-        openAndClose([](TSYSF31 &w) {
+        test::openProgramParameters([](TSYSF31 &w) {
             w.PageControl1->setCurrentIndex(admin::PageCommunication - 1);
             QCOMPARE(edit(w, 67, 1)->text(), u"ftp.firma.local"_s);
             QCOMPARE(edit(w, 67, 5)->text(), u"tajne;x"_s);
@@ -288,7 +278,7 @@ private slots:
         QCOMPARE(stored(131).toString(), u"n;e;s;25;u;p;d;1;"_s);
 
         // Read back as stored.
-        openAndClose([](TSYSF31 &w) {
+        test::openProgramParameters([](TSYSF31 &w) {
             QCOMPARE(w.chosen(67, 0), 0);
             QCOMPARE(edit(w, 69)->text(), u"/home/jan/wymiana"_s);
             QCOMPARE(w.chosen(90), 1);
@@ -298,11 +288,11 @@ private slots:
 
     void firstCloseFromDefaults()
     {
-        openAndClose();
+        test::openProgramParameters();
         QCOMPARE(stored(64).toString(), u"0;0;;0;;;0;"_s);
         QVERIFY(stored(48).isNull());
         const QStringList first = snapshot();
-        openAndClose();
+        test::openProgramParameters();
         QCOMPARE(snapshot(), first);
     }
 
@@ -320,7 +310,7 @@ private slots:
             ResetSystemParameterCache();
             for (const auto &[id, value] : values)
                 SystemParameter(id, value);
-            openAndClose(change);
+            test::openProgramParameters(change);
             delete &programParametersWindow();
             QFile settings(settingsFilePath());
             settings.open(QIODevice::ReadOnly);
@@ -340,7 +330,7 @@ private slots:
     void otherWorkstationsChange()
     {
         SystemParameter(48, u"20"_s);
-        openAndClose([this](TSYSF31 &) {
+        test::openProgramParameters([this](TSYSF31 &) {
             db::execute(db(), u"UPDATE sparametry SET PAR_WARTOSC = '22' WHERE PAR_ID = 48"_s);
         });
         QCOMPARE(stored(48).toString(), u"22"_s);
@@ -358,7 +348,7 @@ private slots:
         add(1, u"RK"_s, u"Kasa"_s);
         add(2, u"FSK"_s, u"Faktury B"_s);
         setAdministrator(false); // the tab is everybody's
-        openAndClose([](TSYSF31 &w) {
+        test::openProgramParameters([](TSYSF31 &w) {
             QCOMPARE(w.GRejestry->rowCount(), 1);
             QCOMPARE(w.GRejestry->item(0, 0)->text(), u"FSK"_s);
             QCOMPARE(w.GRejestry->item(0, 1)->text(), u"Faktury"_s);
@@ -380,7 +370,7 @@ private slots:
     {
         const int company = insertRow(db(), u"hkontrah"_s, {{u"KON_SKROT"_s, u"FIRMA"_s}, {u"KON_CRM1"_s, 3}}).toInt();
         wSYSTEM.set(9, QString::number(company));
-        openAndClose([](TSYSF31 &w) {
+        test::openProgramParameters([](TSYSF31 &w) {
             QCOMPARE(w.MKoperta->toPlainText(), QString());
             w.MKoperta->setPlainText(u"Nadawca: Firma"_s);
         });
@@ -395,7 +385,7 @@ private slots:
         QCOMPARE(q.value(2).toString(), u"Nadawca: Firma"_s);
         QVERIFY(!q.next());
 
-        openAndClose([](TSYSF31 &w) {
+        test::openProgramParameters([](TSYSF31 &w) {
             QCOMPARE(w.MKoperta->toPlainText(), u"Nadawca: Firma"_s);
             QCOMPARE(w.RGPowiazanie->findChildren<QAbstractButton *>().value(1)->text(), u"Program księgowy"_s);
             w.MKoperta->setPlainText(u"Inny"_s);
@@ -415,7 +405,7 @@ private slots:
         SystemParameter(236, u"abc"_s);
         db::executeDirect(db(), u"DROP TABLE stext"_s);
         test::RecordingMessages messages;
-        openAndClose([](TSYSF31 &w) { qobject_cast<QSpinBox *>(w.control(236))->setValue(20); });
+        test::openProgramParameters([](TSYSF31 &w) { qobject_cast<QSpinBox *>(w.control(236))->setValue(20); });
         QVERIFY(messages.shown.size() >= 2); // the load error, then the close
         QCOMPARE(messages.shown.last().kind, MessageKind::Warning);
         QCOMPARE(messages.shown.last().text, QString::fromUtf16(admin::UnsavedAfterLoadErrorMessage));
@@ -431,7 +421,7 @@ private slots:
         };
         const int a = add(u"Umowy A"_s, 0);
         const int b = add(u"Umowy B"_s, 1);
-        openAndClose([](TSYSF31 &w) {
+        test::openProgramParameters([](TSYSF31 &w) {
             QCOMPARE(w.CBRejestrUmow->currentText(), u"Umowy B"_s);
             w.CBRejestrUmow->setCurrentIndex(0);
         });
@@ -447,7 +437,7 @@ private slots:
     {
         wSYSTEM.set(2, u"KO"_s);
         wSYSTEM.set(50, u"koniec"_s);
-        openAndClose([](TSYSF31 &w) {
+        test::openProgramParameters([](TSYSF31 &w) {
             QVERIFY(!w.MSystem->isHidden());
             QVERIFY(w.MSystem->isReadOnly());
             const QStringList lines = w.MSystem->toPlainText().split(u'\n');
@@ -455,7 +445,7 @@ private slots:
             QCOMPARE(lines.last(), u"50:koniec"_s);
         });
         wSYSTEM.set(2, u"JAN"_s);
-        openAndClose([](TSYSF31 &w) { QVERIFY(w.MSystem->isHidden()); });
+        test::openProgramParameters([](TSYSF31 &w) { QVERIFY(w.MSystem->isHidden()); });
     }
 
     void mainWindowAction()

@@ -2,6 +2,7 @@
 #include "test_main.h"
 #include "connected_database.h"
 #include "scripted_file_dialogs.h"
+#include "program_parameters_run.h"
 #include "scripted_modals.h"
 
 #include "admin/ui/admin_windows.h"
@@ -69,17 +70,6 @@ class SuiteParametersWindowTest : public QObject
             .toString();
     }
 
-    void openAndClose(const std::function<void(TSYSF31 &)> &change = {})
-    {
-        test::answerModal<TSYSF31>([&](TSYSF31 &w) {
-            if (change)
-                change(w);
-            return 0;
-        });
-        programParametersWindow().ShowModal();
-        setModalRunner({});
-    }
-
 private slots:
     void init()
     {
@@ -105,7 +95,7 @@ private slots:
     {
         SystemParameter(2, u"T"_s);
         SystemParameter(3, u"X"_s);
-        openAndClose([](TSYSF31 &w) {
+        test::openProgramParameters([](TSYSF31 &w) {
             QCOMPARE(w.chosen(3), 2); // "Towary" while no letter is found
             const QList<QCheckBox *> catalogues = {qobject_cast<QCheckBox *>(w.control(2, 2)),
                                                    qobject_cast<QCheckBox *>(w.control(2, 5)),
@@ -126,7 +116,7 @@ private slots:
         QCOMPARE(EnvelopePrinterValue(u"Sekretariat"_s, a5), u"Sekretariat;11;Landscape"_s);
 
         RegistrySetting(RegEnvelopePrinter, u"Biuro;9;Portrait"_s);
-        openAndClose([](TSYSF31 &w) {
+        test::openProgramParameters([](TSYSF31 &w) {
             auto *box = qobject_cast<QLineEdit *>(w.registryControl(RegEnvelopePrinter));
             QCOMPARE(box->text(), u"Biuro"_s);
             QVERIFY(box->isReadOnly());
@@ -138,7 +128,7 @@ private slots:
         // "Ustaw drukarkę" keeps the printer and paper set up in the printer
         // dialog; cancelled, it changes nothing.
         QString chosenPrinter;
-        openAndClose([&](TSYSF31 &w) {
+        test::openProgramParameters([&](TSYSF31 &w) {
             auto *box = qobject_cast<QLineEdit *>(w.registryControl(RegEnvelopePrinter));
             QPushButton *setUp = w.fieldButton(RegEnvelopePrinter, 0, u"Ustaw drukarkę"_s, true);
             test::answerModal<QPrintDialog>([](QPrintDialog &) { return QDialog::Rejected; });
@@ -162,7 +152,7 @@ private slots:
         test::ScriptedFileDialogs files;
         files.answer(u"/tmp/terminal.txt"_s);
         QList<int> kinds;
-        openAndClose([&](TSYSF31 &w) {
+        test::openProgramParameters([&](TSYSF31 &w) {
             w.PageControl1->setCurrentIndex(admin::PageFentraOrders2 - 1);
             QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
                                     Qt::LeftButton, Qt::NoModifier);
@@ -187,7 +177,7 @@ private slots:
     void comPortAndMemos()
     {
         SystemParameter(13, u"3;0;"_s);
-        openAndClose([](TSYSF31 &w) {
+        test::openProgramParameters([](TSYSF31 &w) {
             w.PageControl1->setCurrentIndex(admin::PageRental - 1);
             QVERIFY(!w.control(128)->isHidden());
             QVERIFY(!w.caption(128)->isHidden());
@@ -211,7 +201,7 @@ private slots:
     // The mend: the debt limit and the overdue days take digits only.
     void digitsOnly()
     {
-        openAndClose([](TSYSF31 &w) {
+        test::openProgramParameters([](TSYSF31 &w) {
             w.PageControl1->setCurrentIndex(admin::PageContractors - 1);
             auto *limit = qobject_cast<QLineEdit *>(w.control(332));
             limit->clear();
@@ -226,7 +216,7 @@ private slots:
     void extendedDescription()
     {
         SystemParameter(40, u"AB"_s);
-        openAndClose([](TSYSF31 &w) {
+        test::openProgramParameters([](TSYSF31 &w) {
             QVERIFY(!qobject_cast<QCheckBox *>(w.control(40))->isChecked());
             qobject_cast<QCheckBox *>(w.control(40))->setChecked(true);
         });
@@ -237,7 +227,7 @@ private slots:
     // The grids of TrimoMobile show the default in three rows.
     void grids()
     {
-        openAndClose([](TSYSF31 &w) {
+        test::openProgramParameters([](TSYSF31 &w) {
             w.PageControl1->setCurrentIndex(admin::PageTrimoMobile - 1);
             auto *grid = w.findChild<QTableWidget *>(u"P303"_s);
             QVERIFY(grid);
